@@ -1,0 +1,43 @@
+// Hardware::Mox::FlashRate: a flash-rate register, with its offset and its rate in seconds. A member
+// of MoxConfig's keyed collection flashRate.
+#pragma once
+
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mox {
+
+class FlashRate : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kOffset = 258;
+  static constexpr Kiv::AttributeId kRate = 259;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<FlashRate> {
+   public:
+    virtual void onRate() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<FlashRate, NotifieeConst> {};
+  class _Type;
+
+  FlashRate(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
+
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+  Kiv::Seconds rate() const { return kivAccessCountInc(), rate_; }
+  void rateIs(Kiv::Seconds const& rate) { Kiv::setAttribute(*this, rate_, rate, kRate, &NotifieeConst::onRate); }
+
+  static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&FlashRate::offset>("offset")); }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  uint32_t const offset_;
+  Kiv::Seconds rate_ = 0.0;
+};
+
+}  // namespace Hardware::Mox

@@ -1,0 +1,157 @@
+// Entities and the linking of reactors into their notifier's list.
+#include "platform/kiv/Entity.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Kiv {
+
+// ---- reactor base -------------------------------------------------------------------------
+
+PtrInterface::NotifieeConst::~NotifieeConst() {
+  Entity const* n = notifier_;
+  if (!n) return;
+  if (registered_ && !kivMarkedForDeletion()) unlink();
+  notifier_ = nullptr;
+  if (!weak_) n->referencesDec();
+}
+
+void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool active) {
+  if (active == notificationActive()) return;
+  if (!active) {
+    wasRegistered_ = registered_;
+    PtrInterface::hasNotificationActiveIs(false);
+    isRegisteredNotifieeIs(false);
+  } else {
+    PtrInterface::hasNotificationActiveIs(true);
+    if (wasRegistered_) isRegisteredNotifieeIs(true);
+  }
+}
+
+void PtrInterface::NotifieeConst::isRegisteredNotifieeIs(bool registered) const {
+  if (registered_ == registered) return;
+  registered_ = registered;
+  if (!notifier_) return;
+  if (registered) {
+    link();
+  } else {
+    unlink();
+  }
+}
+
+void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
+  if (weak_ == weak) return;
+  weak_ = weak;
+  if (!notifier_) return;
+  if (weak) {
+    notifier_->referencesDec();
+  } else {
+    notifier_->referencesInc();
+  }
+}
+
+bool PtrInterface::NotifieeConst::isStreamAdapter() const {
+  return dynamic_cast<Entity::KivNboAttrLogSa const*>(kivReactorObject()) != nullptr;
+}
+
+void PtrInterface::NotifieeConst::kivNotifierIs(Entity const* notifier) {
+  if (notifier == notifier_) return;
+  // Holding the old notifier for the whole move keeps it alive while it is unlinked from.
+  Ptr<Entity const> old(notifier_);
+  if (registered_ && notifier_) unlink();
+  if (!weak_) {
+    if (notifier) notifier->referencesInc();
+    if (notifier_) notifier_->referencesDec();
+  }
+  notifier_ = notifier;
+  if (registered_ && notifier_) link();
+}
+
+void PtrInterface::NotifieeConst::link() const {
+  auto& list = notifier_->notifiees_;
+  auto* self = const_cast<NotifieeConst*>(this);
+  if (isStreamAdapter()) {
+    self->next_ = list.head;
+    list.head = self;
+    if (!list.tail) list.tail = self;
+  } else {
+    self->next_ = nullptr;
+    if (list.tail) {
+      list.tail->next_ = self;
+    } else {
+      list.head = self;
+    }
+    list.tail = self;
+  }
+  ++list.version;
+  ++list.count;
+}
+
+void PtrInterface::NotifieeConst::unlink() const {
+  auto& list = notifier_->notifiees_;
+  NotifieeConst* prev = nullptr;
+  for (NotifieeConst* r = list.head; r; prev = r, r = r->next_) {
+    if (r != this) continue;
+    if (prev) {
+      prev->next_ = next_;
+    } else {
+      list.head = next_;
+    }
+    if (list.tail == this) list.tail = prev;
+    next_ = nullptr;
+    ++list.version;
+    --list.count;
+    return;
+  }
+}
+
+// ---- entity reactor base ------------------------------------------------------------------
+
+Name Entity::NotifieeConst::name() const {
+  Entity const* n = static_cast<Entity const*>(kivNotifier());
+  return n ? n->name() : Name();
+}
+
+void Entity::NotifieeConst::notifierIs(Ptr<PtrInterface const> const& notifier) {
+  kivNotifierIs(notifier ? kivNotifierOfType(notifier.ptr()) : nullptr);
+}
+
+// ---- entity -------------------------------------------------------------------------------
+
+String8 Entity::fullName() const {
+  if (!parent_) return String8("/") + name_;
+  return parent_->fullName() + "/" + name_;
+}
+
+void Entity::kivNotifieesEmpty() {
+  if (!notifiees_.head && notifiees_.count == 0) return;
+  for (NotifieeConstBase* r = notifiees_.head; r;) {
+    NotifieeConstBase* next = r->next_;
+    r->next_ = nullptr;
+    // The reactor outlives us: it must not point here any more. A counted reactor cannot be linked
+    // now (it would have kept us alive), so no count is owed.
+    if (r->notifier_ == this) r->notifier_ = nullptr;
+    r = next;
+  }
+  notifiees_.head = notifiees_.tail = nullptr;
+  notifiees_.count = 0;
+  ++notifiees_.version;
+}
+
+// ---- text of references -------------------------------------------------------------------
+
+String8 typeNameOf(std::type_info const& t) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
+  return String8(status == 0 && d ? d.get() : t.name());
+}
+
+String8 valueToStrepOfRawPtr(Entity const* e, std::type_info const& declared) {
+  String8 type = typeNameOf(declared);
+  if (!e) return type + "(null)";
+  return type + "('" + e->fullName() + "')";
+}
+
+}  // namespace Kiv

@@ -1,0 +1,187 @@
+// Kiv::Entity, the base of every entity, and the reactor bases that hear its changes.
+//
+// An entity has a name, a parent (with the number of the parent's attribute that holds it), a
+// change count, an access count and a reactor list. A reactor registers with one entity, its
+// notifier, and is called back synchronously on every effective change:
+//
+//   struct Printer : Hardware::Mox::FlashRate::Notifiee {
+//     void onRate() override { std::cout << notifier()->rate() << "\n"; }
+//   };
+//   Kiv::Ptr<Printer> p = new Printer();
+//   p->notifierIs(flashRate);            // linked at the tail of flashRate's list
+//   p->isRegisteredNotifieeIs(true);
+//   flashRate->rateIs(0.5);              // prints 0.5 before rateIs returns
+//
+// The list holds no references: each reactor carries the link to the next one. Attribute-log
+// stream adapters are linked at the head (newest first), every other reactor at the tail.
+#pragma once
+
+#include <cstdint>
+#include <typeinfo>
+
+#include "platform/kiv/Exception.h"
+#include "platform/kiv/Ptr.h"
+#include "platform/kiv/String.h"
+
+namespace Kiv {
+
+using AttributeId = int32_t;
+// A duration in seconds.
+using Seconds = double;
+
+class Entity;
+
+// The reactor list of one entity: a version (grows on every link and unlink), a count, a head and
+// a tail. The links live in the reactors.
+template <class R>
+struct ListRaw {
+  uint32_t version = 0;
+  uint32_t count = 0;
+  R* head = nullptr;
+  R* tail = nullptr;
+};
+
+// The runtime part of every reactor: its notifier, the weak-reference and registered flags, its
+// notification flag word and its link in the notifier's list.
+class PtrInterface::NotifieeConst : public PtrInterface {
+ public:
+  using Kiv_BitSet = uint32_t;
+
+  NotifieeConst() noexcept = default;
+  NotifieeConst(NotifieeConst const&) = delete;
+  NotifieeConst& operator=(NotifieeConst const&) = delete;
+
+  // Switching delivery off takes the reactor out of its notifier's list and remembers whether it
+  // was registered; switching on links it again only if it was.
+  void hasNotificationActiveIs(bool active) override;
+
+  // The object on whose behalf this reactor listens: the reactor itself, or its owner for an
+  // adapter. Its isStreamAdapter() decides head or tail of the list.
+  Ptr<PtrInterface const> kivReactor() const { return Ptr<PtrInterface const>(kivReactorObject()); }
+  PtrInterface const* kivRawReactor() const { return this; }
+  bool isStreamAdapter() const;
+
+  virtual void isRegisteredNotifieeIs(bool registered) const;
+  bool isRegisteredNotifiee() const { return registered_; }
+  bool isWeakReference() const { return weak_; }
+  // A weak reactor holds its notifier uncounted, so it never keeps the notifier alive.
+  void isWeakReferenceIs(bool weak);
+  Kiv_BitSet kiv_bitSet() const { return bits_; }
+  void kiv_bitSetIs(Kiv_BitSet bits) { bits_ = bits; }
+
+  virtual void onNotificationException(AttributeId) {}
+  virtual void onZeroReferences() {}
+
+  // The notifier, or null. notifierIs hands it through kivNotifierOfType, which yields null for an
+  // object the reactor cannot listen to.
+  PtrInterface const* kivNotifier() const;
+  PtrInterface::NotifieeConst* kivNext() const { return next_; }
+
+ protected:
+  ~NotifieeConst() override;
+  // What kivReactor() answers, uncounted, so that linking works inside a constructor too (where a
+  // counted reference to the reactor would destroy it on release). An adapter answers its owner.
+  virtual PtrInterface const* kivReactorObject() const { return this; }
+  // Stores the notifier (counted unless weak) and moves the link; the per-type reactor bases call
+  // this after converting the notifier to their entity type.
+  void kivNotifierIs(Entity const* notifier);
+
+ private:
+  friend class Entity;
+  void link() const;
+  void unlink() const;
+
+  Kiv_BitSet bits_ = 0;
+  Entity const* notifier_ = nullptr;
+  bool weak_ = false;
+  mutable bool registered_ = false;
+  bool wasRegistered_ = false;
+  mutable NotifieeConst* next_ = nullptr;
+};
+using NotifieeConstBase = PtrInterface::NotifieeConst;
+
+// The base of every entity.
+class Entity : public PtrInterface {
+ public:
+  class NotifieeConst;
+  class Notifiee;
+  class KivNboAttrLogSa;
+
+  explicit Entity(Name const& name) : name_(name) {}
+  Entity(Entity const&) = delete;
+  Entity& operator=(Entity const&) = delete;
+
+  virtual Name name() const { return name_; }
+  Name const& kivName() const { return name_; }
+  Ptr<Entity const> parent() const { return Ptr<Entity const>(parent_); }
+  Ptr<Entity> parent() { return Ptr<Entity>(parent_); }
+  // The parent holds its children; a child refers to its parent uncounted, and the parent clears
+  // that when the child leaves it.
+  virtual void parentIs(Ptr<Entity> const& parent) { parent_ = parent.ptr(); }
+  // The same without touching the parent's count (the collections use it, also while the parent is
+  // being destroyed).
+  void kivParentIs(Entity* parent) { parent_ = parent; }
+  AttributeId parentAttrId() const { return parentAttrId_; }
+  virtual void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
+  // The full name: the parent's full name, "/", the name.
+  String8 fullName() const;
+  // The name of an attribute: what the entity's type object knows of the number (its own attributes
+  // and its base types'), "" for any other number.
+  virtual String8 attributeString(AttributeId id) const;
+  virtual bool kivHasAttrLogInterface() const { return false; }
+
+  uint32_t kivChangeCount() const { return changeCount_; }
+  uint32_t kivAccessCount() const { return accessCount_; }
+  void kivChangeCountInc() { ++changeCount_; }
+  void kivAccessCountInc() const { ++accessCount_; }
+
+  ListRaw<NotifieeConstBase> const& kivNotifiees() const { return notifiees_; }
+  uint32_t kivNotifieeCount() const { return notifiees_.count; }
+
+ protected:
+  ~Entity() override { kivNotifieesEmpty(); }
+  // Empties the reactor list without telling the reactors. Their links are cleared, and so is their
+  // notifier: a reactor that outlives this entity must not keep a pointer to it.
+  void kivNotifieesEmpty();
+
+ private:
+  friend NotifieeConstBase;
+  Name name_;
+  uint32_t changeCount_ = 0;
+  mutable uint32_t accessCount_ = 0;
+  Entity* parent_ = nullptr;
+  AttributeId parentAttrId_ = 0;
+  mutable ListRaw<NotifieeConstBase> notifiees_;
+};
+
+// The runtime's reactor base of every entity reactor: a name (the notifier's) and the two handlers
+// every entity reactor has.
+class Entity::NotifieeConst : public NotifieeConstBase {
+ public:
+  Name name() const;
+  virtual void notifierIs(Ptr<PtrInterface const> const& notifier);
+  virtual void onParent() {}
+  virtual void onVersion() {}
+
+ protected:
+  // Converts an object to the entity type this reactor listens to; null when it is none. Only the
+  // reactor bases of entity types accept notifiers, so a linked reactor is always of the reactor
+  // type of its notifier's type or of one of its base types.
+  virtual Entity const* kivNotifierOfType(PtrInterface const*) const { return nullptr; }
+};
+
+class Entity::Notifiee : public Entity::NotifieeConst {};
+
+// The base of every attribute-log stream adapter. A reactor whose kivReactor() is one of these is
+// linked at the head of its notifier's list, so a change reaches the log before anyone else.
+class Entity::KivNboAttrLogSa : public PtrInterface {};
+
+inline PtrInterface const* PtrInterface::NotifieeConst::kivNotifier() const { return notifier_; }
+
+// The text form of a reference to an entity of the declared type: "Type(null)" for null, or
+// the type name with the entity's full name.
+String8 valueToStrepOfRawPtr(Entity const* e, std::type_info const& declared);
+// The readable (demangled) name of a C++ type.
+String8 typeNameOf(std::type_info const& t);
+
+}  // namespace Kiv

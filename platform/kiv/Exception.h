@@ -1,0 +1,93 @@
+// The runtime's exceptions, their throwers, and Kiv::Expect, the scope around a guarded call.
+//
+// Every error the runtime or the model raises is a Kiv::Exception carrying the library's own
+// message text; what() returns exactly that text.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "platform/kiv/String.h"
+
+namespace Kiv {
+
+class Exception : public std::exception {
+ public:
+  using Id = uint32_t;
+  explicit Exception(String8 text) : text_(std::move(text)) {}
+  char const* what() const noexcept override { return text_.c_str(); }
+  String8 const& text() const noexcept { return text_; }
+
+ private:
+  String8 text_;
+};
+
+// A value outside what its type allows, or malformed text or log data.
+class RangeException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A child instantiated again under its name with different constructor arguments.
+class NameInUseException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The runtime found itself in a state it should never be in.
+class InternalException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A system call failed; errnoValue() is the errno it left.
+class ErrnoException : public Exception {
+ public:
+  ErrnoException(int err, String8 text) : Exception(std::move(text)), errno_(err) {}
+  int errnoValue() const noexcept { return errno_; }
+
+ private:
+  int errno_;
+};
+
+// An attribute-log record named an entity that cannot be used where it stands.
+class AttrLogEntityException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+[[noreturn]] void throwRangeException(String8 const& text);
+[[noreturn]] void throwNameInUseException(String8 const& text);
+[[noreturn]] void throwInternalException(String8 const& text);
+// Raises ErrnoException with the given errno, the text followed by ": " and strerror of it.
+[[noreturn]] void throwErrnoException(int err, String8 const& text);
+
+// Marks the code inside its lifetime as a guarded call with a fixed exception id, so that whoever
+// reports a failure can tell which guarded call it came from. Scopes nest; the innermost id is
+// current. The scope closes when it goes out of scope, also when the guarded call throws.
+class Expect {
+ public:
+  explicit Expect(Exception::Id id) noexcept : outer_(current_), outerDepth_(depth_) {
+    current_ = id;
+    ++depth_;
+  }
+  ~Expect() {
+    current_ = outer_;
+    depth_ = outerDepth_;
+  }
+  Expect(Expect const&) = delete;
+  Expect& operator=(Expect const&) = delete;
+
+  // The id of the innermost open scope, and how many are open, on this thread.
+  static Exception::Id current() noexcept { return current_; }
+  static uint32_t depth() noexcept { return depth_; }
+
+ private:
+  Exception::Id outer_;
+  uint32_t outerDepth_;
+  static thread_local Exception::Id current_ __attribute__((tls_model("initial-exec")));
+  static thread_local uint32_t depth_ __attribute__((tls_model("initial-exec")));
+};
+
+}  // namespace Kiv

@@ -1,0 +1,83 @@
+// The untyped core of the keyed hash collections.
+#include "platform/kiv/HashMap.h"
+
+#include <cstring>
+
+namespace Kiv {
+
+HashMapGeneric::~HashMapGeneric() { delete[] buckets_; }
+
+void HashMapGeneric::newMemberG(HashLink* m, uint32_t hash) {
+  if (!buckets_) {
+    buckets_ = new HashLink*[kInitialBuckets]();
+    bucketCount_ = kInitialBuckets;
+    shift_ = 32 - 3;
+  } else if (size_ + 1 > bucketCount_) {
+    grow();
+  }
+  m->kivHash = hash;
+  m->kivSerial = nextSerial_++;
+  m->kivInMap = true;
+  // The newest serial is the largest: the member goes after every member of equal hash.
+  HashLink** at = &buckets_[bucketOf(hash)];
+  while (*at && (*at)->kivHash <= hash) at = &(*at)->kivNextInBucket;
+  m->kivNextInBucket = *at;
+  *at = m;
+  ++size_;
+}
+
+void HashMapGeneric::deleteMember(HashLink* m) noexcept {
+  if (!m->kivInMap || !buckets_) return;
+  for (HashLink** at = &buckets_[bucketOf(m->kivHash)]; *at; at = &(*at)->kivNextInBucket) {
+    if (*at != m) continue;
+    *at = m->kivNextInBucket;
+    m->kivNextInBucket = nullptr;
+    m->kivInMap = false;
+    --size_;
+    return;
+  }
+}
+
+HashLink* HashMapGeneric::findNextG(uint32_t hash, uint64_t serial) const noexcept {
+  if (!buckets_) return nullptr;
+  uint32_t const b = bucketOf(hash);
+  for (HashLink* l = buckets_[b]; l; l = l->kivNextInBucket) {
+    if (!before(l, hash, serial) && !(l->kivHash == hash && l->kivSerial == serial)) return l;
+  }
+  return findNextBucket(b + 1);
+}
+
+HashLink* HashMapGeneric::findNextBucket(uint32_t b) const noexcept {
+  if (!buckets_) return nullptr;
+  for (; b < bucketCount_; ++b) {
+    if (buckets_[b]) return buckets_[b];
+  }
+  return nullptr;
+}
+
+void HashMapGeneric::grow() {
+  uint32_t const count = bucketCount_ * 2;
+  auto** fresh = new HashLink*[count]();
+  auto** tails = new HashLink**[count];
+  for (uint32_t b = 0; b < count; ++b) tails[b] = &fresh[b];
+  uint32_t const shift = shift_ - 1;
+  // Walking the old buckets in order visits members in ascending (hash, serial); appending each
+  // at its new bucket's tail keeps every new chain sorted.
+  for (uint32_t b = 0; b < bucketCount_; ++b) {
+    for (HashLink* l = buckets_[b]; l;) {
+      HashLink* next = l->kivNextInBucket;
+      uint32_t nb = l->kivHash >> shift;
+      l->kivNextInBucket = nullptr;
+      *tails[nb] = l;
+      tails[nb] = &l->kivNextInBucket;
+      l = next;
+    }
+  }
+  delete[] tails;
+  delete[] buckets_;
+  buckets_ = fresh;
+  bucketCount_ = count;
+  shift_ = shift;
+}
+
+}  // namespace Kiv

@@ -1,0 +1,104 @@
+// The notification loop, and the reactor base template every entity type's reactors derive from.
+//
+// One run per effective change: a snapshot of the reactor list is taken (counted references, head
+// to tail), then each reactor's handler is called inside an Expect scope with id 0. A handler that
+// throws is reported to the same reactor's onNotificationException(id) and the run goes on. A
+// reactor linked during the run is not called by it; one that only the snapshot still holds when
+// its turn comes is dropped without a call.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "platform/kiv/Entity.h"
+
+namespace Kiv {
+
+// Counted references to the reactors of one list, head to tail. Up to eight live inline, so a
+// change costs no allocation for the usual handful of reactors.
+class SnapshotIterator {
+ public:
+  explicit SnapshotIterator(ListRaw<NotifieeConstBase> const& list);
+  ~SnapshotIterator();
+  SnapshotIterator(SnapshotIterator const&) = delete;
+  SnapshotIterator& operator=(SnapshotIterator const&) = delete;
+
+  std::size_t size() const { return size_; }
+  NotifieeConstBase* operator[](std::size_t i) const { return items_[i]; }
+  // Drops the snapshot's reference at i, which may destroy the reactor.
+  void drop(std::size_t i) {
+    NotifieeConstBase* r = items_[i];
+    items_[i] = nullptr;
+    r->referencesDec();
+  }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  NotifieeConstBase* inline_[kInline];
+  NotifieeConstBase** items_;
+  std::size_t size_;
+};
+
+// How a reactor of the list is reached as the handler's reactor type R: directly when every reactor
+// the list can hold is an R, through a checked cast (passing over the others) when the attribute is
+// declared by a derived type whose base type owns the list.
+enum class ReactorCast { kDirect, kFiltered };
+
+template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
+void notifyReactors(Entity const& e, AttributeId id, F&& call) {
+  if (e.kivNotifieeCount() == 0) return;
+  SnapshotIterator snap(e.kivNotifiees());
+  std::size_t const n = snap.size();
+  std::size_t i = 0;
+  while (i < n) {
+    NotifieeConstBase* base = snap[i];
+    R* r;
+    if constexpr (kCast == ReactorCast::kDirect) {
+      r = static_cast<R*>(base);
+    } else {
+      r = dynamic_cast<R*>(base);
+    }
+    if (r) {
+      try {
+        Expect scope(0);
+        call(*r);
+      } catch (...) {
+        r->onNotificationException(id);
+      }
+    }
+    snap.drop(i);
+    ++i;
+    while (i < n && snap[i]->references() == 1) {
+      snap.drop(i);
+      ++i;
+    }
+  }
+}
+
+// Calls a handler without arguments, or with a key, on every reactor.
+template <class R, ReactorCast kCast = ReactorCast::kDirect, class... A>
+void notifyHandler(Entity const& e, AttributeId id, void (R::*handler)(A...), A const&... args) {
+  notifyReactors<R, kCast>(e, id, [&](R& r) { (r.*handler)(args...); });
+}
+
+// The reactor base of entity type E: reactors of E derive from it (through E::NotifieeConst). Base
+// is the reactor type of E's base entity type, or the runtime's Entity::NotifieeConst.
+template <class E, class Base = Entity::NotifieeConst>
+class NotifieeConstOf : public Base {
+ public:
+  Ptr<E const> notifier() const { return Ptr<E const>(static_cast<E const*>(this->kivNotifier())); }
+
+ protected:
+  Entity const* kivNotifierOfType(PtrInterface const* p) const override { return dynamic_cast<E const*>(p); }
+};
+
+// The non-const reactor of E: the same, with a notifier it may change.
+template <class E, class ConstBase>
+class NotifieeOf : public ConstBase {
+ public:
+  Ptr<E> notifier() const {
+    return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->kivNotifier())));
+  }
+};
+
+}  // namespace Kiv

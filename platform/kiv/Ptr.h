@@ -1,0 +1,178 @@
+// Counted objects and the intrusive counted pointer through which every entity, reactor, adapter,
+// handle and type object is held.
+//
+// The count lives in the object, in one 32-bit word: the low 29 bits are the reference count, the
+// three top bits are flags (notification active, being destroyed, marked for deletion). Counting is
+// a plain read-modify-write unless the process switches on thread-safe pointers, then it is atomic.
+//
+//   class Widget : public Kiv::PtrInterface { ... };
+//   Kiv::Ptr<Widget> w = new Widget();   // count 1
+//   Kiv::Ptr<Widget> v = w;              // count 2
+//   w = nullptr; v = nullptr;            // count 0: zeroReferencesIs(true), then destroyed
+//
+// An object whose count reaches zero is told so through zeroReferencesIs(true) and then destroyed,
+// unless that call took a new reference. References taken and dropped while the object is being
+// destroyed (a reactor looking at its dying notifier, say) never destroy it a second time.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace Kiv {
+
+class KivType;
+template <class T> class Ptr;
+
+class VFPtrInterface {
+ public:
+  // Off by default: a single-threaded process pays for no atomic instruction.
+  static bool enableThreadSafePointers;
+};
+
+class PtrInterface {
+ public:
+  class NotifieeConst;  // the reactor base, defined with Kiv::Entity
+  static constexpr uint32_t kCountMask = (1u << 29) - 1;
+  static constexpr uint32_t kNotificationActiveFlag = 1u << 29;
+  static constexpr uint32_t kDestroyingFlag = 1u << 30;
+  static constexpr uint32_t kMarkedForDeletionFlag = 1u << 31;
+
+  PtrInterface() noexcept : word_(kNotificationActiveFlag) {}
+  PtrInterface(PtrInterface const&) noexcept : word_(kNotificationActiveFlag) {}
+  PtrInterface& operator=(PtrInterface const&) noexcept { return *this; }
+
+  void referencesInc() const noexcept {
+    if (VFPtrInterface::enableThreadSafePointers) {
+      word_.fetch_add(1, std::memory_order_relaxed);
+    } else {
+      word_.store(word_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+  }
+  void referencesDec() const noexcept {
+    uint32_t after;
+    if (VFPtrInterface::enableThreadSafePointers) {
+      after = word_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    } else {
+      after = word_.load(std::memory_order_relaxed) - 1;
+      word_.store(after, std::memory_order_relaxed);
+    }
+    if ((after & (kCountMask | kDestroyingFlag)) == 0) const_cast<PtrInterface*>(this)->kivLastReferenceGone();
+  }
+  // Keeps the object for good: one reference nobody will ever drop.
+  void referencesLeak() const noexcept { referencesInc(); }
+  uint32_t references() const noexcept { return word_.load(std::memory_order_relaxed) & kCountMask; }
+  uint32_t kivCountWord() const noexcept { return word_.load(std::memory_order_relaxed); }
+
+  bool kivMarkedForDeletion() const noexcept { return flag(kMarkedForDeletionFlag); }
+  void kivMarkedForDeletionIs(bool b) noexcept { flagIs(kMarkedForDeletionFlag, b); }
+  bool kivDestroying() const noexcept { return flag(kDestroyingFlag); }
+  bool notificationActive() const noexcept { return flag(kNotificationActiveFlag); }
+
+  virtual void hasNotificationActiveIs(bool b) { flagIs(kNotificationActiveFlag, b); }
+  virtual unsigned kivAuditErrors(unsigned) const { return 0; }
+  virtual unsigned auditErrors(unsigned level) const { return kivAuditErrors(level); }
+  // Called when the last reference goes, before destruction. The default does nothing.
+  virtual void zeroReferencesIs(bool) {}
+  virtual KivType const* fwkType() const { return nullptr; }
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
+ protected:
+  virtual ~PtrInterface() = default;
+  void flagIs(uint32_t f, bool b) noexcept {
+    uint32_t w = word_.load(std::memory_order_relaxed);
+    while (!word_.compare_exchange_weak(w, b ? (w | f) : (w & ~f), std::memory_order_relaxed)) {
+    }
+  }
+  bool flag(uint32_t f) const noexcept { return (word_.load(std::memory_order_relaxed) & f) != 0; }
+
+ private:
+  void kivLastReferenceGone() noexcept;
+  mutable std::atomic<uint32_t> word_;
+};
+
+template <class T>
+class Ptr {
+ public:
+  using element_type = T;
+  Ptr() noexcept : p_(nullptr) {}
+  Ptr(std::nullptr_t) noexcept : p_(nullptr) {}
+  Ptr(T* p) noexcept : p_(p) { inc(); }
+  Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
+  Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) { inc(); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}
+  ~Ptr() { dec(); }
+
+  // The new target is counted before the old one is dropped, so the drop may destroy the old
+  // target safely even when it is the only thing holding the new one.
+  Ptr& operator=(Ptr const& o) noexcept {
+    T* old = p_;
+    p_ = o.p_;
+    inc();
+    if (old) old->referencesDec();
+    return *this;
+  }
+  Ptr& operator=(Ptr&& o) noexcept {
+    if (this != &o) {
+      T* old = p_;
+      p_ = o.p_;
+      o.p_ = nullptr;
+      if (old) old->referencesDec();
+    }
+    return *this;
+  }
+  Ptr& operator=(T* p) noexcept { return *this = Ptr(p); }
+  Ptr& operator=(std::nullptr_t) noexcept {
+    T* old = p_;
+    p_ = nullptr;
+    if (old) old->referencesDec();
+    return *this;
+  }
+
+  T* ptr() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  // Hands the reference to the caller without dropping it.
+  T* release() noexcept {
+    T* p = p_;
+    p_ = nullptr;
+    return p;
+  }
+
+  friend bool operator==(Ptr const& a, Ptr const& b) noexcept { return a.p_ == b.p_; }
+  friend bool operator==(Ptr const& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
+  template <class U>
+  friend bool operator==(Ptr const& a, U const* b) noexcept { return a.p_ == b; }
+
+ private:
+  void inc() const noexcept {
+    if (p_) p_->referencesInc();
+  }
+  void dec() const noexcept {
+    if (p_) p_->referencesDec();
+  }
+  T* p_;
+};
+
+template <class T, class U>
+Ptr<T> ptr_cast(Ptr<U> const& p) {
+  return Ptr<T>(dynamic_cast<T*>(p.ptr()));
+}
+template <class T, class U>
+Ptr<T> static_ptr_cast(Ptr<U> const& p) {
+  return Ptr<T>(static_cast<T*>(p.ptr()));
+}
+template <class T, class U>
+Ptr<T> const_ptr_cast(Ptr<U> const& p) {
+  return Ptr<T>(const_cast<T*>(p.ptr()));
+}
+
+}  // namespace Kiv

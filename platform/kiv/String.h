@@ -1,0 +1,98 @@
+// Shared immutable text: Kiv::String8 (any text) and Kiv::Name (an entity's name).
+//
+// A text is one counted buffer shared by every copy; copying costs one count. Texts are equal by
+// content. Each buffer keeps its 32-bit hash (FNV-1a over the bytes), computed once when the text
+// is made, so keyed collections never hash a name twice.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace Kiv {
+
+// FNV-1a, the hash of every text in the runtime.
+constexpr uint32_t textHash(std::string_view s) noexcept {
+  uint32_t h = 2166136261u;
+  for (char c : s) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+class String8 {
+ public:
+  using IteratorConst = char const*;
+
+  String8() noexcept : rep_(nullptr) {}
+  String8(char const* s) : String8(std::string_view(s ? s : "")) {}
+  String8(std::string const& s) : String8(std::string_view(s)) {}
+  String8(std::string_view s);
+  String8(String8 const& o) noexcept : rep_(o.rep_) { inc(); }
+  String8(String8&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
+  ~String8() { dec(); }
+  String8& operator=(String8 const& o) noexcept {
+    Rep* old = rep_;
+    rep_ = o.rep_;
+    inc();
+    release(old);
+    return *this;
+  }
+  String8& operator=(String8&& o) noexcept {
+    if (this != &o) {
+      Rep* old = rep_;
+      rep_ = o.rep_;
+      o.rep_ = nullptr;
+      release(old);
+    }
+    return *this;
+  }
+
+  std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  char const* data() const noexcept { return rep_ ? rep_->chars : ""; }
+  char const* c_str() const noexcept { return data(); }
+  IteratorConst begin() const noexcept { return data(); }
+  IteratorConst end() const noexcept { return data() + size(); }
+  std::string_view view() const noexcept { return std::string_view(data(), size()); }
+  std::string str() const { return std::string(view()); }
+  uint32_t hash() const noexcept { return rep_ ? rep_->hash : textHash({}); }
+
+  friend bool operator==(String8 const& a, String8 const& b) noexcept {
+    return a.rep_ == b.rep_ || (a.hash() == b.hash() && a.view() == b.view());
+  }
+  friend bool operator<(String8 const& a, String8 const& b) noexcept { return a.view() < b.view(); }
+  friend String8 operator+(String8 const& a, std::string_view b);
+  friend String8 operator+(String8 const& a, String8 const& b) { return a + b.view(); }
+  friend String8 operator+(String8 const& a, char const* b) { return a + std::string_view(b); }
+  friend String8 operator+(String8 const& a, std::string const& b) { return a + std::string_view(b); }
+  friend String8 operator+(char const* a, String8 const& b);
+
+ private:
+  struct Rep {
+    std::atomic<uint32_t> count;
+    uint32_t hash;
+    std::size_t size;
+    char chars[1];
+  };
+  void inc() const noexcept;
+  static void release(Rep* r) noexcept;
+  void dec() const noexcept { release(rep_); }
+  Rep* rep_;
+};
+
+std::ostream& operator<<(std::ostream& os, String8 const& s);
+
+// The name of an entity: a text with its own type, so names and other texts do not mix by accident.
+class Name : public String8 {
+ public:
+  using String8::String8;
+  Name() noexcept = default;
+  explicit Name(String8 const& s) noexcept : String8(s) {}
+};
+
+}  // namespace Kiv

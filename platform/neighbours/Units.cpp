@@ -1,0 +1,14 @@
+// Units::Celsius text forms.
+#include "platform/neighbours/Units.h"
+
+#include <ostream>
+
+#include "platform/kiv/Text.h"
+
+namespace Units {
+
+Kiv::String8 valueToStrep(Celsius const& c) { return Kiv::valueToStrep(c.value()); }
+
+std::ostream& operator<<(std::ostream& os, Celsius const& c) { return os << valueToStrep(c); }
+
+}  // namespace Units

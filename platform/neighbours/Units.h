@@ -1,0 +1,25 @@
+// Units::Celsius: a temperature in degrees Celsius, one 64-bit floating-point number.
+#pragma once
+
+#include <iosfwd>
+
+#include "platform/kiv/String.h"
+
+namespace Units {
+
+class Celsius {
+ public:
+  constexpr Celsius() noexcept = default;
+  constexpr explicit Celsius(double degrees) noexcept : value_(degrees) {}
+  constexpr double value() const noexcept { return value_; }
+  // IEEE equality: +0.0 equals -0.0, a NaN equals nothing.
+  friend constexpr bool operator==(Celsius a, Celsius b) noexcept { return a.value_ == b.value_; }
+
+ private:
+  double value_ = 0.0;
+};
+
+Kiv::String8 valueToStrep(Celsius const& c);
+std::ostream& operator<<(std::ostream& os, Celsius const& c);
+
+}  // namespace Units
