@@ -13,7 +13,8 @@ namespace Kiv {
 PtrInterface::NotifieeConst::~NotifieeConst() {
   Entity const* n = notifier_;
   if (!n) return;
-  if (registered_ && !kivMarkedForDeletion()) unlink();
+  // Unlinked also when marked for deletion: the list must never keep a pointer to a freed reactor.
+  if (registered_) unlink();
   notifier_ = nullptr;
   if (!weak_) n->referencesDec();
 }

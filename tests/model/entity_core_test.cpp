@@ -1,0 +1,199 @@
+// The entity pattern on FlashRate: setter equality, counting, and the notification loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include "model/blocks/FlashRate.h"
+#include "tests/support/EventLog.h"
+
+using Hardware::Mox::FlashRate;
+using HwMoxTest::EventLog;
+
+namespace {
+
+struct RateReactor : FlashRate::Notifiee {
+  RateReactor(EventLog* log, std::string tag) : log(log), tag(std::move(tag)) {}
+  void onRate() override {
+    log->add(tag + ".rate");
+    if (action) action();
+  }
+  void onNotificationException(Kiv::AttributeId id) override { log->add(tag + ".exception " + std::to_string(id)); }
+  void onZeroReferences() override { log->add(tag + ".zero"); }
+  ~RateReactor() override {
+    if (destroyed) ++*destroyed;
+  }
+  EventLog* log;
+  std::string tag;
+  std::function<void()> action;
+  int* destroyed = nullptr;
+};
+
+Kiv::Ptr<RateReactor> listen(Kiv::Ptr<FlashRate> const& f, EventLog* log, std::string tag) {
+  Kiv::Ptr<RateReactor> r = new RateReactor(log, std::move(tag));
+  r->notifierIs(f);
+  r->isRegisteredNotifieeIs(true);
+  return r;
+}
+
+TEST(EntityCore, ConstructionStartsEmpty) {
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0x40);
+  EXPECT_EQ(f->name(), Kiv::Name("f"));
+  EXPECT_EQ(f->kivChangeCount(), 0u);
+  EXPECT_EQ(f->offset(), 0x40u);
+  EXPECT_EQ(f->rate(), 0.0);
+  EXPECT_EQ(f->kivAccessCount(), 2u);
+  EXPECT_FALSE(f->parent());
+  EXPECT_EQ(f->kivNotifieeCount(), 0u);
+}
+
+TEST(EntityCore, SetterEqualityRules) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    char const* what;
+    double held;
+    double set;
+    bool changes;
+  };
+  Case const cases[] = {
+      {"same value", 1.5, 1.5, false},
+      {"minus zero equals zero", 0.0, -0.0, false},
+      {"other value", 1.5, 2.5, true},
+      {"NaN never equals", nan, nan, true},
+  };
+  for (auto const& c : cases) {
+    EventLog log;
+    Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+    f->rateIs(c.held);
+    auto r = listen(f, &log, "r");
+    uint32_t const before = f->kivChangeCount();
+    f->rateIs(c.set);
+    EXPECT_EQ(f->kivChangeCount() - before, c.changes ? 1u : 0u) << c.what;
+    EXPECT_EQ(log.events.size(), c.changes ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(EntityCore, SetterWithoutReactorsCountsAndStores) {
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  f->rateIs(0.25);
+  EXPECT_EQ(f->kivChangeCount(), 1u);
+  EXPECT_EQ(f->rate(), 0.25);
+}
+
+TEST(EntityCore, AccessorsCountReadsOnly) {
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  for (int i = 0; i < 4; ++i) {
+    (void)f->rate();
+    (void)f->offset();
+  }
+  EXPECT_EQ(f->kivAccessCount(), 8u);
+  EXPECT_EQ(f->kivChangeCount(), 0u);
+}
+
+TEST(EntityCore, ThrowingHandlerIsReportedToItselfAndTheRunGoesOn) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  auto a = listen(f, &log, "a");
+  auto b = listen(f, &log, "b");
+  auto c = listen(f, &log, "c");
+  b->action = [] { throw std::runtime_error("boom"); };
+  f->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.rate", "b.rate", "b.exception 259", "c.rate"}));
+  EXPECT_EQ(f->rate(), 1.0);
+}
+
+TEST(EntityCore, ExpectScopeIsOpenAroundEachHandlerOnly) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  auto a = listen(f, &log, "a");
+  uint32_t depthInside = 0;
+  a->action = [&] { depthInside = Kiv::Expect::depth(); };
+  f->rateIs(1.0);
+  EXPECT_EQ(depthInside, 1u);
+  EXPECT_EQ(Kiv::Expect::current(), 0u);
+  EXPECT_EQ(Kiv::Expect::depth(), 0u);
+}
+
+TEST(EntityCore, ChangesOfTheListDuringARunFollowTheSnapshot) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  auto a = listen(f, &log, "a");
+  auto b = listen(f, &log, "b");
+  auto c = listen(f, &log, "c");
+  Kiv::Ptr<RateReactor> late;
+  int cDestroyed = 0;
+  c->destroyed = &cDestroyed;
+  // a unlinks itself, drops the only outside reference to c and links a new reactor.
+  a->action = [&] {
+    a->isRegisteredNotifieeIs(false);
+    c = nullptr;
+    late = listen(f, &log, "late");
+  };
+  f->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.rate", "b.rate"}));
+  EXPECT_EQ(cDestroyed, 1);  // released by the run, never called
+  log.clear();
+  a->action = nullptr;
+  f->rateIs(2.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"b.rate", "late.rate"}));
+}
+
+TEST(EntityCore, UnlinkedButHeldReactorIsStillCalledByTheRunningChange) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  auto a = listen(f, &log, "a");
+  auto b = listen(f, &log, "b");
+  a->action = [&] { b->isRegisteredNotifieeIs(false); };
+  f->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.rate", "b.rate"}));
+}
+
+TEST(EntityCore, NestedChangeRunsItsOwnLoopFirst) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  auto a = listen(f, &log, "a");
+  auto b = listen(f, &log, "b");
+  a->action = [&] {
+    if (f->rate() == 1.0) f->rateIs(2.0);
+  };
+  f->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.rate", "a.rate", "b.rate", "b.rate"}));
+  EXPECT_EQ(f->kivChangeCount(), 2u);
+}
+
+TEST(EntityCore, ZeroReferencesNotifiesWithId5) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  f->zeroReferencesIs(true);  // no reactor: nothing happens
+  auto a = listen(f, &log, "a");
+  f->zeroReferencesIs(false);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a.zero"}));
+}
+
+TEST(EntityCore, AttributeString) {
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  EXPECT_EQ(f->attributeString(258), Kiv::String8("offset"));
+  EXPECT_EQ(f->attributeString(259), Kiv::String8("rate"));
+  EXPECT_EQ(f->attributeString(260), Kiv::String8(""));
+  EXPECT_EQ(f->fwkType(), FlashRate::_fwkType());
+  EXPECT_EQ(f->fwkType()->name(), Kiv::String8("Hardware::Mox::FlashRate"));
+}
+
+TEST(EntityCore, ReactorsOutliveTheirEntityWithoutDanglingPointers) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  Kiv::Ptr<RateReactor> weak = new RateReactor(&log, "w");
+  weak->isRegisteredNotifieeIs(true);
+  weak->notifierIs(f);
+  weak->isWeakReferenceIs(true);
+  EXPECT_EQ(f->references(), 1u);
+  f = nullptr;  // destroyed with the weak reactor still linked
+  EXPECT_FALSE(weak->notifier());
+  EXPECT_EQ(weak->kivNext(), nullptr);
+  EXPECT_EQ(weak->name(), Kiv::Name());
+  weak = nullptr;  // its destructor must not touch the dead entity
+}
+
+}  // namespace
