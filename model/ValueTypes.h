@@ -1,0 +1,96 @@
+// The model's plain value types: the kind of a system reset, the NMI handler of the device driver,
+// and the cause of the device's last reset.
+//
+// They live here under their own names because the entities that own them come later;
+// SystemReset and MoxStatus expose them under the nested names the model uses:
+//
+//   class SystemReset ... {
+//     using ResetType = SystemResetType;
+//     static ResetType ResetTypeInstance(unsigned int v) { return resetTypeInstance(v); }
+//     static ResetType ResetTypeInstance(Kiv::String8 v) { return resetTypeInstance(v); }
+//   };
+//   class MoxStatus ... { using ResetCause = MoxStatusResetCause; };
+//
+// Text forms: an enumeration is its name in single quotes ('soft'); a reset cause is
+//   Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': 5})
+// and Kiv::strepToValue reads each of them back from a whole text.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <iosfwd>
+
+#include "platform/kiv/String.h"
+#include "platform/kiv/Text.h"
+
+namespace Hardware::Mox {
+
+// Held in a u32; a word that is no enumerator (from a peer's attribute log) is kept as it is.
+enum class SystemResetType : uint32_t { soft = 0, hard = 1 };
+
+// Held in a u32; 0 is no enumerator.
+enum class NmiHandlerType : uint32_t { pchGpio = 1, kabiniGpio = 2, sb800Gpio = 3, broadwellPchGpio = 4 };
+
+// Raise RangeException "SystemReset::ResetType" for a number, "ResetType" for a name that is none.
+SystemResetType resetTypeInstance(unsigned int v);
+SystemResetType resetTypeInstance(Kiv::String8 name);
+// Raise RangeException "NmiHandlerType" for a number or a name that is none.
+NmiHandlerType NmiHandlerTypeInstance(unsigned int v);
+NmiHandlerType NmiHandlerTypeInstance(Kiv::String8 name);
+
+// The enumerator's name; any other word as "SystemReset::ResetType(2)" or "NmiHandlerType(0)".
+Kiv::String8 stringValue(SystemResetType v);
+Kiv::String8 stringValue(NmiHandlerType v);
+// The name in single quotes.
+Kiv::String8 valueToStrep(SystemResetType const& v);
+Kiv::String8 valueToStrep(NmiHandlerType const& v);
+// The name, without quotes.
+std::ostream& operator<<(std::ostream& os, SystemResetType const& v);
+std::ostream& operator<<(std::ostream& os, NmiHandlerType const& v);
+// Read one quoted name and convert it as the instance functions do; the pointer only selects the type.
+SystemResetType sequenceToValue(Kiv::String8::IteratorConst& it, Kiv::String8::IteratorConst const& end,
+                                SystemResetType*);
+NmiHandlerType sequenceToValue(Kiv::String8::IteratorConst& it, Kiv::String8::IteratorConst const& end,
+                               NmiHandlerType*);
+
+// Why the device was last reset: a bit set in one u32 word. Bits 3 and up have no name. A word
+// above 7 is refused only where a reset cause is read (text, attribute log, reflective argument
+// list); made from a word here, it is held unchecked.
+class MoxStatusResetCause {
+ public:
+  static constexpr uint32_t kivEmpty = 0;
+  static constexpr uint32_t soft_ = 1;
+  static constexpr uint32_t watchdog_ = 2;
+  static constexpr uint32_t power_ = 4;
+  static constexpr uint32_t kivUniversal = 7;
+
+  constexpr MoxStatusResetCause() noexcept = default;
+  constexpr explicit MoxStatusResetCause(uint32_t word) noexcept : value_(word) {}
+  // Reads the text form and the white space after it, and moves `it` behind them. Members may come
+  // in any order, repeat or be missing; each acts on the word as the ones before it left it.
+  // On failure raises RangeException and leaves `it` where it was.
+  MoxStatusResetCause(Kiv::String8::IteratorConst& it, Kiv::String8::IteratorConst const& end);
+
+  constexpr bool soft() const noexcept { return (value_ & soft_) != 0; }
+  constexpr bool watchdog() const noexcept { return (value_ & watchdog_) != 0; }
+  constexpr bool power() const noexcept { return (value_ & power_) != 0; }
+  constexpr uint32_t value() const noexcept { return value_; }
+  constexpr void softIs(bool b) noexcept { bitIs(soft_, b); }
+  constexpr void watchdogIs(bool b) noexcept { bitIs(watchdog_, b); }
+  constexpr void powerIs(bool b) noexcept { bitIs(power_, b); }
+  constexpr void valueIs(uint32_t word) noexcept { value_ = word; }
+
+  // By the whole word, unsigned.
+  constexpr bool operator==(MoxStatusResetCause const&) const noexcept = default;
+  constexpr std::strong_ordering operator<=>(MoxStatusResetCause const&) const noexcept = default;
+
+ private:
+  constexpr void bitIs(uint32_t bit, bool b) noexcept { value_ = b ? (value_ | bit) : (value_ & ~bit); }
+  uint32_t value_ = 0;
+};
+
+Kiv::String8 valueToStrep(MoxStatusResetCause const& v);
+// Writes exactly the text of valueToStrep.
+std::ostream& operator<<(std::ostream& os, MoxStatusResetCause const& v);
+
+}  // namespace Hardware::Mox
