@@ -144,7 +144,8 @@ enum class Match { kByArguments, kByName };
 
 // A keyed collection of children of type Child, held in Parent under attribute kId; kHandler is the
 // keyed handler of Parent's reactors.
-template <class Parent, class Child, AttributeId kId, auto kHandler, Match kMatch = Match::kByArguments>
+template <class Parent, class Child, AttributeId kId, auto kHandler, Match kMatch = Match::kByArguments,
+          ReactorCast kCast = ReactorCast::kDirect>
 class ChildCollection {
  public:
   using Map = HashMap<Child, Name, Child>;
@@ -199,7 +200,7 @@ class ChildCollection {
   }
   void notify(Parent const& p, Name const& name) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor>(p, kId, [&](Reactor& r) { (r.*kHandler)(name); });
+    notifyReactors<Reactor, kCast>(p, kId, [&](Reactor& r) { (r.*kHandler)(name); });
   }
 
   Iterator begin() const { return map_.begin(); }
@@ -221,7 +222,9 @@ class ChildCollection {
 
 // ---- single children ----------------------------------------------------------------------
 
-template <class Parent, class Child, AttributeId kId, auto kHandler>
+// kCast is kFiltered when Parent's reactor list belongs to a base type of Parent (its reactors need
+// not all be Parent's).
+template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect>
 class SingleChild {
  public:
   using Reactor = typename Parent::NotifieeConst;
@@ -267,7 +270,7 @@ class SingleChild {
   }
   void notify(Parent const& p) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor>(p, kId, [](Reactor& r) { (r.*kHandler)(); });
+    notifyReactors<Reactor, kCast>(p, kId, [](Reactor& r) { (r.*kHandler)(); });
   }
 
  private:
@@ -292,7 +295,8 @@ class MapMember : public PtrInterface, public HashLink {
 // the entry when it is given null.
 enum class MapKind { kValues, kReferences };
 
-template <class Parent, class Member, AttributeId kId, auto kHandler, MapKind kKind = MapKind::kValues>
+template <class Parent, class Member, AttributeId kId, auto kHandler, MapKind kKind = MapKind::kValues,
+          ReactorCast kCast = ReactorCast::kDirect>
 class ValueMap {
  public:
   using Key = typename Member::KeyType;
@@ -346,7 +350,7 @@ class ValueMap {
   }
   void notify(Parent const& p, Key const& key) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor>(p, kId, [&](Reactor& r) { (r.*kHandler)(key); });
+    notifyReactors<Reactor, kCast>(p, kId, [&](Reactor& r) { (r.*kHandler)(key); });
   }
 
   Iterator begin() const { return map_.begin(); }

@@ -1,0 +1,106 @@
+// The bases of a general-purpose output: Fru::Gpo, the configured output, and Fru::GpoImpl, the
+// implementation that drives and reads it.
+#pragma once
+
+#include "platform/fru/Ham.h"
+
+namespace Fru {
+
+// 0: the output is asserted high; 1: asserted low.
+enum class ActiveType : uint32_t { activeHigh = 0, activeLow = 1 };
+constexpr ActiveType activeLow() { return ActiveType::activeLow; }
+// Raises Kiv::RangeException "Fru::ActiveType" for a number that is neither.
+ActiveType ActiveTypeInstance(uint32_t v);
+Kiv::String8 stringValue(ActiveType v);
+Kiv::String8 valueToStrep(ActiveType const& v);
+
+class GpoImpl;
+
+class Gpo : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kAsserted = 258;
+  static constexpr Kiv::AttributeId kActiveType = 259;
+  static constexpr Kiv::AttributeId kImpl = 260;
+  static constexpr Kiv::AttributeId kDoMakeImpl = 261;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<Gpo> {
+   public:
+    virtual void onActiveType() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<Gpo, NotifieeConst> {};
+
+  explicit Gpo(Kiv::Name const& name) : Entity(name) {}
+
+  ActiveType activeType() const { return kivAccessCountInc(), activeType_; }
+  virtual void activeTypeIs(ActiveType t) {
+    Kiv::setAttribute(*this, activeType_, t, kActiveType, &NotifieeConst::onActiveType);
+  }
+  // Drives the output through its implementation: set when asserted, cleared otherwise.
+  virtual void assertedIs(bool asserted);
+  virtual void doMakeImpl() {}
+  virtual void implIs(Kiv::Ptr<GpoImpl> const& impl) const;
+  Kiv::Ptr<GpoImpl> impl() const;
+
+  Kiv::Name const& kivKey() const { return kivName(); }
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+
+ protected:
+  ~Gpo() override;
+
+ private:
+  ActiveType activeType_ = ActiveType::activeHigh;
+  mutable Kiv::Ptr<GpoImpl> impl_;
+};
+
+class GpoImpl : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kActiveType = 258;
+  static constexpr Kiv::AttributeId kDoSet = 259;
+  static constexpr Kiv::AttributeId kDoClear = 260;
+  static constexpr Kiv::AttributeId kLastReadState = 261;
+  static constexpr Kiv::AttributeId kHardwarePresent = 262;
+  static constexpr Kiv::AttributeId kDoRead = 264;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<GpoImpl> {
+   public:
+    virtual void onActiveType() {}
+    virtual void onLastReadState() {}
+    virtual void onHardwarePresent() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<GpoImpl, NotifieeConst> {};
+
+  explicit GpoImpl(Kiv::Name const& name) : Entity(name) {}
+
+  virtual void doSet() = 0;
+  virtual void doClear() = 0;
+  virtual void doRead() = 0;
+
+  ActiveType activeType() const { return kivAccessCountInc(), activeType_; }
+  virtual void activeTypeIs(ActiveType t) {
+    Kiv::setAttribute(*this, activeType_, t, kActiveType, &NotifieeConst::onActiveType);
+  }
+  bool lastReadState() const { return kivAccessCountInc(), lastReadState_; }
+  virtual void lastReadStateIs(bool b) {
+    Kiv::setAttribute(*this, lastReadState_, b, kLastReadState, &NotifieeConst::onLastReadState);
+  }
+  bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
+  virtual void hardwarePresentIs(bool b) {
+    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+  }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+
+ protected:
+  ~GpoImpl() override = default;
+
+ private:
+  ActiveType activeType_ = ActiveType::activeHigh;
+  bool lastReadState_ = false;
+  bool hardwarePresent_ = false;
+};
+
+}  // namespace Fru

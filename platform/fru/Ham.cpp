@@ -1,0 +1,126 @@
+// Hardware-access methods and their implementations.
+#include "platform/fru/Ham.h"
+
+#include <cerrno>
+
+#include "platform/kiv/Text.h"
+
+namespace Fru {
+
+using Kiv::AttrKind;
+
+HamType HamTypeInstance(uint32_t v) {
+  if (v > static_cast<uint32_t>(HamType::satellite)) Kiv::throwRangeException("Fru::HamType");
+  return static_cast<HamType>(v);
+}
+
+Kiv::String8 stringValue(HamType v) {
+  switch (v) {
+    case HamType::plain:
+      return "plain";
+    case HamType::pci:
+      return "pci";
+    case HamType::satellite:
+      return "satellite";
+  }
+  return Kiv::format("Fru::HamType(%d)", static_cast<int>(v));
+}
+
+Kiv::String8 valueToStrep(HamType const& v) { return "'" + stringValue(v) + "'"; }
+
+Kiv::KivType const* _fwkType_HamType() {
+  static Kiv::KivType const* const type = new Kiv::KivType("Fru::HamType", {
+                                                                               {0, "plain", AttrKind::kConstant},
+                                                                               {1, "pci", AttrKind::kConstant},
+                                                                               {2, "satellite", AttrKind::kConstant},
+                                                                           });
+  return type;
+}
+
+// ---- HamImpl -------------------------------------------------------------------------------
+
+HamImpl::HamImpl(Kiv::Name const& name, Kiv::Ptr<RegisterSpace> const& registers, InterruptDevicePath irqPath,
+                 HamType kind, uint32_t offset, Kiv::String8 filename)
+    : Entity(name),
+      registers_(registers),
+      irqPath_(std::move(irqPath)),
+      kind_(kind),
+      offset_(offset),
+      filename_(std::move(filename)) {
+  if (!registers_) Kiv::throwRangeException("null ValidPtr");
+}
+
+Kiv::Ptr<HamImpl> HamImpl::registerFile(Kiv::Name const& name, uint32_t size, InterruptDevicePath irqPath) {
+  return new HamImpl(name, new RegisterFile(size), std::move(irqPath));
+}
+
+Kiv::Ptr<HamImpl> HamImpl::mappedFile(Kiv::Name const& name, Kiv::String8 const& path, uint32_t size,
+                                      MappedFile::Sizing sizing, InterruptDevicePath irqPath) {
+  return new HamImpl(name, new MappedFile(path, size, sizing), std::move(irqPath), HamType::pci, 0, path);
+}
+
+void HamImpl::read32(uint32_t offset, uint32_t* value) { registers_->read32(offset, value); }
+
+void HamImpl::write32(uint32_t offset, uint32_t value) { registers_->write32(offset, value); }
+
+void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd) {
+  if (!fd) Kiv::throwRangeException("null ValidPtr");
+  int const d = irqPath_.open(registerIndex, bit);
+  int const err = errno;
+  fd->descriptorIs(d);
+  errno = err;
+}
+
+Kiv::KivType const* HamImpl::_fwkType() {
+  static Kiv::KivType const* const type = new Kiv::KivType("Fru::HamImpl", {
+                                                                               {kKind, "kind", AttrKind::kConstructor},
+                                                                               {kOffset, "offset", AttrKind::kConstructor},
+                                                                               {kSize, "size", AttrKind::kConstructor},
+                                                                               {kFilename, "filename", AttrKind::kConstructor},
+                                                                               {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
+                                                                           });
+  return type;
+}
+
+// ---- Ham -----------------------------------------------------------------------------------
+
+Ham::Ham(Kiv::Name const& name, HamType kind, Kiv::Ptr<Ham> const& base, uint32_t offset, uint32_t size,
+         Kiv::String8 filename)
+    : Entity(name), kind_(kind), base_(base), offset_(offset), size_(size), filename_(std::move(filename)) {}
+
+Kiv::Ptr<HamImpl> Ham::hamImpl() const {
+  if (hamImpl_) return hamImpl_;
+  if (!base_) return nullptr;
+  Kiv::Ptr<HamImpl> baseImpl = base_->hamImpl();
+  if (!baseImpl) return nullptr;
+  // The window follows its base: a base that was given another implementation gets a new window.
+  if (window_) {
+    auto const* w = static_cast<RegisterWindow const*>(window_->registers().ptr());
+    if (w->base() == baseImpl->registers()) return window_;
+  }
+  window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
+                        kind_, offset_, filename_);
+  window_->hardwarePresentIs(baseImpl->hardwarePresent());
+  return window_;
+}
+
+Kiv::KivType const* Ham::_fwkType() {
+  static Kiv::KivType const* const type = new Kiv::KivType("Fru::Ham", {
+                                                                           {kKind, "kind", AttrKind::kConstructor},
+                                                                           {kBase, "base", AttrKind::kConstructor},
+                                                                           {kOffset, "offset", AttrKind::kConstructor},
+                                                                           {kSize, "size", AttrKind::kConstructor},
+                                                                           {kFilename, "filename", AttrKind::kConstructor},
+                                                                           {kHamImpl, "hamImpl", AttrKind::kSettable},
+                                                                       });
+  return type;
+}
+
+Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
+  if (!ham) Kiv::throwRangeException(user + ": no hardware-access method");
+  Kiv::Ptr<HamImpl> impl = ham->hamImpl();
+  if (!impl) Kiv::throwRangeException(user + ": hardware-access method " + ham->kivName() + " has no implementation");
+  return impl;
+}
+
+}  // namespace Fru

@@ -1,0 +1,152 @@
+// Hardware-access methods (HAMs) and their implementations.
+//
+// A Fru::Ham describes how a block of device registers is reached: its kind, the HAM it lies in
+// (its base), the offset inside that base, a size and a file name. Its Fru::HamImpl does the
+// accesses: one 32-bit read or write at a byte offset, and the open of the interrupt device.
+//
+// An implementation is bound to a HAM with hamImplIs (a PCI HAM gets one over its mapped resource
+// file, a test or the demo one over registers in memory). A HAM without an implementation of its
+// own that lies in a base reaches its base's registers at its offset:
+//
+//   Kiv::Ptr<Fru::Ham> bar = new Fru::Ham("bar", Fru::HamType(), nullptr, 0, 0, "");
+//   bar->hamImplIs(Fru::HamImpl::registerFile("barImpl", 0x1000));
+//   Kiv::Ptr<Fru::Ham> block = new Fru::Ham("irq", Fru::HamType(), bar, 0x400, 0, "");
+//   block->hamImpl()->write32(0x10, 0x20);  // writes offset 0x410 of bar's registers
+#pragma once
+
+#include <tuple>
+
+#include "platform/fru/RegisterBackend.h"
+#include "platform/kiv/FileDescriptor.h"
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Fru {
+
+// The kind of a HAM: 0 a plain HAM (a part of its base), 1 a PCI resource, 2 a paged satellite.
+enum class HamType : uint32_t { plain = 0, pci = 1, satellite = 2 };
+// Raises Kiv::RangeException "Fru::HamType" for a number that is no kind.
+HamType HamTypeInstance(uint32_t v);
+Kiv::String8 stringValue(HamType v);
+Kiv::String8 valueToStrep(HamType const& v);
+Kiv::KivType const* _fwkType_HamType();
+
+class HamImpl : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kKind = 258;
+  static constexpr Kiv::AttributeId kOffset = 259;
+  static constexpr Kiv::AttributeId kSize = 260;
+  static constexpr Kiv::AttributeId kFilename = 261;
+  static constexpr Kiv::AttributeId kHardwarePresent = 262;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<HamImpl> {
+   public:
+    virtual void onSize() {}
+    virtual void onOffset() {}
+    virtual void onHardwarePresent() {}
+    virtual void onHardwareInstanceId() {}
+    virtual void onReadDriverParameterResult() {}
+    virtual void onFilename() {}
+    virtual void onKind() {}
+    virtual void onTestReadAllFs() {}
+    virtual void onTestReadAllFsCounter() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<HamImpl, NotifieeConst> {};
+
+  // An implementation over a register space; the interrupt device of a register index and bit is
+  // the file that irqPath names.
+  HamImpl(Kiv::Name const& name, Kiv::Ptr<RegisterSpace> const& registers, InterruptDevicePath irqPath = {},
+          HamType kind = HamType::plain, uint32_t offset = 0, Kiv::String8 filename = {});
+
+  // Implementations over registers in memory, over a mapped file.
+  static Kiv::Ptr<HamImpl> registerFile(Kiv::Name const& name, uint32_t size, InterruptDevicePath irqPath = {});
+  static Kiv::Ptr<HamImpl> mappedFile(Kiv::Name const& name, Kiv::String8 const& path, uint32_t size,
+                                      MappedFile::Sizing sizing = MappedFile::Sizing::exact,
+                                      InterruptDevicePath irqPath = {});
+
+  HamType kind() const { return kivAccessCountInc(), kind_; }
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+  uint32_t size() const { return kivAccessCountInc(), registers_->size(); }
+  Kiv::String8 filename() const { return kivAccessCountInc(), filename_; }
+  bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
+  void hardwarePresentIs(bool b) {
+    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+  }
+  Kiv::Ptr<RegisterSpace> const& registers() const { return registers_; }
+  InterruptDevicePath const& irqPath() const { return irqPath_; }
+
+  // One 32-bit access at a byte offset. An offset outside the registers raises Kiv::RangeException
+  // and touches nothing.
+  virtual void read32(uint32_t offset, uint32_t* value);
+  virtual void write32(uint32_t offset, uint32_t value);
+  // Opens the interrupt device of registerIndex and bit into fd; on failure fd keeps -1 and errno
+  // says why (ENOENT or ENODEV while the device is not there yet).
+  virtual void openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd);
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+
+ private:
+  Kiv::Ptr<RegisterSpace> registers_;
+  InterruptDevicePath irqPath_;
+  HamType kind_;
+  uint32_t offset_;
+  Kiv::String8 filename_;
+  bool hardwarePresent_ = false;
+};
+
+class Ham : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kKind = 258;
+  static constexpr Kiv::AttributeId kBase = 259;
+  static constexpr Kiv::AttributeId kOffset = 260;
+  static constexpr Kiv::AttributeId kSize = 261;
+  static constexpr Kiv::AttributeId kFilename = 262;
+  static constexpr Kiv::AttributeId kHamImpl = 263;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<Ham> {
+   public:
+    virtual void onHamImpl() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<Ham, NotifieeConst> {};
+
+  Ham(Kiv::Name const& name, HamType kind, Kiv::Ptr<Ham> const& base, uint32_t offset, uint32_t size,
+      Kiv::String8 filename);
+
+  HamType kind() const { return kivAccessCountInc(), kind_; }
+  Kiv::Ptr<Ham> base() const { return kivAccessCountInc(), base_; }
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+  uint32_t size() const { return kivAccessCountInc(), size_; }
+  Kiv::String8 filename() const { return kivAccessCountInc(), filename_; }
+
+  // The implementation bound to this HAM, or else a window on its base's implementation at this
+  // HAM's offset (size 0: up to the end of the base); null when neither exists.
+  Kiv::Ptr<HamImpl> hamImpl() const;
+  void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
+    Kiv::setAttribute(*this, hamImpl_, impl, kHamImpl, &NotifieeConst::onHamImpl);
+  }
+
+  Kiv::Name const& kivKey() const { return kivName(); }
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&Ham::kind>("kind"), Kiv::ctorParam<&Ham::base>("base"),
+                           Kiv::ctorParam<&Ham::offset>("offset"), Kiv::ctorParam<&Ham::size>("size"),
+                           Kiv::ctorParam<&Ham::filename>("filename"));
+  }
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+
+ private:
+  HamType const kind_;
+  Kiv::Ptr<Ham> const base_;
+  uint32_t const offset_;
+  uint32_t const size_;
+  Kiv::String8 const filename_;
+  Kiv::Ptr<HamImpl> hamImpl_;
+  mutable Kiv::Ptr<HamImpl> window_;  // the window last made on the base's implementation
+};
+
+// The implementation of ham, or a Kiv::RangeException naming `user` when there is no HAM or the
+// HAM has no implementation: a register access must never go to a guessed place.
+Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user);
+
+}  // namespace Fru

@@ -1,0 +1,103 @@
+// The bases of an interrupt bit: Fru::IntCtrl, the configured bit, and Fru::IntCtrlImpl, the
+// implementation that does the register accesses and waits on the interrupt device.
+//
+// The hardware-access layer asks a configured bit for its implementation (doMakeImpl), which the
+// bit hands back through implIs; the layer then masks, unmasks, clears, reads and waits through it.
+#pragma once
+
+#include "platform/fru/Ham.h"
+
+namespace Fru {
+
+class IntCtrlImpl;
+
+class IntCtrl : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kMasked = 258;
+  static constexpr Kiv::AttributeId kCleared = 259;
+  static constexpr Kiv::AttributeId kImpl = 260;
+  static constexpr Kiv::AttributeId kDoWait = 261;
+  static constexpr Kiv::AttributeId kDoMakeImpl = 262;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<IntCtrl> {
+   public:
+    virtual void onImpl() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<IntCtrl, NotifieeConst> {};
+
+  explicit IntCtrl(Kiv::Name const& name) : Entity(name) {}
+
+  Kiv::Ptr<IntCtrlImpl> impl() const;
+  // Waits for the next interrupt through the implementation.
+  virtual void doWait();
+  // Builds the implementation and hands it over through implIs.
+  virtual void doMakeImpl() {}
+  // Masks or unmasks the bit; clears it when given true.
+  virtual void maskedIs(bool masked);
+  virtual void clearedIs(bool cleared);
+  virtual void implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const;
+
+  Kiv::Name const& kivKey() const { return kivName(); }
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+
+ protected:
+  ~IntCtrl() override;
+  // The implementation, or a Kiv::RangeException when none was made yet.
+  IntCtrlImpl& requireImpl() const;
+
+ private:
+  mutable Kiv::Ptr<IntCtrlImpl> impl_;
+};
+
+class IntCtrlImpl : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kDoMask = 258;
+  static constexpr Kiv::AttributeId kDoUnmask = 259;
+  static constexpr Kiv::AttributeId kDoClear = 260;
+  static constexpr Kiv::AttributeId kReadStatus = 261;
+  static constexpr Kiv::AttributeId kDoWait = 262;
+  static constexpr Kiv::AttributeId kDoOpenFile = 263;
+  static constexpr Kiv::AttributeId kHardwarePresent = 264;
+  static constexpr Kiv::AttributeId kFileDescriptor = 265;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<IntCtrlImpl> {
+   public:
+    virtual void onHardwarePresent() {}
+    virtual void onFileDescriptor() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<IntCtrlImpl, NotifieeConst> {};
+
+  explicit IntCtrlImpl(Kiv::Name const& name) : Entity(name) {}
+
+  virtual void doMask() = 0;
+  virtual void doUnmask() = 0;
+  virtual void doClear() = 0;
+  virtual bool readStatus() = 0;
+  virtual void doWait() = 0;
+  virtual void doOpenFile() = 0;
+
+  bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
+  virtual void hardwarePresentIs(bool b) {
+    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+  }
+  Kiv::Ptr<Kiv::FileDescriptor> fileDescriptor() const { return fileDescriptor_.get(*this); }
+  virtual Kiv::Ptr<Kiv::FileDescriptor> fileDescriptorIs(Kiv::Name const& name) {
+    return fileDescriptor_.instantiate(*this, name);
+  }
+  virtual void fileDescriptorDel() { fileDescriptor_.del(*this); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+
+ protected:
+  ~IntCtrlImpl() override;
+
+ private:
+  bool hardwarePresent_ = false;
+  Kiv::SingleChild<IntCtrlImpl, Kiv::FileDescriptor, kFileDescriptor, &NotifieeConst::onFileDescriptor> fileDescriptor_;
+};
+
+}  // namespace Fru

@@ -1,0 +1,164 @@
+// Register spaces: what a hardware-access method reads and writes its device registers through.
+//
+// A register space is a range of bytes holding 32-bit registers at 4-aligned byte offsets. Every
+// access is checked before it is made: an offset that is not 4-aligned, or whose word does not lie
+// wholly inside the space, is refused with Kiv::RangeException and touches nothing.
+//
+//   Kiv::Ptr<Fru::RegisterSpace> bar = new Fru::MappedFile("/sys/bus/pci/devices/.../resource0", 0);
+//   Kiv::Ptr<Fru::RegisterSpace> irq = new Fru::RegisterWindow(bar, 0x400, 0x30);
+//   irq->write32(0x10, 1u << 5);     // writes offset 0x410 of the mapped resource
+//   uint32_t status = irq->read32(0x20);
+//
+// Backends: RegisterFile (memory, for tests and the demo), MappedFile (a file mapped with mmap: a
+// PCI resource file on a real machine, a temporary file in tests) and RegisterWindow (a part of
+// another space, as a child HAM sees its base).
+//
+// A space may carry observers that hear every access after it is made, for instance to print each
+// register write as it happens. Set them before the space is shared between threads.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/kiv/Ptr.h"
+#include "platform/kiv/String.h"
+
+namespace Fru {
+
+class RegisterSpace : public Kiv::PtrInterface {
+ public:
+  using AccessObserver = std::function<void(uint32_t offset, uint32_t value)>;
+
+  RegisterSpace(RegisterSpace const&) = delete;
+  RegisterSpace& operator=(RegisterSpace const&) = delete;
+
+  // Bytes in the space; the last word starts at size() - 4.
+  uint32_t size() const noexcept { return size_; }
+
+  // One 32-bit read or write at a byte offset. Raise Kiv::RangeException for a misaligned or
+  // out-of-range offset (and for a null value pointer) before any access.
+  void read32(uint32_t offset, uint32_t* value);
+  uint32_t read32(uint32_t offset);
+  void write32(uint32_t offset, uint32_t value);
+
+  // Called after each access with the offset in this space; an empty function removes it. An
+  // exception from an observer leaves the access made and reaches the caller.
+  void onReadIs(AccessObserver observer) { onRead_ = std::move(observer); }
+  void onWriteIs(AccessObserver observer) { onWrite_ = std::move(observer); }
+
+  // Raises Kiv::RangeException unless a word at offset lies inside the space; `what` names the
+  // access in the message ("read", "write").
+  void checkWord(uint32_t offset, char const* what) const;
+
+ protected:
+  explicit RegisterSpace(uint32_t size) noexcept : size_(size) {}
+  ~RegisterSpace() override = default;
+
+  // The access itself, with the offset already checked.
+  virtual uint32_t doRead32(uint32_t offset) = 0;
+  virtual void doWrite32(uint32_t offset, uint32_t value) = 0;
+
+ private:
+  uint32_t size_;
+  AccessObserver onRead_;
+  AccessObserver onWrite_;
+};
+
+// Registers held in memory, all zero at first.
+class RegisterFile : public RegisterSpace {
+ public:
+  explicit RegisterFile(uint32_t size);
+
+  // Direct access for tests and simulations: checked like any access, but no observer hears it.
+  uint32_t peek32(uint32_t offset) const;
+  void poke32(uint32_t offset, uint32_t value);
+
+ protected:
+  ~RegisterFile() override;
+  uint32_t doRead32(uint32_t offset) override;
+  void doWrite32(uint32_t offset, uint32_t value) override;
+
+ private:
+  std::vector<unsigned char> bytes_;
+};
+
+// Registers of a file mapped shared into memory, read and written by single volatile 32-bit
+// accesses, so that each register access reaches the device as exactly one access.
+class MappedFile : public RegisterSpace {
+ public:
+  enum class Sizing {
+    exact,          // the file must hold `size` bytes already; a device file is never resized
+    extendRegular,  // a shorter regular file is first extended with zeros to `size` bytes
+  };
+
+  // Opens path read-write and maps its first `size` bytes; size 0 maps the whole file, which must
+  // then be a regular file of 4 GiB or less. Raises Kiv::ErrnoException (text with the path) when
+  // the open, fstat, extension or mmap fails, Kiv::RangeException when the file is too short or
+  // nothing would be mapped.
+  MappedFile(Kiv::String8 const& path, uint32_t size, Sizing sizing = Sizing::exact);
+
+  Kiv::String8 const& path() const noexcept { return path_; }
+
+ protected:
+  ~MappedFile() override;
+  uint32_t doRead32(uint32_t offset) override;
+  void doWrite32(uint32_t offset, uint32_t value) override;
+
+ private:
+  struct Mapping {
+    void* address;
+    uint32_t length;
+  };
+  static Mapping mapFile(Kiv::String8 const& path, uint32_t size, Sizing sizing);
+  MappedFile(Kiv::String8 const& path, Mapping mapping) noexcept;
+
+  Kiv::String8 path_;
+  void* map_;
+};
+
+// A part of another space: offset o of the window is offset + o of its base. Size 0 reaches up to
+// the end of the base. The window must lie inside its base, which it keeps alive. Accesses go
+// through the base's own read32 and write32, so the base's observers hear them at base offsets.
+class RegisterWindow : public RegisterSpace {
+ public:
+  // Raises Kiv::RangeException for a null base, a misaligned offset, or a window that does not lie
+  // inside the base.
+  RegisterWindow(Kiv::Ptr<RegisterSpace> const& base, uint32_t offset, uint32_t size);
+
+  Kiv::Ptr<RegisterSpace> const& base() const noexcept { return base_; }
+  uint32_t offset() const noexcept { return offset_; }
+
+ protected:
+  ~RegisterWindow() override = default;
+  uint32_t doRead32(uint32_t offset) override;
+  void doWrite32(uint32_t offset, uint32_t value) override;
+
+ private:
+  Kiv::Ptr<RegisterSpace> base_;
+  uint32_t offset_;
+};
+
+// The path of an interrupt device, made from a template in which the first "%u" stands for the
+// register index and the second for the bit ("%%" is a percent sign). "/dev/uio%u" names one UIO
+// device per register index; a template without "%u" names one fixed file.
+class InterruptDevicePath {
+ public:
+  static constexpr char kDefaultTemplate[] = "/dev/uio%u";
+
+  // The default template.
+  InterruptDevicePath();
+  // Raises Kiv::RangeException for an empty template, more than two "%u", or any other "%".
+  explicit InterruptDevicePath(Kiv::String8 pathTemplate);
+
+  Kiv::String8 const& pathTemplate() const noexcept { return template_; }
+  Kiv::String8 path(uint32_t registerIndex, uint32_t bit) const;
+  // Opens the device for reading (close-on-exec): the descriptor, or -1 with errno set (ENOENT or
+  // ENODEV while the device is not there yet).
+  int open(uint32_t registerIndex, uint32_t bit) const;
+
+ private:
+  Kiv::String8 template_;
+};
+
+}  // namespace Fru

@@ -1,0 +1,27 @@
+// Kiv::FileDescriptor.
+#include "platform/kiv/FileDescriptor.h"
+
+#include "platform/kiv/FileDescriptorIo.h"
+
+namespace Kiv {
+
+void FileDescriptor::descriptorIs(int fd) {
+  if (fd == descriptor_) return;
+  int const old = descriptor_;
+  descriptor_ = fd;
+  closeDescriptor(old);
+  kivChangeCountInc();
+  notifyHandler<NotifieeConst>(*this, kDescriptor, &NotifieeConst::onDescriptor);
+}
+
+FileDescriptor::~FileDescriptor() { closeDescriptor(descriptor_); }
+
+KivType const* FileDescriptor::_fwkType() {
+  static KivType const* const type = new KivType("Kiv::FileDescriptor", {
+                                                                             {kDescriptor, "descriptor", AttrKind::kSettable},
+                                                                             {kNotifyOnReadable, "notifyOnReadable", AttrKind::kSettable},
+                                                                         });
+  return type;
+}
+
+}  // namespace Kiv
