@@ -1,0 +1,47 @@
+// MDIO addressing values and MoxMdio::AhamDesc.
+#include "platform/neighbours/Mdio.h"
+
+#include <ostream>
+
+#include "platform/kiv/Exception.h"
+#include "platform/kiv/Text.h"
+
+namespace Hardware::Mdio {
+
+Kiv::String8 valueToStrep(BusId v) { return Kiv::valueToStrep(v.value()); }
+Kiv::String8 valueToStrep(PortAddr v) { return Kiv::valueToStrep(v.value()); }
+std::ostream& operator<<(std::ostream& os, BusId v) { return os << valueToStrep(v); }
+std::ostream& operator<<(std::ostream& os, PortAddr v) { return os << valueToStrep(v); }
+
+}  // namespace Hardware::Mdio
+
+namespace Hardware {
+
+TolbusAccelId TolbusAccelId::checked(uint8_t v) {
+  if (v > kMax) Kiv::throwRangeException("TolbusAccelId::value > 0x7f not allowed");
+  return TolbusAccelId(v);
+}
+
+Kiv::String8 valueToStrep(TolbusAccelId v) { return Kiv::valueToStrep(v.value()); }
+std::ostream& operator<<(std::ostream& os, TolbusAccelId v) { return os << valueToStrep(v); }
+
+}  // namespace Hardware
+
+namespace MoxMdio {
+
+class AhamDesc::_Type : public Kiv::KivType {
+ public:
+  _Type()
+      : KivType("MoxMdio::AhamDesc", {
+                                         {kTolbusAccelId, "tolbusAccelId", Kiv::AttrKind::kCtorSettable},
+                                         {kBusId, "busId", Kiv::AttrKind::kCtorSettable},
+                                         {kPortAddr, "portAddr", Kiv::AttrKind::kCtorSettable},
+                                     }) {}
+};
+
+Kiv::KivType const* AhamDesc::_fwkType() {
+  static _Type const* const type = new _Type();
+  return type;
+}
+
+}  // namespace MoxMdio

@@ -1,0 +1,126 @@
+// MDIO addressing of a transceiver slot: the bus and port address of Hardware::Mdio, the
+// accelerator id of Hardware::TolbusAccelId, and MoxMdio::AhamDesc, the descriptor that a CFP2 slot
+// owns and that carries the three.
+//
+// Each value is one byte and its text form is its decimal number. A TolbusAccelId holds any byte
+// it is made from; readers of untrusted input (an attribute log) make it with checked(), which
+// refuses anything above 0x7f:
+//
+//   Hardware::TolbusAccelId id = Hardware::TolbusAccelId::checked(byte);   // 0x80: RangeException
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/String.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mdio {
+
+// The MDIO bus a port is reached on.
+class BusId {
+ public:
+  constexpr BusId() noexcept = default;
+  constexpr explicit BusId(uint8_t v) noexcept : value_(v) {}
+  constexpr uint8_t value() const noexcept { return value_; }
+  friend constexpr bool operator==(BusId, BusId) noexcept = default;
+
+ private:
+  uint8_t value_ = 0;
+};
+
+// The port address on that bus.
+class PortAddr {
+ public:
+  constexpr PortAddr() noexcept = default;
+  constexpr explicit PortAddr(uint8_t v) noexcept : value_(v) {}
+  constexpr uint8_t value() const noexcept { return value_; }
+  friend constexpr bool operator==(PortAddr, PortAddr) noexcept = default;
+
+ private:
+  uint8_t value_ = 0;
+};
+
+Kiv::String8 valueToStrep(BusId v);
+Kiv::String8 valueToStrep(PortAddr v);
+std::ostream& operator<<(std::ostream& os, BusId v);
+std::ostream& operator<<(std::ostream& os, PortAddr v);
+
+}  // namespace Hardware::Mdio
+
+namespace Hardware {
+
+// The accelerator through which the MDIO bus is driven; valid ids are 0 to 0x7f.
+class TolbusAccelId {
+ public:
+  static constexpr uint8_t kMax = 0x7f;
+
+  constexpr TolbusAccelId() noexcept = default;
+  constexpr explicit TolbusAccelId(uint8_t v) noexcept : value_(v) {}
+  // Raises Kiv::RangeException "TolbusAccelId::value > 0x7f not allowed" for a byte above kMax.
+  static TolbusAccelId checked(uint8_t v);
+
+  constexpr uint8_t value() const noexcept { return value_; }
+  friend constexpr bool operator==(TolbusAccelId, TolbusAccelId) noexcept = default;
+
+ private:
+  uint8_t value_ = 0;
+};
+
+Kiv::String8 valueToStrep(TolbusAccelId v);
+std::ostream& operator<<(std::ostream& os, TolbusAccelId v);
+
+}  // namespace Hardware
+
+namespace MoxMdio {
+
+// The MDIO access descriptor of a CFP2 slot, its single child mdioAhamDesc. The slot keeps a
+// descriptor whose name is unchanged and hands it new values through the setters.
+class AhamDesc : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kTolbusAccelId = 258;
+  static constexpr Kiv::AttributeId kBusId = 259;
+  static constexpr Kiv::AttributeId kPortAddr = 260;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<AhamDesc> {
+   public:
+    virtual void onTolbusAccelId() {}
+    virtual void onBusId() {}
+    virtual void onPortAddr() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<AhamDesc, NotifieeConst> {};
+  class _Type;
+
+  AhamDesc(Kiv::Name const& name, Hardware::TolbusAccelId tolbusAccelId, Hardware::Mdio::BusId busId,
+           Hardware::Mdio::PortAddr portAddr)
+      : Entity(name), tolbusAccelId_(tolbusAccelId), busId_(busId), portAddr_(portAddr) {}
+
+  Hardware::TolbusAccelId tolbusAccelId() const { return kivAccessCountInc(), tolbusAccelId_; }
+  Hardware::Mdio::BusId busId() const { return kivAccessCountInc(), busId_; }
+  Hardware::Mdio::PortAddr portAddr() const { return kivAccessCountInc(), portAddr_; }
+  void tolbusAccelIdIs(Hardware::TolbusAccelId v) {
+    Kiv::setAttribute(*this, tolbusAccelId_, v, kTolbusAccelId, &NotifieeConst::onTolbusAccelId);
+  }
+  void busIdIs(Hardware::Mdio::BusId v) { Kiv::setAttribute(*this, busId_, v, kBusId, &NotifieeConst::onBusId); }
+  void portAddrIs(Hardware::Mdio::PortAddr v) {
+    Kiv::setAttribute(*this, portAddr_, v, kPortAddr, &NotifieeConst::onPortAddr);
+  }
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&AhamDesc::tolbusAccelId>("tolbusAccelId"),
+                           Kiv::ctorParam<&AhamDesc::busId>("busId"), Kiv::ctorParam<&AhamDesc::portAddr>("portAddr"));
+  }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+
+ private:
+  Hardware::TolbusAccelId tolbusAccelId_;
+  Hardware::Mdio::BusId busId_;
+  Hardware::Mdio::PortAddr portAddr_;
+};
+
+}  // namespace MoxMdio

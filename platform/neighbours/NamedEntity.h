@@ -1,0 +1,38 @@
+// Neighbours::NamedEntity<E>: the entity pattern for an outside type that the model only holds,
+// refers to and tells apart by type: a name, reactor bases and a type object, no attribute of its
+// own yet.
+//
+//   class LedConfig : public Neighbours::NamedEntity<LedConfig> {
+//    public:
+//     using NamedEntity::NamedEntity;
+//     static Kiv::KivType const* _fwkType();   // new _Type("Hardware::Led::LedConfig"), once
+//   };
+#pragma once
+
+#include <initializer_list>
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Neighbours {
+
+template <class E>
+class NamedEntity : public Kiv::Entity {
+ public:
+  class NotifieeConst : public Kiv::NotifieeConstOf<E> {};
+  class Notifiee : public Kiv::NotifieeOf<E, NotifieeConst> {};
+  class _Type : public Kiv::KivType {
+   public:
+    explicit _Type(char const* name) : KivType(name, {}) {}
+  };
+
+  explicit NamedEntity(Kiv::Name const& name) : Entity(name) {}
+
+  // Made from the name alone, so a member is matched by name alone.
+  static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  Kiv::KivType const* fwkType() const override { return E::_fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+};
+
+}  // namespace Neighbours

@@ -1,0 +1,22 @@
+// ReloadCause::ExtResetReason text form.
+#include "platform/neighbours/ReloadCause.h"
+
+#include <ostream>
+#include <string>
+
+#include "platform/kiv/Text.h"
+
+namespace ReloadCause {
+
+Kiv::String8 valueToStrep(ExtResetReason const& r) {
+  std::string s = "Value('ReloadCause::ExtResetReason', ** {'causeId': ";
+  s += Kiv::valueToStrep(r.causeId).view();
+  s += ", 'description': ";
+  s += Kiv::valueToStrep(r.description).view();
+  s += "})";
+  return Kiv::String8(s);
+}
+
+std::ostream& operator<<(std::ostream& os, ExtResetReason const& r) { return os << valueToStrep(r); }
+
+}  // namespace ReloadCause
