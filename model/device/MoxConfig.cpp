@@ -52,8 +52,13 @@ Kiv::KivType const* MoxConfig::_fwkType() {
 
 // Children leave in attribute order, each counted and told, before the reactor list is emptied.
 MoxConfig::~MoxConfig() {
+  hamDel();
+  localBusHamDelAll();
   flashRateDelAll();
+  fpgaProgrammerDelAll();
   modeControlBlockDel();
+  driverConfigDel();
+  satelliteHamDelAll();
   kivNotifieesEmpty();
 }
 

@@ -7,7 +7,10 @@
 
 #include "model/blocks/FlashRate.h"
 #include "model/blocks/ModeControlBlock.h"
+#include "model/device/DriverConfig.h"
 #include "model/status/MoxStatus.h"
+#include "platform/fru/PciHam.h"
+#include "platform/neighbours/FpgaProgrammer.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -50,10 +53,50 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
 
   class NotifieeConst : public Kiv::NotifieeConstOf<MoxConfig> {
    public:
+    virtual void onHam() {}
+    virtual void onLocalBusHam(Kiv::Name) {}
+    virtual void onLocalBusHamkivImmediate() {}
+    virtual void onLocalBusHam() {}
+    virtual void onSetClearGpo(Kiv::Name) {}
+    virtual void onSetClearGpokivImmediate() {}
+    virtual void onSetClearGpo() {}
+    virtual void onRegisterGpo(Kiv::Name) {}
+    virtual void onRegisterGpokivImmediate() {}
+    virtual void onRegisterGpo() {}
+    virtual void onInterruptBlockBit(Kiv::Name) {}
+    virtual void onInterruptBlockBitkivImmediate() {}
+    virtual void onInterruptBlockBit() {}
+    virtual void onLedBlock(Kiv::Name) {}
+    virtual void onLedBlockkivImmediate() {}
+    virtual void onLedBlock() {}
     virtual void onFlashRate(Kiv::Name) {}
     virtual void onFlashRatekivImmediate() {}
     virtual void onFlashRate() {}
+    virtual void onTempSensor(Kiv::Name) {}
+    virtual void onTempSensorkivImmediate() {}
+    virtual void onTempSensor() {}
+    virtual void onFpgaProgrammer(Kiv::Name) {}
+    virtual void onFpgaProgrammerkivImmediate() {}
+    virtual void onFpgaProgrammer() {}
+    virtual void onUserFpgaConfig(Kiv::Name) {}
+    virtual void onUserFpgaConfigkivImmediate() {}
+    virtual void onUserFpgaConfig() {}
+    virtual void onSfpPlusConfig(Kiv::Name) {}
+    virtual void onSfpPlusConfigkivImmediate() {}
+    virtual void onSfpPlusConfig() {}
+    virtual void onQsfpPlusConfig(Kiv::Name) {}
+    virtual void onQsfpPlusConfigkivImmediate() {}
+    virtual void onQsfpPlusConfig() {}
+    virtual void onMboConfig(Kiv::Name) {}
+    virtual void onMboConfigkivImmediate() {}
+    virtual void onMboConfig() {}
+    virtual void onCfp2Config(Kiv::Name) {}
+    virtual void onCfp2ConfigkivImmediate() {}
+    virtual void onCfp2Config() {}
     virtual void onModeControlBlock() {}
+    virtual void onVoltageRailBlock(Kiv::Name) {}
+    virtual void onVoltageRailBlockkivImmediate() {}
+    virtual void onVoltageRailBlock() {}
     virtual void onRevisionRegisterOffset() {}
     virtual void onPhyTxEnableOffset() {}
     virtual void onScratchRegisterOffset() {}
@@ -61,23 +104,85 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
     virtual void onModuleTypeRegisterOffset() {}
     virtual void onDmaApertureRegisterOffset() {}
     virtual void onPeluErrorRegisterOffset() {}
+    virtual void onMicroblazeBlock() {}
+    virtual void onDriverConfig() {}
+    virtual void onSystemSoftReset() {}
+    virtual void onSystemHardReset() {}
     virtual void onResetCauseRegisterOffset() {}
+    virtual void onExtResetCauseConfig() {}
+    virtual void onSatelliteHam(Kiv::Name) {}
+    virtual void onSatelliteHamkivImmediate() {}
+    virtual void onSatelliteHam() {}
     virtual void onConfigReady() {}
   };
   class Notifiee : public Kiv::NotifieeOf<MoxConfig, NotifieeConst> {};
   class _Type;
 
  private:
-  using FlashRateCollection = Kiv::ChildCollection<MoxConfig, FlashRate, kFlashRate, Kiv::keyed<Kiv::Name>(&NotifieeConst::onFlashRate)>;
-  using ModeControlBlockChild =
-      Kiv::SingleChild<MoxConfig, ModeControlBlock, kModeControlBlock, &NotifieeConst::onModeControlBlock>;
+  template <class Child, Kiv::AttributeId kId, auto kHandler, Kiv::Match kMatch = Kiv::Match::kByArguments>
+  using Collection = Kiv::ChildCollection<MoxConfig, Child, kId, kHandler, kMatch>;
+  template <class Child, Kiv::AttributeId kId, auto kHandler>
+  using Single = Kiv::SingleChild<MoxConfig, Child, kId, kHandler>;
+
+  using HamChild = Single<Fru::PciHam, kHam, &NotifieeConst::onHam>;
+  using LocalBusHamCollection = Collection<Fru::PciHam, kLocalBusHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onLocalBusHam)>;
+  using FlashRateCollection = Collection<FlashRate, kFlashRate, Kiv::keyed<Kiv::Name>(&NotifieeConst::onFlashRate)>;
+  using FpgaProgrammerCollection = Collection<Hardware::FpgaProgrammerConfig, kFpgaProgrammer,
+                                              Kiv::keyed<Kiv::Name>(&NotifieeConst::onFpgaProgrammer), Kiv::Match::kByName>;
+  using ModeControlBlockChild = Single<ModeControlBlock, kModeControlBlock, &NotifieeConst::onModeControlBlock>;
+  using DriverConfigChild = Single<DriverConfig, kDriverConfig, &NotifieeConst::onDriverConfig>;
+  using SatelliteHamCollection =
+      Collection<Fru::SatelliteHam, kSatelliteHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSatelliteHam)>;
 
  public:
+  using LocalBusHamIterator = LocalBusHamCollection::Iterator;
   using FlashRateIterator = FlashRateCollection::Iterator;
+  using FpgaProgrammerIterator = FpgaProgrammerCollection::Iterator;
+  using SatelliteHamIterator = SatelliteHamCollection::Iterator;
 
   MoxConfig(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) : Entity(name), status_(status) {}
 
   Kiv::Ptr<MoxStatus> status() const { return kivAccessCountInc(), status_; }
+
+  // ham (single child): the device's PCI hardware-access method
+  Kiv::Ptr<Fru::PciHam> ham() const { return ham_.get(*this); }
+  Kiv::Ptr<Fru::PciHam> hamIs(Kiv::Name const& name, uint32_t offset, uint32_t size, Kiv::String8 filename,
+                              Kiv::Name deviceName, Kiv::String8 pciDeviceStatusDirName,
+                              Inventory::PciAddress const& address, Inventory::PciId pciId,
+                              bool terminateOnHardwareRemoval) {
+    return ham_.instantiate(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address, pciId,
+                            terminateOnHardwareRemoval);
+  }
+  Kiv::Ptr<Fru::PciHam> newHam(Kiv::Name const& name, uint32_t offset, uint32_t size, Kiv::String8 filename,
+                               Kiv::Name deviceName, Kiv::String8 pciDeviceStatusDirName,
+                               Inventory::PciAddress const& address, Inventory::PciId pciId,
+                               bool terminateOnHardwareRemoval) {
+    return ham_.create(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address, pciId,
+                       terminateOnHardwareRemoval);
+  }
+  Kiv::Ptr<Fru::PciHam> hamDel() { return ham_.del(*this); }
+
+  // localBusHam (keyed collection): further PCI hardware-access methods
+  Kiv::Ptr<Fru::PciHam> localBusHam(Kiv::Name const& name) const { return localBusHam_.lookup(*this, name); }
+  Kiv::Ptr<Fru::PciHam> localBusHamIs(Kiv::Name const& name, uint32_t offset, uint32_t size, Kiv::String8 filename,
+                                      Kiv::Name deviceName, Kiv::String8 pciDeviceStatusDirName,
+                                      Inventory::PciAddress const& address, Inventory::PciId pciId,
+                                      bool terminateOnHardwareRemoval) {
+    return localBusHam_.instantiate(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address,
+                                    pciId, terminateOnHardwareRemoval);
+  }
+  Kiv::Ptr<Fru::PciHam> newLocalBusHam(Kiv::Name const& name, uint32_t offset, uint32_t size, Kiv::String8 filename,
+                                       Kiv::Name deviceName, Kiv::String8 pciDeviceStatusDirName,
+                                       Inventory::PciAddress const& address, Inventory::PciId pciId,
+                                       bool terminateOnHardwareRemoval) {
+    return localBusHam_.create(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address,
+                               pciId, terminateOnHardwareRemoval);
+  }
+  Kiv::Ptr<Fru::PciHam> localBusHamDel(Kiv::Name const& name) { return localBusHam_.del(*this, name); }
+  Kiv::Ptr<Fru::PciHam> localBusHamDel(LocalBusHamIterator& it) { return localBusHam_.del(*this, it); }
+  void localBusHamDelAll() { localBusHam_.delAll(*this); }
+  void localBusHamNotify(Kiv::Name const& name) const { localBusHam_.notify(*this, name); }
+  LocalBusHamIterator localBusHamIter() const { return localBusHam_.begin(); }
 
   // flashRate (keyed collection)
   Kiv::Ptr<FlashRate> flashRate(Kiv::Name const& name) const { return flashRate_.lookup(*this, name); }
@@ -92,6 +197,32 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   FlashRateIterator flashRateIter() const { return flashRate_.begin(); }
   uint32_t flashRates() const { return flashRate_.size(); }
 
+  // fpgaProgrammer (keyed collection, matched by name alone)
+  Kiv::Ptr<Hardware::FpgaProgrammerConfig> fpgaProgrammer(Kiv::Name const& name) const {
+    return fpgaProgrammer_.lookup(*this, name);
+  }
+  Kiv::Ptr<Hardware::FpgaProgrammerConfig> fpgaProgrammerIs(Kiv::Name const& name, Kiv::Name const& ham_Name,
+                                                            Fru::HamType ham_Kind, Kiv::Ptr<Fru::Ham> const& ham_Base,
+                                                            uint32_t ham_Offset, uint32_t ham_Size,
+                                                            Kiv::String8 const& ham_Filename) {
+    return fpgaProgrammer_.instantiate(*this, name, ham_Name, ham_Kind, ham_Base, ham_Offset, ham_Size, ham_Filename);
+  }
+  Kiv::Ptr<Hardware::FpgaProgrammerConfig> newFpgaProgrammer(Kiv::Name const& name, Kiv::Name const& ham_Name,
+                                                             Fru::HamType ham_Kind, Kiv::Ptr<Fru::Ham> const& ham_Base,
+                                                             uint32_t ham_Offset, uint32_t ham_Size,
+                                                             Kiv::String8 const& ham_Filename) {
+    return fpgaProgrammer_.create(*this, name, ham_Name, ham_Kind, ham_Base, ham_Offset, ham_Size, ham_Filename);
+  }
+  Kiv::Ptr<Hardware::FpgaProgrammerConfig> fpgaProgrammerDel(Kiv::Name const& name) {
+    return fpgaProgrammer_.del(*this, name);
+  }
+  Kiv::Ptr<Hardware::FpgaProgrammerConfig> fpgaProgrammerDel(FpgaProgrammerIterator& it) {
+    return fpgaProgrammer_.del(*this, it);
+  }
+  void fpgaProgrammerDelAll() { fpgaProgrammer_.delAll(*this); }
+  void fpgaProgrammerNotify(Kiv::Name const& name) const { fpgaProgrammer_.notify(*this, name); }
+  FpgaProgrammerIterator fpgaProgrammerIter() const { return fpgaProgrammer_.begin(); }
+
   // modeControlBlock (single child)
   Kiv::Ptr<ModeControlBlock> modeControlBlock() const { return modeControlBlock_.get(*this); }
   Kiv::Ptr<ModeControlBlock> modeControlBlockIs(Kiv::Name const& name) {
@@ -99,6 +230,50 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   }
   Kiv::Ptr<ModeControlBlock> newModeControlBlock(Kiv::Name const& name) { return modeControlBlock_.create(*this, name); }
   Kiv::Ptr<ModeControlBlock> modeControlBlockDel() { return modeControlBlock_.del(*this); }
+
+  // driverConfig (single child)
+  Kiv::Ptr<DriverConfig> driverConfig() const { return driverConfig_.get(*this); }
+  Kiv::Ptr<DriverConfig> driverConfigIs(Kiv::Name const& name, bool interruptIrqConfigured, uint32_t interruptIrq,
+                                        bool crcErrorInterruptConfigured, uint32_t crcErrorInterruptIrq,
+                                        bool crcErrorInterruptPanic, bool ptpOffsetsConfigured, uint32_t ptpHighOffset,
+                                        uint32_t ptpLowOffset, bool msiConfigured, uint32_t msiRearmOffset,
+                                        bool setIntrPoll, bool watchdogConfigured, uint32_t watchdogBlockOffset,
+                                        bool nmiHandlerConfigured, NmiHandlerType nmiHandlerType, uint32_t nmiGpioBit) {
+    return driverConfig_.instantiate(*this, name, interruptIrqConfigured, interruptIrq, crcErrorInterruptConfigured,
+                                     crcErrorInterruptIrq, crcErrorInterruptPanic, ptpOffsetsConfigured, ptpHighOffset,
+                                     ptpLowOffset, msiConfigured, msiRearmOffset, setIntrPoll, watchdogConfigured,
+                                     watchdogBlockOffset, nmiHandlerConfigured, nmiHandlerType, nmiGpioBit);
+  }
+  Kiv::Ptr<DriverConfig> newDriverConfig(Kiv::Name const& name, bool interruptIrqConfigured, uint32_t interruptIrq,
+                                         bool crcErrorInterruptConfigured, uint32_t crcErrorInterruptIrq,
+                                         bool crcErrorInterruptPanic, bool ptpOffsetsConfigured, uint32_t ptpHighOffset,
+                                         uint32_t ptpLowOffset, bool msiConfigured, uint32_t msiRearmOffset,
+                                         bool setIntrPoll, bool watchdogConfigured, uint32_t watchdogBlockOffset,
+                                         bool nmiHandlerConfigured, NmiHandlerType nmiHandlerType, uint32_t nmiGpioBit) {
+    return driverConfig_.create(*this, name, interruptIrqConfigured, interruptIrq, crcErrorInterruptConfigured,
+                                crcErrorInterruptIrq, crcErrorInterruptPanic, ptpOffsetsConfigured, ptpHighOffset,
+                                ptpLowOffset, msiConfigured, msiRearmOffset, setIntrPoll, watchdogConfigured,
+                                watchdogBlockOffset, nmiHandlerConfigured, nmiHandlerType, nmiGpioBit);
+  }
+  Kiv::Ptr<DriverConfig> driverConfigDel() { return driverConfig_.del(*this); }
+
+  // satelliteHam (keyed collection): paged hardware-access methods
+  Kiv::Ptr<Fru::SatelliteHam> satelliteHam(Kiv::Name const& name) const { return satelliteHam_.lookup(*this, name); }
+  Kiv::Ptr<Fru::SatelliteHam> satelliteHamIs(Kiv::Name const& name, uint32_t offset, uint32_t size, uint32_t pageReg,
+                                             uint32_t pageOffsetReg, uint32_t pageMask,
+                                             Kiv::Ptr<Fru::Ham> const& underlyingHam) {
+    return satelliteHam_.instantiate(*this, name, offset, size, pageReg, pageOffsetReg, pageMask, underlyingHam);
+  }
+  Kiv::Ptr<Fru::SatelliteHam> newSatelliteHam(Kiv::Name const& name, uint32_t offset, uint32_t size, uint32_t pageReg,
+                                              uint32_t pageOffsetReg, uint32_t pageMask,
+                                              Kiv::Ptr<Fru::Ham> const& underlyingHam) {
+    return satelliteHam_.create(*this, name, offset, size, pageReg, pageOffsetReg, pageMask, underlyingHam);
+  }
+  Kiv::Ptr<Fru::SatelliteHam> satelliteHamDel(Kiv::Name const& name) { return satelliteHam_.del(*this, name); }
+  Kiv::Ptr<Fru::SatelliteHam> satelliteHamDel(SatelliteHamIterator& it) { return satelliteHam_.del(*this, it); }
+  void satelliteHamDelAll() { satelliteHam_.delAll(*this); }
+  void satelliteHamNotify(Kiv::Name const& name) const { satelliteHam_.notify(*this, name); }
+  SatelliteHamIterator satelliteHamIter() const { return satelliteHam_.begin(); }
 
   // Register offsets and the ready flag.
   uint32_t revisionRegisterOffset() const { return kivAccessCountInc(), revisionRegisterOffset_; }
@@ -153,9 +328,14 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   ~MoxConfig() override;
 
  private:
-  FlashRateCollection flashRate_;
+  HamChild ham_;
+  LocalBusHamCollection localBusHam_;
   Kiv::Ptr<MoxStatus> const status_;
+  FlashRateCollection flashRate_;
+  FpgaProgrammerCollection fpgaProgrammer_;
   ModeControlBlockChild modeControlBlock_;
+  DriverConfigChild driverConfig_;
+  SatelliteHamCollection satelliteHam_;
   uint32_t revisionRegisterOffset_ = 0;
   uint32_t phyTxEnableOffset_ = 0;
   uint32_t scratchRegisterOffset_ = 0;

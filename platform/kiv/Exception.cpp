@@ -5,8 +5,7 @@
 
 namespace Kiv {
 
-thread_local Exception::Id Expect::current_ = 0;
-thread_local uint32_t Expect::depth_ = 0;
+constinit thread_local Expect::State Expect::state_ = {0, 0};
 
 void throwRangeException(String8 const& text) { throw RangeException(text); }
 void throwNameInUseException(String8 const& text) { throw NameInUseException(text); }

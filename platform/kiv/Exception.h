@@ -68,26 +68,26 @@ class AttrLogEntityException : public Exception {
 // current. The scope closes when it goes out of scope, also when the guarded call throws.
 class Expect {
  public:
-  explicit Expect(Exception::Id id) noexcept : outer_(current_), outerDepth_(depth_) {
-    current_ = id;
-    ++depth_;
+  explicit Expect(Exception::Id id) noexcept : outer_(state_) {
+    state_.current = id;
+    ++state_.depth;
   }
-  ~Expect() {
-    current_ = outer_;
-    depth_ = outerDepth_;
-  }
+  ~Expect() { state_ = outer_; }
   Expect(Expect const&) = delete;
   Expect& operator=(Expect const&) = delete;
 
   // The id of the innermost open scope, and how many are open, on this thread.
-  static Exception::Id current() noexcept { return current_; }
-  static uint32_t depth() noexcept { return depth_; }
+  static Exception::Id current() noexcept { return state_.current; }
+  static uint32_t depth() noexcept { return state_.depth; }
 
  private:
-  Exception::Id outer_;
-  uint32_t outerDepth_;
-  static thread_local Exception::Id current_ __attribute__((tls_model("initial-exec")));
-  static thread_local uint32_t depth_ __attribute__((tls_model("initial-exec")));
+  struct State {
+    Exception::Id current;
+    uint32_t depth;
+  };
+  State outer_;
+  // Constant-initialised, so reaching it costs no initialisation check.
+  static constinit thread_local State state_ __attribute__((tls_model("initial-exec")));
 };
 
 }  // namespace Kiv

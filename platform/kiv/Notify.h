@@ -18,8 +18,20 @@ namespace Kiv {
 // change costs no allocation for the usual handful of reactors.
 class SnapshotIterator {
  public:
-  explicit SnapshotIterator(ListRaw<NotifieeConstBase> const& list);
-  ~SnapshotIterator();
+  explicit SnapshotIterator(ListRaw<NotifieeConstBase> const& list)
+      : items_(inline_), size_(0), atomic_(VFPtrInterface::enableThreadSafePointers) {
+    if (list.count > kInline) items_ = allocate(list.count);
+    for (NotifieeConstBase* r = list.head; r && size_ < list.count; r = r->kivNext()) {
+      r->referencesInc(atomic_);
+      items_[size_++] = r;
+    }
+  }
+  ~SnapshotIterator() {
+    for (std::size_t i = 0; i < size_; ++i) {
+      if (items_[i]) items_[i]->referencesDec(atomic_);
+    }
+    if (items_ != inline_) release(items_);
+  }
   SnapshotIterator(SnapshotIterator const&) = delete;
   SnapshotIterator& operator=(SnapshotIterator const&) = delete;
 
@@ -29,14 +41,17 @@ class SnapshotIterator {
   void drop(std::size_t i) {
     NotifieeConstBase* r = items_[i];
     items_[i] = nullptr;
-    r->referencesDec();
+    r->referencesDec(atomic_);
   }
 
  private:
   static constexpr std::size_t kInline = 8;
+  static NotifieeConstBase** allocate(std::size_t n);
+  static void release(NotifieeConstBase** items) noexcept;
   NotifieeConstBase* inline_[kInline];
   NotifieeConstBase** items_;
   std::size_t size_;
+  bool atomic_;
 };
 
 // How a reactor of the list is reached as the handler's reactor type R: directly when every reactor

@@ -223,8 +223,10 @@ class ChildCollection {
 // ---- single children ----------------------------------------------------------------------
 
 // kCast is kFiltered when Parent's reactor list belongs to a base type of Parent (its reactors need
-// not all be Parent's).
-template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect>
+// not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
+// own: the parent hands them to the held child itself and keeps it whenever the name is the same.
+template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect,
+          Match kMatch = Match::kByArguments>
 class SingleChild {
  public:
   using Reactor = typename Parent::NotifieeConst;
@@ -240,7 +242,9 @@ class SingleChild {
   template <class... A>
   Ptr<Child> instantiate(Parent& p, Name const& name, A const&... args) {
     if (child_) {
-      if (child_->kivName() == name && detail::paramsEqual(*child_, args...)) {
+      bool same = child_->kivName() == name;
+      if constexpr (kMatch == Match::kByArguments) same = same && detail::paramsEqual(*child_, args...);
+      if (same) {
         p.kivChangeCountInc();
         return child_;
       }

@@ -44,16 +44,19 @@ class PtrInterface {
   PtrInterface(PtrInterface const&) noexcept : word_(kNotificationActiveFlag) {}
   PtrInterface& operator=(PtrInterface const&) noexcept { return *this; }
 
-  void referencesInc() const noexcept {
-    if (VFPtrInterface::enableThreadSafePointers) {
+  void referencesInc() const noexcept { referencesInc(VFPtrInterface::enableThreadSafePointers); }
+  void referencesDec() const noexcept { referencesDec(VFPtrInterface::enableThreadSafePointers); }
+  // The same with the thread-safe-pointer switch read once by the caller (hot loops).
+  void referencesInc(bool atomic) const noexcept {
+    if (atomic) {
       word_.fetch_add(1, std::memory_order_relaxed);
     } else {
       word_.store(word_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
   }
-  void referencesDec() const noexcept {
+  void referencesDec(bool atomic) const noexcept {
     uint32_t after;
-    if (VFPtrInterface::enableThreadSafePointers) {
+    if (atomic) {
       after = word_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     } else {
       after = word_.load(std::memory_order_relaxed) - 1;
