@@ -5,7 +5,11 @@ namespace Hardware::Mox {
 
 class ModeControlBlock::_Type : public Kiv::KivType {
  public:
-  _Type() : KivType("Hardware::Mox::ModeControlBlock", {}) {}
+  _Type()
+      : KivType("Hardware::Mox::ModeControlBlock", {
+                                                       {kDriveResetsGpo, "driveResetsGpo", Kiv::AttrKind::kSettable},
+                                                       {kPortLogicQsfpGpo, "portLogicQsfpGpo", Kiv::AttrKind::kSettable},
+                                                   }) {}
 };
 
 Kiv::KivType const* ModeControlBlock::_fwkType() {

@@ -1,9 +1,10 @@
-// Hardware::Mox::ModeControlBlock: the mode-control block of a device, the single child
-// modeControlBlock of a MoxConfig.
+// Hardware::Mox::ModeControlBlock: the mode-control block of a device, the register outputs that
+// drive the resets and the QSFP port logic. The single child modeControlBlock of a MoxConfig.
 #pragma once
 
 #include <tuple>
 
+#include "hardware/RegisterGpo.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -11,17 +12,38 @@ namespace Hardware::Mox {
 
 class ModeControlBlock : public Kiv::Entity {
  public:
-  class NotifieeConst : public Kiv::NotifieeConstOf<ModeControlBlock> {};
+  static constexpr Kiv::AttributeId kDriveResetsGpo = 258;
+  static constexpr Kiv::AttributeId kPortLogicQsfpGpo = 259;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<ModeControlBlock> {
+   public:
+    virtual void onDriveResetsGpo() {}
+    virtual void onPortLogicQsfpGpo() {}
+  };
   class Notifiee : public Kiv::NotifieeOf<ModeControlBlock, NotifieeConst> {};
   class _Type;
 
   explicit ModeControlBlock(Kiv::Name const& name) : Entity(name) {}
+
+  Kiv::Ptr<Hardware::RegisterGpo> driveResetsGpo() const { return kivAccessCountInc(), driveResetsGpo_; }
+  void driveResetsGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
+    Kiv::setAttribute(*this, driveResetsGpo_, v, kDriveResetsGpo, &NotifieeConst::onDriveResetsGpo);
+  }
+  Kiv::Ptr<Hardware::RegisterGpo> portLogicQsfpGpo() const { return kivAccessCountInc(), portLogicQsfpGpo_; }
+  void portLogicQsfpGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
+    Kiv::setAttribute(*this, portLogicQsfpGpo_, v, kPortLogicQsfpGpo, &NotifieeConst::onPortLogicQsfpGpo);
+  }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
   bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  // Released in reverse order of declaration: portLogicQsfpGpo first, then driveResetsGpo.
+  Kiv::Ptr<Hardware::RegisterGpo> driveResetsGpo_;
+  Kiv::Ptr<Hardware::RegisterGpo> portLogicQsfpGpo_;
 };
 
 }  // namespace Hardware::Mox

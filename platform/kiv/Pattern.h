@@ -174,6 +174,9 @@ class ChildCollection {
   // The creation step: construct, number, insert, give the parent. Counts and tells nobody.
   template <class... A>
   Ptr<Child> create(Parent& p, Name const& name, A const&... args) {
+    // Two members under one key would break every later lookup: the creation step refuses a name
+    // that is taken (the instantiation calls it only for an absent one).
+    if (map_.find(name)) throwNameInUseException(String8("An entity with name ") + valueToStrep(name) + " exists already");
     Ptr<Child> child(new Child(name, args...));
     child->parentAttrIdIs(kId);
     map_.insert(child.ptr());
@@ -299,13 +302,24 @@ class MapMember : public PtrInterface, public HashLink {
 // the entry when it is given null.
 enum class MapKind { kValues, kReferences };
 
+// The map of a reference map is named after the referenced type, not after the pointer that holds
+// it: HashMap<Record, Key, Target>.
+template <class V>
+struct MapValueName {
+  using type = V;
+};
+template <class T>
+struct MapValueName<Ptr<T>> {
+  using type = T;
+};
+
 template <class Parent, class Member, AttributeId kId, auto kHandler, MapKind kKind = MapKind::kValues,
           ReactorCast kCast = ReactorCast::kDirect>
 class ValueMap {
  public:
   using Key = typename Member::KeyType;
   using Value = typename Member::ValueType;
-  using Map = HashMap<Member, Key, Value>;
+  using Map = HashMap<Member, Key, typename MapValueName<Value>::type>;
   using Iterator = typename Map::Iterator;
   using IteratorConst = typename Map::IteratorConst;
   using Reactor = typename Parent::NotifieeConst;
@@ -335,6 +349,7 @@ class ValueMap {
     notify(p, key);
   }
   Ptr<Member> create(Key const& key, Value const& value) {
+    if (map_.find(key)) throwNameInUseException(String8("A member with key ") + parameterText(key) + " exists already");
     Ptr<Member> m(new Member(key, value));
     map_.insert(m.ptr());
     return m;

@@ -90,6 +90,13 @@ TEST_F(Collections, LookupAndRemoval) {
   EXPECT_NE(config->flashRateIs("fr", 4).ptr(), f.ptr());
 }
 
+TEST_F(Collections, CreationStepRefusesATakenName) {
+  Kiv::Ptr<FlashRate> f = config->flashRateIs("fr", 4);
+  EXPECT_THROW(config->newFlashRate("fr", 4), Kiv::NameInUseException);
+  EXPECT_EQ(config->flashRates(), 1u);
+  EXPECT_EQ(config->flashRate("fr").ptr(), f.ptr());
+}
+
 TEST_F(Collections, NotifyWithoutMember) {
   config->flashRateNotify("ghost");
   EXPECT_EQ(log.events, (std::vector<std::string>{"flashRate ghost absent"}));

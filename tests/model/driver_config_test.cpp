@@ -84,6 +84,12 @@ TEST_F(DriverConfigTest, DeleteAllInIterationOrder) {
   EXPECT_TRUE(log.events.empty());
 }
 
+TEST_F(DriverConfigTest, CreationStepRefusesATakenKey) {
+  d->interruptMaskIs(3, 1);
+  EXPECT_THROW(d->newInterruptMask(3, 2), Kiv::NameInUseException);
+  EXPECT_EQ(d->interruptMask(3), 1u);
+}
+
 TEST_F(DriverConfigTest, MapsAreIndependent) {
   d->interruptMaskIs(7, 1);
   EXPECT_EQ(d->interruptMaskWatchdog(7), 0u);

@@ -1,0 +1,61 @@
+// Hardware::Mox::LedBlock: an LED register block, its LED configuration and the offset of its blue
+// LED. A member of MoxConfig's keyed collection ledBlock.
+#pragma once
+
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+#include "platform/neighbours/Led.h"
+
+namespace Hardware::Mox {
+
+class LedBlock : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kOffset = 258;
+  static constexpr Kiv::AttributeId kLedConfig = 259;
+  static constexpr Kiv::AttributeId kBlueLedOffset = 260;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<LedBlock> {
+   public:
+    virtual void onLedConfig() {}
+    virtual void onBlueLedOffset() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<LedBlock, NotifieeConst> {};
+  class _Type;
+
+  // A null ledConfig is allowed.
+  LedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig)
+      : Entity(name), offset_(offset), ledConfig_(ledConfig) {}
+
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+
+  // Made with the block and settable later; the parent compares the value held now when it
+  // instantiates the block again.
+  Kiv::Ptr<Hardware::Led::LedConfig> ledConfig() const { return kivAccessCountInc(), ledConfig_; }
+  void ledConfigIs(Kiv::Ptr<Hardware::Led::LedConfig> const& v) {
+    Kiv::setAttribute(*this, ledConfig_, v, kLedConfig, &NotifieeConst::onLedConfig);
+  }
+  uint32_t blueLedOffset() const { return kivAccessCountInc(), blueLedOffset_; }
+  void blueLedOffsetIs(uint32_t v) {
+    Kiv::setAttribute(*this, blueLedOffset_, v, kBlueLedOffset, &NotifieeConst::onBlueLedOffset);
+  }
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&LedBlock::offset>("offset"),
+                           Kiv::ctorParam<&LedBlock::ledConfig>("ledConfig"));
+  }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  uint32_t const offset_;
+  Kiv::Ptr<Hardware::Led::LedConfig> ledConfig_;
+  uint32_t blueLedOffset_ = 0;
+};
+
+}  // namespace Hardware::Mox

@@ -1,0 +1,46 @@
+// Hardware::Mox::MicroblazeConfig: the control bit and the instruction and data memory offsets of
+// the device's embedded MicroBlaze processor. The single child microblazeBlock of a MoxConfig.
+#pragma once
+
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mox {
+
+class MicroblazeConfig : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kControlBitOffset = 258;
+  static constexpr Kiv::AttributeId kImemOffset = 259;
+  static constexpr Kiv::AttributeId kDmemOffset = 260;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<MicroblazeConfig> {};
+  class Notifiee : public Kiv::NotifieeOf<MicroblazeConfig, NotifieeConst> {};
+  class _Type;
+
+  MicroblazeConfig(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset)
+      : Entity(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}
+
+  uint32_t controlBitOffset() const { return kivAccessCountInc(), controlBitOffset_; }
+  uint32_t imemOffset() const { return kivAccessCountInc(), imemOffset_; }
+  uint32_t dmemOffset() const { return kivAccessCountInc(), dmemOffset_; }
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&MicroblazeConfig::controlBitOffset>("controlBitOffset"),
+                           Kiv::ctorParam<&MicroblazeConfig::imemOffset>("imemOffset"),
+                           Kiv::ctorParam<&MicroblazeConfig::dmemOffset>("dmemOffset"));
+  }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  uint32_t const controlBitOffset_;
+  uint32_t const imemOffset_;
+  uint32_t const dmemOffset_;
+};
+
+}  // namespace Hardware::Mox

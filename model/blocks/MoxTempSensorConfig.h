@@ -1,0 +1,59 @@
+// Hardware::Mox::MoxTempSensorConfig: a temperature-sensor register, the sensor's configuration and
+// the offset added to its readings. A member of MoxConfig's keyed collection tempSensor.
+#pragma once
+
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+#include "platform/neighbours/Temperature.h"
+#include "platform/neighbours/Units.h"
+
+namespace Hardware::Mox {
+
+class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kRegOffset = 258;
+  static constexpr Kiv::AttributeId kTempSensorEnvConfig = 259;
+  static constexpr Kiv::AttributeId kOffset = 260;
+  static constexpr Kiv::AttributeId kDefaultOffset = 261;
+
+  // The same for every sensor; offset does not follow it.
+  static constexpr Units::Celsius defaultOffset = Units::Celsius(0.0);
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<MoxTempSensorConfig> {
+   public:
+    virtual void onOffset() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<MoxTempSensorConfig, NotifieeConst> {};
+  class _Type;
+
+  MoxTempSensorConfig(Kiv::Name const& name, uint32_t regOffset,
+                      Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig)
+      : Entity(name), regOffset_(regOffset), tempSensorEnvConfig_(tempSensorEnvConfig) {}
+
+  uint32_t regOffset() const { return kivAccessCountInc(), regOffset_; }
+  Kiv::Ptr<Environment::Temperature::TempSensorConfig const> tempSensorEnvConfig() const {
+    return kivAccessCountInc(), tempSensorEnvConfig_;
+  }
+  Units::Celsius offset() const { return kivAccessCountInc(), offset_; }
+  void offsetIs(Units::Celsius const& v) { Kiv::setAttribute(*this, offset_, v, kOffset, &NotifieeConst::onOffset); }
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&MoxTempSensorConfig::regOffset>("regOffset"),
+                           Kiv::ctorParam<&MoxTempSensorConfig::tempSensorEnvConfig>("tempSensorEnvConfig"));
+  }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  uint32_t const regOffset_;
+  Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const tempSensorEnvConfig_;
+  Units::Celsius offset_;
+};
+
+}  // namespace Hardware::Mox

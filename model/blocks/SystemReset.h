@@ -1,0 +1,58 @@
+// Hardware::Mox::SystemReset: a reset register of the device. Writing its action reset writes the
+// reset word of its type to the register; nothing is stored. The single children systemSoftReset
+// and systemHardReset of a MoxConfig.
+#pragma once
+
+#include <tuple>
+
+#include "model/ValueTypes.h"
+#include "platform/fru/Ham.h"
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mox {
+
+class SystemReset : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kHam = 258;
+  static constexpr Kiv::AttributeId kOffset = 259;
+  static constexpr Kiv::AttributeId kResetType = 260;
+  static constexpr Kiv::AttributeId kReset = 261;
+
+  using ResetType = SystemResetType;
+  static ResetType ResetTypeInstance(unsigned int v) { return resetTypeInstance(v); }
+  static ResetType ResetTypeInstance(Kiv::String8 v) { return resetTypeInstance(v); }
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<SystemReset> {};
+  class Notifiee : public Kiv::NotifieeOf<SystemReset, NotifieeConst> {};
+  class _Type;
+
+  // A null ham is accepted here; resetIs refuses it.
+  SystemReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, ResetType resetType)
+      : Entity(name), ham_(ham), offset_(offset), resetType_(resetType) {}
+
+  Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+  ResetType resetType() const { return kivAccessCountInc(), resetType_; }
+
+  // Writes the reset word once at offset through ham's implementation, whatever the argument.
+  // Raises Kiv::RangeException, writing nothing, when ham is null or has no implementation.
+  void resetIs(bool);
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&SystemReset::ham>("ham"), Kiv::ctorParam<&SystemReset::offset>("offset"),
+                           Kiv::ctorParam<&SystemReset::resetType>("resetType"));
+  }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  Kiv::Ptr<Fru::Ham> const ham_;
+  uint32_t const offset_;
+  ResetType const resetType_;
+};
+
+}  // namespace Hardware::Mox

@@ -1,0 +1,69 @@
+// Hardware::Mox::VoltageRailBlock: one voltage rail: its description, register offset, control bit,
+// margin bit and margin value. A member of MoxConfig's keyed collection voltageRailBlock.
+#pragma once
+
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mox {
+
+class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kDescription = 258;
+  static constexpr Kiv::AttributeId kRegOffset = 259;
+  static constexpr Kiv::AttributeId kControlBitOffset = 260;
+  static constexpr Kiv::AttributeId kVoltageMarginBitOffset = 261;
+  static constexpr Kiv::AttributeId kVoltageMarginValue = 262;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<VoltageRailBlock> {
+   public:
+    virtual void onDescription() {}
+    virtual void onRegOffset() {}
+    virtual void onControlBitOffset() {}
+    virtual void onVoltageMarginBitOffset() {}
+    virtual void onVoltageMarginValue() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<VoltageRailBlock, NotifieeConst> {};
+  class _Type;
+
+  explicit VoltageRailBlock(Kiv::Name const& name) : Entity(name) {}
+
+  Kiv::String8 description() const { return kivAccessCountInc(), description_; }
+  void descriptionIs(Kiv::String8 const& v) {
+    Kiv::setAttribute(*this, description_, v, kDescription, &NotifieeConst::onDescription);
+  }
+  uint32_t regOffset() const { return kivAccessCountInc(), regOffset_; }
+  void regOffsetIs(uint32_t v) { Kiv::setAttribute(*this, regOffset_, v, kRegOffset, &NotifieeConst::onRegOffset); }
+  uint8_t controlBitOffset() const { return kivAccessCountInc(), controlBitOffset_; }
+  void controlBitOffsetIs(uint8_t v) {
+    Kiv::setAttribute(*this, controlBitOffset_, v, kControlBitOffset, &NotifieeConst::onControlBitOffset);
+  }
+  uint8_t voltageMarginBitOffset() const { return kivAccessCountInc(), voltageMarginBitOffset_; }
+  void voltageMarginBitOffsetIs(uint8_t v) {
+    Kiv::setAttribute(*this, voltageMarginBitOffset_, v, kVoltageMarginBitOffset,
+                      &NotifieeConst::onVoltageMarginBitOffset);
+  }
+  uint16_t voltageMarginValue() const { return kivAccessCountInc(), voltageMarginValue_; }
+  void voltageMarginValueIs(uint16_t v) {
+    Kiv::setAttribute(*this, voltageMarginValue_, v, kVoltageMarginValue, &NotifieeConst::onVoltageMarginValue);
+  }
+
+  static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  Kiv::String8 description_;
+  uint32_t regOffset_ = 0;
+  uint8_t controlBitOffset_ = 0;
+  uint8_t voltageMarginBitOffset_ = 0;
+  uint16_t voltageMarginValue_ = 0;
+};
+
+}  // namespace Hardware::Mox

@@ -1,0 +1,66 @@
+// Hardware::Mox::Config: the root of the configuration tree, one MoxConfig per device in its keyed
+// collection moxConfig. Each entry names its device's MoxStatus through its constructor parameter
+// status; nothing else ties the two trees together.
+#pragma once
+
+#include "model/device/MoxConfig.h"
+#include "model/status/MoxStatus.h"
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware::Mox {
+
+class Config : public Kiv::Entity {
+ public:
+  static constexpr Kiv::AttributeId kMoxConfig = 258;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<Config> {
+   public:
+    virtual void onMoxConfig(Kiv::Name) {}
+    virtual void onMoxConfigkivImmediate() {}
+    virtual void onMoxConfig() {}
+
+   private:
+    // Key slot of moxConfig, kept for the runtime's deferred delivery.
+    Kiv::Name kivKeyMoxConfig_;
+  };
+  class Notifiee : public Kiv::NotifieeOf<Config, NotifieeConst> {};
+  class _Type;
+
+ private:
+  using MoxConfigCollection =
+      Kiv::ChildCollection<Config, MoxConfig, kMoxConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onMoxConfig)>;
+
+ public:
+  using MoxConfigIterator = MoxConfigCollection::Iterator;
+
+  explicit Config(Kiv::Name const& name) : Entity(name) {}
+
+  // An existing entry is kept only when its status is the very same object (or both are null);
+  // the status's name is not looked at.
+  Kiv::Ptr<MoxConfig> moxConfig(Kiv::Name const& name) const { return moxConfig_.lookup(*this, name); }
+  Kiv::Ptr<MoxConfig> moxConfigIs(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) {
+    return moxConfig_.instantiate(*this, name, status);
+  }
+  Kiv::Ptr<MoxConfig> newMoxConfig(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) {
+    return moxConfig_.create(*this, name, status);
+  }
+  Kiv::Ptr<MoxConfig> moxConfigDel(Kiv::Name const& name) { return moxConfig_.del(*this, name); }
+  Kiv::Ptr<MoxConfig> moxConfigDel(MoxConfigIterator& it) { return moxConfig_.del(*this, it); }
+  void moxConfigDelAll() { moxConfig_.delAll(*this); }
+  void moxConfigNotify(Kiv::Name const& name) const { moxConfig_.notify(*this, name); }
+  MoxConfigIterator moxConfigIter() const { return moxConfig_.begin(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ protected:
+  ~Config() override;
+
+ private:
+  MoxConfigCollection moxConfig_;
+};
+
+}  // namespace Hardware::Mox

@@ -1,0 +1,113 @@
+// The status leaves below a device's MoxStatus: UserFpgaStatus (revision and validity of one user
+// FPGA) and the four transceiver leaves SfpPlusStatus, QsfpPlusStatus, MboStatus and Cfp2Status,
+// each referring to the status entity of its transceiver controller. All five are made from a name
+// alone and are members of a keyed collection of MoxStatus.
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+#include "platform/neighbours/XcvrController.h"
+
+namespace Hardware::Mox {
+
+class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kRevision = 258;
+  static constexpr Kiv::AttributeId kValid = 259;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<UserFpgaStatus> {
+   public:
+    virtual void onRevision() {}
+    virtual void onValid() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
+  class _Type;
+
+  explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
+
+  uint32_t revision() const { return kivAccessCountInc(), revision_; }
+  void revisionIs(uint32_t v) { Kiv::setAttribute(*this, revision_, v, kRevision, &NotifieeConst::onRevision); }
+  bool valid() const { return kivAccessCountInc(), valid_; }
+  void validIs(bool v) { Kiv::setAttribute(*this, valid_, v, kValid, &NotifieeConst::onValid); }
+
+  static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ private:
+  uint32_t revision_ = 0;
+  bool valid_ = false;
+};
+
+// What the four transceiver leaves share: one settable reference controllerStatus to the status of
+// the slot's controller, of a controller type of the leaf's own kind. Leaf is the derived type.
+template <class Leaf, class Controller>
+class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
+ public:
+  static constexpr Kiv::AttributeId kControllerStatus = 258;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<Leaf> {
+   public:
+    virtual void onControllerStatus() {}
+  };
+  class Notifiee : public Kiv::NotifieeOf<Leaf, NotifieeConst> {};
+
+  explicit XcvrStatusLeaf(Kiv::Name const& name) : Entity(name) {}
+
+  // Counted, compared by identity; null clears it.
+  Kiv::Ptr<Controller> controllerStatus() const { return kivAccessCountInc(), controllerStatus_; }
+  void controllerStatusIs(Kiv::Ptr<Controller> const& v) {
+    Kiv::setAttribute(*this, controllerStatus_, v, kControllerStatus, &NotifieeConst::onControllerStatus);
+  }
+
+  static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  Kiv::Name const& kivKey() const { return kivName(); }
+
+  Kiv::KivType const* fwkType() const override { return Leaf::_fwkType(); }
+  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
+  bool kivHasAttrLogInterface() const override { return true; }
+
+ protected:
+  // Reactors are unlinked before the controller's status is let go.
+  ~XcvrStatusLeaf() override { kivNotifieesEmpty(); }
+
+ private:
+  Kiv::Ptr<Controller> controllerStatus_;
+};
+
+class SfpPlusStatus : public XcvrStatusLeaf<SfpPlusStatus, Hardware::XcvrController::SfpPlusControllerStatus> {
+ public:
+  using XcvrStatusLeaf::XcvrStatusLeaf;
+  class _Type;
+  static Kiv::KivType const* _fwkType();
+};
+
+class QsfpPlusStatus : public XcvrStatusLeaf<QsfpPlusStatus, Hardware::XcvrController::QsfpPlusControllerStatus> {
+ public:
+  using XcvrStatusLeaf::XcvrStatusLeaf;
+  class _Type;
+  static Kiv::KivType const* _fwkType();
+};
+
+class MboStatus : public XcvrStatusLeaf<MboStatus, Hardware::XcvrController::MboControllerStatus> {
+ public:
+  using XcvrStatusLeaf::XcvrStatusLeaf;
+  class _Type;
+  static Kiv::KivType const* _fwkType();
+};
+
+class Cfp2Status : public XcvrStatusLeaf<Cfp2Status, Hardware::XcvrController::Cfp2ControllerStatus> {
+ public:
+  using XcvrStatusLeaf::XcvrStatusLeaf;
+  class _Type;
+  static Kiv::KivType const* _fwkType();
+};
+
+}  // namespace Hardware::Mox
