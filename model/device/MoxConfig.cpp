@@ -54,10 +54,25 @@ Kiv::KivType const* MoxConfig::_fwkType() {
 MoxConfig::~MoxConfig() {
   hamDel();
   localBusHamDelAll();
+  setClearGpoDelAll();
+  registerGpoDelAll();
+  interruptBlockBitDelAll();
+  ledBlockDelAll();
   flashRateDelAll();
+  tempSensorDelAll();
   fpgaProgrammerDelAll();
+  userFpgaConfigDelAll();
+  sfpPlusConfigDelAll();
+  qsfpPlusConfigDelAll();
+  mboConfigDelAll();
+  cfp2ConfigDelAll();
   modeControlBlockDel();
+  voltageRailBlockDelAll();
+  microblazeBlockDel();
   driverConfigDel();
+  systemSoftResetDel();
+  systemHardResetDel();
+  extResetCauseConfigDel();
   satelliteHamDelAll();
   kivNotifieesEmpty();
 }

@@ -5,9 +5,20 @@
 
 #include <tuple>
 
+#include "hardware/InterruptBlockBit.h"
+#include "hardware/RegisterGpo.h"
+#include "hardware/SetClearGpo.h"
+#include "model/blocks/ExtResetCauseConfig.h"
 #include "model/blocks/FlashRate.h"
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
 #include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/MoxTempSensorConfig.h"
+#include "model/blocks/SystemReset.h"
+#include "model/blocks/VoltageRailBlock.h"
 #include "model/device/DriverConfig.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
 #include "model/status/MoxStatus.h"
 #include "platform/fru/PciHam.h"
 #include "platform/neighbours/FpgaProgrammer.h"
@@ -133,12 +144,38 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   using DriverConfigChild = Single<DriverConfig, kDriverConfig, &NotifieeConst::onDriverConfig>;
   using SatelliteHamCollection =
       Collection<Fru::SatelliteHam, kSatelliteHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSatelliteHam)>;
+  using SetClearGpoCollection = Collection<Hardware::SetClearGpo, kSetClearGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSetClearGpo)>;
+  using RegisterGpoCollection = Collection<Hardware::RegisterGpo, kRegisterGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onRegisterGpo)>;
+  using InterruptBlockBitCollection = Collection<InterruptBlockBit, kInterruptBlockBit, Kiv::keyed<Kiv::Name>(&NotifieeConst::onInterruptBlockBit)>;
+  using LedBlockCollection = Collection<LedBlock, kLedBlock, Kiv::keyed<Kiv::Name>(&NotifieeConst::onLedBlock)>;
+  using TempSensorCollection = Collection<MoxTempSensorConfig, kTempSensor, Kiv::keyed<Kiv::Name>(&NotifieeConst::onTempSensor)>;
+  using UserFpgaConfigCollection = Collection<UserFpgaConfig, kUserFpgaConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onUserFpgaConfig)>;
+  using SfpPlusConfigCollection = Collection<SfpPlusConfig, kSfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSfpPlusConfig)>;
+  using QsfpPlusConfigCollection = Collection<QsfpPlusConfig, kQsfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onQsfpPlusConfig)>;
+  using MboConfigCollection = Collection<MboConfig, kMboConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onMboConfig)>;
+  using Cfp2ConfigCollection = Collection<Cfp2Config, kCfp2Config, Kiv::keyed<Kiv::Name>(&NotifieeConst::onCfp2Config)>;
+  using VoltageRailBlockCollection = Collection<VoltageRailBlock, kVoltageRailBlock, Kiv::keyed<Kiv::Name>(&NotifieeConst::onVoltageRailBlock)>;
+  using MicroblazeBlockChild = Single<MicroblazeConfig, kMicroblazeBlock, &NotifieeConst::onMicroblazeBlock>;
+  using SystemSoftResetChild = Single<SystemReset, kSystemSoftReset, &NotifieeConst::onSystemSoftReset>;
+  using SystemHardResetChild = Single<SystemReset, kSystemHardReset, &NotifieeConst::onSystemHardReset>;
+  using ExtResetCauseConfigChild = Single<ExtResetCauseConfig, kExtResetCauseConfig, &NotifieeConst::onExtResetCauseConfig>;
 
  public:
   using LocalBusHamIterator = LocalBusHamCollection::Iterator;
   using FlashRateIterator = FlashRateCollection::Iterator;
   using FpgaProgrammerIterator = FpgaProgrammerCollection::Iterator;
   using SatelliteHamIterator = SatelliteHamCollection::Iterator;
+  using SetClearGpoIterator = SetClearGpoCollection::Iterator;
+  using RegisterGpoIterator = RegisterGpoCollection::Iterator;
+  using InterruptBlockBitIterator = InterruptBlockBitCollection::Iterator;
+  using LedBlockIterator = LedBlockCollection::Iterator;
+  using TempSensorIterator = TempSensorCollection::Iterator;
+  using UserFpgaConfigIterator = UserFpgaConfigCollection::Iterator;
+  using SfpPlusConfigIterator = SfpPlusConfigCollection::Iterator;
+  using QsfpPlusConfigIterator = QsfpPlusConfigCollection::Iterator;
+  using MboConfigIterator = MboConfigCollection::Iterator;
+  using Cfp2ConfigIterator = Cfp2ConfigCollection::Iterator;
+  using VoltageRailBlockIterator = VoltageRailBlockCollection::Iterator;
 
   MoxConfig(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) : Entity(name), status_(status) {}
 
@@ -275,6 +312,162 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   void satelliteHamNotify(Kiv::Name const& name) const { satelliteHam_.notify(*this, name); }
   SatelliteHamIterator satelliteHamIter() const { return satelliteHam_.begin(); }
 
+  // setClearGpo (keyed collection)
+  Kiv::Ptr<Hardware::SetClearGpo> setClearGpo(Kiv::Name const& name) const { return setClearGpo_.lookup(*this, name); }
+  Kiv::Ptr<Hardware::SetClearGpo> setClearGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) {
+    return setClearGpo_.instantiate(*this, name, ham, offset, bit);
+  }
+  Kiv::Ptr<Hardware::SetClearGpo> newSetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) { return setClearGpo_.create(*this, name, ham, offset, bit); }
+  Kiv::Ptr<Hardware::SetClearGpo> setClearGpoDel(Kiv::Name const& name) { return setClearGpo_.del(*this, name); }
+  Kiv::Ptr<Hardware::SetClearGpo> setClearGpoDel(SetClearGpoIterator& it) { return setClearGpo_.del(*this, it); }
+  void setClearGpoDelAll() { setClearGpo_.delAll(*this); }
+  void setClearGpoNotify(Kiv::Name const& name) const { setClearGpo_.notify(*this, name); }
+  SetClearGpoIterator setClearGpoIter() const { return setClearGpo_.begin(); }
+
+  // registerGpo (keyed collection)
+  Kiv::Ptr<Hardware::RegisterGpo> registerGpo(Kiv::Name const& name) const { return registerGpo_.lookup(*this, name); }
+  Kiv::Ptr<Hardware::RegisterGpo> registerGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) {
+    return registerGpo_.instantiate(*this, name, ham, offset, bit);
+  }
+  Kiv::Ptr<Hardware::RegisterGpo> newRegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) { return registerGpo_.create(*this, name, ham, offset, bit); }
+  Kiv::Ptr<Hardware::RegisterGpo> registerGpoDel(Kiv::Name const& name) { return registerGpo_.del(*this, name); }
+  Kiv::Ptr<Hardware::RegisterGpo> registerGpoDel(RegisterGpoIterator& it) { return registerGpo_.del(*this, it); }
+  void registerGpoDelAll() { registerGpo_.delAll(*this); }
+  void registerGpoNotify(Kiv::Name const& name) const { registerGpo_.notify(*this, name); }
+  RegisterGpoIterator registerGpoIter() const { return registerGpo_.begin(); }
+
+  // interruptBlockBit (keyed collection)
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBit(Kiv::Name const& name) const { return interruptBlockBit_.lookup(*this, name); }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit, uint32_t registerIndex) {
+    return interruptBlockBit_.instantiate(*this, name, ham, offset, bit, registerIndex);
+  }
+  Kiv::Ptr<InterruptBlockBit> newInterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit, uint32_t registerIndex) { return interruptBlockBit_.create(*this, name, ham, offset, bit, registerIndex); }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(Kiv::Name const& name) { return interruptBlockBit_.del(*this, name); }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(InterruptBlockBitIterator& it) { return interruptBlockBit_.del(*this, it); }
+  void interruptBlockBitDelAll() { interruptBlockBit_.delAll(*this); }
+  void interruptBlockBitNotify(Kiv::Name const& name) const { interruptBlockBit_.notify(*this, name); }
+  InterruptBlockBitIterator interruptBlockBitIter() const { return interruptBlockBit_.begin(); }
+
+  // ledBlock (keyed collection)
+  Kiv::Ptr<LedBlock> ledBlock(Kiv::Name const& name) const { return ledBlock_.lookup(*this, name); }
+  Kiv::Ptr<LedBlock> ledBlockIs(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
+    return ledBlock_.instantiate(*this, name, offset, ledConfig);
+  }
+  Kiv::Ptr<LedBlock> newLedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) { return ledBlock_.create(*this, name, offset, ledConfig); }
+  Kiv::Ptr<LedBlock> ledBlockDel(Kiv::Name const& name) { return ledBlock_.del(*this, name); }
+  Kiv::Ptr<LedBlock> ledBlockDel(LedBlockIterator& it) { return ledBlock_.del(*this, it); }
+  void ledBlockDelAll() { ledBlock_.delAll(*this); }
+  void ledBlockNotify(Kiv::Name const& name) const { ledBlock_.notify(*this, name); }
+  LedBlockIterator ledBlockIter() const { return ledBlock_.begin(); }
+
+  // tempSensor (keyed collection)
+  Kiv::Ptr<MoxTempSensorConfig> tempSensor(Kiv::Name const& name) const { return tempSensor_.lookup(*this, name); }
+  Kiv::Ptr<MoxTempSensorConfig> tempSensorIs(Kiv::Name const& name, uint32_t regOffset, Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) {
+    return tempSensor_.instantiate(*this, name, regOffset, tempSensorEnvConfig);
+  }
+  Kiv::Ptr<MoxTempSensorConfig> newTempSensor(Kiv::Name const& name, uint32_t regOffset, Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) { return tempSensor_.create(*this, name, regOffset, tempSensorEnvConfig); }
+  Kiv::Ptr<MoxTempSensorConfig> tempSensorDel(Kiv::Name const& name) { return tempSensor_.del(*this, name); }
+  Kiv::Ptr<MoxTempSensorConfig> tempSensorDel(TempSensorIterator& it) { return tempSensor_.del(*this, it); }
+  void tempSensorDelAll() { tempSensor_.delAll(*this); }
+  void tempSensorNotify(Kiv::Name const& name) const { tempSensor_.notify(*this, name); }
+  TempSensorIterator tempSensorIter() const { return tempSensor_.begin(); }
+
+  // userFpgaConfig (keyed collection)
+  Kiv::Ptr<UserFpgaConfig> userFpgaConfig(Kiv::Name const& name) const { return userFpgaConfig_.lookup(*this, name); }
+  Kiv::Ptr<UserFpgaConfig> userFpgaConfigIs(Kiv::Name const& name, uint32_t revisionRegOffset, uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) {
+    return userFpgaConfig_.instantiate(*this, name, revisionRegOffset, scratchRegOffset, pollInterval);
+  }
+  Kiv::Ptr<UserFpgaConfig> newUserFpgaConfig(Kiv::Name const& name, uint32_t revisionRegOffset, uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) { return userFpgaConfig_.create(*this, name, revisionRegOffset, scratchRegOffset, pollInterval); }
+  Kiv::Ptr<UserFpgaConfig> userFpgaConfigDel(Kiv::Name const& name) { return userFpgaConfig_.del(*this, name); }
+  Kiv::Ptr<UserFpgaConfig> userFpgaConfigDel(UserFpgaConfigIterator& it) { return userFpgaConfig_.del(*this, it); }
+  void userFpgaConfigDelAll() { userFpgaConfig_.delAll(*this); }
+  void userFpgaConfigNotify(Kiv::Name const& name) const { userFpgaConfig_.notify(*this, name); }
+  UserFpgaConfigIterator userFpgaConfigIter() const { return userFpgaConfig_.begin(); }
+
+  // sfpPlusConfig (keyed collection)
+  Kiv::Ptr<SfpPlusConfig> sfpPlusConfig(Kiv::Name const& name) const { return sfpPlusConfig_.lookup(*this, name); }
+  Kiv::Ptr<SfpPlusConfig> sfpPlusConfigIs(Kiv::Name const& name, uint32_t offset) {
+    return sfpPlusConfig_.instantiate(*this, name, offset);
+  }
+  Kiv::Ptr<SfpPlusConfig> newSfpPlusConfig(Kiv::Name const& name, uint32_t offset) { return sfpPlusConfig_.create(*this, name, offset); }
+  Kiv::Ptr<SfpPlusConfig> sfpPlusConfigDel(Kiv::Name const& name) { return sfpPlusConfig_.del(*this, name); }
+  Kiv::Ptr<SfpPlusConfig> sfpPlusConfigDel(SfpPlusConfigIterator& it) { return sfpPlusConfig_.del(*this, it); }
+  void sfpPlusConfigDelAll() { sfpPlusConfig_.delAll(*this); }
+  void sfpPlusConfigNotify(Kiv::Name const& name) const { sfpPlusConfig_.notify(*this, name); }
+  SfpPlusConfigIterator sfpPlusConfigIter() const { return sfpPlusConfig_.begin(); }
+
+  // qsfpPlusConfig (keyed collection)
+  Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfig(Kiv::Name const& name) const { return qsfpPlusConfig_.lookup(*this, name); }
+  Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigIs(Kiv::Name const& name, uint32_t offset) {
+    return qsfpPlusConfig_.instantiate(*this, name, offset);
+  }
+  Kiv::Ptr<QsfpPlusConfig> newQsfpPlusConfig(Kiv::Name const& name, uint32_t offset) { return qsfpPlusConfig_.create(*this, name, offset); }
+  Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigDel(Kiv::Name const& name) { return qsfpPlusConfig_.del(*this, name); }
+  Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigDel(QsfpPlusConfigIterator& it) { return qsfpPlusConfig_.del(*this, it); }
+  void qsfpPlusConfigDelAll() { qsfpPlusConfig_.delAll(*this); }
+  void qsfpPlusConfigNotify(Kiv::Name const& name) const { qsfpPlusConfig_.notify(*this, name); }
+  QsfpPlusConfigIterator qsfpPlusConfigIter() const { return qsfpPlusConfig_.begin(); }
+
+  // mboConfig (keyed collection)
+  Kiv::Ptr<MboConfig> mboConfig(Kiv::Name const& name) const { return mboConfig_.lookup(*this, name); }
+  Kiv::Ptr<MboConfig> mboConfigIs(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset) {
+    return mboConfig_.instantiate(*this, name, offset, reset);
+  }
+  Kiv::Ptr<MboConfig> newMboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset) { return mboConfig_.create(*this, name, offset, reset); }
+  Kiv::Ptr<MboConfig> mboConfigDel(Kiv::Name const& name) { return mboConfig_.del(*this, name); }
+  Kiv::Ptr<MboConfig> mboConfigDel(MboConfigIterator& it) { return mboConfig_.del(*this, it); }
+  void mboConfigDelAll() { mboConfig_.delAll(*this); }
+  void mboConfigNotify(Kiv::Name const& name) const { mboConfig_.notify(*this, name); }
+  MboConfigIterator mboConfigIter() const { return mboConfig_.begin(); }
+
+  // cfp2Config (keyed collection)
+  Kiv::Ptr<Cfp2Config> cfp2Config(Kiv::Name const& name) const { return cfp2Config_.lookup(*this, name); }
+  Kiv::Ptr<Cfp2Config> cfp2ConfigIs(Kiv::Name const& name, uint32_t offset) {
+    return cfp2Config_.instantiate(*this, name, offset);
+  }
+  Kiv::Ptr<Cfp2Config> newCfp2Config(Kiv::Name const& name, uint32_t offset) { return cfp2Config_.create(*this, name, offset); }
+  Kiv::Ptr<Cfp2Config> cfp2ConfigDel(Kiv::Name const& name) { return cfp2Config_.del(*this, name); }
+  Kiv::Ptr<Cfp2Config> cfp2ConfigDel(Cfp2ConfigIterator& it) { return cfp2Config_.del(*this, it); }
+  void cfp2ConfigDelAll() { cfp2Config_.delAll(*this); }
+  void cfp2ConfigNotify(Kiv::Name const& name) const { cfp2Config_.notify(*this, name); }
+  Cfp2ConfigIterator cfp2ConfigIter() const { return cfp2Config_.begin(); }
+
+  // voltageRailBlock (keyed collection)
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlock(Kiv::Name const& name) const { return voltageRailBlock_.lookup(*this, name); }
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlockIs(Kiv::Name const& name) {
+    return voltageRailBlock_.instantiate(*this, name);
+  }
+  Kiv::Ptr<VoltageRailBlock> newVoltageRailBlock(Kiv::Name const& name) { return voltageRailBlock_.create(*this, name); }
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlockDel(Kiv::Name const& name) { return voltageRailBlock_.del(*this, name); }
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlockDel(VoltageRailBlockIterator& it) { return voltageRailBlock_.del(*this, it); }
+  void voltageRailBlockDelAll() { voltageRailBlock_.delAll(*this); }
+  void voltageRailBlockNotify(Kiv::Name const& name) const { voltageRailBlock_.notify(*this, name); }
+  VoltageRailBlockIterator voltageRailBlockIter() const { return voltageRailBlock_.begin(); }
+
+  // microblazeBlock (single child)
+  Kiv::Ptr<MicroblazeConfig> microblazeBlock() const { return microblazeBlock_.get(*this); }
+  Kiv::Ptr<MicroblazeConfig> microblazeBlockIs(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset) { return microblazeBlock_.instantiate(*this, name, controlBitOffset, imemOffset, dmemOffset); }
+  Kiv::Ptr<MicroblazeConfig> newMicroblazeBlock(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset) { return microblazeBlock_.create(*this, name, controlBitOffset, imemOffset, dmemOffset); }
+  Kiv::Ptr<MicroblazeConfig> microblazeBlockDel() { return microblazeBlock_.del(*this); }
+
+  // systemSoftReset (single child)
+  Kiv::Ptr<SystemReset> systemSoftReset() const { return systemSoftReset_.get(*this); }
+  Kiv::Ptr<SystemReset> systemSoftResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemSoftReset_.instantiate(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> newSystemSoftReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemSoftReset_.create(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> systemSoftResetDel() { return systemSoftReset_.del(*this); }
+
+  // systemHardReset (single child)
+  Kiv::Ptr<SystemReset> systemHardReset() const { return systemHardReset_.get(*this); }
+  Kiv::Ptr<SystemReset> systemHardResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemHardReset_.instantiate(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> newSystemHardReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemHardReset_.create(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> systemHardResetDel() { return systemHardReset_.del(*this); }
+
+  // extResetCauseConfig (single child)
+  Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfig() const { return extResetCauseConfig_.get(*this); }
+  Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfigIs(Kiv::Name const& name, uint32_t regOffset) { return extResetCauseConfig_.instantiate(*this, name, regOffset); }
+  Kiv::Ptr<ExtResetCauseConfig> newExtResetCauseConfig(Kiv::Name const& name, uint32_t regOffset) { return extResetCauseConfig_.create(*this, name, regOffset); }
+  Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfigDel() { return extResetCauseConfig_.del(*this); }
+
   // Register offsets and the ready flag.
   uint32_t revisionRegisterOffset() const { return kivAccessCountInc(), revisionRegisterOffset_; }
   void revisionRegisterOffsetIs(uint32_t v) {
@@ -331,11 +524,20 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   HamChild ham_;
   LocalBusHamCollection localBusHam_;
   Kiv::Ptr<MoxStatus> const status_;
+  SetClearGpoCollection setClearGpo_;
+  RegisterGpoCollection registerGpo_;
+  InterruptBlockBitCollection interruptBlockBit_;
+  LedBlockCollection ledBlock_;
   FlashRateCollection flashRate_;
+  TempSensorCollection tempSensor_;
   FpgaProgrammerCollection fpgaProgrammer_;
+  UserFpgaConfigCollection userFpgaConfig_;
+  SfpPlusConfigCollection sfpPlusConfig_;
+  QsfpPlusConfigCollection qsfpPlusConfig_;
+  MboConfigCollection mboConfig_;
+  Cfp2ConfigCollection cfp2Config_;
   ModeControlBlockChild modeControlBlock_;
-  DriverConfigChild driverConfig_;
-  SatelliteHamCollection satelliteHam_;
+  VoltageRailBlockCollection voltageRailBlock_;
   uint32_t revisionRegisterOffset_ = 0;
   uint32_t phyTxEnableOffset_ = 0;
   uint32_t scratchRegisterOffset_ = 0;
@@ -343,7 +545,13 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   uint32_t moduleTypeRegisterOffset_ = 0;
   uint32_t dmaApertureRegisterOffset_ = 0;
   uint32_t peluErrorRegisterOffset_ = 0;
+  MicroblazeBlockChild microblazeBlock_;
+  DriverConfigChild driverConfig_;
+  SystemSoftResetChild systemSoftReset_;
+  SystemHardResetChild systemHardReset_;
   uint32_t resetCauseRegisterOffset_ = 0;
+  ExtResetCauseConfigChild extResetCauseConfig_;
+  SatelliteHamCollection satelliteHam_;
   bool configReady_ = false;
 };
 

@@ -88,20 +88,18 @@ Ham::Ham(Kiv::Name const& name, HamType kind, Kiv::Ptr<Ham> const& base, uint32_
          Kiv::String8 filename)
     : Entity(name), kind_(kind), base_(base), offset_(offset), size_(size), filename_(std::move(filename)) {}
 
-Kiv::Ptr<HamImpl> Ham::hamImpl() const {
-  if (hamImpl_) return hamImpl_;
+HamImpl* Ham::kivHamImpl() const {
+  if (hamImpl_) return hamImpl_.ptr();
   if (!base_) return nullptr;
-  Kiv::Ptr<HamImpl> baseImpl = base_->hamImpl();
+  HamImpl* baseImpl = base_->kivHamImpl();
   if (!baseImpl) return nullptr;
   // The window follows its base: a base that was given another implementation gets a new window.
-  if (window_) {
-    auto const* w = static_cast<RegisterWindow const*>(window_->registers().ptr());
-    if (w->base() == baseImpl->registers()) return window_;
-  }
+  if (window_ && windowBase_ == baseImpl) return window_.ptr();
   window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
                         kind_, offset_, filename_);
+  windowBase_ = baseImpl;
   window_->hardwarePresentIs(baseImpl->hardwarePresent());
-  return window_;
+  return window_.ptr();
 }
 
 Kiv::KivType const* Ham::_fwkType() {

@@ -121,7 +121,9 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
 
   // The implementation bound to this HAM, or else a window on its base's implementation at this
   // HAM's offset (size 0: up to the end of the base); null when neither exists.
-  Kiv::Ptr<HamImpl> hamImpl() const;
+  Kiv::Ptr<HamImpl> hamImpl() const { return Kiv::Ptr<HamImpl>(kivHamImpl()); }
+  // The same, uncounted: valid while this HAM and its base chain stand unchanged.
+  HamImpl* kivHamImpl() const;
   void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
     Kiv::setAttribute(*this, hamImpl_, impl, kHamImpl, &NotifieeConst::onHamImpl);
   }
@@ -143,6 +145,8 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   Kiv::String8 const filename_;
   Kiv::Ptr<HamImpl> hamImpl_;
   mutable Kiv::Ptr<HamImpl> window_;  // the window last made on the base's implementation
+  mutable Kiv::Ptr<HamImpl const> windowBase_;  // the base implementation it was made on, held so its
+                                               // address cannot come back as another one
 };
 
 // The implementation of ham, or a Kiv::RangeException naming `user` when there is no HAM or the

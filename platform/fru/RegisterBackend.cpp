@@ -31,7 +31,7 @@ constexpr uint32_t kWord = sizeof(uint32_t);
 
 // ---- RegisterSpace ----
 
-void RegisterSpace::checkWord(uint32_t offset, char const* what) const {
+void RegisterSpace::refuseWord(uint32_t offset, char const* what) const {
   if (offset % kWord != 0) {
     Kiv::throwRangeException("Misaligned register " + std::string(what) + " at offset " + hex(offset) +
                              ": registers are 32-bit words at 4-aligned offsets");
@@ -40,25 +40,11 @@ void RegisterSpace::checkWord(uint32_t offset, char const* what) const {
     Kiv::throwRangeException("Register " + std::string(what) + " at offset " + hex(offset) +
                              " lies outside the register space of " + hex(size_) + " bytes");
   }
+  Kiv::throwInternalException("register word refused without a reason");
 }
 
-void RegisterSpace::read32(uint32_t offset, uint32_t* value) {
-  if (value == nullptr) Kiv::throwRangeException("Register read at offset " + hex(offset) + " has no place for the value");
-  checkWord(offset, "read");
-  *value = doRead32(offset);
-  if (onRead_) onRead_(offset, *value);
-}
-
-uint32_t RegisterSpace::read32(uint32_t offset) {
-  uint32_t value;
-  read32(offset, &value);
-  return value;
-}
-
-void RegisterSpace::write32(uint32_t offset, uint32_t value) {
-  checkWord(offset, "write");
-  doWrite32(offset, value);
-  if (onWrite_) onWrite_(offset, value);
+void RegisterSpace::refuseNullValue(uint32_t offset) {
+  Kiv::throwRangeException("Register read at offset " + hex(offset) + " has no place for the value");
 }
 
 // ---- RegisterFile ----

@@ -38,9 +38,22 @@ class RegisterSpace : public Kiv::PtrInterface {
 
   // One 32-bit read or write at a byte offset. Raise Kiv::RangeException for a misaligned or
   // out-of-range offset (and for a null value pointer) before any access.
-  void read32(uint32_t offset, uint32_t* value);
-  uint32_t read32(uint32_t offset);
-  void write32(uint32_t offset, uint32_t value);
+  void read32(uint32_t offset, uint32_t* value) {
+    if (value == nullptr) refuseNullValue(offset);
+    checkWord(offset, "read");
+    *value = doRead32(offset);
+    if (onRead_) onRead_(offset, *value);
+  }
+  uint32_t read32(uint32_t offset) {
+    uint32_t value;
+    read32(offset, &value);
+    return value;
+  }
+  void write32(uint32_t offset, uint32_t value) {
+    checkWord(offset, "write");
+    doWrite32(offset, value);
+    if (onWrite_) onWrite_(offset, value);
+  }
 
   // Called after each access with the offset in this space; an empty function removes it. An
   // exception from an observer leaves the access made and reaches the caller.
@@ -49,10 +62,14 @@ class RegisterSpace : public Kiv::PtrInterface {
 
   // Raises Kiv::RangeException unless a word at offset lies inside the space; `what` names the
   // access in the message ("read", "write").
-  void checkWord(uint32_t offset, char const* what) const;
+  void checkWord(uint32_t offset, char const* what) const {
+    if ((offset % 4) != 0 || uint64_t(offset) + 4 > size_) [[unlikely]] refuseWord(offset, what);
+  }
 
  protected:
   explicit RegisterSpace(uint32_t size) noexcept : size_(size) {}
+  [[noreturn]] void refuseWord(uint32_t offset, char const* what) const;
+  [[noreturn]] static void refuseNullValue(uint32_t offset);
   ~RegisterSpace() override = default;
 
   // The access itself, with the offset already checked.

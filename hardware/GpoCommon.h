@@ -1,0 +1,140 @@
+// What the two kinds of general-purpose output share. HamGpo is the configured output: its HAM,
+// the offset of its register block in that HAM and its bit, and the making of its implementation.
+// HamGpoImpl is the implementation's own part: a child HAM at the output's register block, the bit
+// and the presence reactor. The implementation's attributes count their changes but tell no
+// reactor. SetClearGpo and RegisterGpo are these two plus their register operations.
+#pragma once
+
+#include <cstdint>
+
+#include "hardware/PresenceReactors.h"
+#include "platform/fru/Gpo.h"
+#include "platform/fru/Ham.h"
+#include "platform/kiv/Pattern.h"
+
+namespace Hardware {
+
+template <Kiv::AttributeId kHamId, Kiv::AttributeId kBitId, Kiv::AttributeId kReactorId>
+class HamGpoImpl : public Fru::GpoImpl {
+ public:
+  static constexpr Kiv::AttributeId kHam = kHamId;
+  static constexpr Kiv::AttributeId kBit = kBitId;
+  static constexpr Kiv::AttributeId kGpoHamImplPresentReactor = kReactorId;
+
+ private:
+  using ReactorSlot = PresenceReactorSlot<HamGpoImpl, GpoHamImplPresentReactor, kReactorId, nullptr>;
+
+ public:
+  // The child HAM: kept when name, kind, base (by identity), offset, size and filename are all
+  // equal (one change), otherwise the old one loses its parent and a new one takes its place (two
+  // changes; one when there was none).
+  Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
+  Kiv::Ptr<Fru::Ham> hamIs(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
+                           uint32_t size, Kiv::String8 const& filename) {
+    if (ham_) {
+      kivChangeCountInc();
+      if (ham_->kivName() == name && ham_->kind() == kind && ham_->base() == base && ham_->offset() == offset &&
+          ham_->size() == size && ham_->filename() == filename) {
+        return ham_;
+      }
+      ham_->parentIs(nullptr);
+    }
+    ham_ = newHam(name, kind, base, offset, size, filename);
+    kivChangeCountInc();
+    return ham_;
+  }
+  // A new child HAM with its parent set, not stored.
+  Kiv::Ptr<Fru::Ham> newHam(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
+                            uint32_t size, Kiv::String8 const& filename) {
+    Kiv::Ptr<Fru::Ham> child = new Fru::Ham(name, kind, base, offset, size, filename);
+    child->parentAttrIdIs(kHamId);
+    child->kivParentIs(this);
+    return child;
+  }
+  Kiv::Ptr<Fru::Ham> hamDel() {
+    if (!ham_) return nullptr;
+    Kiv::Ptr<Fru::Ham> held = std::move(ham_);
+    kivChangeCountInc();
+    held->parentIs(nullptr);
+    return held;
+  }
+
+  uint8_t bit() const { return kivAccessCountInc(), bit_; }
+  // Stored and counted also when equal.
+  void bitIs(uint8_t bit) {
+    bit_ = bit;
+    kivChangeCountInc();
+  }
+
+  Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactor() const { return gpoHamImplPresentReactor_.get(*this); }
+  Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactorIs(Kiv::Ptr<Fru::HamImpl const> const& hamImpl,
+                                                                Kiv::Ptr<Fru::GpoImpl> const& gpoImpl) {
+    return gpoHamImplPresentReactor_.instantiate(*this, hamImpl, gpoImpl);
+  }
+  Kiv::Ptr<GpoHamImplPresentReactor> newGpoHamImplPresentReactor(Kiv::Ptr<Fru::HamImpl const> const& hamImpl,
+                                                                 Kiv::Ptr<Fru::GpoImpl> const& gpoImpl) {
+    return ReactorSlot::create(hamImpl, gpoImpl);
+  }
+  Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactorDel() { return gpoHamImplPresentReactor_.del(*this); }
+
+ protected:
+  explicit HamGpoImpl(Kiv::Name const& name) : GpoImpl(name) {}
+  ~HamGpoImpl() override {
+    hamDel();
+    gpoHamImplPresentReactorDel();
+  }
+
+  // Only the low five bits count: bit 37 is bit 5.
+  uint32_t mask() const { return 1u << (bit_ % 32); }
+  // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
+  // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
+  uint32_t readRegister(uint32_t offset) const {
+    uint32_t value = 0;
+    registers()->read32(offset, &value);
+    return value;
+  }
+  void writeRegister(uint32_t offset, uint32_t value) const { registers()->write32(offset, value); }
+
+ private:
+  Kiv::Ptr<Fru::HamImpl> registers() const { return Fru::requireHamImpl(ham_.ptr(), kivName()); }
+
+  Kiv::Ptr<Fru::Ham> ham_;
+  uint8_t bit_ = 0;
+  ReactorSlot gpoHamImplPresentReactor_;
+};
+
+template <class Impl>
+class HamGpo : public Fru::Gpo {
+ public:
+  static constexpr Kiv::AttributeId kHam = 386;
+  static constexpr Kiv::AttributeId kOffset = 387;
+  static constexpr Kiv::AttributeId kBit = 388;
+
+  Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
+  uint32_t offset() const { return kivAccessCountInc(), offset_; }
+  uint8_t bit() const { return kivAccessCountInc(), bit_; }
+
+  // Makes a new implementation named Impl::kImplName, with the output's active type and bit and a
+  // child HAM at the output's offset, hands it over through implIs and then starts its presence
+  // reactor on the output's HAM. A null ham raises Kiv::RangeException before anything is made.
+  void doMakeImpl() override {
+    if (!ham_) Kiv::throwRangeException(kivName() + ": no hardware-access method");
+    Kiv::Ptr<Impl> const impl = new Impl(Kiv::Name(Impl::kImplName));
+    impl->activeTypeIs(activeType());
+    impl->hamIs(Kiv::Name(kivName() + "GpoImpl"), Fru::HamType::plain, ham_, offset_, 0, Kiv::String8());
+    impl->bitIs(bit_);
+    implIs(impl);
+    impl->gpoHamImplPresentReactorIs(ham_->hamImpl(), impl);
+  }
+
+ protected:
+  HamGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
+      : Gpo(name), ham_(ham), offset_(offset), bit_(bit) {}
+
+ private:
+  Kiv::Ptr<Fru::Ham> const ham_;
+  uint32_t const offset_;
+  uint8_t const bit_;
+};
+
+}  // namespace Hardware

@@ -1,0 +1,182 @@
+// Interrupt bits: building the implementation, the register operations and the wait on the
+// interrupt device.
+#include "hardware/InterruptBlockBit.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kiv/Activity.h"
+#include "platform/kiv/FileDescriptorIo.h"
+#include "platform/kiv/Text.h"
+#include "platform/kiv/Trace.h"
+
+namespace Hardware::Mox {
+
+using Kiv::AttrKind;
+
+namespace {
+
+Kiv::TraceHandle& moxHwTrace() {
+  static Kiv::TraceHandle handle("MoxHw", false);
+  return handle;
+}
+
+}  // namespace
+
+// ---- InterruptBlockBitImpl ----------------------------------------------------------------
+
+class InterruptBlockBitImpl::_Type : public Kiv::KivType {
+ public:
+  _Type()
+      : KivType("Hardware::Mox::InterruptBlockBitImpl",
+                {
+                    {kMaskSetOffset, "maskSetOffset", AttrKind::kConstant},
+                    {kMaskClearOffset, "maskClearOffset", AttrKind::kConstant},
+                    {kStatusOffset, "statusOffset", AttrKind::kConstant},
+                    {kHam, "ham", AttrKind::kSingleChild},
+                    {kBit, "bit", AttrKind::kSettable},
+                    {kRegisterIndex, "registerIndex", AttrKind::kSettable},
+                    {kIrqHamImplPresentReactor, "irqHamImplPresentReactor", AttrKind::kSingleChild},
+                },
+                Fru::IntCtrlImpl::_fwkType()) {}
+};
+
+Kiv::KivType const* InterruptBlockBitImpl::_fwkType() {
+  static _Type const* const type = new _Type();
+  return type;
+}
+
+InterruptBlockBitImpl::~InterruptBlockBitImpl() {
+  hamDel();
+  irqHamImplPresentReactorDel();
+}
+
+uint32_t InterruptBlockBitImpl::mask() const {
+  // bitIs takes any number; a shift by 32 or more would pick some other bit.
+  if (bit_ > 31) {
+    Kiv::throwRangeException(kivName() + ": interrupt bit " + Kiv::valueToStrep(bit_) + " lies outside 0 to 31");
+  }
+  return 1u << bit_;
+}
+
+Kiv::Ptr<Fru::HamImpl> InterruptBlockBitImpl::registers() const { return Fru::requireHamImpl(ham_.raw(), kivName()); }
+
+Kiv::Ptr<Kiv::FileDescriptor> InterruptBlockBitImpl::requireDescriptor() const {
+  Kiv::Ptr<Kiv::FileDescriptor> fd = fileDescriptor();
+  if (!fd) Kiv::throwRangeException(kivName() + ": no interrupt device descriptor");
+  return fd;
+}
+
+void InterruptBlockBitImpl::doMask() {
+  uint32_t const m = mask();
+  registers()->write32(maskSetOffset(), m);
+}
+
+void InterruptBlockBitImpl::doUnmask() {
+  uint32_t const m = mask();
+  registers()->write32(maskClearOffset(), m);
+}
+
+void InterruptBlockBitImpl::doClear() {
+  uint32_t const m = mask();
+  registers()->write32(statusOffset(), m);
+}
+
+bool InterruptBlockBitImpl::readStatus() {
+  uint32_t const m = mask();
+  uint32_t value = 0;
+  registers()->read32(statusOffset(), &value);
+  return (value & m) != 0;
+}
+
+void InterruptBlockBitImpl::doOpenFile() {
+  // Others may run while the lock is released; this implementation and its descriptor stay.
+  Kiv::Ptr<InterruptBlockBitImpl> const self(this);
+  for (;;) {
+    Kiv::Ptr<Kiv::FileDescriptor> const fd = requireDescriptor();
+    Kiv::Ptr<Fru::HamImpl> const h = registers();
+    // Only an errno set by this open may decide what happens next.
+    errno = 0;
+    h->openInterruptDevice(registerIndex_, bit_, fd);
+    int const err = errno;
+    if (fd->descriptor() >= 0) {
+      fd->notifyOnReadableIs(true);
+      unmaskPending_ = true;
+      return;
+    }
+    if (err == 0) Kiv::throwErrnoException(EIO, "fd");
+    if (err != ENODEV && err != ENOENT) Kiv::throwErrnoException(err, "fd");
+    {
+      Kiv::ActivityUnlockAnchor released;
+      struct timespec pause = {0, 100000000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+}
+
+void InterruptBlockBitImpl::doWait() {
+  Kiv::Ptr<InterruptBlockBitImpl> const self(this);
+  Kiv::Ptr<Kiv::FileDescriptor> fd = requireDescriptor();
+  if (fd->descriptor() < 0) {
+    doOpenFile();
+    fd = requireDescriptor();
+  }
+  // Whoever opened the device, the first wait after the open unmasks the bit.
+  if (unmaskPending_) {
+    doUnmask();
+    unmaskPending_ = false;
+  }
+  int const d = fd->descriptor();
+  Kiv::WordRead r;
+  {
+    Kiv::ActivityUnlockAnchor released;
+    r = Kiv::readWord(d, nullptr, Kiv::OnInterrupt::retry);
+  }
+  if (r.complete()) return;
+
+  moxHwTrace().write(0, "HwMox", 85, "doWait", ("doWait" + r.text() + " : Error waiting for interrupt").view());
+  ::kill(::getpid(), SIGBUS);
+  // Reached where SIGBUS is handled or ignored: the caller must not take this for an interrupt.
+  if (r.error != 0) Kiv::throwErrnoException(r.error, "Error waiting for interrupt");
+  Kiv::throwErrnoException(EIO, "Error waiting for interrupt: " + r.text());
+}
+
+// ---- InterruptBlockBit --------------------------------------------------------------------
+
+class InterruptBlockBit::_Type : public Kiv::KivType {
+ public:
+  _Type()
+      : KivType("Hardware::Mox::InterruptBlockBit",
+                {
+                    {kHam, "ham", AttrKind::kConstructor},
+                    {kOffset, "offset", AttrKind::kConstructor},
+                    {kBit, "bit", AttrKind::kConstructor},
+                    {kRegisterIndex, "registerIndex", AttrKind::kConstructor},
+                },
+                Fru::IntCtrl::_fwkType()) {}
+};
+
+Kiv::KivType const* InterruptBlockBit::_fwkType() {
+  static _Type const* const type = new _Type();
+  return type;
+}
+
+void InterruptBlockBit::doMakeImpl() {
+  // The implementation's HAM would have no base: every register access would go nowhere.
+  if (!ham_) Kiv::throwRangeException(kivName() + ": no hardware-access method");
+  Kiv::Ptr<InterruptBlockBitImpl> const impl = new InterruptBlockBitImpl(Kiv::Name(kivName() + "Impl"));
+  impl->hamIs(Kiv::Name(kivName() + "IntCtrlHam"), Fru::HamType::plain, ham_, offset_, 0, Kiv::String8());
+  if (bit_ > 31) {
+    Kiv::throwRangeException(kivName() + ": interrupt bit " + Kiv::valueToStrep(bit_) + " lies outside 0 to 31");
+  }
+  impl->bitIs(bit_);
+  impl->registerIndexIs(registerIndex_);
+  impl->fileDescriptorIs("fd")->descriptorIs(-1);
+  implIs(impl);
+  impl->irqHamImplPresentReactorIs(ham_->hamImpl(), impl);
+}
+
+}  // namespace Hardware::Mox

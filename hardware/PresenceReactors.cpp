@@ -1,0 +1,99 @@
+// The presence reactors.
+#include "hardware/PresenceReactors.h"
+
+namespace Hardware {
+
+template <class Impl>
+HamImplPresentReactorOf<Impl>::HamImplPresentReactorOf(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,
+                                                       Kiv::Ptr<Impl> const& impl)
+    : impl_(impl.ptr()), held_(impl) {
+  // The owners always pass themselves; a reactor informing nobody would be a silent no-op.
+  if (!impl_) Kiv::throwRangeException("null ValidPtr");
+  Kiv::Entity::NotifieeConst::notifierIs(hamImplInput);
+  if (kivNotifier()) handleHardwarePresent();
+  isRegisteredNotifieeIs(true);
+}
+
+template <class Impl>
+HamImplPresentReactorOf<Impl>::~HamImplPresentReactorOf() {
+  kivDoZombieReactors(true);
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::notifierIs(Kiv::Ptr<Kiv::PtrInterface const> const& notifier) {
+  Kiv::Entity const* next = notifier ? kivNotifierOfType(notifier.ptr()) : nullptr;
+  if (next == kivNotifier()) return;
+  Kiv::Entity::NotifieeConst::notifierIs(notifier);
+  if (kivNotifier() && !kivMarkedForDeletion()) handleHardwarePresent();
+  isRegisteredNotifieeIs(true);
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::handleHardwarePresent() {
+  Kiv::Ptr<Fru::HamImpl const> const watched = notifier();
+  if (!watched || !impl_) return;
+  impl_->hardwarePresentIs(watched->hardwarePresent());
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::onHardwarePresent() {
+  if (!kivMarkedForDeletion()) handleHardwarePresent();
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::kivDoZombieReactors(bool marked) {
+  if (marked == kivMarkedForDeletion()) return;
+  if (kivNotifier()) hasNotificationActiveIs(!marked);
+  kivMarkedForDeletionIs(marked);
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::kivOwnerIs(Impl const* owner) {
+  if (owner) {
+    if (owner == impl_) held_ = nullptr;
+    return;
+  }
+  if (!held_) impl_ = nullptr;
+}
+
+template class HamImplPresentReactorOf<Fru::IntCtrlImpl>;
+template class HamImplPresentReactorOf<Fru::GpoImpl>;
+
+namespace {
+
+Kiv::KivType const* reactorType(char const* name, char const* implName) {
+  return new Kiv::KivType(name, {
+                                    {262, "hamImplInput", Kiv::AttrKind::kSettable},
+                                    {263, "notifier", Kiv::AttrKind::kReadOnly},
+                                    {264, implName, Kiv::AttrKind::kConstructor},
+                                    {265, "handleHardwarePresent", Kiv::AttrKind::kAction},
+                                });
+}
+
+}  // namespace
+
+}  // namespace Hardware
+
+Kiv::Ptr<IrqHamImplPresentReactor> IrqHamImplPresentReactor::IrqHamImplPresentReactorIs(
+    Kiv::Ptr<Fru::HamImpl const> const& hamImplInput, Kiv::Ptr<Fru::IntCtrlImpl> const& irqImpl) {
+  Kiv::Ptr<IrqHamImplPresentReactor> r = new IrqHamImplPresentReactor(hamImplInput, irqImpl);
+  r->hasNotificationActiveIs(true);
+  return r;
+}
+
+Kiv::KivType const* IrqHamImplPresentReactor::_fwkType() {
+  static Kiv::KivType const* const type = Hardware::reactorType("IrqHamImplPresentReactor", "irqImpl");
+  return type;
+}
+
+Kiv::Ptr<GpoHamImplPresentReactor> GpoHamImplPresentReactor::GpoHamImplPresentReactorIs(
+    Kiv::Ptr<Fru::HamImpl const> const& hamImplInput, Kiv::Ptr<Fru::GpoImpl> const& gpoImpl) {
+  Kiv::Ptr<GpoHamImplPresentReactor> r = new GpoHamImplPresentReactor(hamImplInput, gpoImpl);
+  r->hasNotificationActiveIs(true);
+  return r;
+}
+
+Kiv::KivType const* GpoHamImplPresentReactor::_fwkType() {
+  static Kiv::KivType const* const type = Hardware::reactorType("GpoHamImplPresentReactor", "gpoImpl");
+  return type;
+}

@@ -1,0 +1,60 @@
+// Hardware::RegisterGpo: a general-purpose output that is one bit of a read-write register (offset
+// 0x00 of its register block), and Hardware::RegisterGpoImpl, the implementation its doMakeImpl
+// builds. Driving it reads the register and writes back the word with the bit set or cleared; the
+// active type plays no part.
+//
+//   Kiv::Ptr<RegisterGpo> g = config->registerGpoIs("g2", bar, 0x80, 4);
+//   g->doMakeImpl();        // fpgaRegisterGpoImpl, with its child HAM g2GpoImpl at 0x80
+//   g->impl()->doSet();     // register 0x0F becomes 0x1F
+#pragma once
+
+#include <tuple>
+
+#include "hardware/GpoCommon.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware {
+
+class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
+ public:
+  static constexpr char kImplName[] = "fpgaRegisterGpoImpl";
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpoImpl, Fru::GpoImpl::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<RegisterGpoImpl, NotifieeConst> {};
+  class _Type;
+
+  explicit RegisterGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
+
+  // Read the register, then write it back with the bit set or cleared. A read that fails raises and
+  // nothing is written.
+  void doSet() override;
+  void doClear() override;
+  // Reads the register and stores whether the bit is set.
+  void doRead() override;
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+
+ private:
+  static constexpr uint32_t kRegister = 0x00;
+};
+
+class RegisterGpo : public HamGpo<RegisterGpoImpl> {
+ public:
+  class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpo, Fru::Gpo::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<RegisterGpo, NotifieeConst> {};
+  class _Type;
+
+  RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
+      : HamGpo(name, ham, offset, bit) {}
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&RegisterGpo::ham>("ham"), Kiv::ctorParam<&RegisterGpo::offset>("offset"),
+                           Kiv::ctorParam<&RegisterGpo::bit>("bit"));
+  }
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  bool kivHasAttrLogInterface() const override { return true; }
+};
+
+}  // namespace Hardware

@@ -1,0 +1,66 @@
+// Hardware::SetClearGpo: a general-purpose output driven through a set register (0x00) and a clear
+// register (0x10) of its register block, and Hardware::SetClearGpoImpl, the implementation its
+// doMakeImpl builds. Each drive is one write of the word with only the output's bit set; an
+// active-low output swaps the two registers. The state is read back from the clear register.
+//
+//   Kiv::Ptr<SetClearGpo> g = config->setClearGpoIs("g1", bar, 0x40, 5);
+//   g->doMakeImpl();        // fpgaSetClearGpoImpl, with its child HAM g1GpoImpl at 0x40
+//   g->impl()->doSet();     // writes 0x20 at 0x40 + 0x00 of bar
+#pragma once
+
+#include <tuple>
+
+#include "hardware/GpoCommon.h"
+#include "platform/kiv/Type.h"
+
+namespace Hardware {
+
+class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
+ public:
+  static constexpr Kiv::AttributeId kSetOffset = 386;
+  static constexpr Kiv::AttributeId kClearOffset = 387;
+  static constexpr char kImplName[] = "fpgaSetClearGpoImpl";
+
+  static constexpr uint32_t setOffset() { return 0x00; }
+  static constexpr uint32_t clearOffset() { return 0x10; }
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpoImpl, Fru::GpoImpl::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<SetClearGpoImpl, NotifieeConst> {};
+  class _Type;
+
+  explicit SetClearGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
+
+  // One write of the mask, to the set register (clear register when active low). An active type
+  // that is neither raises Kiv::RangeException and writes nothing.
+  void doSet() override;
+  void doClear() override;
+  // Reads the clear register and stores whether the bit is set, whatever the active type.
+  void doRead() override;
+
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+
+ private:
+  // The register that drives the output to `asserted`.
+  uint32_t driveOffset(bool asserted) const;
+};
+
+class SetClearGpo : public HamGpo<SetClearGpoImpl> {
+ public:
+  class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpo, Fru::Gpo::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<SetClearGpo, NotifieeConst> {};
+  class _Type;
+
+  SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
+      : HamGpo(name, ham, offset, bit) {}
+
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&SetClearGpo::ham>("ham"), Kiv::ctorParam<&SetClearGpo::offset>("offset"),
+                           Kiv::ctorParam<&SetClearGpo::bit>("bit"));
+  }
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const override { return _fwkType(); }
+  bool kivHasAttrLogInterface() const override { return true; }
+};
+
+}  // namespace Hardware

@@ -1,0 +1,77 @@
+// The type objects of the hardware objects: full names, base types and attribute numbers, which the
+// registry, reflection and the attribute log all go by.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hardware/InterruptBlockBit.h"
+#include "model/HwFpga.h"
+
+namespace {
+
+struct TypeCase {
+  char const* name;
+  Kiv::KivType const* type;
+  Kiv::KivType const* base;
+  std::vector<std::pair<Kiv::AttributeId, std::string>> attributes;  // number and name, "" for none
+};
+
+TEST(HardwareTypes, NamesBasesAndAttributeNumbers) {
+  using namespace Hardware;
+  using Hardware::Mox::InterruptBlockBit;
+  using Hardware::Mox::InterruptBlockBitImpl;
+  TypeCase const cases[] = {
+      {"Hardware::Mox::InterruptBlockBit", InterruptBlockBit::_fwkType(), Fru::IntCtrl::_fwkType(),
+       {{386, "ham"}, {387, "offset"}, {388, "bit"}, {389, "registerIndex"}, {260, "impl"}, {390, ""}}},
+      {"Hardware::Mox::InterruptBlockBitImpl", InterruptBlockBitImpl::_fwkType(), Fru::IntCtrlImpl::_fwkType(),
+       {{386, "maskSetOffset"},
+        {387, "maskClearOffset"},
+        {388, "statusOffset"},
+        {389, "ham"},
+        {390, "bit"},
+        {391, "registerIndex"},
+        {392, "irqHamImplPresentReactor"},
+        {265, "fileDescriptor"}}},
+      {"Hardware::SetClearGpo", SetClearGpo::_fwkType(), Fru::Gpo::_fwkType(),
+       {{386, "ham"}, {387, "offset"}, {388, "bit"}, {259, "activeType"}}},
+      {"Hardware::RegisterGpo", RegisterGpo::_fwkType(), Fru::Gpo::_fwkType(),
+       {{386, "ham"}, {387, "offset"}, {388, "bit"}}},
+      {"Hardware::SetClearGpoImpl", SetClearGpoImpl::_fwkType(), Fru::GpoImpl::_fwkType(),
+       {{386, "setOffset"}, {387, "clearOffset"}, {388, "ham"}, {389, "bit"}, {390, "gpoHamImplPresentReactor"},
+        {262, "hardwarePresent"}}},
+      {"Hardware::RegisterGpoImpl", RegisterGpoImpl::_fwkType(), Fru::GpoImpl::_fwkType(),
+       {{386, "ham"}, {387, "bit"}, {388, "gpoHamImplPresentReactor"}, {389, ""}}},
+      {"Hardware::UserFpgaStatusBlock", UserFpgaStatusBlock::_fwkType(), nullptr, {{258, "offset"}, {259, "statusGpo"}}},
+      {"Hardware::UserFpgaProgrammingBlock", UserFpgaProgrammingBlock::_fwkType(), nullptr,
+       {{258, "ctrlRegAddr"}, {259, "programmingDone"}}},
+      {"Hardware::HwFpgaBogon", HwFpgaBogon::_fwkType(), nullptr,
+       {{258, "dummySetClearGpo"}, {259, "dummyRegisterGpo"}}},
+      {"IrqHamImplPresentReactor", IrqHamImplPresentReactor::_fwkType(), nullptr,
+       {{262, "hamImplInput"}, {263, "notifier"}, {264, "irqImpl"}}},
+      {"GpoHamImplPresentReactor", GpoHamImplPresentReactor::_fwkType(), nullptr,
+       {{262, "hamImplInput"}, {263, "notifier"}, {264, "gpoImpl"}}},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.type);
+    EXPECT_EQ(c.type->name(), Kiv::String8(c.name));
+    EXPECT_EQ(c.type->base(), c.base);
+    for (auto const& [id, name] : c.attributes) EXPECT_EQ(c.type->attributeString(id).str(), name) << id;
+  }
+  // The reactors' handleHardwarePresent is registered as a procedure.
+  ASSERT_TRUE(IrqHamImplPresentReactor::_fwkType()->attribute(265));
+  EXPECT_EQ(IrqHamImplPresentReactor::_fwkType()->attribute(265)->kind, Kiv::AttrKind::kAction);
+}
+
+TEST(HardwareTypes, EntitiesAnswerTheirOwnTypeAndLogFacet) {
+  Kiv::Ptr<Hardware::Mox::InterruptBlockBit> bit = new Hardware::Mox::InterruptBlockBit("irq", nullptr, 0, 1, 0);
+  Kiv::Ptr<Hardware::Mox::InterruptBlockBitImpl> impl = new Hardware::Mox::InterruptBlockBitImpl("irqImpl");
+  Kiv::Ptr<Hardware::SetClearGpoImpl> gpoImpl = new Hardware::SetClearGpoImpl("g");
+  EXPECT_EQ(bit->attributeString(388), Kiv::String8("bit"));
+  EXPECT_EQ(impl->attributeString(392), Kiv::String8("irqHamImplPresentReactor"));
+  EXPECT_TRUE(bit->kivHasAttrLogInterface());
+  EXPECT_FALSE(impl->kivHasAttrLogInterface());
+  EXPECT_FALSE(gpoImpl->kivHasAttrLogInterface());
+}
+
+}  // namespace
