@@ -78,7 +78,7 @@ Kiv::KivType const* HamImpl::_fwkType() {
                                                                                {kSize, "size", AttrKind::kConstructor},
                                                                                {kFilename, "filename", AttrKind::kConstructor},
                                                                                {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
-                                                                           });
+                                                                           }, Kiv::Entity::_fwkType());
   return type;
 }
 
@@ -94,7 +94,11 @@ HamImpl* Ham::kivHamImpl() const {
   HamImpl* baseImpl = base_->kivHamImpl();
   if (!baseImpl) return nullptr;
   // The window follows its base: a base that was given another implementation gets a new window.
-  if (window_ && windowBase_ == baseImpl) return window_.ptr();
+  if (window_ && windowBase_ == baseImpl) [[likely]] return window_.ptr();
+  return newWindow(baseImpl);
+}
+
+HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
   window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
                         kind_, offset_, filename_);
   windowBase_ = baseImpl;
@@ -110,15 +114,21 @@ Kiv::KivType const* Ham::_fwkType() {
                                                                            {kSize, "size", AttrKind::kConstructor},
                                                                            {kFilename, "filename", AttrKind::kConstructor},
                                                                            {kHamImpl, "hamImpl", AttrKind::kSettable},
-                                                                       });
+                                                                       }, Kiv::Entity::_fwkType());
   return type;
 }
 
-Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
+namespace {
+[[noreturn, gnu::noinline]] void refuseHam(Ham const* ham, Kiv::String8 const& user) {
   if (!ham) Kiv::throwRangeException(user + ": no hardware-access method");
-  Kiv::Ptr<HamImpl> impl = ham->hamImpl();
-  if (!impl) Kiv::throwRangeException(user + ": hardware-access method " + ham->kivName() + " has no implementation");
-  return impl;
+  Kiv::throwRangeException(user + ": hardware-access method " + ham->kivName() + " has no implementation");
+}
+}  // namespace
+
+Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
+  HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;
+  if (!impl) [[unlikely]] refuseHam(ham, user);
+  return Kiv::Ptr<HamImpl>(impl);
 }
 
 }  // namespace Fru

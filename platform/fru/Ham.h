@@ -138,6 +138,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
+  [[gnu::noinline]] HamImpl* newWindow(HamImpl* baseImpl) const;
   HamType const kind_;
   Kiv::Ptr<Ham> const base_;
   uint32_t const offset_;
