@@ -68,11 +68,12 @@ class AttrLogEntityException : public Exception {
 // current. The scope closes when it goes out of scope, also when the guarded call throws.
 class Expect {
  public:
-  explicit Expect(Exception::Id id) noexcept : outer_(state_) {
-    state_.current = id;
-    ++state_.depth;
-  }
-  ~Expect() { state_ = outer_; }
+  explicit Expect(Exception::Id id) noexcept : outer_(state_), id_(id) { reopen(); }
+  ~Expect() { close(); }
+  // Closes the scope early, and opens it again: a loop of guarded calls keeps one scope open and
+  // closes it only around the handling of a failure.
+  void close() noexcept { state_ = outer_; }
+  void reopen() noexcept { state_ = State{id_, outer_.depth + 1}; }
   Expect(Expect const&) = delete;
   Expect& operator=(Expect const&) = delete;
 
@@ -86,6 +87,7 @@ class Expect {
     uint32_t depth;
   };
   State outer_;
+  Exception::Id id_;
   // Constant-initialised, so reaching it costs no initialisation check.
   static constinit thread_local State state_ __attribute__((tls_model("initial-exec")));
 };

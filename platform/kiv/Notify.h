@@ -65,6 +65,9 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
   SnapshotIterator snap(e.kivNotifiees());
   std::size_t const n = snap.size();
   std::size_t i = 0;
+  // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
+  // the next (nothing else runs in between) and is closed around the report of a failure only.
+  Expect scope(0);
   while (i < n) {
     NotifieeConstBase* base = snap[i];
     R* r;
@@ -75,10 +78,11 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
     }
     if (r) {
       try {
-        Expect scope(0);
         call(*r);
       } catch (...) {
+        scope.close();
         r->onNotificationException(id);
+        scope.reopen();
       }
     }
     snap.drop(i);
