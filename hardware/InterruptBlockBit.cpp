@@ -15,8 +15,6 @@
 
 namespace Hardware::Mox {
 
-using Kiv::AttrKind;
-
 namespace {
 
 Kiv::TraceHandle& moxHwTrace() {
@@ -27,27 +25,6 @@ Kiv::TraceHandle& moxHwTrace() {
 }  // namespace
 
 // ---- InterruptBlockBitImpl ----------------------------------------------------------------
-
-class InterruptBlockBitImpl::_Type : public Kiv::KivType {
- public:
-  _Type()
-      : KivType("Hardware::Mox::InterruptBlockBitImpl",
-                {
-                    {kMaskSetOffset, "maskSetOffset", AttrKind::kConstant},
-                    {kMaskClearOffset, "maskClearOffset", AttrKind::kConstant},
-                    {kStatusOffset, "statusOffset", AttrKind::kConstant},
-                    {kHam, "ham", AttrKind::kSingleChild},
-                    {kBit, "bit", AttrKind::kSettable},
-                    {kRegisterIndex, "registerIndex", AttrKind::kSettable},
-                    {kIrqHamImplPresentReactor, "irqHamImplPresentReactor", AttrKind::kSingleChild},
-                },
-                Fru::IntCtrlImpl::_fwkType()) {}
-};
-
-Kiv::KivType const* InterruptBlockBitImpl::_fwkType() {
-  static _Type const* const type = new _Type();
-  return type;
-}
 
 InterruptBlockBitImpl::~InterruptBlockBitImpl() {
   hamDel();
@@ -145,24 +122,6 @@ void InterruptBlockBitImpl::doWait() {
 }
 
 // ---- InterruptBlockBit --------------------------------------------------------------------
-
-class InterruptBlockBit::_Type : public Kiv::KivType {
- public:
-  _Type()
-      : KivType("Hardware::Mox::InterruptBlockBit",
-                {
-                    {kHam, "ham", AttrKind::kConstructor},
-                    {kOffset, "offset", AttrKind::kConstructor},
-                    {kBit, "bit", AttrKind::kConstructor},
-                    {kRegisterIndex, "registerIndex", AttrKind::kConstructor},
-                },
-                Fru::IntCtrl::_fwkType()) {}
-};
-
-Kiv::KivType const* InterruptBlockBit::_fwkType() {
-  static _Type const* const type = new _Type();
-  return type;
-}
 
 void InterruptBlockBit::doMakeImpl() {
   // The implementation's HAM would have no base: every register access would go nowhere.

@@ -59,19 +59,6 @@ void HamImplPresentReactorOf<Impl>::kivOwnerIs(Impl const* owner) {
 template class HamImplPresentReactorOf<Fru::IntCtrlImpl>;
 template class HamImplPresentReactorOf<Fru::GpoImpl>;
 
-namespace {
-
-Kiv::KivType const* reactorType(char const* name, char const* implName) {
-  return new Kiv::KivType(name, {
-                                    {262, "hamImplInput", Kiv::AttrKind::kSettable},
-                                    {263, "notifier", Kiv::AttrKind::kReadOnly},
-                                    {264, implName, Kiv::AttrKind::kConstructor},
-                                    {265, "handleHardwarePresent", Kiv::AttrKind::kAction},
-                                });
-}
-
-}  // namespace
-
 }  // namespace Hardware
 
 Kiv::Ptr<IrqHamImplPresentReactor> IrqHamImplPresentReactor::IrqHamImplPresentReactorIs(
@@ -81,19 +68,9 @@ Kiv::Ptr<IrqHamImplPresentReactor> IrqHamImplPresentReactor::IrqHamImplPresentRe
   return r;
 }
 
-Kiv::KivType const* IrqHamImplPresentReactor::_fwkType() {
-  static Kiv::KivType const* const type = Hardware::reactorType("IrqHamImplPresentReactor", "irqImpl");
-  return type;
-}
-
 Kiv::Ptr<GpoHamImplPresentReactor> GpoHamImplPresentReactor::GpoHamImplPresentReactorIs(
     Kiv::Ptr<Fru::HamImpl const> const& hamImplInput, Kiv::Ptr<Fru::GpoImpl> const& gpoImpl) {
   Kiv::Ptr<GpoHamImplPresentReactor> r = new GpoHamImplPresentReactor(hamImplInput, gpoImpl);
   r->hasNotificationActiveIs(true);
   return r;
-}
-
-Kiv::KivType const* GpoHamImplPresentReactor::_fwkType() {
-  static Kiv::KivType const* const type = Hardware::reactorType("GpoHamImplPresentReactor", "gpoImpl");
-  return type;
 }

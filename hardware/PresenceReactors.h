@@ -64,6 +64,7 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
 
 class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::IntCtrlImpl> {
  public:
+  class _Type;
   static constexpr Kiv::AttributeId kIrqImpl = kImpl;
 
   static Kiv::Ptr<IrqHamImplPresentReactor> IrqHamImplPresentReactorIs(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,
@@ -79,6 +80,7 @@ class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::I
 
 class GpoHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::GpoImpl> {
  public:
+  class _Type;
   static constexpr Kiv::AttributeId kGpoImpl = kImpl;
 
   static Kiv::Ptr<GpoHamImplPresentReactor> GpoHamImplPresentReactorIs(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,

@@ -23,6 +23,10 @@
 #include "platform/kiv/String.h"
 #include "platform/kiv/Text.h"
 
+namespace Kiv {
+class KivType;
+}
+
 namespace Hardware::Mox {
 
 // Held in a u32; a word that is no enumerator (from a peer's attribute log) is kept as it is.
@@ -30,6 +34,12 @@ enum class SystemResetType : uint32_t { soft = 0, hard = 1 };
 
 // Held in a u32; 0 is no enumerator.
 enum class NmiHandlerType : uint32_t { pchGpio = 1, kabiniGpio = 2, sb800Gpio = 3, broadwellPchGpio = 4 };
+
+// The type objects of the two enumerations (registration/), made by their getters:
+// SystemReset::_fwkType_ResetType() and _fwkType_NmiHandlerType().
+class SystemReset_ResetType__Type;
+class NmiHandlerType__Type;
+Kiv::KivType const* _fwkType_NmiHandlerType();
 
 // Raise RangeException "SystemReset::ResetType" for a number, "ResetType" for a name that is none.
 SystemResetType resetTypeInstance(unsigned int v);
@@ -83,6 +93,10 @@ class MoxStatusResetCause {
   // By the whole word, unsigned.
   constexpr bool operator==(MoxStatusResetCause const&) const noexcept = default;
   constexpr std::strong_ordering operator<=>(MoxStatusResetCause const&) const noexcept = default;
+
+  class _Type;
+  static Kiv::KivType const* _fwkType();
+  Kiv::KivType const* fwkType() const { return _fwkType(); }
 
  private:
   constexpr void bitIs(uint32_t bit, bool b) noexcept { value_ = b ? (value_ | bit) : (value_ & ~bit); }

@@ -9,22 +9,6 @@ constexpr uint32_t kSoftResetWord = 0xDEAD0000u;
 constexpr uint32_t kHardResetWord = 0x0000DEADu;
 }  // namespace
 
-class SystemReset::_Type : public Kiv::KivType {
- public:
-  _Type()
-      : KivType("Hardware::Mox::SystemReset", {
-                                                  {kHam, "ham", Kiv::AttrKind::kConstructor},
-                                                  {kOffset, "offset", Kiv::AttrKind::kConstructor},
-                                                  {kResetType, "resetType", Kiv::AttrKind::kConstructor},
-                                                  {kReset, "reset", Kiv::AttrKind::kAction},
-                                              }) {}
-};
-
-Kiv::KivType const* SystemReset::_fwkType() {
-  static _Type const* const type = new _Type();
-  return type;
-}
-
 // The argument is not looked at: writing false resets too. Fields are read directly, so the
 // action counts no access.
 void SystemReset::resetIs(bool) {

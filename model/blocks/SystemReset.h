@@ -45,6 +45,8 @@ class SystemReset : public Kiv::Entity {
   }
 
   static Kiv::KivType const* _fwkType();
+  // The type object of ResetType.
+  static Kiv::KivType const* _fwkType_ResetType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
   bool kivHasAttrLogInterface() const override { return true; }

@@ -3,36 +3,6 @@
 
 namespace Hardware::Mox {
 
-using Kiv::AttrKind;
-
-class MoxStatus::_Type : public Kiv::KivType {
- public:
-  _Type()
-      : KivType("Hardware::Mox::MoxStatus", {
-                                                {kHardwareMajorRev, "hardwareMajorRev", AttrKind::kSettable},
-                                                {kFirmwareRev, "firmwareRev", AttrKind::kSettable},
-                                                {kResetCause, "resetCause", AttrKind::kSettable},
-                                                {kSoft, "soft", AttrKind::kSettable},
-                                                {kWatchdog, "watchdog", AttrKind::kSettable},
-                                                {kPower, "power", AttrKind::kSettable},
-                                                {kExtResetCause, "extResetCause", AttrKind::kSettable},
-                                                {kInitErrorCode, "initErrorCode", AttrKind::kSettable},
-                                                {kFpgaProgrammer, "fpgaProgrammer", AttrKind::kCollection},
-                                                {kSfpPlusStatus, "sfpPlusStatus", AttrKind::kCollection},
-                                                {kTempSensorEnvStatus, "tempSensorEnvStatus", AttrKind::kReferenceMap},
-                                                {kQsfpPlusStatus, "qsfpPlusStatus", AttrKind::kCollection},
-                                                {kMboStatus, "mboStatus", AttrKind::kCollection},
-                                                {kCfp2Status, "cfp2Status", AttrKind::kCollection},
-                                                {kUserFpgaStatus, "userFpgaStatus", AttrKind::kCollection},
-                                                {kNmiDisabled, "nmiDisabled", AttrKind::kSettable},
-                                            }) {}
-};
-
-Kiv::KivType const* MoxStatus::_fwkType() {
-  static _Type const* const type = new _Type();
-  return type;
-}
-
 namespace {
 
 void refuseNullTempSensorEnvStatus(Kiv::Ptr<MoxStatus::TempSensorStatus> const& target) {

@@ -49,7 +49,7 @@ Kiv::KivType const* Gpo::_fwkType() {
                                                                            {kActiveType, "activeType", AttrKind::kSettable},
                                                                            {kImpl, "impl", AttrKind::kSettable},
                                                                            {kDoMakeImpl, "doMakeImpl", AttrKind::kProcedure},
-                                                                       });
+                                                                       }, Kiv::Entity::_fwkType());
   return type;
 }
 
@@ -61,7 +61,7 @@ Kiv::KivType const* GpoImpl::_fwkType() {
                                                                                {kLastReadState, "lastReadState", AttrKind::kSettable},
                                                                                {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
                                                                                {kDoRead, "doRead", AttrKind::kProcedure},
-                                                                           });
+                                                                           }, Kiv::Entity::_fwkType());
   return type;
 }
 

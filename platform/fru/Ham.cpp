@@ -98,13 +98,33 @@ HamImpl* Ham::kivHamImpl() const {
   return newWindow(baseImpl);
 }
 
+// Copies the base implementation's hardwarePresent into the window, at once and on every change.
+class Ham::WindowFollower : public HamImpl::NotifieeConst {
+ public:
+  WindowFollower(HamImpl const* base, HamImpl* window) : window_(window) {
+    isRegisteredNotifieeIs(true);
+    notifierIs(Kiv::Ptr<HamImpl const>(base));
+    isWeakReferenceIs(true);  // the HAM holds the base already
+    onHardwarePresent();
+  }
+  void onHardwarePresent() override {
+    if (auto base = notifier()) window_->hardwarePresentIs(base->hardwarePresent());
+  }
+
+ private:
+  HamImpl* window_;  // the HAM holds the window as long as it holds this follower
+};
+
 HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
+  follower_ = nullptr;
   window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
                         kind_, offset_, filename_);
   windowBase_ = baseImpl;
-  window_->hardwarePresentIs(baseImpl->hardwarePresent());
+  follower_ = new WindowFollower(baseImpl, window_.ptr());
   return window_.ptr();
 }
+
+Ham::~Ham() { follower_ = nullptr; }
 
 Kiv::KivType const* Ham::_fwkType() {
   static Kiv::KivType const* const type = new Kiv::KivType("Fru::Ham", {

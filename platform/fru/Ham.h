@@ -96,6 +96,8 @@ class HamImpl : public Kiv::Entity {
 };
 
 class Ham : public Kiv::Entity, public Kiv::HashLink {
+  class WindowFollower;
+
  public:
   static constexpr Kiv::AttributeId kKind = 258;
   static constexpr Kiv::AttributeId kBase = 259;
@@ -120,7 +122,8 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   Kiv::String8 filename() const { return kivAccessCountInc(), filename_; }
 
   // The implementation bound to this HAM, or else a window on its base's implementation at this
-  // HAM's offset (size 0: up to the end of the base); null when neither exists.
+  // HAM's offset (size 0: up to the end of the base), whose hardwarePresent follows the base's;
+  // null when neither exists.
   Kiv::Ptr<HamImpl> hamImpl() const { return Kiv::Ptr<HamImpl>(kivHamImpl()); }
   // The same, uncounted: valid while this HAM and its base chain stand unchanged.
   HamImpl* kivHamImpl() const;
@@ -137,6 +140,9 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
+ protected:
+  ~Ham() override;
+
  private:
   [[gnu::noinline]] HamImpl* newWindow(HamImpl* baseImpl) const;
   HamType const kind_;
@@ -146,6 +152,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   Kiv::String8 const filename_;
   Kiv::Ptr<HamImpl> hamImpl_;
   mutable Kiv::Ptr<HamImpl> window_;  // the window last made on the base's implementation
+  mutable Kiv::Ptr<WindowFollower> follower_;  // keeps the window's hardwarePresent equal to its base's
   mutable Kiv::Ptr<HamImpl const> windowBase_;  // the base implementation it was made on, held so its
                                                // address cannot come back as another one
 };

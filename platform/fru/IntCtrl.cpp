@@ -43,7 +43,7 @@ Kiv::KivType const* IntCtrl::_fwkType() {
                                                                                {kImpl, "impl", AttrKind::kSettable},
                                                                                {kDoWait, "doWait", AttrKind::kProcedure},
                                                                                {kDoMakeImpl, "doMakeImpl", AttrKind::kProcedure},
-                                                                           });
+                                                                           }, Kiv::Entity::_fwkType());
   return type;
 }
 
@@ -60,7 +60,7 @@ Kiv::KivType const* IntCtrlImpl::_fwkType() {
                               {kDoOpenFile, "doOpenFile", AttrKind::kProcedure},
                               {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
                               {kFileDescriptor, "fileDescriptor", AttrKind::kSingleChild},
-                          });
+                          }, Kiv::Entity::_fwkType());
   return type;
 }
 

@@ -129,6 +129,8 @@ class Entity : public PtrInterface {
   // and its base types'), "" for any other number.
   virtual String8 attributeString(AttributeId id) const;
   virtual bool kivHasAttrLogInterface() const { return false; }
+  // The type object every entity type derives its own from (Type.cpp).
+  static KivType const* _fwkType();
 
   uint32_t kivChangeCount() const { return changeCount_; }
   uint32_t kivAccessCount() const { return accessCount_; }
@@ -162,6 +164,8 @@ class Entity::NotifieeConst : public NotifieeConstBase {
   virtual void notifierIs(Ptr<PtrInterface const> const& notifier);
   virtual void onParent() {}
   virtual void onVersion() {}
+  // The type object every entity reactor type derives its own from (Type.cpp).
+  static KivType const* _fwkType();
 
  protected:
   // Converts an object to the entity type this reactor listens to; null when it is none. Only the

@@ -14,6 +14,8 @@
 
 namespace Kiv {
 
+class KivType;
+
 // FNV-1a, the hash of every text in the runtime.
 constexpr uint32_t textHash(std::string_view s) noexcept {
   uint32_t h = 2166136261u;
@@ -61,6 +63,8 @@ class String8 {
   std::string_view view() const noexcept { return std::string_view(data(), size()); }
   std::string str() const { return std::string(view()); }
   uint32_t hash() const noexcept { return rep_ ? rep_->hash : textHash({}); }
+  // The type object of texts ("Kiv::String"), defined with the type objects.
+  static KivType const* _fwkType();
 
   friend bool operator==(String8 const& a, String8 const& b) noexcept {
     return a.rep_ == b.rep_ || (a.hash() == b.hash() && a.view() == b.view());
@@ -87,12 +91,27 @@ class String8 {
 
 std::ostream& operator<<(std::ostream& os, String8 const& s);
 
+// Hash and equality of texts for unordered containers keyed by String8 or Name, which also find a
+// key from a plain std::string_view without making a text of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(String8 const& s) const noexcept { return s.hash(); }
+  std::size_t operator()(std::string_view s) const noexcept { return textHash(s); }
+};
+struct TextEqual {
+  using is_transparent = void;
+  bool operator()(String8 const& a, String8 const& b) const noexcept { return a == b; }
+  bool operator()(String8 const& a, std::string_view b) const noexcept { return a.view() == b; }
+  bool operator()(std::string_view a, String8 const& b) const noexcept { return a == b.view(); }
+};
+
 // The name of an entity: a text with its own type, so names and other texts do not mix by accident.
 class Name : public String8 {
  public:
   using String8::String8;
   Name() noexcept = default;
   explicit Name(String8 const& s) noexcept : String8(s) {}
+  static KivType const* _fwkType();
 };
 
 }  // namespace Kiv

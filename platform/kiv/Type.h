@@ -1,9 +1,26 @@
-// Type objects: one per entity, reactor and value type, made on first use and kept for the life of
-// the process. A type object knows its full name, its base type and its attributes by number.
+// Type objects and attribute descriptors: one type object per entity, reactor and value type, made
+// on first use and kept for the life of the process, and one descriptor per attribute of a type.
+//
+// A type object knows its full name, its base type, its kind flags, its size, its constructor
+// parameters and, once its schema has been registered (Registry.h), its attribute queue: copies of
+// every attribute of its base type first, then its own attributes in registration order. The same
+// attributes are found by name through the type's attribute scope (typeAttr()) and by number
+// through attribute(id), which also asks the base types.
+//
+//   Kiv::KivType const* t = Hardware::Mox::FlashRate::_fwkType();
+//   Kiv::KivAttr const* rate = t->attribute("rate");      // by name, null when none
+//   rate->id();                                            // 259
+//   rate->valueType() == Kiv::Builtin<double>::_fwkType(); // true
+//   t->attributeString(259);                               // "rate"
+//
+// Type objects made by the runtime and the neighbouring layers may list their attributes right in
+// their constructor (AttributeDef); the library's own types get theirs from their registration.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kiv/Entity.h"
@@ -11,7 +28,13 @@
 
 namespace Kiv {
 
-// What an attribute is; the registry and the generic facets read it.
+class Dir;
+namespace NboAttrLog {
+class In;
+}
+
+// What an attribute is, as the registry reads it from the attribute's flag words; the generic
+// facets go by it.
 enum class AttrKind : uint8_t {
   kConstructor,      // read-only constructor parameter
   kSettable,         // settable value or reference
@@ -20,37 +43,309 @@ enum class AttrKind : uint8_t {
   kCollection,       // keyed child collection
   kValueMap,
   kReferenceMap,
-  kAction,
+  kAction,           // written, nothing stored
   kConstant,
-  kReadOnly,         // read-only state of an implementation
-  kProcedure,
+  kReadOnly,         // read-only state (an implementation's, a key)
+  kProcedure,        // an operation exposed as an attribute
 };
 
+// An attribute listed in a type object's constructor.
 struct AttributeDef {
   AttributeId id;
   char const* name;
   AttrKind kind;
 };
 
-class KivType {
+// The registration state of one schema source, shared by its registration function and by the type
+// objects of its types. done is the run-at-most-once flag; failed marks a run that raised after it
+// had set done, so that its types can tell they were never (fully) registered.
+struct SchemaSource {
+  char const* name;
+  void (*registration)();
+  bool done = false;
+  bool failed = false;
+};
+
+class KivType;
+class KivTypeAttr;
+
+// The descriptor of one attribute of one type.
+class KivAttr : public PtrInterface {
  public:
-  KivType(String8 name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr);
-  virtual ~KivType() = default;
+  struct AttrFlags {
+    uint32_t w0 = 0;
+    uint32_t w1 = 0;
+    friend bool operator==(AttrFlags const&, AttrFlags const&) = default;
+  };
+  using KivAttrIntrospectionFlags = uint32_t;
+
+  // Values of attrKind() set on the attributes defined through a scope; 0 for the others.
+  static constexpr uint32_t kSingleChildKind = 0x2;
+  static constexpr uint32_t kProcedureKind = 0x8;
+  static constexpr uint32_t kKeyedCollectionKind = 0x22;
+
+  // Bits of the first flag word that the registry reads; the rest are carried as given.
+  static constexpr uint32_t kReadable = 0x1;             // clear on actions
+  static constexpr uint32_t kCtorParam = 0x8;
+  static constexpr uint32_t kSettableBit = 0x40;
+  static constexpr uint32_t kKeyed = 0x800000;
+  static constexpr uint32_t kEntityPointer = 0x8000000;
+  // Bits of the second word.
+  static constexpr uint32_t kConstantBit = 0x10;
+  static constexpr uint32_t kLogged = 0x1000000;
+  static constexpr uint32_t kInstantiating = 0x10000000;
+  static constexpr uint32_t kFixed = 0x40000000;         // constructor parameters and constants
+
+  KivAttr(Name name, AttributeId id, KivType const* owner, KivType const* valueType, KivType const* keyType,
+          AttrFlags const& flags, KivAttrIntrospectionFlags introspectionFlags);
+  KivAttr(KivAttr const&) = delete;
+  KivAttr& operator=(KivAttr const&) = delete;
+
+  Name const& name() const { return name_; }
+  AttributeId id() const { return id_; }
+  KivType const* owner() const { return owner_; }
+  KivType const* valueType() const { return valueType_; }
+  KivType const* keyType() const { return keyType_; }
+  AttrFlags const& flags() const { return flags_; }
+  KivAttrIntrospectionFlags introspectionFlags() const { return introspectionFlags_; }
+  std::vector<Name> const& constructorArgNames() const { return argNames_; }
+  std::vector<Name> const& constructorArgTypes() const { return argTypes_; }
+  // The key attribute given when the attribute was defined (a keyed collection's), or null.
+  KivAttr const* keyAttr() const { return keyAttr_.ptr(); }
+  Name const& keyAttrName() const { return keyAttrName_; }
+  bool keyOption() const { return keyOption_; }
+  uint32_t attrKind() const { return attrKind_; }
+  // What the flags and the kind say the attribute is.
+  AttrKind kind() const;
+
+  virtual void keyTypeIs(KivType const* keyType) { keyType_ = keyType; }
+  virtual void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
+  virtual void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
+  virtual void keyAttrNameIs(Name const& name) { keyAttrName_ = name; }
+  virtual void keyOptionIs(bool option) { keyOption_ = option; }
+  virtual void attrKindIs(uint32_t kind) { attrKind_ = kind; }
+  // A copy of this attribute that belongs to owner (the copy of an inherited attribute).
+  virtual Ptr<KivAttr> cloneForType(Ptr<KivType> const& owner) const;
+
+  // Scope operations. A scope (KivTypeAttr) holds the attributes of one type by name; a plain
+  // descriptor holds none: attr finds nothing, attrDel removes nothing, attrIs raises.
+  virtual Ptr<KivAttr const> attr(Name const& name) const;
+  virtual Ptr<KivAttr> attrDel(Name const& name);
+  virtual Ptr<KivAttr> attrIs(Name const& name, Ptr<KivType> const& valueType, KivAttr const* keyAttr,
+                              KivAttr const* reserved, AttrFlags const& flags, AttributeId id);
+
+  // The canonical flag words of an attribute listed by kind (AttributeDef): kind() reads them back
+  // as that kind.
+  static AttrFlags flagsOf(AttrKind kind);
+
+ private:
+  Name name_;
+  AttributeId id_;
+  KivType const* owner_;
+  KivType const* valueType_;
+  KivType const* keyType_;
+  AttrFlags flags_;
+  KivAttrIntrospectionFlags introspectionFlags_;
+  std::vector<Name> argNames_;
+  std::vector<Name> argTypes_;
+  Ptr<KivAttr const> keyAttr_;
+  Name keyAttrName_;
+  bool keyOption_ = false;
+  uint32_t attrKind_ = 0;
+
+  friend class KivTypeAttr;
+};
+
+namespace detail {
+
+// The attributes of one type by name or by number: open addressing over a power-of-two table of
+// plain pointers (the type's queue holds the attributes), so a lookup is a hash, a probe or two and
+// no allocation. An attribute given under a key held already takes its place.
+class AttrIndex {
+ public:
+  enum class Key { kName, kId };
+  explicit AttrIndex(Key key) : key_(key) {}
+  void put(KivAttr* attr);
+  void clear();
+  KivAttr* find(std::string_view name, uint32_t hash) const;
+  KivAttr* find(AttributeId id) const;
+
+ private:
+  std::size_t slotOf(KivAttr const* attr) const;
+  void grow();
+  Key key_;
+  std::vector<KivAttr*> slots_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace detail
+
+// Type flags, all clear when a type object is made.
+struct KivTypeFlags {
+  bool isEntity = false;
+  bool isValue = false;
+  bool isEnumType = false;
+  bool hasGenericIfSupport = false;
+};
+
+class KivType : public PtrInterface {
+ public:
+  // name is the type's full name ("Hardware::Mox::FlashRate"); its last component is the short name
+  // the registry nests in the open scopes. A type object holds one reference that is never dropped:
+  // it lives until the process ends.
+  KivType(Name const& name, KivType const* scope, KivType const* base, KivTypeFlags const& flags = {});
+  // A type object that lists its attributes itself, after copies of its base type's.
+  KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr);
   KivType(KivType const&) = delete;
   KivType& operator=(KivType const&) = delete;
 
-  String8 const& name() const { return name_; }
+  Name const& name() const { return name_; }
+  std::string_view shortName() const;
+  // The name the registry gave the type when its schema was registered; name() until then.
+  Name const& fullName() const { return registeredName_.empty() ? name_ : registeredName_; }
+  KivType const* scope() const { return scope_; }
   KivType const* base() const { return base_; }
-  std::vector<AttributeDef> const& attributes() const { return attributes_; }
-  // The attribute of that number, declared here or by a base type; null when none.
-  AttributeDef const* attribute(AttributeId id) const;
-  // Its name, or "" when no type of the chain declares the number.
+  KivTypeFlags const& flags() const { return flags_; }
+  bool isEntity() const { return flags_.isEntity; }
+  bool isValue() const { return flags_.isValue; }
+  bool isEnumType() const { return flags_.isEnumType; }
+  bool hasGenericIfSupport() const { return flags_.hasGenericIfSupport; }
+  uint32_t size() const { return size_; }
+  std::vector<Name> const& constructorArgNames() const { return argNames_; }
+  std::vector<Name> const& constructorArgTypes() const { return argTypes_; }
+  KivAttr const* valAttr() const { return valAttr_.ptr(); }
+  std::vector<Ptr<KivType>> const& derivedTypes() const { return derivedTypeQ_; }
+  // The source whose registration describes this type, or null for the runtime's own types.
+  SchemaSource const* source() const { return source_; }
+  // True when that registration ran and failed: the type's description is missing or partial.
+  bool registrationFailed() const { return source_ && source_->failed; }
+  // True once the registry has closed the type's scope in a registration.
+  bool registered() const { return registered_; }
+
+  // The attribute queue in order: the copies of the base type's attributes, then the own ones.
+  std::vector<Ptr<KivAttr>> const& attributeQ() const { return attributeQ_; }
+  // The attribute scope, which holds the same attributes by name.
+  KivTypeAttr* typeAttr() const { return typeAttr_.ptr(); }
+  // By name in this type's scope, null when none.
+  KivAttr const* attribute(Name const& name) const;
+  KivAttr const* attribute(std::string_view name) const;
+  KivAttr const* attribute(char const* name) const { return attribute(std::string_view(name)); }
+  KivAttr const* attribute(std::string const& name) const { return attribute(std::string_view(name)); }
+  // By number, here or in a base type; null when none. 0 numbers no attribute.
+  KivAttr const* attribute(AttributeId id) const;
+  // The attribute's name, or "" for a number no type of the chain has, for 0, and for an action.
   String8 attributeString(AttributeId id) const;
 
+  // ---- the description, written by the registration --------------------------------------
+  void sizeIs(uint32_t size) { size_ = size; }
+  void isEntityIs(bool b) { flags_.isEntity = b; }
+  void isValueIs(bool b) { flags_.isValue = b; }
+  void isEnumTypeIs(bool b) { flags_.isEnumType = b; }
+  void hasGenericIfSupportIs(bool b) { flags_.hasGenericIfSupport = b; }
+  void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
+  void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
+  void valAttrIs(KivAttr const* attr) { valAttr_ = attr; }
+  // Appends to the attribute queue and enters the attribute in the scope. An attribute of the same
+  // name that the type holds already (a copy of an inherited one, say) is taken out first, so each
+  // name stands once, where it was defined last.
+  void attributeQEnq(Ptr<KivAttr> const& attr);
+  void derivedTypeQEnq(Ptr<KivType> const& derived) { derivedTypeQ_.push_back(derived); }
+  void sourceIs(SchemaSource const* source) { source_ = source; }
+  void registeredNameIs(Name const& name) { registeredName_ = name; }
+  void registeredIs(bool b) { registered_ = b; }
+
+  // ---- creation by type ------------------------------------------------------------------
+  // A new entity of this type from a name alone; the directory is not used. Types that cannot be
+  // made so raise InternalException.
+  virtual Ptr<Entity> newEntity(Name const& name, Dir* dir = nullptr) const;
+  // A new entity of this type from its name and constructor arguments read from the log. Types
+  // that cannot be made so raise InternalException. The other arguments are the log reader's.
+  virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Kiv_BitSet bits = 0,
+                                unsigned int number = 0, PtrInterface* context = nullptr) const;
+
+  // The runtime's node for a full type name (Registry.h).
+  static void typeNodeIs(KivType const* type, Name const& fullName);
+  static KivType const* typeNode(std::string_view fullName);
+
+ protected:
+  ~KivType() override = default;
+
  private:
-  String8 name_;
-  std::vector<AttributeDef> attributes_;
+  friend class KivTypeAttr;
+  void remove(KivAttr const* attr);
+  void index(KivAttr* attr);
+
+  Name name_;
+  Name registeredName_;
+  KivType const* scope_;
   KivType const* base_;
+  KivTypeFlags flags_;
+  uint32_t size_ = 0;
+  std::vector<Name> argNames_;
+  std::vector<Name> argTypes_;
+  std::vector<Ptr<KivAttr>> attributeQ_;
+  std::vector<Ptr<KivAttr>> scopeOnly_;  // made by the scope, not enqueued yet
+  detail::AttrIndex byName_{detail::AttrIndex::Key::kName};
+  detail::AttrIndex byId_{detail::AttrIndex::Key::kId};
+  std::vector<Ptr<KivType>> derivedTypeQ_;
+  Ptr<KivAttr const> valAttr_;
+  Ptr<KivTypeAttr> typeAttr_;
+  SchemaSource const* source_ = nullptr;
+  bool registered_ = false;
 };
+
+// The attribute scope of one type: its attributes by name.
+class KivTypeAttr : public KivAttr {
+ public:
+  explicit KivTypeAttr(KivType* type);
+  KivType* type() const { return type_; }
+
+  Ptr<KivAttr const> attr(Name const& name) const override;
+  Ptr<KivAttr> attrDel(Name const& name) override;
+  // A new attribute of the scope's type under name, in the scope (not yet in the type's queue: the
+  // caller completes it and enqueues it). An attribute of that name held so far leaves the scope.
+  Ptr<KivAttr> attrIs(Name const& name, Ptr<KivType> const& valueType, KivAttr const* keyAttr,
+                      KivAttr const* reserved, AttrFlags const& flags, AttributeId id) override;
+
+ private:
+  KivType* type_;
+};
+
+// The type objects of the plain values: bool, unsigned char, unsigned short, unsigned int,
+// unsigned long long, double, void* and Kiv::String8.
+template <class T>
+struct Builtin {
+  static KivType const* _fwkType();
+};
+template <>
+KivType const* Builtin<bool>::_fwkType();
+template <>
+KivType const* Builtin<unsigned char>::_fwkType();
+template <>
+KivType const* Builtin<unsigned short>::_fwkType();
+template <>
+KivType const* Builtin<unsigned int>::_fwkType();
+template <>
+KivType const* Builtin<unsigned long long>::_fwkType();
+template <>
+KivType const* Builtin<double>::_fwkType();
+template <>
+KivType const* Builtin<void*>::_fwkType();
+template <>
+KivType const* Builtin<String8>::_fwkType();
+
+// A one-bit value (the result of reading one status bit).
+struct U1 {
+  static KivType const* _fwkType();
+};
+
+// The activity setting every reactor carries (kivFwkActivity).
+struct ActivityConfig {
+  static KivType const* _fwkType();
+};
+
+// Type objects are written only by their registration, which reaches them through the getters'
+// const pointers; no type object is ever made const.
+inline KivType* mutableType(KivType const* t) { return const_cast<KivType*>(t); }
 
 }  // namespace Kiv

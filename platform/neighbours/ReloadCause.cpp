@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kiv/Text.h"
+#include "platform/kiv/Type.h"
 
 namespace ReloadCause {
 
@@ -18,5 +19,10 @@ Kiv::String8 valueToStrep(ExtResetReason const& r) {
 }
 
 std::ostream& operator<<(std::ostream& os, ExtResetReason const& r) { return os << valueToStrep(r); }
+
+Kiv::KivType const* ExtResetReason::_fwkType() {
+  static Kiv::KivType const* const type = new Kiv::KivType("ReloadCause::ExtResetReason", {});
+  return type;
+}
 
 }  // namespace ReloadCause

@@ -11,6 +11,10 @@
 
 #include "platform/kiv/String.h"
 
+namespace Kiv {
+class KivType;
+}
+
 namespace ReloadCause {
 
 struct ExtResetReason {
@@ -19,6 +23,7 @@ struct ExtResetReason {
 
   // By every field: a reason filed again under its cause changes something only when it differs.
   friend bool operator==(ExtResetReason const&, ExtResetReason const&) = default;
+  static Kiv::KivType const* _fwkType();
 };
 
 Kiv::String8 valueToStrep(ExtResetReason const& r);

@@ -4,11 +4,17 @@
 #include <ostream>
 
 #include "platform/kiv/Text.h"
+#include "platform/kiv/Type.h"
 
 namespace Units {
 
 Kiv::String8 valueToStrep(Celsius const& c) { return Kiv::valueToStrep(c.value()); }
 
 std::ostream& operator<<(std::ostream& os, Celsius const& c) { return os << valueToStrep(c); }
+
+Kiv::KivType const* Celsius::_fwkType() {
+  static Kiv::KivType const* const type = new Kiv::KivType("Units::Celsius", {});
+  return type;
+}
 
 }  // namespace Units

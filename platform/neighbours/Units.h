@@ -5,6 +5,10 @@
 
 #include "platform/kiv/String.h"
 
+namespace Kiv {
+class KivType;
+}
+
 namespace Units {
 
 class Celsius {
@@ -14,6 +18,7 @@ class Celsius {
   constexpr double value() const noexcept { return value_; }
   // IEEE equality: +0.0 equals -0.0, a NaN equals nothing.
   friend constexpr bool operator==(Celsius a, Celsius b) noexcept { return a.value_ == b.value_; }
+  static Kiv::KivType const* _fwkType();
 
  private:
   double value_ = 0.0;

@@ -41,15 +41,17 @@ TEST(HardwareTypes, NamesBasesAndAttributeNumbers) {
         {262, "hardwarePresent"}}},
       {"Hardware::RegisterGpoImpl", RegisterGpoImpl::_fwkType(), Fru::GpoImpl::_fwkType(),
        {{386, "ham"}, {387, "bit"}, {388, "gpoHamImplPresentReactor"}, {389, ""}}},
-      {"Hardware::UserFpgaStatusBlock", UserFpgaStatusBlock::_fwkType(), nullptr, {{258, "offset"}, {259, "statusGpo"}}},
-      {"Hardware::UserFpgaProgrammingBlock", UserFpgaProgrammingBlock::_fwkType(), nullptr,
+      {"Hardware::UserFpgaStatusBlock", UserFpgaStatusBlock::_fwkType(), Kiv::Entity::_fwkType(),
+       {{258, "offset"}, {259, "statusGpo"}}},
+      {"Hardware::UserFpgaProgrammingBlock", UserFpgaProgrammingBlock::_fwkType(), Kiv::Entity::_fwkType(),
        {{258, "ctrlRegAddr"}, {259, "programmingDone"}}},
-      {"Hardware::HwFpgaBogon", HwFpgaBogon::_fwkType(), nullptr,
+      {"Hardware::HwFpgaBogon", HwFpgaBogon::_fwkType(), Kiv::Entity::_fwkType(),
        {{258, "dummySetClearGpo"}, {259, "dummyRegisterGpo"}}},
-      {"IrqHamImplPresentReactor", IrqHamImplPresentReactor::_fwkType(), nullptr,
-       {{262, "hamImplInput"}, {263, "notifier"}, {264, "irqImpl"}}},
-      {"GpoHamImplPresentReactor", GpoHamImplPresentReactor::_fwkType(), nullptr,
-       {{262, "hamImplInput"}, {263, "notifier"}, {264, "gpoImpl"}}},
+      // The reactors' notifier is a constructor parameter only, not an attribute of its own.
+      {"IrqHamImplPresentReactor", IrqHamImplPresentReactor::_fwkType(), Kiv::Entity::NotifieeConst::_fwkType(),
+       {{133, "name"}, {262, "hamImplInput"}, {263, ""}, {264, "irqImpl"}, {265, "handleHardwarePresent"}}},
+      {"GpoHamImplPresentReactor", GpoHamImplPresentReactor::_fwkType(), Kiv::Entity::NotifieeConst::_fwkType(),
+       {{133, "name"}, {262, "hamImplInput"}, {263, ""}, {264, "gpoImpl"}, {265, "handleHardwarePresent"}}},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +62,7 @@ TEST(HardwareTypes, NamesBasesAndAttributeNumbers) {
   }
   // The reactors' handleHardwarePresent is registered as a procedure.
   ASSERT_TRUE(IrqHamImplPresentReactor::_fwkType()->attribute(265));
-  EXPECT_EQ(IrqHamImplPresentReactor::_fwkType()->attribute(265)->kind, Kiv::AttrKind::kAction);
+  EXPECT_EQ(IrqHamImplPresentReactor::_fwkType()->attribute(265)->kind(), Kiv::AttrKind::kProcedure);
 }
 
 TEST(HardwareTypes, EntitiesAnswerTheirOwnTypeAndLogFacet) {

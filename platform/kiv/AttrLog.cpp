@@ -1,0 +1,80 @@
+// Reading attribute-log records.
+#include "platform/kiv/AttrLog.h"
+
+#include <cstring>
+
+#include "platform/kiv/Text.h"
+
+namespace Kiv::NboAttrLog {
+
+void In::need(std::size_t n, char const* what) const {
+  if (n > remaining()) {
+    throwRangeException(format("attribute log record ends early: %s needs %zu bytes at offset %zu, %zu left", what, n,
+                               position_, remaining()));
+  }
+}
+
+uint64_t In::bigEndian(std::size_t n, char const* what) {
+  need(n, what);
+  uint64_t v = 0;
+  for (std::size_t i = 0; i < n; ++i) v = (v << 8) | bytes_[position_ + i];
+  position_ += n;
+  return v;
+}
+
+uint8_t In::nextU8() { return static_cast<uint8_t>(bigEndian(1, "u8")); }
+uint16_t In::nextU16() { return static_cast<uint16_t>(bigEndian(2, "u16")); }
+uint32_t In::nextU32() { return static_cast<uint32_t>(bigEndian(4, "u32")); }
+uint64_t In::nextU64() { return bigEndian(8, "u64"); }
+
+bool In::nextbool() {
+  need(1, "bool");
+  uint8_t const b = bytes_[position_];
+  if (b > 1) throwRangeException(format("attribute log bool at offset %zu is %u, not 0 or 1", position_, b));
+  ++position_;
+  return b == 1;
+}
+
+double In::nextDouble() {
+  uint64_t const bits = bigEndian(8, "double");
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+String8 In::nextString() {
+  std::size_t const start = position_;
+  uint32_t const length = nextU32();
+  if (length > remaining()) {
+    position_ = start;
+    throwRangeException(format("attribute log record ends early: text of %u bytes at offset %zu, %zu left", length,
+                               start, remaining() - 4));
+  }
+  String8 s(std::string_view(reinterpret_cast<char const*>(bytes_.data() + position_), length));
+  position_ += length;
+  return s;
+}
+
+Ptr<Entity> In::nextEntity() {
+  std::size_t const start = position_;
+  EntityId const id = nextU64();
+  if (id == 0) return nullptr;
+  auto it = entities_.find(id);
+  if (it == entities_.end()) {
+    position_ = start;
+    throw AttrLogEntityException(format("attribute log names entity id %llu, which is not known",
+                                        static_cast<unsigned long long>(id)));
+  }
+  return it->second;
+}
+
+void In::entityIs(EntityId id, Ptr<Entity> const& entity) {
+  if (id == 0) throwRangeException("entity id 0 names no entity");
+  if (!entity) {
+    entities_.erase(id);
+    return;
+  }
+  entities_[id] = entity;
+}
+
+}  // namespace Kiv::NboAttrLog

@@ -1,0 +1,77 @@
+// The input side of the attribute log: Kiv::NboAttrLog::In reads typed values from the bytes of one
+// record, in network byte order, as ATTRLOG.md beside this file describes them.
+//
+//   Kiv::Ptr<Kiv::NboAttrLog::In> in = new Kiv::NboAttrLog::In(bytes);
+//   in->entityIs(42, moxStatus);          // what entity id 42 on the log stands for
+//   Kiv::String8 name = in->nextString();
+//   uint32_t offset = in->nextU32();
+//   Kiv::Ptr<Kiv::Entity> status = in->nextEntity();   // 42: moxStatus; 0: null
+//
+// Every read is bounded by the bytes the record has. A read that would run past them raises
+// Kiv::RangeException ("attribute log record ends early ...") and leaves the position where the
+// read started; so does a malformed value. A record is untrusted input: a length is believed only
+// as far as the bytes are there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kiv/Entity.h"
+
+namespace Kiv {
+
+// The number by which the log names an entity; 0 names none.
+using EntityId = uint64_t;
+
+namespace NboAttrLog {
+
+class In : public PtrInterface {
+ public:
+  explicit In(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit In(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  In(void const* data, std::size_t size)
+      : bytes_(static_cast<uint8_t const*>(data), static_cast<uint8_t const*>(data) + size) {}
+
+  uint8_t nextU8();
+  uint16_t nextU16();
+  uint32_t nextU32();
+  uint64_t nextU64();
+  // One byte, 0 or 1; any other byte is malformed.
+  bool nextbool();
+  // The IEEE 754 bits of a double, as a u64.
+  double nextDouble();
+  Seconds nextSeconds() { return nextDouble(); }
+  // A u32 length, then that many bytes.
+  String8 nextString();
+  // A u64 entity id, resolved through the entities this input knows (entityIs). 0 gives null; an
+  // id it does not know raises AttrLogEntityException.
+  Ptr<Entity> nextEntity();
+
+  void entityIs(EntityId id, Ptr<Entity> const& entity);
+  void entityDel(EntityId id) { entities_.erase(id); }
+
+  std::size_t position() const { return position_; }
+  std::size_t size() const { return bytes_.size(); }
+  std::size_t remaining() const { return bytes_.size() - position_; }
+
+  // Enum values that a reader met and that its enum does not know; the raw numbers are kept.
+  uint32_t unknownEnums() const { return unknownEnums_; }
+  void unknownEnumsInc(uint32_t n) { unknownEnums_ += n; }
+
+ private:
+  // Reads n bytes big-endian; raises, without moving, when fewer are left.
+  uint64_t bigEndian(std::size_t n, char const* what);
+  void need(std::size_t n, char const* what) const;
+
+  std::vector<uint8_t> bytes_;
+  std::size_t position_ = 0;
+  std::unordered_map<EntityId, Ptr<Entity>> entities_;
+  uint32_t unknownEnums_ = 0;
+};
+
+}  // namespace NboAttrLog
+}  // namespace Kiv

@@ -1,0 +1,153 @@
+// The introspection reactor and the type nodes.
+#include "platform/kiv/Registry.h"
+
+#include <string>
+
+namespace Kiv {
+
+namespace {
+IntrospectionReactor::Subject processSubject;
+}  // namespace
+
+IntrospectionReactor::IntrospectionReactor() : subject_(&processSubject) {}
+
+Ptr<IntrospectionReactor> IntrospectionReactor::global() {
+  static IntrospectionReactor* const reactor = [] {
+    auto* r = new IntrospectionReactor();
+    r->referencesLeak();
+    return r;
+  }();
+  return Ptr<IntrospectionReactor>(reactor);
+}
+
+void IntrospectionReactor::handleNameSpace(char const* name) {
+  if (!name || !*name) throwInternalException("namespace without a name");
+  // No namespace lives inside a type: one opened there starts the naming afresh (another source
+  // registered while a type of this one is being described).
+  bool const root = scopes_.empty() || scopes_.back().type != nullptr;
+  scopes_.push_back({Name(name), nullptr, root});
+}
+
+Name IntrospectionReactor::fullNameOf(KivType const& type) const {
+  // The open scopes of the type's own description, innermost first: up to a namespace that starts
+  // a naming, or to a type of another source, whose scope another registration left open around it.
+  std::vector<Scope const*> prefix;
+  for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
+    if (s->type && s->type->source() != type.source()) break;
+    prefix.push_back(&*s);
+    if (s->root) break;
+  }
+  std::string full;
+  for (auto s = prefix.rbegin(); s != prefix.rend(); ++s) {
+    full += (*s)->name.view();
+    full += "::";
+  }
+  full += type.shortName();
+  return Name(full);
+}
+
+void IntrospectionReactor::handleType(Ptr<KivType const> const& type, Ptr<KivType const> const&) {
+  if (!type) throwInternalException("type scope opened without a type");
+  Name const fullName = fullNameOf(*type);
+  KivType* t = mutableType(type.ptr());
+  t->registeredNameIs(fullName);
+  typeNodeIs(t, fullName);
+  scopes_.push_back({Name(type->shortName()), t, false});
+  ++typesHandled_;
+}
+
+void IntrospectionReactor::handleScopeExit() {
+  if (scopes_.empty()) throwInternalException("scope exit without an open scope");
+  attrContext_ = nullptr;
+  KivType* t = scopes_.back().type;
+  scopes_.pop_back();
+  ++scopeExits_;
+  if (t && !t->registrationFailed()) t->registeredIs(true);
+}
+
+Ptr<KivAttr> IntrospectionReactor::defNoninstantiatingAttr(Ptr<KivType> const& owner, Name const& name,
+                                                           Ptr<KivType> const& valueType, Ptr<KivType> const& keyType,
+                                                           KivAttr::AttrFlags const& flags,
+                                                           KivAttr::KivAttrIntrospectionFlags introspectionFlags,
+                                                           AttributeId id) {
+  if (!owner) throwInternalException("attribute " + name + " defined without an owner");
+  Ptr<KivAttr> a(new KivAttr(name, id, owner.ptr(), valueType.ptr(), keyType.ptr(), flags, introspectionFlags));
+  owner->attributeQEnq(a);
+  handleAttr(a);
+  handleAttrContextExit();
+  return a;
+}
+
+void IntrospectionReactor::handleAttr(Ptr<KivAttr> const& attr) {
+  if (!attr) throwInternalException("null attribute announced");
+  if (!currentType()) throwInternalException("attribute " + attr->name() + " announced outside a type scope");
+  if (attrContext_) throwInternalException("attribute " + attr->name() + " announced inside another's context");
+  attrContext_ = attr.ptr();
+  ++attrsAnnounced_;
+}
+
+void IntrospectionReactor::handleAttrContextExit() {
+  if (!attrContext_) throwInternalException("attribute context exit without an open context");
+  attrContext_ = nullptr;
+}
+
+void IntrospectionReactor::typeNodeIs(KivType const* type, Name const& fullName) {
+  if (!type) throwInternalException("type node " + fullName + " without a type");
+  auto [it, fresh] = nodes_.try_emplace(fullName, type);
+  if (!fresh) {
+    it->second = type;
+    return;
+  }
+  bool known = false;
+  for (KivType const* t : order_) known = known || t == type;
+  if (!known) order_.push_back(type);
+}
+
+KivType const* IntrospectionReactor::type(Name const& fullName) const {
+  auto it = nodes_.find(fullName);
+  return it == nodes_.end() ? nullptr : it->second;
+}
+
+KivType const* IntrospectionReactor::type(std::string_view fullName) const {
+  auto it = nodes_.find(fullName);
+  return it == nodes_.end() ? nullptr : it->second;
+}
+
+std::vector<Name> IntrospectionReactor::openScopes() const {
+  std::vector<Name> names;
+  for (Scope const& s : scopes_) names.push_back(s.name);
+  return names;
+}
+
+KivType const* IntrospectionReactor::currentType() const {
+  return scopes_.empty() ? nullptr : scopes_.back().type;
+}
+
+void KivType::typeNodeIs(KivType const* type, Name const& fullName) {
+  IntrospectionReactor::global()->typeNodeIs(type, fullName);
+}
+
+KivType const* KivType::typeNode(std::string_view fullName) { return IntrospectionReactor::global()->type(fullName); }
+
+namespace detail {
+
+KivType const* makeLazyType(LazyType& slot, SchemaSource& source, KivType* (*make)()) {
+  if (!slot.type) {
+    if (!source.done) source.registration();
+    // An effective registration fetches this very type and makes it there.
+    if (!slot.type) {
+      KivType* t = make();
+      t->sourceIs(&source);
+      slot.type = t;
+      if (KivType const* base = t->base()) mutableType(base)->derivedTypeQEnq(Ptr<KivType>(t));
+    }
+  } else if (!source.done) {
+    source.registration();
+  }
+  if (source.done) slot.fast = slot.type;
+  return slot.type;
+}
+
+}  // namespace detail
+
+}  // namespace Kiv

@@ -1,0 +1,33 @@
+// The factory functions of the fourteen types that reflective argument lists build: each takes the
+// name and the type's constructor parameters in declaration order, unchecked, and returns a new
+// parentless entity that nobody else holds.
+#pragma once
+
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
+#include "model/device/MoxConfig.h"
+#include "model/roots/Config.h"
+#include "model/roots/Status.h"
+#include "model/status/MoxStatus.h"
+#include "model/status/StatusLeaves.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+
+namespace Hardware::Mox {
+
+Kiv::Ptr<Config> configFactory(Kiv::Name name);
+Kiv::Ptr<Status> statusFactory(Kiv::Name name);
+Kiv::Ptr<MoxConfig> moxConfigFactory(Kiv::Name name, Kiv::Ptr<MoxStatus> const& status);
+Kiv::Ptr<MoxStatus> moxStatusFactory(Kiv::Name name);
+Kiv::Ptr<LedBlock> ledBlockFactory(Kiv::Name name, unsigned int offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig);
+Kiv::Ptr<MicroblazeConfig> microblazeConfigFactory(Kiv::Name name, unsigned int controlBitOffset, unsigned int imemOffset,
+                                                   unsigned int dmemOffset);
+Kiv::Ptr<SfpPlusConfig> sfpPlusConfigFactory(Kiv::Name name, unsigned int offset);
+Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigFactory(Kiv::Name name, unsigned int offset);
+Kiv::Ptr<MboConfig> mboConfigFactory(Kiv::Name name, unsigned int offset, Kiv::Ptr<Fru::Gpo> const& reset);
+Kiv::Ptr<Cfp2Config> cfp2ConfigFactory(Kiv::Name name, unsigned int offset);
+Kiv::Ptr<SfpPlusStatus> sfpPlusStatusFactory(Kiv::Name name);
+Kiv::Ptr<QsfpPlusStatus> qsfpPlusStatusFactory(Kiv::Name name);
+Kiv::Ptr<MboStatus> mboStatusFactory(Kiv::Name name);
+Kiv::Ptr<Cfp2Status> cfp2StatusFactory(Kiv::Name name);
+
+}  // namespace Hardware::Mox

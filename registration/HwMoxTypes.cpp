@@ -1,0 +1,243 @@
+// The type objects and lazy getters of the HwMox source. Each type object names its type, fetches
+// its base, and says how the runtime creates the type's entities (creation::LoggedType lists the
+// constructor arguments read from an attribute log); its attributes come from the registration.
+#include "hardware/InterruptBlockBit.h"
+#include "model/ValueTypes.h"
+#include "model/blocks/ExtResetCauseConfig.h"
+#include "model/blocks/FlashRate.h"
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
+#include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/MoxTempSensorConfig.h"
+#include "model/blocks/SystemReset.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "model/device/MoxConfig.h"
+#include "model/roots/Config.h"
+#include "model/roots/Status.h"
+#include "model/status/MoxStatus.h"
+#include "model/status/StatusLeaves.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+#include "platform/neighbours/Led.h"
+#include "platform/neighbours/Temperature.h"
+#include "registration/Creation.h"
+#include "registration/Registration.h"
+
+namespace Hardware::Mox {
+
+using creation::Bool;
+using creation::Enum;
+using creation::LoggedType;
+using creation::NamedLoggedType;
+using creation::Ref;
+using creation::Seconds;
+using creation::U32;
+using creation::U8;
+
+namespace {
+using ResetTypeArg = Enum<SystemResetType, &resetTypeInstance>;
+using NmiHandlerTypeArg = Enum<NmiHandlerType, &NmiHandlerTypeInstance>;
+
+Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
+}  // namespace
+
+// ---- the value types: no base, no creation by type ----------------------------------------------
+
+class SystemReset_ResetType__Type : public Kiv::KivType {
+ public:
+  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {}
+};
+
+class NmiHandlerType__Type : public Kiv::KivType {
+ public:
+  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {}
+};
+
+class MoxStatusResetCause::_Type : public Kiv::KivType {
+ public:
+  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {}
+};
+
+// ---- the entity types -------------------------------------------------------------------------
+
+class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit, Ref<Fru::Ham>, U32, U8, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::InterruptBlockBit"), nullptr, Fru::IntCtrl::_fwkType()) {}
+};
+
+class InterruptBlockBitImpl::_Type : public Kiv::KivType {
+ public:
+  _Type() : KivType(named("Hardware::Mox::InterruptBlockBitImpl"), nullptr, Fru::IntCtrlImpl::_fwkType()) {}
+};
+
+class SystemReset::_Type : public LoggedType<SystemReset, Ref<Fru::Ham>, U32, ResetTypeArg> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::SystemReset"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class DriverConfig::_Type
+    : public LoggedType<DriverConfig, Bool, U32, Bool, U32, Bool, Bool, U32, U32, Bool, U32, Bool, Bool, U32, Bool,
+                        NmiHandlerTypeArg, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::DriverConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class FlashRate::_Type : public LoggedType<FlashRate, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::FlashRate"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class LedBlock::_Type : public LoggedType<LedBlock, U32, Ref<Hardware::Led::LedConfig>> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::LedBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::ExtResetCauseConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MoxTempSensorConfig::_Type
+    : public LoggedType<MoxTempSensorConfig, U32, Ref<Environment::Temperature::TempSensorConfig const>> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::MoxTempSensorConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class UserFpgaError::_Type : public LoggedType<UserFpgaError> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::UserFpgaError"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig, U32, U32, Seconds> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::UserFpgaStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::MoxXcvrConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::SfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+};
+
+class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::SfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::QsfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+};
+
+class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::QsfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig, U32, U32, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::MicroblazeConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MboConfig::_Type : public LoggedType<MboConfig, U32, Ref<Fru::Gpo>> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::MboConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+};
+
+class MboStatus::_Type : public NamedLoggedType<MboStatus> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::MboStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class Cfp2Config::_Type : public LoggedType<Cfp2Config, U32> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
+};
+
+class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::Cfp2Status"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::ModeControlBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::VoltageRailBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class MoxConfig::_Type : public LoggedType<MoxConfig, Ref<MoxStatus>> {
+ public:
+  _Type() : LoggedType(named("Hardware::Mox::MoxConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class Config::_Type : public NamedLoggedType<Config> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::Config"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+class Status::_Type : public NamedLoggedType<Status> {
+ public:
+  _Type() : NamedLoggedType(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
+};
+
+// ---- the lazy getters -------------------------------------------------------------------------
+
+namespace {
+template <class T>
+Kiv::KivType const* hwMoxType() {
+  static constinit Kiv::LazyType slot;
+  return Kiv::lazyType<T>(slot, hwMoxSource);
+}
+}  // namespace
+
+Kiv::KivType const* SystemReset::_fwkType_ResetType() { return hwMoxType<SystemReset_ResetType__Type>(); }
+Kiv::KivType const* _fwkType_NmiHandlerType() { return hwMoxType<NmiHandlerType__Type>(); }
+Kiv::KivType const* MoxStatusResetCause::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* InterruptBlockBit::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* InterruptBlockBitImpl::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* SystemReset::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* DriverConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* FlashRate::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* LedBlock::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* ExtResetCauseConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MoxTempSensorConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* UserFpgaError::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* UserFpgaConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* UserFpgaStatus::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MoxXcvrConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* SfpPlusConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* SfpPlusStatus::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* QsfpPlusConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* QsfpPlusStatus::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MicroblazeConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MboConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MboStatus::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* Cfp2Config::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* Cfp2Status::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* ModeControlBlock::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* VoltageRailBlock::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MoxStatus::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* MoxConfig::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* Config::_fwkType() { return hwMoxType<_Type>(); }
+Kiv::KivType const* Status::_fwkType() { return hwMoxType<_Type>(); }
+
+}  // namespace Hardware::Mox
