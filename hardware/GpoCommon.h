@@ -114,6 +114,12 @@ class HamGpo : public Fru::Gpo {
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   uint8_t bit() const { return kivAccessCountInc(), bit_; }
 
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&HamGpo::ham>("ham"), Kiv::ctorParam<&HamGpo::offset>("offset"),
+                           Kiv::ctorParam<&HamGpo::bit>("bit"));
+  }
+  bool kivHasAttrLogInterface() const override { return true; }
+
   // Makes a new implementation named Impl::kImplName, with the output's active type and bit and a
   // child HAM at the output's offset, hands it over through implIs and then starts its presence
   // reactor on the output's HAM. A null ham raises Kiv::RangeException before anything is made.

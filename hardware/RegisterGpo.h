@@ -48,13 +48,8 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
   RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}
 
-  static constexpr auto kivCtorParams() {
-    return std::make_tuple(Kiv::ctorParam<&RegisterGpo::ham>("ham"), Kiv::ctorParam<&RegisterGpo::offset>("offset"),
-                           Kiv::ctorParam<&RegisterGpo::bit>("bit"));
-  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  bool kivHasAttrLogInterface() const override { return true; }
 };
 
 }  // namespace Hardware

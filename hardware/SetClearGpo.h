@@ -54,13 +54,8 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
   SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}
 
-  static constexpr auto kivCtorParams() {
-    return std::make_tuple(Kiv::ctorParam<&SetClearGpo::ham>("ham"), Kiv::ctorParam<&SetClearGpo::offset>("offset"),
-                           Kiv::ctorParam<&SetClearGpo::bit>("bit"));
-  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  bool kivHasAttrLogInterface() const override { return true; }
 };
 
 }  // namespace Hardware
