@@ -67,10 +67,10 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
   Kiv::Ptr<Fru::Ham> hamDel() { return ham_.del(*this); }
 
   uint32_t bit() const { return kivAccessCountInc(), bit_; }
-  void bitIs(uint32_t bit) { Kiv::setAttribute<NotifieeConst, kCast>(*this, bit_, bit, kBit, &NotifieeConst::onBit); }
+  void bitIs(uint32_t bit) { Kiv::setAttribute<&NotifieeConst::onBit, kCast>(*this, bit_, bit, kBit); }
   uint32_t registerIndex() const { return kivAccessCountInc(), registerIndex_; }
   void registerIndexIs(uint32_t index) {
-    Kiv::setAttribute<NotifieeConst, kCast>(*this, registerIndex_, index, kRegisterIndex, &NotifieeConst::onRegisterIndex);
+    Kiv::setAttribute<&NotifieeConst::onRegisterIndex, kCast>(*this, registerIndex_, index, kRegisterIndex);
   }
 
   Kiv::Ptr<IrqHamImplPresentReactor> irqHamImplPresentReactor() const { return irqHamImplPresentReactor_.get(*this); }

@@ -94,7 +94,7 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   uint32_t ctrlRegAddr() const { return kivAccessCountInc(), ctrlRegAddr_; }
   Kiv::Ptr<RegisterGpo> programmingDone() const { return kivAccessCountInc(), programmingDone_; }
   void programmingDoneIs(Kiv::Ptr<RegisterGpo> const& gpo) {
-    Kiv::setAttribute(*this, programmingDone_, gpo, kProgrammingDone, &NotifieeConst::onProgrammingDone);
+    Kiv::setAttribute<&NotifieeConst::onProgrammingDone>(*this, programmingDone_, gpo, kProgrammingDone);
   }
 
   static constexpr auto kivCtorParams() {

@@ -25,7 +25,7 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Seconds rate() const { return kivAccessCountInc(), rate_; }
-  void rateIs(Kiv::Seconds const& rate) { Kiv::setAttribute(*this, rate_, rate, kRate, &NotifieeConst::onRate); }
+  void rateIs(Kiv::Seconds const& rate) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, rate, kRate); }
 
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&FlashRate::offset>("offset")); }
   Kiv::Name const& kivKey() const { return kivName(); }

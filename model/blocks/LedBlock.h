@@ -34,11 +34,11 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
   // instantiates the block again.
   Kiv::Ptr<Hardware::Led::LedConfig> ledConfig() const { return kivAccessCountInc(), ledConfig_; }
   void ledConfigIs(Kiv::Ptr<Hardware::Led::LedConfig> const& v) {
-    Kiv::setAttribute(*this, ledConfig_, v, kLedConfig, &NotifieeConst::onLedConfig);
+    Kiv::setAttribute<&NotifieeConst::onLedConfig>(*this, ledConfig_, v, kLedConfig);
   }
   uint32_t blueLedOffset() const { return kivAccessCountInc(), blueLedOffset_; }
   void blueLedOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, blueLedOffset_, v, kBlueLedOffset, &NotifieeConst::onBlueLedOffset);
+    Kiv::setAttribute<&NotifieeConst::onBlueLedOffset>(*this, blueLedOffset_, v, kBlueLedOffset);
   }
 
   static constexpr auto kivCtorParams() {

@@ -27,11 +27,11 @@ class ModeControlBlock : public Kiv::Entity {
 
   Kiv::Ptr<Hardware::RegisterGpo> driveResetsGpo() const { return kivAccessCountInc(), driveResetsGpo_; }
   void driveResetsGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
-    Kiv::setAttribute(*this, driveResetsGpo_, v, kDriveResetsGpo, &NotifieeConst::onDriveResetsGpo);
+    Kiv::setAttribute<&NotifieeConst::onDriveResetsGpo>(*this, driveResetsGpo_, v, kDriveResetsGpo);
   }
   Kiv::Ptr<Hardware::RegisterGpo> portLogicQsfpGpo() const { return kivAccessCountInc(), portLogicQsfpGpo_; }
   void portLogicQsfpGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
-    Kiv::setAttribute(*this, portLogicQsfpGpo_, v, kPortLogicQsfpGpo, &NotifieeConst::onPortLogicQsfpGpo);
+    Kiv::setAttribute<&NotifieeConst::onPortLogicQsfpGpo>(*this, portLogicQsfpGpo_, v, kPortLogicQsfpGpo);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }

@@ -37,7 +37,7 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
     return kivAccessCountInc(), tempSensorEnvConfig_;
   }
   Units::Celsius offset() const { return kivAccessCountInc(), offset_; }
-  void offsetIs(Units::Celsius const& v) { Kiv::setAttribute(*this, offset_, v, kOffset, &NotifieeConst::onOffset); }
+  void offsetIs(Units::Celsius const& v) { Kiv::setAttribute<&NotifieeConst::onOffset>(*this, offset_, v, kOffset); }
 
   static constexpr auto kivCtorParams() {
     return std::make_tuple(Kiv::ctorParam<&MoxTempSensorConfig::regOffset>("regOffset"),

@@ -32,22 +32,21 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
 
   Kiv::String8 description() const { return kivAccessCountInc(), description_; }
   void descriptionIs(Kiv::String8 const& v) {
-    Kiv::setAttribute(*this, description_, v, kDescription, &NotifieeConst::onDescription);
+    Kiv::setAttribute<&NotifieeConst::onDescription>(*this, description_, v, kDescription);
   }
   uint32_t regOffset() const { return kivAccessCountInc(), regOffset_; }
-  void regOffsetIs(uint32_t v) { Kiv::setAttribute(*this, regOffset_, v, kRegOffset, &NotifieeConst::onRegOffset); }
+  void regOffsetIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onRegOffset>(*this, regOffset_, v, kRegOffset); }
   uint8_t controlBitOffset() const { return kivAccessCountInc(), controlBitOffset_; }
   void controlBitOffsetIs(uint8_t v) {
-    Kiv::setAttribute(*this, controlBitOffset_, v, kControlBitOffset, &NotifieeConst::onControlBitOffset);
+    Kiv::setAttribute<&NotifieeConst::onControlBitOffset>(*this, controlBitOffset_, v, kControlBitOffset);
   }
   uint8_t voltageMarginBitOffset() const { return kivAccessCountInc(), voltageMarginBitOffset_; }
   void voltageMarginBitOffsetIs(uint8_t v) {
-    Kiv::setAttribute(*this, voltageMarginBitOffset_, v, kVoltageMarginBitOffset,
-                      &NotifieeConst::onVoltageMarginBitOffset);
+    Kiv::setAttribute<&NotifieeConst::onVoltageMarginBitOffset>(*this, voltageMarginBitOffset_, v, kVoltageMarginBitOffset);
   }
   uint16_t voltageMarginValue() const { return kivAccessCountInc(), voltageMarginValue_; }
   void voltageMarginValueIs(uint16_t v) {
-    Kiv::setAttribute(*this, voltageMarginValue_, v, kVoltageMarginValue, &NotifieeConst::onVoltageMarginValue);
+    Kiv::setAttribute<&NotifieeConst::onVoltageMarginValue>(*this, voltageMarginValue_, v, kVoltageMarginValue);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }

@@ -138,19 +138,19 @@ class DriverConfig : public Kiv::Entity {
   // DMA-engine settings.
   bool toldmaConfigured() const { return kivAccessCountInc(), toldmaConfigured_; }
   void toldmaConfiguredIs(bool v) {
-    Kiv::setAttribute(*this, toldmaConfigured_, v, kToldmaConfigured, &NotifieeConst::onToldmaConfigured);
+    Kiv::setAttribute<&NotifieeConst::onToldmaConfigured>(*this, toldmaConfigured_, v, kToldmaConfigured);
   }
   uint32_t toldmaBlockOffset() const { return kivAccessCountInc(), toldmaBlockOffset_; }
   void toldmaBlockOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, toldmaBlockOffset_, v, kToldmaBlockOffset, &NotifieeConst::onToldmaBlockOffset);
+    Kiv::setAttribute<&NotifieeConst::onToldmaBlockOffset>(*this, toldmaBlockOffset_, v, kToldmaBlockOffset);
   }
   uint32_t toldmaTxInterruptBit() const { return kivAccessCountInc(), toldmaTxInterruptBit_; }
   void toldmaTxInterruptBitIs(uint32_t v) {
-    Kiv::setAttribute(*this, toldmaTxInterruptBit_, v, kToldmaTxInterruptBit, &NotifieeConst::onToldmaTxInterruptBit);
+    Kiv::setAttribute<&NotifieeConst::onToldmaTxInterruptBit>(*this, toldmaTxInterruptBit_, v, kToldmaTxInterruptBit);
   }
   uint32_t toldmaRxInterruptBit() const { return kivAccessCountInc(), toldmaRxInterruptBit_; }
   void toldmaRxInterruptBitIs(uint32_t v) {
-    Kiv::setAttribute(*this, toldmaRxInterruptBit_, v, kToldmaRxInterruptBit, &NotifieeConst::onToldmaRxInterruptBit);
+    Kiv::setAttribute<&NotifieeConst::onToldmaRxInterruptBit>(*this, toldmaRxInterruptBit_, v, kToldmaRxInterruptBit);
   }
 
   // Value maps: the value under a key (0 when absent), set, delete, delete all, notify.

@@ -471,43 +471,38 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   // Register offsets and the ready flag.
   uint32_t revisionRegisterOffset() const { return kivAccessCountInc(), revisionRegisterOffset_; }
   void revisionRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, revisionRegisterOffset_, v, kRevisionRegisterOffset, &NotifieeConst::onRevisionRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onRevisionRegisterOffset>(*this, revisionRegisterOffset_, v, kRevisionRegisterOffset);
   }
   uint32_t phyTxEnableOffset() const { return kivAccessCountInc(), phyTxEnableOffset_; }
   void phyTxEnableOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, phyTxEnableOffset_, v, kPhyTxEnableOffset, &NotifieeConst::onPhyTxEnableOffset);
+    Kiv::setAttribute<&NotifieeConst::onPhyTxEnableOffset>(*this, phyTxEnableOffset_, v, kPhyTxEnableOffset);
   }
   uint32_t scratchRegisterOffset() const { return kivAccessCountInc(), scratchRegisterOffset_; }
   void scratchRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, scratchRegisterOffset_, v, kScratchRegisterOffset, &NotifieeConst::onScratchRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onScratchRegisterOffset>(*this, scratchRegisterOffset_, v, kScratchRegisterOffset);
   }
   uint32_t testFeaturesRegisterOffset() const { return kivAccessCountInc(), testFeaturesRegisterOffset_; }
   void testFeaturesRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, testFeaturesRegisterOffset_, v, kTestFeaturesRegisterOffset,
-                      &NotifieeConst::onTestFeaturesRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onTestFeaturesRegisterOffset>(*this, testFeaturesRegisterOffset_, v, kTestFeaturesRegisterOffset);
   }
   uint32_t moduleTypeRegisterOffset() const { return kivAccessCountInc(), moduleTypeRegisterOffset_; }
   void moduleTypeRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, moduleTypeRegisterOffset_, v, kModuleTypeRegisterOffset,
-                      &NotifieeConst::onModuleTypeRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onModuleTypeRegisterOffset>(*this, moduleTypeRegisterOffset_, v, kModuleTypeRegisterOffset);
   }
   uint32_t dmaApertureRegisterOffset() const { return kivAccessCountInc(), dmaApertureRegisterOffset_; }
   void dmaApertureRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, dmaApertureRegisterOffset_, v, kDmaApertureRegisterOffset,
-                      &NotifieeConst::onDmaApertureRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onDmaApertureRegisterOffset>(*this, dmaApertureRegisterOffset_, v, kDmaApertureRegisterOffset);
   }
   uint32_t peluErrorRegisterOffset() const { return kivAccessCountInc(), peluErrorRegisterOffset_; }
   void peluErrorRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, peluErrorRegisterOffset_, v, kPeluErrorRegisterOffset,
-                      &NotifieeConst::onPeluErrorRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onPeluErrorRegisterOffset>(*this, peluErrorRegisterOffset_, v, kPeluErrorRegisterOffset);
   }
   uint32_t resetCauseRegisterOffset() const { return kivAccessCountInc(), resetCauseRegisterOffset_; }
   void resetCauseRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute(*this, resetCauseRegisterOffset_, v, kResetCauseRegisterOffset,
-                      &NotifieeConst::onResetCauseRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onResetCauseRegisterOffset>(*this, resetCauseRegisterOffset_, v, kResetCauseRegisterOffset);
   }
   bool configReady() const { return kivAccessCountInc(), configReady_; }
-  void configReadyIs(bool v) { Kiv::setAttribute(*this, configReady_, v, kConfigReady, &NotifieeConst::onConfigReady); }
+  void configReadyIs(bool v) { Kiv::setAttribute<&NotifieeConst::onConfigReady>(*this, configReady_, v, kConfigReady); }
 
   Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&MoxConfig::status>("status")); }

@@ -112,24 +112,24 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
 
   uint32_t hardwareMajorRev() const { return kivAccessCountInc(), hardwareMajorRev_; }
   void hardwareMajorRevIs(uint32_t v) {
-    Kiv::setAttribute(*this, hardwareMajorRev_, v, kHardwareMajorRev, &NotifieeConst::onHardwareMajorRev);
+    Kiv::setAttribute<&NotifieeConst::onHardwareMajorRev>(*this, hardwareMajorRev_, v, kHardwareMajorRev);
   }
   uint32_t firmwareRev() const { return kivAccessCountInc(), firmwareRev_; }
-  void firmwareRevIs(uint32_t v) { Kiv::setAttribute(*this, firmwareRev_, v, kFirmwareRev, &NotifieeConst::onFirmwareRev); }
+  void firmwareRevIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onFirmwareRev>(*this, firmwareRev_, v, kFirmwareRev); }
   // Compares whole words; the limit 7 is checked where a reset cause is read, not here.
   ResetCause resetCause() const { return kivAccessCountInc(), resetCause_; }
-  void resetCauseIs(ResetCause v) { Kiv::setAttribute(*this, resetCause_, v, kResetCause, &NotifieeConst::onResetCause); }
+  void resetCauseIs(ResetCause v) { Kiv::setAttribute<&NotifieeConst::onResetCause>(*this, resetCause_, v, kResetCause); }
   // Tells the reactors of a change made to bits of the stored word in place; counts no change.
   void resetCauseDoEmbeddedWriteConstraints() const {
     Kiv::notifyHandler<NotifieeConst>(*this, kResetCause, &NotifieeConst::onResetCause);
   }
   uint32_t extResetCause() const { return kivAccessCountInc(), extResetCause_; }
   void extResetCauseIs(uint32_t v) {
-    Kiv::setAttribute(*this, extResetCause_, v, kExtResetCause, &NotifieeConst::onExtResetCause);
+    Kiv::setAttribute<&NotifieeConst::onExtResetCause>(*this, extResetCause_, v, kExtResetCause);
   }
   uint32_t initErrorCode() const { return kivAccessCountInc(), initErrorCode_; }
   void initErrorCodeIs(uint32_t v) {
-    Kiv::setAttribute(*this, initErrorCode_, v, kInitErrorCode, &NotifieeConst::onInitErrorCode);
+    Kiv::setAttribute<&NotifieeConst::onInitErrorCode>(*this, initErrorCode_, v, kInitErrorCode);
   }
 
   // fpgaProgrammer (keyed collection)
@@ -223,7 +223,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   UserFpgaStatusIterator userFpgaStatusIter() const { return userFpgaStatus_.begin(); }
 
   bool nmiDisabled() const { return kivAccessCountInc(), nmiDisabled_; }
-  void nmiDisabledIs(bool v) { Kiv::setAttribute(*this, nmiDisabled_, v, kNmiDisabled, &NotifieeConst::onNmiDisabled); }
+  void nmiDisabledIs(bool v) { Kiv::setAttribute<&NotifieeConst::onNmiDisabled>(*this, nmiDisabled_, v, kNmiDisabled); }
 
   Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::tuple<>(); }

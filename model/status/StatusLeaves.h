@@ -29,9 +29,9 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
 
   uint32_t revision() const { return kivAccessCountInc(), revision_; }
-  void revisionIs(uint32_t v) { Kiv::setAttribute(*this, revision_, v, kRevision, &NotifieeConst::onRevision); }
+  void revisionIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onRevision>(*this, revision_, v, kRevision); }
   bool valid() const { return kivAccessCountInc(), valid_; }
-  void validIs(bool v) { Kiv::setAttribute(*this, valid_, v, kValid, &NotifieeConst::onValid); }
+  void validIs(bool v) { Kiv::setAttribute<&NotifieeConst::onValid>(*this, valid_, v, kValid); }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   Kiv::Name const& kivKey() const { return kivName(); }
@@ -64,7 +64,7 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
   // Counted, compared by identity; null clears it.
   Kiv::Ptr<Controller> controllerStatus() const { return kivAccessCountInc(), controllerStatus_; }
   void controllerStatusIs(Kiv::Ptr<Controller> const& v) {
-    Kiv::setAttribute(*this, controllerStatus_, v, kControllerStatus, &NotifieeConst::onControllerStatus);
+    Kiv::setAttribute<&NotifieeConst::onControllerStatus>(*this, controllerStatus_, v, kControllerStatus);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }

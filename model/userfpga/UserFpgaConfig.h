@@ -29,7 +29,7 @@ class UserFpgaError : public Kiv::Entity {
 
   Kiv::Ptr<Hardware::RegisterGpo> errorReset() const { return kivAccessCountInc(), errorReset_; }
   void errorResetIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
-    Kiv::setAttribute(*this, errorReset_, v, kErrorReset, &NotifieeConst::onErrorReset);
+    Kiv::setAttribute<&NotifieeConst::onErrorReset>(*this, errorReset_, v, kErrorReset);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
@@ -138,7 +138,7 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
 
   Kiv::Ptr<Hardware::RegisterGpo> pcieAccessGpo() const { return kivAccessCountInc(), pcieAccessGpo_; }
   void pcieAccessGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
-    Kiv::setAttribute(*this, pcieAccessGpo_, v, kPcieAccessGpo, &NotifieeConst::onPcieAccessGpo);
+    Kiv::setAttribute<&NotifieeConst::onPcieAccessGpo>(*this, pcieAccessGpo_, v, kPcieAccessGpo);
   }
 
   static constexpr auto kivCtorParams() {

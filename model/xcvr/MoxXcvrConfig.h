@@ -42,11 +42,11 @@ class MoxXcvrConfig : public Kiv::Entity {
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Ptr<InterruptBlockBit> interruptBlockBit() const { return kivAccessCountInc(), interruptBlockBit_; }
   virtual void interruptBlockBitIs(Kiv::Ptr<InterruptBlockBit> const& v) {
-    Kiv::setAttribute(*this, interruptBlockBit_, v, kInterruptBlockBit, &NotifieeConst::onInterruptBlockBit);
+    Kiv::setAttribute<&NotifieeConst::onInterruptBlockBit>(*this, interruptBlockBit_, v, kInterruptBlockBit);
   }
   Kiv::Ptr<Hardware::RegisterGpo> portLogicEnable() const { return kivAccessCountInc(), portLogicEnable_; }
   virtual void portLogicEnableIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
-    Kiv::setAttribute(*this, portLogicEnable_, v, kPortLogicEnable, &NotifieeConst::onPortLogicEnable);
+    Kiv::setAttribute<&NotifieeConst::onPortLogicEnable>(*this, portLogicEnable_, v, kPortLogicEnable);
   }
 
   static constexpr auto kivCtorParams() {
@@ -77,8 +77,7 @@ class MoxXcvrConfigOf : public MoxXcvrConfig, public Kiv::HashLink {
   Kiv::Ptr<Controller> controllerConfig() const { return kivAccessCountInc(), controllerConfig_; }
   void controllerConfigIs(Kiv::Ptr<Controller> const& v) {
     using R = typename Self::NotifieeConst;
-    Kiv::setAttribute<R, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig,
-                                                      &R::onControllerConfig);
+    Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig);
   }
 
   Kiv::Name const& kivKey() const { return kivName(); }

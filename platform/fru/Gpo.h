@@ -33,7 +33,7 @@ class Gpo : public Kiv::Entity, public Kiv::HashLink {
 
   ActiveType activeType() const { return kivAccessCountInc(), activeType_; }
   virtual void activeTypeIs(ActiveType t) {
-    Kiv::setAttribute(*this, activeType_, t, kActiveType, &NotifieeConst::onActiveType);
+    Kiv::setAttribute<&NotifieeConst::onActiveType>(*this, activeType_, t, kActiveType);
   }
   // Drives the output through its implementation: set when asserted, cleared otherwise.
   virtual void assertedIs(bool asserted);
@@ -79,15 +79,15 @@ class GpoImpl : public Kiv::Entity {
 
   ActiveType activeType() const { return kivAccessCountInc(), activeType_; }
   virtual void activeTypeIs(ActiveType t) {
-    Kiv::setAttribute(*this, activeType_, t, kActiveType, &NotifieeConst::onActiveType);
+    Kiv::setAttribute<&NotifieeConst::onActiveType>(*this, activeType_, t, kActiveType);
   }
   bool lastReadState() const { return kivAccessCountInc(), lastReadState_; }
   virtual void lastReadStateIs(bool b) {
-    Kiv::setAttribute(*this, lastReadState_, b, kLastReadState, &NotifieeConst::onLastReadState);
+    Kiv::setAttribute<&NotifieeConst::onLastReadState>(*this, lastReadState_, b, kLastReadState);
   }
   bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
   virtual void hardwarePresentIs(bool b) {
-    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+    Kiv::setAttribute<&NotifieeConst::onHardwarePresent>(*this, hardwarePresent_, b, kHardwarePresent);
   }
 
   static Kiv::KivType const* _fwkType();

@@ -70,7 +70,7 @@ class HamImpl : public Kiv::Entity {
   Kiv::String8 filename() const { return kivAccessCountInc(), filename_; }
   bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
   void hardwarePresentIs(bool b) {
-    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+    Kiv::setAttribute<&NotifieeConst::onHardwarePresent>(*this, hardwarePresent_, b, kHardwarePresent);
   }
   Kiv::Ptr<RegisterSpace> const& registers() const { return registers_; }
   InterruptDevicePath const& irqPath() const { return irqPath_; }
@@ -128,7 +128,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   // The same, uncounted: valid while this HAM and its base chain stand unchanged.
   HamImpl* kivHamImpl() const;
   void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
-    Kiv::setAttribute(*this, hamImpl_, impl, kHamImpl, &NotifieeConst::onHamImpl);
+    Kiv::setAttribute<&NotifieeConst::onHamImpl>(*this, hamImpl_, impl, kHamImpl);
   }
 
   Kiv::Name const& kivKey() const { return kivName(); }

@@ -80,7 +80,7 @@ class IntCtrlImpl : public Kiv::Entity {
 
   bool hardwarePresent() const { return kivAccessCountInc(), hardwarePresent_; }
   virtual void hardwarePresentIs(bool b) {
-    Kiv::setAttribute(*this, hardwarePresent_, b, kHardwarePresent, &NotifieeConst::onHardwarePresent);
+    Kiv::setAttribute<&NotifieeConst::onHardwarePresent>(*this, hardwarePresent_, b, kHardwarePresent);
   }
   Kiv::Ptr<Kiv::FileDescriptor> fileDescriptor() const { return fileDescriptor_.get(*this); }
   virtual Kiv::Ptr<Kiv::FileDescriptor> fileDescriptorIs(Kiv::Name const& name) {

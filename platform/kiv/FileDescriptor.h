@@ -29,7 +29,7 @@ class FileDescriptor : public Entity {
   void descriptorIs(int fd);
   bool notifyOnReadable() const { return kivAccessCountInc(), notifyOnReadable_; }
   void notifyOnReadableIs(bool b) {
-    setAttribute(*this, notifyOnReadable_, b, kNotifyOnReadable, &NotifieeConst::onNotifyOnReadable);
+    setAttribute<&NotifieeConst::onNotifyOnReadable>(*this, notifyOnReadable_, b, kNotifyOnReadable);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }

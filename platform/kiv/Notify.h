@@ -100,6 +100,20 @@ void notifyHandler(Entity const& e, AttributeId id, void (R::*handler)(A...), A 
   notifyReactors<R, kCast>(e, id, [&](R& r) { (r.*handler)(args...); });
 }
 
+template <class>
+struct HandlerClass;
+template <class R, class... A>
+struct HandlerClass<void (R::*)(A...)> {
+  using Type = R;
+};
+
+// Calls the handler kHandler, fixed at compile time, on every reactor.
+template <auto kHandler, ReactorCast kCast = ReactorCast::kDirect, class... A>
+void notifyHandlerOf(Entity const& e, AttributeId id, A const&... args) {
+  using R = typename HandlerClass<decltype(kHandler)>::Type;
+  notifyReactors<R, kCast>(e, id, [&](R& r) { (r.*kHandler)(args...); });
+}
+
 // The reactor base of entity type E: reactors of E derive from it (through E::NotifieeConst). Base
 // is the reactor type of E's base entity type, or the runtime's Entity::NotifieeConst.
 template <class E, class Base = Entity::NotifieeConst>

@@ -22,13 +22,16 @@ namespace Kiv {
 // The setter rule. Equality is the value's own ==: numbers and bools by value, doubles by IEEE
 // equality (+0.0 equals -0.0, a NaN equals nothing), texts by content, references by identity.
 // An equal value does nothing; otherwise the value is stored (a reference counts the new target
-// before it drops the old), the change counted, and every reactor told.
-template <class R, ReactorCast kCast = ReactorCast::kDirect, class E, class T, class V>
-inline void setAttribute(E& e, T& field, V const& value, AttributeId id, void (R::*handler)()) {
+// before it drops the old), the change counted, and every reactor told through kHandler, fixed at
+// compile time so each reactor is reached by a plain virtual call:
+//
+//   void rateIs(Kiv::Seconds const& v) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, v, kRate); }
+template <auto kHandler, ReactorCast kCast = ReactorCast::kDirect, class E, class T, class V>
+inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   if (field == value) return;
   field = value;
   e.kivChangeCountInc();
-  if (e.kivNotifieeCount() != 0) notifyHandler<R, kCast>(e, id, handler);
+  if (e.kivNotifieeCount() != 0) notifyHandlerOf<kHandler, kCast>(e, id);
 }
 
 // Runs onZeroReferences() on every reactor; failures are reported with id 5.

@@ -101,11 +101,11 @@ class AhamDesc : public Kiv::Entity {
   Hardware::Mdio::BusId busId() const { return kivAccessCountInc(), busId_; }
   Hardware::Mdio::PortAddr portAddr() const { return kivAccessCountInc(), portAddr_; }
   void tolbusAccelIdIs(Hardware::TolbusAccelId v) {
-    Kiv::setAttribute(*this, tolbusAccelId_, v, kTolbusAccelId, &NotifieeConst::onTolbusAccelId);
+    Kiv::setAttribute<&NotifieeConst::onTolbusAccelId>(*this, tolbusAccelId_, v, kTolbusAccelId);
   }
-  void busIdIs(Hardware::Mdio::BusId v) { Kiv::setAttribute(*this, busId_, v, kBusId, &NotifieeConst::onBusId); }
+  void busIdIs(Hardware::Mdio::BusId v) { Kiv::setAttribute<&NotifieeConst::onBusId>(*this, busId_, v, kBusId); }
   void portAddrIs(Hardware::Mdio::PortAddr v) {
-    Kiv::setAttribute(*this, portAddr_, v, kPortAddr, &NotifieeConst::onPortAddr);
+    Kiv::setAttribute<&NotifieeConst::onPortAddr>(*this, portAddr_, v, kPortAddr);
   }
 
   static constexpr auto kivCtorParams() {
