@@ -15,6 +15,7 @@ PtrInterface::NotifieeConst::~NotifieeConst() {
   if (!n) return;
   // Unlinked also when marked for deletion: the list must never keep a pointer to a freed reactor.
   if (registered_) unlink();
+  detach();
   notifier_ = nullptr;
   if (!weak_) n->referencesDec();
 }
@@ -62,11 +63,13 @@ void PtrInterface::NotifieeConst::kivNotifierIs(Entity const* notifier) {
   // Holding the old notifier for the whole move keeps it alive while it is unlinked from.
   Ptr<Entity const> old(notifier_);
   if (registered_ && notifier_) unlink();
+  detach();
   if (!weak_) {
     if (notifier) notifier->referencesInc();
     if (notifier_) notifier_->referencesDec();
   }
   notifier_ = notifier;
+  attach();
   if (registered_ && notifier_) link();
 }
 
@@ -108,6 +111,25 @@ void PtrInterface::NotifieeConst::unlink() const {
   }
 }
 
+void PtrInterface::NotifieeConst::attach() {
+  if (!notifier_) return;
+  attachedPrev_ = nullptr;
+  attachedNext_ = notifier_->attached_;
+  if (attachedNext_) attachedNext_->attachedPrev_ = this;
+  notifier_->attached_ = this;
+}
+
+void PtrInterface::NotifieeConst::detach() {
+  if (!notifier_) return;
+  if (attachedPrev_) {
+    attachedPrev_->attachedNext_ = attachedNext_;
+  } else if (notifier_->attached_ == this) {
+    notifier_->attached_ = attachedNext_;
+  }
+  if (attachedNext_) attachedNext_->attachedPrev_ = attachedPrev_;
+  attachedPrev_ = attachedNext_ = nullptr;
+}
+
 // ---- entity reactor base ------------------------------------------------------------------
 
 Name Entity::NotifieeConst::name() const {
@@ -127,13 +149,19 @@ String8 Entity::fullName() const {
 }
 
 void Entity::kivNotifieesEmpty() {
+  // The reactors outlive us: none may point here any more. A counted reactor cannot name us now
+  // (it would have kept us alive), so no count is owed.
+  for (NotifieeConstBase* r = attached_; r;) {
+    NotifieeConstBase* next = r->attachedNext_;
+    r->attachedPrev_ = r->attachedNext_ = nullptr;
+    r->notifier_ = nullptr;
+    r = next;
+  }
+  attached_ = nullptr;
   if (!notifiees_.head && notifiees_.count == 0) return;
   for (NotifieeConstBase* r = notifiees_.head; r;) {
     NotifieeConstBase* next = r->next_;
     r->next_ = nullptr;
-    // The reactor outlives us: it must not point here any more. A counted reactor cannot be linked
-    // now (it would have kept us alive), so no count is owed.
-    if (r->notifier_ == this) r->notifier_ = nullptr;
     r = next;
   }
   notifiees_.head = notifiees_.tail = nullptr;

@@ -90,6 +90,10 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   friend class Entity;
   void link() const;
   void unlink() const;
+  // The notifier's list of every reactor that names it as notifier, linked or not, so that the
+  // notifier can clear their pointers to it when it goes.
+  void attach();
+  void detach();
 
   Kiv_BitSet bits_ = 0;
   Entity const* notifier_ = nullptr;
@@ -97,6 +101,8 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   mutable bool registered_ = false;
   bool wasRegistered_ = false;
   mutable NotifieeConst* next_ = nullptr;
+  NotifieeConst* attachedPrev_ = nullptr;
+  NotifieeConst* attachedNext_ = nullptr;
 };
 using NotifieeConstBase = PtrInterface::NotifieeConst;
 
@@ -142,8 +148,9 @@ class Entity : public PtrInterface {
 
  protected:
   ~Entity() override { kivNotifieesEmpty(); }
-  // Empties the reactor list without telling the reactors. Their links are cleared, and so is their
-  // notifier: a reactor that outlives this entity must not keep a pointer to it.
+  // Empties the reactor list without telling the reactors. Their links are cleared, and so is the
+  // notifier of every reactor that names this entity, linked or not (a weak reactor whose delivery
+  // is switched off included): a reactor that outlives this entity must not keep a pointer to it.
   void kivNotifieesEmpty();
 
  private:
@@ -154,6 +161,7 @@ class Entity : public PtrInterface {
   Entity* parent_ = nullptr;
   AttributeId parentAttrId_ = 0;
   mutable ListRaw<NotifieeConstBase> notifiees_;
+  mutable NotifieeConstBase* attached_ = nullptr;
 };
 
 // The runtime's reactor base of every entity reactor: a name (the notifier's) and the two handlers

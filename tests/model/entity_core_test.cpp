@@ -196,4 +196,47 @@ TEST(EntityCore, ReactorsOutliveTheirEntityWithoutDanglingPointers) {
   weak = nullptr;  // its destructor must not touch the dead entity
 }
 
+TEST(EntityCore, AWeakReactorWithDeliveryOffForgetsItsEntityToo) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  Kiv::Ptr<RateReactor> r = new RateReactor(&log, "r");
+  r->isRegisteredNotifieeIs(true);
+  r->notifierIs(f);
+  r->isWeakReferenceIs(true);
+  r->hasNotificationActiveIs(false);  // as a stream adapter does when its entity loses its last holder
+  EXPECT_EQ(f->kivNotifieeCount(), 0u);
+  f = nullptr;
+  EXPECT_FALSE(r->notifier());
+  EXPECT_EQ(r->name(), Kiv::Name());
+  Kiv::Ptr<FlashRate> g = new FlashRate("g", 0);
+  r->notifierIs(g);  // rebinding must not touch the dead entity
+  r->hasNotificationActiveIs(true);
+  g->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"r.rate"}));
+  r = nullptr;
+  EXPECT_EQ(g->kivNotifieeCount(), 0u);
+}
+
+TEST(EntityCore, ManyReactorsComeAndGoInAnyOrder) {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  Kiv::Ptr<FlashRate> g = new FlashRate("g", 0);
+  std::vector<Kiv::Ptr<RateReactor>> rs;
+  for (int i = 0; i < 6; ++i) rs.push_back(listen(f, &log, std::to_string(i)));
+  rs[2]->notifierIs(g);
+  rs[0] = nullptr;
+  rs[5]->notifierIs(nullptr);
+  rs[3] = nullptr;
+  f->rateIs(1.0);
+  g->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"1.rate", "4.rate", "2.rate"}));
+  for (auto& r : rs) {
+    if (r) r->isWeakReferenceIs(true);
+  }
+  f = nullptr;  // destroyed with reactors 1 and 4 still naming it
+  EXPECT_FALSE(rs[1]->notifier());
+  EXPECT_FALSE(rs[4]->notifier());
+  EXPECT_EQ(rs[2]->notifier().ptr(), g.ptr());
+}
+
 }  // namespace
