@@ -17,34 +17,15 @@
 #include "platform/neighbours/Mdio.h"
 #include "platform/neighbours/Temperature.h"
 #include "platform/neighbours/XcvrController.h"
+#include "registration/Schemas.h"
 
 namespace Hardware::Mox::tables {
 namespace {
 
 using Kiv::tableOf;
 
-constexpr Kiv::TypeTable const* kHwMox[] = {
-    &tableOf<InterruptBlockBit>(),   &tableOf<InterruptBlockBitImpl>(), &tableOf<SystemReset>(),
-    &tableOf<NmiHandlerType>(),      &tableOf<DriverConfig>(),          &tableOf<FlashRate>(),
-    &tableOf<LedBlock>(),            &tableOf<ExtResetCauseConfig>(),   &tableOf<MoxTempSensorConfig>(),
-    &tableOf<UserFpgaError>(),       &tableOf<UserFpgaConfig>(),        &tableOf<UserFpgaStatus>(),
-    &tableOf<MoxXcvrConfig>(),       &tableOf<SfpPlusConfig>(),         &tableOf<SfpPlusStatus>(),
-    &tableOf<QsfpPlusConfig>(),      &tableOf<QsfpPlusStatus>(),        &tableOf<MicroblazeConfig>(),
-    &tableOf<MboConfig>(),           &tableOf<MboStatus>(),             &tableOf<Cfp2Config>(),
-    &tableOf<Cfp2Status>(),          &tableOf<ModeControlBlock>(),      &tableOf<VoltageRailBlock>(),
-    &tableOf<MoxStatus>(),           &tableOf<MoxConfig>(),             &tableOf<Config>(),
-    &tableOf<Status>(),
-};
 
-constexpr Kiv::TypeTable const* kMoxIrqHam[] = {&tableOf<IrqHamImplPresentReactor>(),
-                                                &tableOf<GpoHamImplPresentReactor>()};
 
-constexpr Kiv::TypeTable const* kHwFpga[] = {
-    &tableOf<Hardware::SetClearGpo>(),         &tableOf<Hardware::SetClearGpoImpl>(),
-    &tableOf<Hardware::RegisterGpo>(),         &tableOf<Hardware::RegisterGpoImpl>(),
-    &tableOf<Hardware::UserFpgaStatusBlock>(), &tableOf<Hardware::UserFpgaProgrammingBlock>(),
-    &tableOf<Hardware::HwFpgaBogon>(),
-};
 
 constexpr Kiv::TypeTable const* kOutside[] = {
     &tableOf<Fru::Ham>(),
@@ -76,9 +57,9 @@ constexpr Kiv::TypeTable const* kOutside[] = {
 
 }  // namespace
 
-std::span<Kiv::TypeTable const* const> hwMox() { return kHwMox; }
-std::span<Kiv::TypeTable const* const> moxIrqHam() { return kMoxIrqHam; }
-std::span<Kiv::TypeTable const* const> hwFpga() { return kHwFpga; }
+std::span<Kiv::TypeTable const* const> hwMox() { return schema::hwMoxSchema.types; }
+std::span<Kiv::TypeTable const* const> moxIrqHam() { return schema::moxIrqHamSchema.types; }
+std::span<Kiv::TypeTable const* const> hwFpga() { return schema::hwFpgaSchema.types; }
 std::span<Kiv::TypeTable const* const> outside() { return kOutside; }
 
 }  // namespace Hardware::Mox::tables

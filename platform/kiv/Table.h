@@ -98,8 +98,8 @@ inline constexpr uint32_t kEntityPointer = 0x08000000;
 struct CtorArg {
   char const* name;
   char const* typeName;
-  TypeGetter type;
-  ValueCodec const* codec;
+  TypeGetter type = nullptr;
+  ValueCodec const* codec = nullptr;
 };
 
 // Where an iteration over a keyed attribute stands: the hash order position of the last member
