@@ -7,45 +7,16 @@
 
 namespace Hardware {
 
+using Mox::creation::DescribedType;
 using Mox::creation::LoggedType;
-using Mox::creation::Ref;
-using Mox::creation::U32;
-using Mox::creation::U8;
 
-class SetClearGpo::_Type : public LoggedType<SetClearGpo, Ref<Fru::Ham>, U32, U8> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::SetClearGpo"), nullptr, Fru::Gpo::_fwkType()) {}
-};
-
-class SetClearGpoImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(Kiv::Name("Hardware::SetClearGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
-};
-
-class RegisterGpo::_Type : public LoggedType<RegisterGpo, Ref<Fru::Ham>, U32, U8> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::RegisterGpo"), nullptr, Fru::Gpo::_fwkType()) {}
-};
-
-class RegisterGpoImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(Kiv::Name("Hardware::RegisterGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
-};
-
-class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock, U32> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaStatusBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock, U32> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaProgrammingBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
-};
+class SetClearGpo::_Type : public LoggedType<SetClearGpo> {};
+class SetClearGpoImpl::_Type : public DescribedType<SetClearGpoImpl> {};
+class RegisterGpo::_Type : public LoggedType<RegisterGpo> {};
+class RegisterGpoImpl::_Type : public DescribedType<RegisterGpoImpl> {};
+class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock> {};
+class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock> {};
+class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {};
 
 namespace {
 template <class T>

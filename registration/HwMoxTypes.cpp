@@ -1,6 +1,7 @@
-// The type objects and lazy getters of the HwMox source. Each type object names its type, fetches
-// its base, and says how the runtime creates the type's entities (creation::LoggedType lists the
-// constructor arguments read from an attribute log); its attributes come from the registration.
+// The type objects and lazy getters of the HwMox source. Each type object takes its name and base
+// from its type's table and says how the runtime creates the type's entities (creation::LoggedType
+// reads the constructor arguments the table gives from an attribute log); its attributes come from
+// the registration, which reads the same table.
 #include "hardware/InterruptBlockBit.h"
 #include "model/ValueTypes.h"
 #include "model/blocks/ExtResetCauseConfig.h"
@@ -26,184 +27,45 @@
 
 namespace Hardware::Mox {
 
-using creation::Bool;
-using creation::Enum;
+using creation::DescribedType;
 using creation::LoggedType;
 using creation::NamedLoggedType;
-using creation::Ref;
-using creation::Seconds;
-using creation::U32;
-using creation::U8;
-
-namespace {
-using ResetTypeArg = Enum<SystemResetType, &resetTypeInstance>;
-using NmiHandlerTypeArg = Enum<NmiHandlerType, &NmiHandlerTypeInstance>;
-
-Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
-}  // namespace
 
 // ---- the value types: no base, no creation by type ----------------------------------------------
 
-class SystemReset_ResetType__Type : public Kiv::KivType {
- public:
-  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<SystemResetType>);
-  }
-};
+class SystemReset_ResetType__Type : public DescribedType<SystemResetType> {};
+class NmiHandlerType__Type : public DescribedType<NmiHandlerType> {};
+class MoxStatusResetCause::_Type : public DescribedType<MoxStatusResetCause> {};
 
-class NmiHandlerType__Type : public Kiv::KivType {
- public:
-  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<NmiHandlerType>);
-  }
-};
+// ---- the entity types: created from an attribute log, some also from a name alone ----------------
 
-class MoxStatusResetCause::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<MoxStatusResetCause>);
-  }
-};
-
-// ---- the entity types -------------------------------------------------------------------------
-
-class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit, Ref<Fru::Ham>, U32, U8, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::InterruptBlockBit"), nullptr, Fru::IntCtrl::_fwkType()) {}
-};
-
-class InterruptBlockBitImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(named("Hardware::Mox::InterruptBlockBitImpl"), nullptr, Fru::IntCtrlImpl::_fwkType()) {}
-};
-
-class SystemReset::_Type : public LoggedType<SystemReset, Ref<Fru::Ham>, U32, ResetTypeArg> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::SystemReset"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class DriverConfig::_Type
-    : public LoggedType<DriverConfig, Bool, U32, Bool, U32, Bool, Bool, U32, U32, Bool, U32, Bool, Bool, U32, Bool,
-                        NmiHandlerTypeArg, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::DriverConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class FlashRate::_Type : public LoggedType<FlashRate, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::FlashRate"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class LedBlock::_Type : public LoggedType<LedBlock, U32, Ref<Hardware::Led::LedConfig>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::LedBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::ExtResetCauseConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxTempSensorConfig::_Type
-    : public LoggedType<MoxTempSensorConfig, U32, Ref<Environment::Temperature::TempSensorConfig const>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxTempSensorConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaError::_Type : public LoggedType<UserFpgaError> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaError"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig, U32, U32, Seconds> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxXcvrConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::SfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::SfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::QsfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::QsfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig, U32, U32, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MicroblazeConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MboConfig::_Type : public LoggedType<MboConfig, U32, Ref<Fru::Gpo>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MboConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class MboStatus::_Type : public NamedLoggedType<MboStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MboStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Cfp2Config::_Type : public LoggedType<Cfp2Config, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Cfp2Status"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::ModeControlBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::VoltageRailBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxConfig::_Type : public LoggedType<MoxConfig, Ref<MoxStatus>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Config::_Type : public NamedLoggedType<Config> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Config"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Status::_Type : public NamedLoggedType<Status> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
-};
+class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit> {};
+class InterruptBlockBitImpl::_Type : public DescribedType<InterruptBlockBitImpl> {};
+class SystemReset::_Type : public LoggedType<SystemReset> {};
+class DriverConfig::_Type : public LoggedType<DriverConfig> {};
+class FlashRate::_Type : public LoggedType<FlashRate> {};
+class LedBlock::_Type : public LoggedType<LedBlock> {};
+class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig> {};
+class MoxTempSensorConfig::_Type : public LoggedType<MoxTempSensorConfig> {};
+class UserFpgaError::_Type : public LoggedType<UserFpgaError> {};
+class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig> {};
+class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {};
+class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig> {};
+class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig> {};
+class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {};
+class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig> {};
+class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {};
+class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig> {};
+class MboConfig::_Type : public LoggedType<MboConfig> {};
+class MboStatus::_Type : public NamedLoggedType<MboStatus> {};
+class Cfp2Config::_Type : public LoggedType<Cfp2Config> {};
+class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {};
+class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {};
+class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {};
+class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {};
+class MoxConfig::_Type : public LoggedType<MoxConfig> {};
+class Config::_Type : public NamedLoggedType<Config> {};
+class Status::_Type : public NamedLoggedType<Status> {};
 
 // ---- the lazy getters -------------------------------------------------------------------------
 

@@ -304,6 +304,8 @@ template <class E>
 constexpr auto signatureOf() {
   if constexpr (requires { E::kivCtorSignature(); }) {
     return E::kivCtorSignature();
+  } else if constexpr (!requires { E::kivCtorParams(); }) {
+    return CtorSignature<>{};  // made from the name alone
   } else {
     return []<class... P>(std::tuple<P...> const& params) {
       return [&]<std::size_t... I>(std::index_sequence<I...>) {
