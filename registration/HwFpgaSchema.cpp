@@ -1,15 +1,11 @@
 // The schema of the HwFpga source: the two outputs, their implementations and the user-FPGA block
 // entities, in "Hardware", each described by its table beside its class.
-#include "model/HwFpga.h"
-#include "platform/fru/Gpo.h"
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Registry.h"
 #include "registration/Schemas.h"
+#include "registration/Tables.h"
 
 namespace Hardware::Mox::schema {
 namespace {
 
-constexpr Getter kName = &Kiv::Name::_fwkType;
 constexpr Getter kEntity = &Kiv::Entity::_fwkType;
 constexpr Getter kSetClearGpo = &Hardware::SetClearGpo::_fwkType;
 constexpr Getter kRegisterGpo = &Hardware::RegisterGpo::_fwkType;
@@ -30,16 +26,8 @@ constexpr Getter kPrefetch[] = {
 
 constexpr char const* kNamespaces[] = {"Hardware"};
 
-// The types in registration order.
-constexpr Kiv::TypeTable const* kTypes[] = {
-    &Kiv::tableOf<Hardware::SetClearGpo>(),         &Kiv::tableOf<Hardware::SetClearGpoImpl>(),
-    &Kiv::tableOf<Hardware::RegisterGpo>(),         &Kiv::tableOf<Hardware::RegisterGpoImpl>(),
-    &Kiv::tableOf<Hardware::UserFpgaStatusBlock>(), &Kiv::tableOf<Hardware::UserFpgaProgrammingBlock>(),
-    &Kiv::tableOf<Hardware::HwFpgaBogon>(),
-};
-
 }  // namespace
 
-constexpr SourceDef hwFpgaSchema{"HwFpga", kNamespaces, kPrefetch, kTypes};
+constexpr SourceDef hwFpgaSchema{"HwFpga", kNamespaces, kPrefetch, tables::kHwFpga};
 
 }  // namespace Hardware::Mox::schema
