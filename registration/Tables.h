@@ -45,60 +45,90 @@
 
 namespace Hardware::Mox::tables {
 
-// 28 top-level types; the nested enum of SystemReset and value type of MoxStatus stand in their rows.
-inline constexpr Kiv::TypeTable const* kHwMox[] = {
-    &Kiv::tableOf<InterruptBlockBit>(),   &Kiv::tableOf<InterruptBlockBitImpl>(), &Kiv::tableOf<SystemReset>(),
-    &Kiv::tableOf<NmiHandlerType>(),      &Kiv::tableOf<DriverConfig>(),          &Kiv::tableOf<FlashRate>(),
-    &Kiv::tableOf<LedBlock>(),            &Kiv::tableOf<ExtResetCauseConfig>(),   &Kiv::tableOf<MoxTempSensorConfig>(),
-    &Kiv::tableOf<UserFpgaError>(),       &Kiv::tableOf<UserFpgaConfig>(),        &Kiv::tableOf<UserFpgaStatus>(),
-    &Kiv::tableOf<MoxXcvrConfig>(),       &Kiv::tableOf<SfpPlusConfig>(),         &Kiv::tableOf<SfpPlusStatus>(),
-    &Kiv::tableOf<QsfpPlusConfig>(),      &Kiv::tableOf<QsfpPlusStatus>(),        &Kiv::tableOf<MicroblazeConfig>(),
-    &Kiv::tableOf<MboConfig>(),           &Kiv::tableOf<MboStatus>(),             &Kiv::tableOf<Cfp2Config>(),
-    &Kiv::tableOf<Cfp2Status>(),          &Kiv::tableOf<ModeControlBlock>(),      &Kiv::tableOf<VoltageRailBlock>(),
-    &Kiv::tableOf<MoxStatus>(),           &Kiv::tableOf<MoxConfig>(),             &Kiv::tableOf<Config>(),
-    &Kiv::tableOf<Status>(),
+// A list of described types and their tables, in order; a walk that needs the C++ types (to make a
+// reactor of each, say) goes over the list, one that needs the rows over the tables.
+template <class... T>
+struct TypeList {
+  static constexpr Kiv::TypeTable const* kTables[] = {&Kiv::tableOf<T>()...};
 };
+
+// 28 top-level types; the nested enum of SystemReset and value type of MoxStatus stand in their rows.
+using HwMoxTypes = TypeList<
+    InterruptBlockBit,
+    InterruptBlockBitImpl,
+    SystemReset,
+    NmiHandlerType,
+    DriverConfig,
+    FlashRate,
+    LedBlock,
+    ExtResetCauseConfig,
+    MoxTempSensorConfig,
+    UserFpgaError,
+    UserFpgaConfig,
+    UserFpgaStatus,
+    MoxXcvrConfig,
+    SfpPlusConfig,
+    SfpPlusStatus,
+    QsfpPlusConfig,
+    QsfpPlusStatus,
+    MicroblazeConfig,
+    MboConfig,
+    MboStatus,
+    Cfp2Config,
+    Cfp2Status,
+    ModeControlBlock,
+    VoltageRailBlock,
+    MoxStatus,
+    MoxConfig,
+    Config,
+    Status>;
+inline constexpr auto const& kHwMox = HwMoxTypes::kTables;
 
 // The two presence reactors.
-inline constexpr Kiv::TypeTable const* kMoxIrqHam[] = {&Kiv::tableOf<IrqHamImplPresentReactor>(),
-                                                &Kiv::tableOf<GpoHamImplPresentReactor>()};
+using MoxIrqHamTypes = TypeList<
+    IrqHamImplPresentReactor,
+    GpoHamImplPresentReactor>;
+inline constexpr auto const& kMoxIrqHam = MoxIrqHamTypes::kTables;
 
 // The outputs, their implementations and the user-FPGA blocks.
-inline constexpr Kiv::TypeTable const* kHwFpga[] = {
-    &Kiv::tableOf<Hardware::SetClearGpo>(),         &Kiv::tableOf<Hardware::SetClearGpoImpl>(),
-    &Kiv::tableOf<Hardware::RegisterGpo>(),         &Kiv::tableOf<Hardware::RegisterGpoImpl>(),
-    &Kiv::tableOf<Hardware::UserFpgaStatusBlock>(), &Kiv::tableOf<Hardware::UserFpgaProgrammingBlock>(),
-    &Kiv::tableOf<Hardware::HwFpgaBogon>(),
-};
+using HwFpgaTypes = TypeList<
+    Hardware::SetClearGpo,
+    Hardware::SetClearGpoImpl,
+    Hardware::RegisterGpo,
+    Hardware::RegisterGpoImpl,
+    Hardware::UserFpgaStatusBlock,
+    Hardware::UserFpgaProgrammingBlock,
+    Hardware::HwFpgaBogon>;
+inline constexpr auto const& kHwFpga = HwFpgaTypes::kTables;
 
 // The hardware-access bases, the neighbouring types and their value types.
-inline constexpr Kiv::TypeTable const* kOutside[] = {
-    &Kiv::tableOf<Fru::Ham>(),
-    &Kiv::tableOf<Fru::HamImpl>(),
-    &Kiv::tableOf<Fru::PciHam>(),
-    &Kiv::tableOf<Fru::SatelliteHam>(),
-    &Kiv::tableOf<Fru::IntCtrl>(),
-    &Kiv::tableOf<Fru::IntCtrlImpl>(),
-    &Kiv::tableOf<Fru::Gpo>(),
-    &Kiv::tableOf<Fru::GpoImpl>(),
-    &Kiv::tableOf<Fru::HamType>(),
-    &Kiv::tableOf<Fru::ActiveType>(),
-    &Kiv::tableOf<Hardware::FpgaProgrammerConfig>(),
-    &Kiv::tableOf<Hardware::FpgaProgrammerStatus>(),
-    &Kiv::tableOf<Hardware::Led::LedConfig>(),
-    &Kiv::tableOf<Environment::Temperature::TempSensorConfig>(),
-    &Kiv::tableOf<Environment::Temperature::TempSensorStatus>(),
-    &Kiv::tableOf<Hardware::XcvrController::SfpPlusControllerConfig>(),
-    &Kiv::tableOf<Hardware::XcvrController::QsfpPlusControllerConfig>(),
-    &Kiv::tableOf<Hardware::XcvrController::MboControllerConfig>(),
-    &Kiv::tableOf<Hardware::XcvrController::Cfp2ControllerConfig>(),
-    &Kiv::tableOf<Hardware::XcvrController::SfpPlusControllerStatus>(),
-    &Kiv::tableOf<Hardware::XcvrController::QsfpPlusControllerStatus>(),
-    &Kiv::tableOf<Hardware::XcvrController::MboControllerStatus>(),
-    &Kiv::tableOf<Hardware::XcvrController::Cfp2ControllerStatus>(),
-    &Kiv::tableOf<MoxMdio::AhamDesc>(),
-    &Kiv::tableOf<Kiv::FileDescriptor>(),
-};
+using OutsideTypes = TypeList<
+    Fru::Ham,
+    Fru::HamImpl,
+    Fru::PciHam,
+    Fru::SatelliteHam,
+    Fru::IntCtrl,
+    Fru::IntCtrlImpl,
+    Fru::Gpo,
+    Fru::GpoImpl,
+    Fru::HamType,
+    Fru::ActiveType,
+    Hardware::FpgaProgrammerConfig,
+    Hardware::FpgaProgrammerStatus,
+    Hardware::Led::LedConfig,
+    Environment::Temperature::TempSensorConfig,
+    Environment::Temperature::TempSensorStatus,
+    Hardware::XcvrController::SfpPlusControllerConfig,
+    Hardware::XcvrController::QsfpPlusControllerConfig,
+    Hardware::XcvrController::MboControllerConfig,
+    Hardware::XcvrController::Cfp2ControllerConfig,
+    Hardware::XcvrController::SfpPlusControllerStatus,
+    Hardware::XcvrController::QsfpPlusControllerStatus,
+    Hardware::XcvrController::MboControllerStatus,
+    Hardware::XcvrController::Cfp2ControllerStatus,
+    MoxMdio::AhamDesc,
+    Kiv::FileDescriptor>;
+inline constexpr auto const& kOutside = OutsideTypes::kTables;
 
 inline std::span<Kiv::TypeTable const* const> hwMox() { return kHwMox; }
 inline std::span<Kiv::TypeTable const* const> moxIrqHam() { return kMoxIrqHam; }
