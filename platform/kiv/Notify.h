@@ -67,7 +67,7 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
   std::size_t i = 0;
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
-  Expect scope(0);
+  Expect scope(expect::kNotification);
   while (i < n) {
     NotifieeConstBase* base = snap[i];
     R* r;

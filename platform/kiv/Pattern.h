@@ -47,10 +47,13 @@ inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   }
 }
 
-// Runs onZeroReferences() on every reactor; failures are reported with id 5.
+// The number a failure of onZeroReferences() is reported under.
+inline constexpr AttributeId kZeroReferencesReport = 5;
+
+// Runs onZeroReferences() on every reactor; failures are reported with kZeroReferencesReport.
 template <class R, class E>
 inline void notifyZeroReferences(E const& e) {
-  notifyReactors<R>(e, 5, [](R& r) { r.onZeroReferences(); });
+  notifyReactors<R>(e, kZeroReferencesReport, [](R& r) { r.onZeroReferences(); });
 }
 
 // ---- constructor parameters ---------------------------------------------------------------

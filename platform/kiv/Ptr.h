@@ -15,6 +15,8 @@
 // destroyed (a reactor looking at its dying notifier, say) never destroy it a second time.
 #pragma once
 
+#include <cassert>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +57,8 @@ class PtrInterface {
     }
   }
   void referencesDec(bool atomic) const noexcept {
+    // A release without a reference would wrap the count and destroy the object twice.
+    assert((word_.load(std::memory_order_relaxed) & kCountMask) != 0 && "reference count going below zero");
     uint32_t after;
     if (atomic) {
       after = word_.fetch_sub(1, std::memory_order_acq_rel) - 1;
