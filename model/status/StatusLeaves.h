@@ -15,7 +15,7 @@
 
 namespace Hardware::Mox {
 
-class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
+class UserFpgaStatus : public Kiv::EntityOf<UserFpgaStatus>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kRevision = 258;
   static constexpr Kiv::AttributeId kValid = 259;
@@ -28,7 +28,7 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
   class _Type;
 
-  explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
+  explicit UserFpgaStatus(Kiv::Name const& name) : EntityOf(name) {}
 
   uint32_t revision() const { return kivAccessCountInc(), revision_; }
   void revisionIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onRevision>(*this, revision_, v, kRevision); }
@@ -36,7 +36,6 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   void validIs(bool v) { Kiv::setAttribute<&NotifieeConst::onValid>(*this, valid_, v, kValid); }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -48,9 +47,6 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t revision_ = 0;
@@ -60,7 +56,7 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
 // What the four transceiver leaves share: one settable reference controllerStatus to the status of
 // the slot's controller, of a controller type of the leaf's own kind. Leaf is the derived type.
 template <class Leaf, class Controller>
-class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
+class XcvrStatusLeaf : public Kiv::EntityOf<Leaf>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kControllerStatus = 258;
 
@@ -70,16 +66,15 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<Leaf, NotifieeConst> {};
 
-  explicit XcvrStatusLeaf(Kiv::Name const& name) : Entity(name) {}
+  explicit XcvrStatusLeaf(Kiv::Name const& name) : Kiv::EntityOf<Leaf>(name) {}
 
   // Counted, compared by identity; null clears it.
-  Kiv::Ptr<Controller> controllerStatus() const { return kivAccessCountInc(), controllerStatus_; }
+  Kiv::Ptr<Controller> controllerStatus() const { return this->kivAccessCountInc(), controllerStatus_; }
   void controllerStatusIs(Kiv::Ptr<Controller> const& v) {
     Kiv::setAttribute<&NotifieeConst::onControllerStatus>(*this, controllerStatus_, v, kControllerStatus);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
-  Kiv::Name const& kivKey() const { return kivName(); }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<Leaf>(Leaf::kivTypeName, &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
@@ -88,13 +83,10 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
                                Kiv::keyRow());
   }
 
-  Kiv::KivType const* fwkType() const override { return Leaf::_fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   // Reactors are unlinked before the controller's status is let go.
-  ~XcvrStatusLeaf() override { kivNotifieesEmpty(); }
+  ~XcvrStatusLeaf() override { this->kivNotifieesEmpty(); }
 
  private:
   Kiv::Ptr<Controller> controllerStatus_;

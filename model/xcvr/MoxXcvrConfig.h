@@ -24,7 +24,7 @@
 
 namespace Hardware::Mox {
 
-class MoxXcvrConfig : public Kiv::Entity {
+class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
  public:
   static constexpr Kiv::AttributeId kOffset = 258;
   static constexpr Kiv::AttributeId kInterruptBlockBit = 259;
@@ -38,7 +38,7 @@ class MoxXcvrConfig : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
 
-  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
+  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Ptr<InterruptBlockBit> interruptBlockBit() const { return kivAccessCountInc(), interruptBlockBit_; }
@@ -63,9 +63,6 @@ class MoxXcvrConfig : public Kiv::Entity {
         Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable, "portLogicEnable").withFlags({0x08222143, 0x01000400, 0x2}));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~MoxXcvrConfig() override;
@@ -90,7 +87,6 @@ class MoxXcvrConfigOf : public MoxXcvrConfig, public Kiv::HashLink {
     Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig);
   }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
 
  protected:

@@ -934,4 +934,35 @@ constexpr AttrRow nestedType() {
           nullptr, nullptr, &kTableOf<T>};
 }
 
+// ---- the common entity base ------------------------------------------------------------------
+
+namespace detail {
+constexpr bool hasRow(std::span<AttrRow const> rows, AttributeId id) {
+  for (AttrRow const& r : rows) {
+    if (r.id == id && r.kind != AttrForm::kNestedType) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+// What every described entity type repeats, written once: its type object, the zero-references
+// notification of its reactors, whether it has an attribute-log facet (its table has the row
+// "kivHasAttrLogInterface") and its key in a parent's collection (its name).
+//
+//   class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink { ... };
+template <class Self, class Base = Entity>
+class EntityOf : public Base {
+ public:
+  using Base::Base;
+  KivType const* fwkType() const override { return Self::_fwkType(); }
+  void zeroReferencesIs(bool) override {
+    notifyZeroReferences<typename Self::NotifieeConst>(static_cast<Self const&>(*this));
+  }
+  bool kivHasAttrLogInterface() const override {
+    constexpr bool kHas = detail::hasRow(tableOf<Self>().attrs, 154);
+    return kHas;
+  }
+  Name const& kivKey() const { return this->kivName(); }
+};
+
 }  // namespace Kiv
