@@ -244,8 +244,8 @@ class ChildCollection {
 
 // ---- single children ----------------------------------------------------------------------
 
-// kCast is kFiltered when Parent's reactor list belongs to a base type of Parent (its reactors need
-// not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
+// kHandler is null for a child whose changes are only counted, never told. kCast is kFiltered when
+// Parent's reactor list belongs to a base type of Parent (its reactors need not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
 // own: the parent hands them to the held child itself and keeps it whenever the name is the same.
 template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect,
           Match kMatch = Match::kByArguments>
@@ -295,8 +295,10 @@ class SingleChild {
     return held;
   }
   void notify(Parent const& p) const {
-    if (p.kivNotifieeCount() == 0) return;
-    notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
+    if constexpr (!std::is_null_pointer_v<decltype(kHandler)>) {
+      if (p.kivNotifieeCount() == 0) return;
+      notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
+    }
   }
 
  private:
