@@ -35,7 +35,7 @@ constexpr void forEachEntry(F&& f) {
   for (std::span<Kiv::TypeTable const* const> source : kSources) {
     for (Kiv::TypeTable const* t : source) {
       if (t->kind == Kiv::TypeKind::kEnum || t->kind == Kiv::TypeKind::kValue) continue;
-      if (t->row("kivHasAttrLogInterface")) f(Entry{t->name, "kivNboAttrLogSaForMsgChannel"});
+      if (t->has("kivHasAttrLogInterface")) f(Entry{t->name, "kivNboAttrLogSaForMsgChannel"});
       for (Kiv::AttrRow const& r : t->attrs) {
         if (r.kind != Kiv::AttrForm::kNestedType) f(Entry{t->name, r.name});
       }

@@ -168,6 +168,13 @@ struct TypeTable {
     }
     return nullptr;
   }
+  // Whether a row has that name; usable in constant expressions of every build.
+  constexpr bool has(std::string_view attrName) const {
+    for (AttrRow const& r : attrs) {
+      if (r.kind != AttrForm::kNestedType && attrName == r.name) return true;
+    }
+    return false;
+  }
   constexpr AttrRow const* row(std::string_view attrName) const {
     for (AttrRow const& r : attrs) {
       if (r.name && attrName == r.name) return &r;
