@@ -12,6 +12,7 @@ void* PtrInterface::operator new(std::size_t size) { return ::operator new(size)
 void PtrInterface::operator delete(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
 
 void PtrInterface::kivLastReferenceGone() noexcept {
+  if (kivHeldOnLastReference()) return;
   // From here on the object is being destroyed: references taken and dropped by whatever it tells
   // (its reactors, its children) must not bring it back here.
   flagIs(kDestroyingFlag, true);
