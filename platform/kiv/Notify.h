@@ -81,7 +81,16 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
         call(*r);
       } catch (...) {
         scope.close();
-        r->onNotificationException(id);
+        if (e.kivDestroying()) [[unlikely]] {
+          // Told by a destructor (or on the way to one), which must not throw: a failing report
+          // ends here and the run goes on.
+          try {
+            r->onNotificationException(id);
+          } catch (...) {
+          }
+        } else {
+          r->onNotificationException(id);
+        }
         scope.reopen();
       }
     }
