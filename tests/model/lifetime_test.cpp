@@ -57,7 +57,7 @@ Kiv::Ptr<Fru::Ham> makeBar() {
 
 // The caller of each operation holds only a raw pointer; the reactor lets go of the last reference
 // at the first thing it is told. The operation must finish on an object that still stands.
-TEST(LastReferenceDroppedByAReactor, TheOperationFinishesBeforeTheObjectGoes) {
+TEST(LastReferenceDroppedByAReactor, RemovalOfAllChildren) {
   {
     Kiv::Ptr<MoxConfig> config = new MoxConfig("mox", nullptr);
     for (char const* n : {"a", "b", "c"}) config->flashRateIs(n, 1);
@@ -72,6 +72,9 @@ TEST(LastReferenceDroppedByAReactor, TheOperationFinishesBeforeTheObjectGoes) {
     EXPECT_EQ(told, 3) << "each member removed and told once, the destructor finding none left";
     EXPECT_FALSE(r->notifier());
   }
+}
+
+TEST(LastReferenceDroppedByAReactor, RemovalOfAllValues) {
   {
     Kiv::Ptr<DriverConfig> d =
         new DriverConfig("drv", true, 11, false, 12, true, false, 0x100, 0x104, true, 0x200, false, true, 0x300, true,
@@ -88,6 +91,9 @@ TEST(LastReferenceDroppedByAReactor, TheOperationFinishesBeforeTheObjectGoes) {
     EXPECT_EQ(told, 3);
     EXPECT_FALSE(r->notifier());
   }
+}
+
+TEST(LastReferenceDroppedByAReactor, InterruptBitMakingItsImplementation) {
   {
     Kiv::Ptr<Fru::Ham> bar = makeBar();
     Kiv::Ptr<InterruptBlockBit> bit = new InterruptBlockBit("irq5", bar, 0x400, 5, 0);

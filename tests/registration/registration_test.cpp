@@ -132,7 +132,7 @@ struct Schema {
       {&cause, TypeKind::value, nullptr, 4, kCauseArgs, kCauseRows},
   };
   static constexpr Getter kPrefetch[] = {
-      kFirstPrefetch ? kFirstPrefetch : kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
+      kFirstPrefetch != nullptr ? kFirstPrefetch : kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
   static constexpr char const* kNamespaces[] = {"Test", kSpaces[N]};
   static constexpr SourceDef kSource{"Test", kNamespaces, kPrefetch, kTypes};
 
