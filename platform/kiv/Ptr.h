@@ -1,7 +1,7 @@
 // Counted objects and the intrusive counted pointer through which every entity, reactor, adapter,
 // handle and type object is held.
 //
-// The count lives in the object, in one 32-bit word: the low 29 bits are the reference count, the
+// The count lives in the object, in one 32-bit word: the low 28 bits are the reference count, the
 // four top bits are flags (destructor begun, notification active, being destroyed, marked for
 // deletion). Counting is a plain read-modify-write unless the process switches on thread-safe
 // pointers, then it is atomic.
