@@ -13,7 +13,8 @@ void PtrInterface::operator delete(void* p, std::size_t size) noexcept { ::opera
 
 namespace {
 // The references still held when the destructor of the object this thread destroys last ended.
-thread_local uint32_t keptReferences = 0;
+// Read and written on every destruction: kept in the static TLS block, reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local uint32_t keptReferences = 0;
 }  // namespace
 
 // Takes the place of a destroyed object that references taken in its destructor still name: it
