@@ -159,7 +159,9 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
     if (madeOn && madeOn == base_->hamImpl_.ptr()) [[likely]] return window_.ptr();
     return kivHamImplOfBase();
   }
+  // Refuses (Kiv::RangeException) an implementation whose registers are no longer all backed.
   void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
+    if (impl && impl != hamImpl_) impl->registers()->checkBacking();
     Kiv::setAttribute<&NotifieeConst::onHamImpl>(*this, hamImpl_, impl, kHamImpl);
   }
 
@@ -178,6 +180,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
  private:
   [[gnu::noinline]] HamImpl* kivHamImplOfBase() const;
   [[gnu::noinline]] HamImpl* newWindow(HamImpl* baseImpl) const;
+  void dropFollower() const;
   HamType const kind_;
   Kiv::Ptr<Ham> const base_;
   uint32_t const offset_;

@@ -1,4 +1,5 @@
-// Counted snapshots of reactor lists, and notification runs turning into them.
+// Counted snapshots of reactor lists, notification runs turning into them, and the report of a
+// failed handler.
 #include "platform/kiv/Notify.h"
 
 namespace Kiv {
@@ -34,7 +35,6 @@ void SnapshotIterator::release() noexcept {
 }
 
 void NotifyRun::holdFromStart(NotifieeConstBase* head) {
-  entity_ = nullptr;
   snap_.hold(nullptr, head, last_, true);
   answered_ = false;
   checkNext_ = false;
@@ -95,6 +95,17 @@ bool NotifyRun::holdAll(NotifyRun* runs) {
 void NotifyRun::holdAndForgetAll(NotifyRun* runs) {
   holdAll(runs);
   for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = nullptr;
+}
+
+void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id) {
+  if (!e || !e->kivDestroying()) {
+    r.onNotificationException(id);
+    return;
+  }
+  try {
+    r.onNotificationException(id);
+  } catch (...) {
+  }
 }
 
 }  // namespace Kiv

@@ -63,19 +63,22 @@ class SnapshotIterator {
 class NotifyRun {
  public:
   explicit NotifyRun(Entity const& e)
-      : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr) {
+      : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
     } else {
       e.runs_ = this;
+      linked_ = true;
     }
   }
   ~NotifyRun() {
-    if (entity_) entity_->runs_ = outer_;
+    if (linked_ && entity_) entity_->runs_ = outer_;
   }
   NotifyRun(NotifyRun const&) = delete;
   NotifyRun& operator=(NotifyRun const&) = delete;
 
+  // The entity, while it stands.
+  Entity const* entity() const { return entity_; }
   // The last reactor of the walk: the loop keeps it at hand for next().
   NotifieeConstBase* last() const { return last_; }
   NotifieeConstBase* first(Entity const& e) {
@@ -109,8 +112,8 @@ class NotifyRun {
   void holdInCall();
   NotifieeConstBase* takeHeld();
 
-  // Whom to tell when the run ends; null once the entity has gone (or for a run counted from the
-  // start).
+  // The entity, null once it has gone; the run it started within (whom to tell when the run ends,
+  // when linked into the entity: not a run counted from the start, which other threads may meet).
   Entity const* entity_;
   NotifyRun* outer_;
   // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
@@ -121,11 +124,17 @@ class NotifyRun {
   NotifieeConstBase* prev_;
   // The counted form, once taken: whether the reactor at the position has been answered (and is
   // dropped before the next), whether the next one has yet to pass the skip rule, the position.
+  bool linked_;
   bool answered_;
   bool checkNext_;
   std::size_t pos_;
   SnapshotIterator snap_;
 };
+
+// Tells r that its handler for id failed. While e is being destroyed (a destructor, which must not
+// throw, is telling its removals) a report that fails itself ends here and the run goes on. A null
+// e is an entity the run outlived.
+[[gnu::noinline]] void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id);
 
 // How a reactor of the list is reached as the handler's reactor type R: directly when every reactor
 // the list can hold is an R, through a checked cast (passing over the others) when the attribute is
@@ -152,7 +161,7 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
       call(*r);
     } catch (...) {
       scope.close();
-      r->onNotificationException(id);
+      reportNotificationException(run.entity(), *r, id);
       scope.reopen();
     }
   }
