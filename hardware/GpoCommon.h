@@ -69,15 +69,12 @@ class HamGpoImpl : public Fru::GpoImpl {
   uint32_t mask() const { return 1u << (bit_ % 32); }
   // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
   // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
-  uint32_t readRegister(uint32_t offset) const {
-    uint32_t value = 0;
-    registers()->read32(offset, &value);
-    return value;
+  uint32_t readRegister(uint32_t offset) const { return Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivRead32(offset); }
+  void writeRegister(uint32_t offset, uint32_t value) const {
+    Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivWrite32(offset, value);
   }
-  void writeRegister(uint32_t offset, uint32_t value) const { registers()->write32(offset, value); }
 
  private:
-  Kiv::Ptr<Fru::HamImpl> registers() const { return Fru::requireHamImpl(ham_.raw(), kivName()); }
 
   Kiv::SingleChild<HamGpoImpl, Fru::Ham, kHamId, nullptr> ham_;
   uint8_t bit_ = 0;
@@ -105,6 +102,8 @@ class HamGpo : public Fru::Gpo {
   // child HAM at the output's offset, hands it over through implIs and then starts its presence
   // reactor on the output's HAM. A null ham raises Kiv::RangeException before anything is made.
   void doMakeImpl() override {
+    // A reactor told of the new implementation may drop the last reference to this output.
+    Kiv::Ptr<HamGpo> const self(this);
     if (!ham_) Kiv::throwRangeException(kivName() + ": no hardware-access method");
     Kiv::Ptr<Impl> const impl = new Impl(Kiv::Name(Impl::kImplName));
     impl->activeTypeIs(activeType());

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/kiv/Activity.h"
 #include "platform/kiv/Text.h"
 
 namespace Fru {
@@ -63,10 +64,34 @@ void HamImpl::read32(uint32_t offset, uint32_t* value) { registers_->read32(offs
 
 void HamImpl::write32(uint32_t offset, uint32_t value) { registers_->write32(offset, value); }
 
+uint32_t HamImpl::heldRead32(uint32_t offset) {
+  // An observer or a derived implementation may run anything, the release of this one included.
+  Kiv::Ptr<HamImpl> const self(this);
+  uint32_t value = 0;
+  read32(offset, &value);
+  return value;
+}
+
+void HamImpl::heldWrite32(uint32_t offset, uint32_t value) {
+  Kiv::Ptr<HamImpl> const self(this);
+  write32(offset, value);
+}
+
 void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd) {
   if (!fd) Kiv::throwRangeException("null ValidPtr");
-  int const d = irqPath_.open(registerIndex, bit);
-  int const err = errno;
+  int d;
+  int err;
+  if (Kiv::ActivityLock::instance().heldByThisThread()) {
+    // The open may block (a FIFO waits for its writer): the other activities run meanwhile. The
+    // caller holds this implementation and the descriptor; the path never changes.
+    Kiv::Ptr<HamImpl const> const self(this);
+    Kiv::ActivityUnlockAnchor released;
+    d = irqPath_.open(registerIndex, bit);
+    err = errno;
+  } else {
+    d = irqPath_.open(registerIndex, bit);
+    err = errno;
+  }
   fd->descriptorIs(d);
   errno = err;
 }
@@ -88,8 +113,7 @@ Ham::Ham(Kiv::Name const& name, HamType kind, Kiv::Ptr<Ham> const& base, uint32_
          Kiv::String8 filename)
     : Entity(name), kind_(kind), base_(base), offset_(offset), size_(size), filename_(std::move(filename)) {}
 
-HamImpl* Ham::kivHamImpl() const {
-  if (hamImpl_) return hamImpl_.ptr();
+HamImpl* Ham::kivHamImplOfBase() const {
   if (!base_) return nullptr;
   HamImpl* baseImpl = base_->kivHamImpl();
   if (!baseImpl) return nullptr;
@@ -101,7 +125,7 @@ HamImpl* Ham::kivHamImpl() const {
 // Copies the base implementation's hardwarePresent into the window, at once and on every change.
 class Ham::WindowFollower : public HamImpl::NotifieeConst {
  public:
-  WindowFollower(HamImpl const* base, HamImpl* window) : window_(window) {
+  WindowFollower(HamImpl const* base, Kiv::Ptr<HamImpl> const& window) : window_(window) {
     isRegisteredNotifieeIs(true);
     notifierIs(Kiv::Ptr<HamImpl const>(base));
     isWeakReferenceIs(true);  // the HAM holds the base already
@@ -112,19 +136,28 @@ class Ham::WindowFollower : public HamImpl::NotifieeConst {
   }
 
  private:
-  HamImpl* window_;  // the HAM holds the window as long as it holds this follower
+  // Counted: a notification run on the base may still hold this follower after the HAM let go.
+  Kiv::Ptr<HamImpl> const window_;
 };
 
-HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
+void Ham::dropFollower() const {
+  if (!follower_) return;
+  // Out of the base's list first, so that a change of the base made meanwhile (by a reactor that
+  // let go of this HAM, say) no longer reaches a window nobody uses.
+  follower_->isRegisteredNotifieeIs(false);
   follower_ = nullptr;
+}
+
+HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
+  dropFollower();
   window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
                         kind_, offset_, filename_);
   windowBase_ = baseImpl;
-  follower_ = new WindowFollower(baseImpl, window_.ptr());
+  follower_ = new WindowFollower(baseImpl, window_);
   return window_.ptr();
 }
 
-Ham::~Ham() { follower_ = nullptr; }
+Ham::~Ham() { dropFollower(); }
 
 Kiv::KivType const* Ham::_fwkType() {
   static Kiv::KivType const* const type = new Kiv::KivType("Fru::Ham", {
@@ -144,6 +177,8 @@ namespace {
   Kiv::throwRangeException(user + ": hardware-access method " + ham->kivName() + " has no implementation");
 }
 }  // namespace
+
+void kivRefuseHam(Ham const* ham, Kiv::Name const& user) { refuseHam(ham, Kiv::String8(user)); }
 
 Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
   HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;
