@@ -28,11 +28,15 @@ namespace Kiv {
 //   void rateIs(Kiv::Seconds const& v) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, v, kRate); }
 // Runs the typed handler call(r) on every reactor, each followed by the generic change hook
 // (Entity.h) on the reactors that hear every change; key is null or points to the change's key.
+[[gnu::noinline]] inline void tellChange(NotifieeConstBase& r, AttributeId id, void const* key) {
+  r.onKivChange(id, key);
+}
+
 template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
-inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
-  notifyReactors<R, kCast>(e, id, [&](R& r) {
+[[gnu::always_inline]] inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
+  notifyReactors<R, kCast>(e, id, [&call, id, key](R& r) {
     call(r);
-    if (r.kivHearsEveryChange()) r.onKivChange(id, key);
+    if (r.kivHearsEveryChange()) [[unlikely]] tellChange(r, id, key);
   });
 }
 
