@@ -25,7 +25,8 @@ struct Entry {
 
 namespace detail {
 
-inline constexpr std::span<Kiv::TypeTable const* const> kSources[] = {tables::kHwMox, tables::kMoxIrqHam, tables::kHwFpga};
+inline constexpr std::span<Kiv::TypeTable const* const> kSources[] = {tables::kHwMox, tables::kMoxIrqHam,
+                                                                      tables::kHwFpga};
 
 // Every own attribute of every top-level entity and reactor type, after
 // "kivNboAttrLogSaForMsgChannel" for a type with an attribute-log facet; value and enum types, and

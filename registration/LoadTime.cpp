@@ -1,8 +1,9 @@
 // The load-time initialisers of the three sources, in the order HwMox, MoxIrqHam, HwFpga (one
 // translation unit, so the order is the order of definition), and the lists they walk, made from
 // the types' tables (Tables.h). Each gives every type of its source its type node under the full
-// name, fills its part of the attribute-descriptor cache and calls its registration: MoxIrqHam first, the other two last. With the introspection reactor ready, the
-// first getter of the HwMox initialiser registers all three sources, nested.
+// name, fills its part of the attribute-descriptor cache and calls its registration: MoxIrqHam first, the other two
+// last. With the introspection reactor ready, the first getter of the HwMox initialiser registers all three sources,
+// nested.
 #include <array>
 #include <span>
 #include <string_view>
@@ -67,7 +68,8 @@ void loadTypes(SourceTables source) {
     Kiv::Name const fullName(t.name);
     Kiv::KivType::typeNodeIs(t.type(), fullName);
     while (nextEntry < attrCache::kSize && fullName.view() == attrCache::kEntries[nextEntry].type) {
-      Kiv::Ptr<Kiv::KivAttr const> const found = t.type()->typeAttr()->attr(Kiv::Name(attrCache::kEntries[nextEntry].attr));
+      Kiv::Ptr<Kiv::KivAttr const> const found =
+          t.type()->typeAttr()->attr(Kiv::Name(attrCache::kEntries[nextEntry].attr));
       cache[nextEntry++] = found.ptr();
     }
   });

@@ -18,10 +18,10 @@ namespace Hardware::Mox::schema {
 using Getter = Kiv::TypeGetter;
 
 struct SourceDef {
-  char const* name;                                // "HwMox", "MoxIrqHam", "HwFpga"
-  std::span<char const* const> namespaces;         // opened in order, closed in reverse
-  std::span<Getter const> prefetch;                // the type getters fetched at the start of a run
-  std::span<Kiv::TypeTable const* const> types;    // top-level types in registration order
+  char const* name;                              // "HwMox", "MoxIrqHam", "HwFpga"
+  std::span<char const* const> namespaces;       // opened in order, closed in reverse
+  std::span<Getter const> prefetch;              // the type getters fetched at the start of a run
+  std::span<Kiv::TypeTable const* const> types;  // top-level types in registration order
 };
 
 }  // namespace Hardware::Mox::schema

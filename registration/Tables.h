@@ -53,81 +53,33 @@ struct TypeList {
 };
 
 // 28 top-level types; the nested enum of SystemReset and value type of MoxStatus stand in their rows.
-using HwMoxTypes = TypeList<
-    InterruptBlockBit,
-    InterruptBlockBitImpl,
-    SystemReset,
-    NmiHandlerType,
-    DriverConfig,
-    FlashRate,
-    LedBlock,
-    ExtResetCauseConfig,
-    MoxTempSensorConfig,
-    UserFpgaError,
-    UserFpgaConfig,
-    UserFpgaStatus,
-    MoxXcvrConfig,
-    SfpPlusConfig,
-    SfpPlusStatus,
-    QsfpPlusConfig,
-    QsfpPlusStatus,
-    MicroblazeConfig,
-    MboConfig,
-    MboStatus,
-    Cfp2Config,
-    Cfp2Status,
-    ModeControlBlock,
-    VoltageRailBlock,
-    MoxStatus,
-    MoxConfig,
-    Config,
-    Status>;
+using HwMoxTypes =
+    TypeList<InterruptBlockBit, InterruptBlockBitImpl, SystemReset, NmiHandlerType, DriverConfig, FlashRate, LedBlock,
+             ExtResetCauseConfig, MoxTempSensorConfig, UserFpgaError, UserFpgaConfig, UserFpgaStatus, MoxXcvrConfig,
+             SfpPlusConfig, SfpPlusStatus, QsfpPlusConfig, QsfpPlusStatus, MicroblazeConfig, MboConfig, MboStatus,
+             Cfp2Config, Cfp2Status, ModeControlBlock, VoltageRailBlock, MoxStatus, MoxConfig, Config, Status>;
 inline constexpr auto const& kHwMox = HwMoxTypes::kTables;
 
 // The two presence reactors.
-using MoxIrqHamTypes = TypeList<
-    IrqHamImplPresentReactor,
-    GpoHamImplPresentReactor>;
+using MoxIrqHamTypes = TypeList<IrqHamImplPresentReactor, GpoHamImplPresentReactor>;
 inline constexpr auto const& kMoxIrqHam = MoxIrqHamTypes::kTables;
 
 // The outputs, their implementations and the user-FPGA blocks.
-using HwFpgaTypes = TypeList<
-    Hardware::SetClearGpo,
-    Hardware::SetClearGpoImpl,
-    Hardware::RegisterGpo,
-    Hardware::RegisterGpoImpl,
-    Hardware::UserFpgaStatusBlock,
-    Hardware::UserFpgaProgrammingBlock,
-    Hardware::HwFpgaBogon>;
+using HwFpgaTypes =
+    TypeList<Hardware::SetClearGpo, Hardware::SetClearGpoImpl, Hardware::RegisterGpo, Hardware::RegisterGpoImpl,
+             Hardware::UserFpgaStatusBlock, Hardware::UserFpgaProgrammingBlock, Hardware::HwFpgaBogon>;
 inline constexpr auto const& kHwFpga = HwFpgaTypes::kTables;
 
 // The hardware-access bases, the neighbouring types and their value types.
-using OutsideTypes = TypeList<
-    Fru::Ham,
-    Fru::HamImpl,
-    Fru::PciHam,
-    Fru::SatelliteHam,
-    Fru::IntCtrl,
-    Fru::IntCtrlImpl,
-    Fru::Gpo,
-    Fru::GpoImpl,
-    Fru::HamType,
-    Fru::ActiveType,
-    Hardware::FpgaProgrammerConfig,
-    Hardware::FpgaProgrammerStatus,
-    Hardware::Led::LedConfig,
-    Environment::Temperature::TempSensorConfig,
-    Environment::Temperature::TempSensorStatus,
-    Hardware::XcvrController::SfpPlusControllerConfig,
-    Hardware::XcvrController::QsfpPlusControllerConfig,
-    Hardware::XcvrController::MboControllerConfig,
-    Hardware::XcvrController::Cfp2ControllerConfig,
-    Hardware::XcvrController::SfpPlusControllerStatus,
-    Hardware::XcvrController::QsfpPlusControllerStatus,
-    Hardware::XcvrController::MboControllerStatus,
-    Hardware::XcvrController::Cfp2ControllerStatus,
-    MoxMdio::AhamDesc,
-    Kiv::FileDescriptor>;
+using OutsideTypes =
+    TypeList<Fru::Ham, Fru::HamImpl, Fru::PciHam, Fru::SatelliteHam, Fru::IntCtrl, Fru::IntCtrlImpl, Fru::Gpo,
+             Fru::GpoImpl, Fru::HamType, Fru::ActiveType, Hardware::FpgaProgrammerConfig,
+             Hardware::FpgaProgrammerStatus, Hardware::Led::LedConfig, Environment::Temperature::TempSensorConfig,
+             Environment::Temperature::TempSensorStatus, Hardware::XcvrController::SfpPlusControllerConfig,
+             Hardware::XcvrController::QsfpPlusControllerConfig, Hardware::XcvrController::MboControllerConfig,
+             Hardware::XcvrController::Cfp2ControllerConfig, Hardware::XcvrController::SfpPlusControllerStatus,
+             Hardware::XcvrController::QsfpPlusControllerStatus, Hardware::XcvrController::MboControllerStatus,
+             Hardware::XcvrController::Cfp2ControllerStatus, MoxMdio::AhamDesc, Kiv::FileDescriptor>;
 inline constexpr auto const& kOutside = OutsideTypes::kTables;
 
 inline std::span<Kiv::TypeTable const* const> hwMox() { return kHwMox; }

@@ -46,28 +46,27 @@ using TypeGetter = KivType const* (*)();
 
 // What an attribute holds, as the engines go by it.
 enum class AttrForm : uint8_t {
-  kValue,         // a value (constructor parameter, settable, read-only state)
-  kReference,     // a counted reference to an entity
-  kConstant,      // a named constant (enumerators, value-type constants)
+  kValue,      // a value (constructor parameter, settable, read-only state)
+  kReference,  // a counted reference to an entity
+  kConstant,   // a named constant (enumerators, value-type constants)
   kSingleChild,
-  kCollection,    // keyed child collection
+  kCollection,  // keyed child collection
   kValueMap,
   kReferenceMap,
-  kProcedure,     // an operation exposed as an attribute
-  kAction,        // written, nothing stored
-  kNestedType,    // not an attribute: a type registered inside this one
+  kProcedure,   // an operation exposed as an attribute
+  kAction,      // written, nothing stored
+  kNestedType,  // not an attribute: a type registered inside this one
 };
 
 // How the registration defines the row.
 enum class Definition : uint8_t {
-  kPlain,         // a plain attribute definition
-  kScope,         // through the type's attribute scope, with the member's constructor arguments
-  kScopeNoArgs,   // through the scope, keyed, without argument pairs
+  kPlain,        // a plain attribute definition
+  kScope,        // through the type's attribute scope, with the member's constructor arguments
+  kScopeNoArgs,  // through the scope, keyed, without argument pairs
   kScopeProcedure,
 };
 
 enum class TypeKind : uint8_t { kEntity, kEnum, kValue, kReactor };
-
 
 // One constructor argument: its name, the name of its type as registered, its type object and,
 // for a value, its codec (null for a reference).
@@ -153,7 +152,7 @@ struct AttrRow {
 struct TypeTable {
   char const* name;  // the full name
   TypeGetter type;
-  TypeGetter base;   // null for enums and value types
+  TypeGetter base;  // null for enums and value types
   TypeKind kind;
   std::size_t size;
   std::span<CtorArg const> ctorArgs;
@@ -295,7 +294,8 @@ constexpr auto signatureOf() {
         return CtorSignature<typename AccessorValue<decltype([]<auto kAcc>(CtorParam<kAcc> const*) {
           return kAcc;
         }(static_cast<P const*>(nullptr)))>::Value...>{{std::get<I>(params).name...}};
-      }(std::index_sequence_for<P...>{});
+      }
+      (std::index_sequence_for<P...>{});
     }(E::kivCtorParams());
   }
 }
@@ -308,7 +308,8 @@ constexpr auto ctorArgsFrom(CtorSignature<T...> const& sig) {
     } else {
       return std::array<CtorArg, sizeof...(T)>{ctorArgOf<T>(sig.names[I])...};
     }
-  }(std::index_sequence_for<T...>{});
+  }
+  (std::index_sequence_for<T...>{});
 }
 
 }  // namespace detail
@@ -377,7 +378,8 @@ inline constexpr CtorArg kNameOnlyArgs[] = {{"name", "Kiv::Name", &Name::_fwkTyp
 // An entity type without constructor parameters is made from its name alone.
 template <class E>
 constexpr std::span<CtorArg const> ctorArgSpanOf() {
-  if constexpr (requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
+  if constexpr (
+      requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
     return kCtorArgsOf<E>;
   } else if constexpr (std::is_base_of_v<Entity, E>) {
     return kNameOnlyArgs;
@@ -467,8 +469,8 @@ constexpr std::span<AttrRow const> checkedRows() {
 }  // namespace detail
 
 template <class E>
-inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name, selfGetterOf<E>(),        kDescriptionOf<E>.base,
-                                    kDescriptionOf<E>.kind, sizeof(E),                ctorArgSpanOf<E>(),
+inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name,   selfGetterOf<E>(), kDescriptionOf<E>.base,
+                                    kDescriptionOf<E>.kind,   sizeof(E),         ctorArgSpanOf<E>(),
                                     detail::checkedRows<E>(), typeCodecOf<E>()};
 
 // The table of a described class or value type.
@@ -543,8 +545,8 @@ template <auto kGet>
 inline constexpr AttrHooks kGetHooks{&getHook<kGet>, nullptr, nullptr, nullptr, nullptr,
                                      nullptr,        nullptr, nullptr, nullptr};
 template <auto kGet, auto kSet>
-inline constexpr AttrHooks kSetHooks{&getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr,
-                                     nullptr,        nullptr,             nullptr, nullptr};
+inline constexpr AttrHooks kSetHooks{
+    &getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class>
 struct MemberOf;
@@ -608,9 +610,10 @@ struct Instantiate {
   template <auto kMember>
   static Ptr<Entity> run(Entity& e, Name const& name, void const* const* args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return Ptr<Entity>(memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name,
-                                                          argFrom<T>(args[I])...).ptr());
-    }(std::index_sequence_for<T...>{});
+      return Ptr<Entity>(
+          memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name, argFrom<T>(args[I])...).ptr());
+    }
+    (std::index_sequence_for<T...>{});
   }
 };
 template <class Child, class... T>
@@ -657,15 +660,9 @@ void delSingleHook(Entity& e, void const*) {
   memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
 }
 template <auto kMember>
-inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
-                                             nullptr,
-                                             nullptr,
-                                             nullptr,
-                                             nullptr,
-                                             &instantiateHook<kMember>,
-                                             nullptr,
-                                             &delSingleHook<kMember>,
-                                             nullptr};
+inline constexpr AttrHooks kSingleChildHooks{
+    &getChildHook<kMember>,  nullptr, nullptr, nullptr, nullptr, &instantiateHook<kMember>, nullptr,
+    &delSingleHook<kMember>, nullptr};
 
 template <auto kMember>
 bool findValueHook(Entity const& e, void const* key, void* out) {
@@ -730,7 +727,7 @@ void invokeHook(Entity& e, void const* value) {
   (static_cast<typename Info::Class&>(e).*kAct)(*static_cast<typename Info::Arg const*>(value));
 }
 template <auto kAct>
-inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr, nullptr,
+inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr,          nullptr,
                                         nullptr, nullptr, nullptr, &invokeHook<kAct>};
 
 template <auto kValue>
@@ -742,8 +739,8 @@ void staticGetHook(Entity const&, void* out) {
   }
 }
 template <auto kValue>
-inline constexpr AttrHooks kStaticHooks{&staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr,                nullptr, nullptr, nullptr};
+inline constexpr AttrHooks kStaticHooks{
+    &staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class V>
 constexpr RegistryFlags refFlags(RegistryFlags f) {
@@ -869,8 +866,8 @@ constexpr AttrRow singleChildOf(AttributeId id, char const* name) {
   using Child = typename IsPtrOf<V>::Target;
   AttrHooks const* hooks = nullptr;
   if constexpr (std::is_base_of_v<Entity, Child>) hooks = &detail::kGetHooks<kGet>;
-  return {id,          name,    AttrForm::kSingleChild, Definition::kScope, &Child::_fwkType, nullptr, nullptr,
-          nullptr,     flags::kSingleChild,             ctorArgSpanOf<Child>(), nullptr,          hooks};
+  return {id,      name,    AttrForm::kSingleChild, Definition::kScope,     &Child::_fwkType, nullptr,
+          nullptr, nullptr, flags::kSingleChild,    ctorArgSpanOf<Child>(), nullptr,          hooks};
 }
 
 // The keyed child collection held by kMember (a Kiv::ChildCollection), keyed by "name".
@@ -921,24 +918,42 @@ constexpr AttrRow procedure(AttributeId id, char const* name, TypeGetter result 
 template <auto kAct>
 constexpr AttrRow action(AttributeId id, char const* name) {
   using A = typename detail::ActionOf<decltype(kAct)>::Arg;
-  return {id, name, AttrForm::kAction, Definition::kPlain, typeGetterOf<A>(), nullptr, codecPtrOf<A>(), nullptr,
-          flags::kAction, {}, nullptr, &detail::kActionHooks<kAct>};
+  return {id,
+          name,
+          AttrForm::kAction,
+          Definition::kPlain,
+          typeGetterOf<A>(),
+          nullptr,
+          codecPtrOf<A>(),
+          nullptr,
+          flags::kAction,
+          {},
+          nullptr,
+          &detail::kActionHooks<kAct>};
 }
 
 // The standard rows every type with an attribute-log facet, or with a key, registers.
 constexpr AttrRow hasAttrLogInterfaceRow() {
-  return {154, "kivHasAttrLogInterface", AttrForm::kProcedure, Definition::kPlain, &Builtin<bool>::_fwkType,
-          nullptr, nullptr, nullptr, flags::kHasAttrLogInterface};
+  return {154,
+          "kivHasAttrLogInterface",
+          AttrForm::kProcedure,
+          Definition::kPlain,
+          &Builtin<bool>::_fwkType,
+          nullptr,
+          nullptr,
+          nullptr,
+          flags::kHasAttrLogInterface};
 }
 constexpr AttrRow keyRow() {
-  return {0, "fwkKey", AttrForm::kValue, Definition::kPlain, &Name::_fwkType, nullptr, &codecOf<Name>, nullptr,
-          flags::kKey};
+  return {0,       "fwkKey",       AttrForm::kValue, Definition::kPlain, &Name::_fwkType,
+          nullptr, &codecOf<Name>, nullptr,          flags::kKey};
 }
 // A nested type, registered where the row stands.
 template <class T>
 constexpr AttrRow nestedType() {
-  return {0, nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
-          nullptr, nullptr, &kTableOf<T>};
+  return {
+      0,       nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
+      nullptr, nullptr, &kTableOf<T>};
 }
 
 // ---- the common entity base ------------------------------------------------------------------

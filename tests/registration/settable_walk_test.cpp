@@ -39,12 +39,21 @@ Bytes recordOf(TypeTable const& t, char const* name) {
 // the outside type's own constructor.
 Kiv::Ptr<Kiv::Entity> entityOf(Kiv::KivType const* type, char const* name) {
   static std::map<std::string, std::function<Kiv::Ptr<Kiv::Entity>(char const*)>> const outside = {
-      {"Hardware::Led::LedConfig", [](char const* n) { return Kiv::Ptr<Kiv::Entity>(new Hardware::Led::LedConfig(n)); }},
-#define CONTROLLER(T) \
-  {"Hardware::XcvrController::" #T, [](char const* n) { return Kiv::Ptr<Kiv::Entity>(new Hardware::XcvrController::T(n)); }}
-      CONTROLLER(SfpPlusControllerConfig),  CONTROLLER(QsfpPlusControllerConfig), CONTROLLER(MboControllerConfig),
-      CONTROLLER(Cfp2ControllerConfig),     CONTROLLER(SfpPlusControllerStatus),  CONTROLLER(QsfpPlusControllerStatus),
-      CONTROLLER(MboControllerStatus),      CONTROLLER(Cfp2ControllerStatus),
+      {"Hardware::Led::LedConfig",
+       [](char const* n) { return Kiv::Ptr<Kiv::Entity>(new Hardware::Led::LedConfig(n)); }},
+#define CONTROLLER(T)                                                                           \
+  {                                                                                             \
+    "Hardware::XcvrController::" #T,                                                            \
+        [](char const* n) { return Kiv::Ptr<Kiv::Entity>(new Hardware::XcvrController::T(n)); } \
+  }
+      CONTROLLER(SfpPlusControllerConfig),
+      CONTROLLER(QsfpPlusControllerConfig),
+      CONTROLLER(MboControllerConfig),
+      CONTROLLER(Cfp2ControllerConfig),
+      CONTROLLER(SfpPlusControllerStatus),
+      CONTROLLER(QsfpPlusControllerStatus),
+      CONTROLLER(MboControllerStatus),
+      CONTROLLER(Cfp2ControllerStatus),
 #undef CONTROLLER
   };
   auto it = outside.find(type->name().str());
