@@ -3,31 +3,14 @@
 
 namespace Fru {
 
-using Kiv::AttrKind;
 
 Kiv::KivType const* PciHam::_fwkType() {
-  static Kiv::KivType const* const type =
-      new Kiv::KivType("Fru::PciHam",
-                       {
-                           {kDeviceName, "deviceName", AttrKind::kConstructor},
-                           {kPciDeviceStatusDirName, "pciDeviceStatusDirName", AttrKind::kConstructor},
-                           {kAddress, "address", AttrKind::kConstructor},
-                           {kPciId, "pciId", AttrKind::kConstructor},
-                           {kTerminateOnHardwareRemoval, "terminateOnHardwareRemoval", AttrKind::kConstructor},
-                       },
-                       Ham::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<PciHam>();
   return type;
 }
 
 Kiv::KivType const* SatelliteHam::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::SatelliteHam",
-                                                           {
-                                                               {kPageReg, "pageReg", AttrKind::kConstructor},
-                                                               {kPageOffsetReg, "pageOffsetReg", AttrKind::kConstructor},
-                                                               {kPageMask, "pageMask", AttrKind::kConstructor},
-                                                               {kUnderlyingHam, "underlyingHam", AttrKind::kConstructor},
-                                                           },
-                                                           Ham::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<SatelliteHam>();
   return type;
 }
 

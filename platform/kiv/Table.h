@@ -956,6 +956,44 @@ constexpr AttrRow nestedType() {
       nullptr, nullptr, &kTableOf<T>};
 }
 
+// ---- type objects listing their own attributes ----------------------------------------------
+
+namespace detail {
+template <class E>
+constexpr auto attributeDefs() {
+  constexpr auto& rows = kDescriptionOf<E>.rows;
+  constexpr std::size_t n = [] {
+    std::size_t k = 0;
+    for (AttrRow const& r : kDescriptionOf<E>.rows) k += r.kind != AttrForm::kNestedType;
+    return k;
+  }();
+  std::array<AttributeDef, n> out{};
+  std::size_t i = 0;
+  for (AttrRow const& r : rows) {
+    if (r.kind != AttrForm::kNestedType) out[i++] = AttributeDef{r.id, r.name, registryKindOf(r)};
+  }
+  return out;
+}
+}  // namespace detail
+
+// The attributes of E as a type object made by its own library lists them (KivType's list
+// constructor): number, name and the kind the row's flag words read as.
+template <class E>
+inline constexpr auto kAttributeDefsOf = detail::attributeDefs<E>();
+
+// A type object of such a type, named and based as its table says.
+namespace detail {
+inline KivType const* typeOrNull(TypeGetter getter) { return getter ? getter() : nullptr; }
+}  // namespace detail
+
+template <class E>
+KivType* typeFromTable() {
+  TypeTable const& t = tableOf<E>();
+  KivType* type = new KivType(t.name, std::span<AttributeDef const>(kAttributeDefsOf<E>), detail::typeOrNull(t.base));
+  type->codecIs(t.codec);
+  return type;
+}
+
 // ---- the common entity base ------------------------------------------------------------------
 
 namespace detail {

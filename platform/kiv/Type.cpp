@@ -164,6 +164,9 @@ KivType::KivType(Name const& name, KivType const* scope, KivType const* base, Ki
 }
 
 KivType::KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base)
+    : KivType(name, std::span<AttributeDef const>(attributes.begin(), attributes.size()), base) {}
+
+KivType::KivType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base)
     : KivType(Name(name), nullptr, base) {
   // As a registration would: the base's attributes first, then the own ones.
   if (base) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,7 @@ class KivType : public PtrInterface {
   KivType(Name const& name, KivType const* scope, KivType const* base, KivTypeFlags const& flags = {});
   // A type object that lists its attributes itself, after copies of its base type's.
   KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr);
+  KivType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base = nullptr);
   KivType(KivType const&) = delete;
   KivType& operator=(KivType const&) = delete;
 

@@ -5,7 +5,7 @@ namespace Hardware {
 
 class FpgaProgrammerConfig::_Type : public Kiv::KivType {
  public:
-  _Type() : KivType("Hardware::FpgaProgrammerConfig", {{kHam, "ham", Kiv::AttrKind::kSingleChild}}) {}
+  _Type() : KivType(Kiv::tableOf<FpgaProgrammerConfig>().name, std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>)) {}
 };
 
 FpgaProgrammerConfig::FpgaProgrammerConfig(Kiv::Name const& name, Kiv::Name const& ham_Name, Fru::HamType ham_Kind,

@@ -48,12 +48,7 @@ namespace MoxMdio {
 
 class AhamDesc::_Type : public Kiv::KivType {
  public:
-  _Type()
-      : KivType("MoxMdio::AhamDesc", {
-                                         {kTolbusAccelId, "tolbusAccelId", Kiv::AttrKind::kCtorSettable},
-                                         {kBusId, "busId", Kiv::AttrKind::kCtorSettable},
-                                         {kPortAddr, "portAddr", Kiv::AttrKind::kCtorSettable},
-                                     }) {}
+  _Type() : KivType(Kiv::tableOf<AhamDesc>().name, std::span(Kiv::kAttributeDefsOf<AhamDesc>)) {}
 };
 
 Kiv::KivType const* AhamDesc::_fwkType() {
