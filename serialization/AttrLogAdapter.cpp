@@ -99,6 +99,18 @@ void Adapter::onChange(AttributeId id, Key const* key) {
   onAttribute(*row);
 }
 
+void Adapter::onChangeOf(AttributeId id, void const* key) {
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) return;
+  if (row->keyed()) {
+    if (!key) return;
+    Key const k = row->keyOf(key);
+    onKey(*row, k);
+    return;
+  }
+  onAttribute(*row);
+}
+
 void Adapter::doNotification(AttributeId id, void* arg) {
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row) return;
