@@ -528,6 +528,33 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   return sa;
 }
 
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
+                                                                    uint32_t n, Kiv::PtrInterface* context) {
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out);
+  if (sa) {
+    sa->notificationFlagsIs(bits);
+    if (sa->flag(0x2000000)) return sa;
+  } else {
+    sa = child.kivNboAttrLogSaIs(bits | kWeak, n, out, context);
+    d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+  Entity& e = entityOrThrow();
+  Key const key = row.kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(child.name()));
+  MsgHeader const h{entityId(), row.id(), true, 0, kInstantiationWord, false};
+  struct Given {
+    Adapter* sa;
+    ~Given() { sa->childBitsGiven_ = false; }
+  } given{this};
+  childBitsGiven_ = true;
+  childBits_ = bits;
+  writeRecord(*this, row, &key, h, [&] { row.writeMember(*this, e, key); },
+              [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
+  return sa;
+}
+
 // ---- receiving ------------------------------------------------------------------------------
 
 void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
