@@ -312,9 +312,16 @@ bool Adapter::sendText(Row const& row) {
   Kiv::TextPosition& p = pos->value;
   if (p.offset != 0 && p.atEnd()) return true;
   for (;;) {
-    bool const may = draining ? (continueFlowOut() && out->freeSpace() >= out->maxMessageSize())
-                              : out->freeSpace() > 49151;
-    if (!may) break;
+    // A buffer whose limit is below these thresholds takes a piece when it is empty.
+    std::size_t const limit = out->connection() ? out->connection()->bufferLimit() : 0;
+    bool const room = draining ? out->freeSpace() >= std::min<std::size_t>(out->maxMessageSize(), limit)
+                               : out->freeSpace() >= std::min<std::size_t>(49152, limit) && out->freeSpace() > 0;
+    bool const go = !draining || continueFlowOut();
+    if (!room || !go) {
+      // Stopped for room (not for its share of the drain): it waits for the descriptor.
+      if (draining && go) st->kivWaitsForRoomIs(true);
+      break;
+    }
     out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
     out << TransactToken::kBegin << p << TransactToken::kEnd;
     if (p.atEnd()) return true;
@@ -436,7 +443,10 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     } else if (st->dirty(i)) {
       onAttribute(row);
     }
-    if (st->heldBack() || !done) return row.id();
+    if (st->heldBack()) return row.id();
+    // A collection not done stops the drain here (its bookmark belongs to it); a text not done
+    // keeps its position in its own slot, so the drain may go on past it.
+    if (!done && (row.keyed() || !continueFlowOut())) return row.id();
     if (i + 1 < rows.size() && !continueFlowOut()) return rows[i + 1]->id();
   }
   return 0;
