@@ -42,6 +42,34 @@ bool isA(Entity const& e, Kiv::KivType const* t) {
 
 namespace {
 
+// A value slot in place for values up to 64 bytes (every scalar), on the heap beyond: a record
+// costs no allocation for its value.
+class Slot {
+ public:
+  explicit Slot(ValueCodec const& c) : codec_(c) {
+    if (c.size <= sizeof(inline_) && c.align <= alignof(std::max_align_t)) {
+      p_ = inline_;
+      c.construct(p_);
+    } else {
+      heap_ = std::make_unique<ValueSlot>(c);
+      p_ = heap_->get();
+    }
+  }
+  ~Slot() {
+    if (!heap_) codec_.destroy(p_);
+  }
+  Slot(Slot const&) = delete;
+  Slot& operator=(Slot const&) = delete;
+  void* get() { return p_; }
+  void const* get() const { return p_; }
+
+ private:
+  ValueCodec const& codec_;
+  alignas(std::max_align_t) unsigned char inline_[64];
+  std::unique_ptr<ValueSlot> heap_;
+  void* p_;
+};
+
 bool textCodec(ValueCodec const* c) {
   return c && (std::strcmp(c->typeName, "Kiv::String") == 0 || std::strcmp(c->typeName, "Kiv::Name") == 0);
 }
@@ -104,7 +132,7 @@ void writeArguments(Adapter& sa, Entity const& e) {
       Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
     }
     if (arg.codec) {
-      ValueSlot slot(*arg.codec);
+      Slot slot(*arg.codec);
       r->hooks->get(e, slot.get());
       Kiv::NboAttrLog::Encoder enc = out.payload();
       arg.codec->encode(enc, slot.get());
@@ -122,7 +150,19 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
     : Row(row.id, kind),
       row_(row),
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
-                  row.valueCodec && !textCodec(row.keyCodec)) {}
+                  row.valueCodec && !textCodec(row.keyCodec)) {
+  // The forms are the same for every record of the row: found once.
+  form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
+  memberForm_ = Form{true, 0};
+  deletionForm_ = row_.kind == AttrForm::kSingleChild ? Form{false, 0} : Form{true, 0};
+  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
+    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
+    if (!k.variable && !v.variable) {
+      memberForm_ = Form{false, k.fixed + v.fixed};
+      deletionForm_ = k;
+    }
+  }
+}
 
 Key TableRow::keyOf(void const* slot) const {
   ValueCodec const* kc = row_.keyCodec;
@@ -145,7 +185,7 @@ void TableRow::keyInto(Key const& k, void* slot) const {
   }
 }
 
-Form TableRow::form() const { return row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec); }
+Form TableRow::form() const { return form_; }
 
 void TableRow::write(Adapter& sa, Entity const& e) const {
   Out& out = *sa.nboAttrLogOut();
@@ -156,7 +196,7 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
     out.payload().entityId(id);
     return;
   }
-  ValueSlot slot(*row_.valueCodec);
+  Slot slot(*row_.valueCodec);
   row_.hooks->get(e, slot.get());
   Kiv::NboAttrLog::Encoder enc = out.payload();
   row_.valueCodec->encode(enc, slot.get());
@@ -170,7 +210,7 @@ void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
     if (apply && !row_.hooks->set(e, &ref)) throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return;
   }
-  ValueSlot slot(*row_.valueCodec);
+  Slot slot(*row_.valueCodec);
   row_.valueCodec->decode(in, slot.get());
   sa.requireEnd(in, *this);
   if (apply) row_.hooks->set(e, slot.get());
@@ -186,7 +226,7 @@ void TableRow::textIs(Entity& e, Kiv::String8 const& t) const { row_.hooks->set(
 
 std::vector<Key> TableRow::keys(Entity const& e) const {
   std::vector<Key> v;
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   Kiv::Bookmark at;
   while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));
   return v;
@@ -194,13 +234,13 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
 
 bool TableRow::present(Entity const& e, Key const& k) const {
   if (row_.kind == AttrForm::kSingleChild) return bool(child(e, k));
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (row_.kind == AttrForm::kCollection || row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> out;
     return row_.hooks->find(e, key.get(), &out);
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   return row_.hooks->find(e, key.get(), value.get());
 }
 
@@ -210,28 +250,15 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
     row_.hooks->get(e, &c);
     return c;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (!row_.hooks->find(e, key.get(), &c)) return nullptr;
   return c;
 }
 
-Form TableRow::memberForm() const {
-  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
-    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
-    if (!k.variable && !v.variable) return Form{false, k.fixed + v.fixed};
-  }
-  return Form{true, 0};
-}
+Form TableRow::memberForm() const { return memberForm_; }
 
-Form TableRow::deletionForm() const {
-  if (row_.kind == AttrForm::kSingleChild) return Form{false, 0};
-  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
-    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
-    if (!k.variable && !v.variable) return k;
-  }
-  return Form{true, 0};
-}
+Form TableRow::deletionForm() const { return deletionForm_; }
 
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
@@ -247,7 +274,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
     return;
   }
   Out& out = *sa.nboAttrLogOut();
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref;
@@ -257,7 +284,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
     out.payload().entityId(sa.idOf(ref.ptr(), false));
     return;
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   if (!row_.hooks->find(e, key.get(), value.get())) return;
   Kiv::NboAttrLog::Encoder enc = out.payload();
   if (!keyInValue_) row_.keyCodec->encode(enc, key.get());
@@ -266,7 +293,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
 
 void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
   if (row_.kind == AttrForm::kSingleChild) return;
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
   row_.keyCodec->encode(enc, key.get());
@@ -293,7 +320,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
       made = row_.hooks->instantiate(e, name, slots.data());
     } catch (Kiv::NameInUseException const&) {
       // The member exists with other arguments: made again with the received ones.
-      ValueSlot k(*row_.keyCodec);
+      Slot k(*row_.keyCodec);
       keyInto(key, k.get());
       row_.hooks->del(e, k.get());
       made = row_.hooks->instantiate(e, name, slots.data());
@@ -301,7 +328,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     if (made) sa.childAdapter(*made, childId);
     return key;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   if (!keyInValue_) row_.keyCodec->decode(in, key.get());
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref = in.nextEntity();
@@ -316,7 +343,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     }
     return keyOf(key.get());
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   row_.valueCodec->decode(in, value.get());
   sa.requireEnd(in, *this);
   if (keyInValue_) {
@@ -340,7 +367,7 @@ Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
     if (apply) row_.hooks->del(e, nullptr);
     return Key();
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   row_.keyCodec->decode(in, key.get());
   sa.requireEnd(in, *this);
   if (apply) row_.hooks->del(e, key.get());
@@ -352,7 +379,7 @@ void TableRow::del(Adapter&, Entity& e, Key const& k) const {
     row_.hooks->del(e, nullptr);
     return;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   row_.hooks->del(e, key.get());
 }

@@ -48,6 +48,7 @@ class TableRow : public Row {
 
   Kiv::AttrRow const& row_;
   bool keyInValue_;  // a map whose key is a field of its value sends the value alone
+  Form form_, memberForm_, deletionForm_;
 };
 
 // A settable attribute that is not on the log: a record for it is skipped by its length and

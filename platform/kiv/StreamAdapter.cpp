@@ -43,7 +43,7 @@ void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType ty
 
 bool StreamAdapter::handlingFlowInFor(AttributeId id) const {
   NboAttrLog::Demuxer* d = streamDemuxer();
-  if (!d || entityId_ == 0) return false;
+  if (!d || entityId_ == 0 || d->flowIns() == 0) return false;
   NboAttrLog::FlowIn* fi = d->flowIn(entityId_);
   return fi && fi->aid() == id && !fi->handlingTransaction();
 }
