@@ -125,6 +125,8 @@ struct Plan {
   std::vector<Kiv::String8> typeNames;
   std::function<void(Adapter&, Entity const&)> writeArguments;
   std::vector<Row const*> rows;
+  // The rows the plan made (for types whose rows it made itself).
+  std::vector<std::unique_ptr<Row const>> owned;
   // Wrapper ids that end the scan of a wrapper record: the child attributes and their negations.
   bool hasChildren() const;
   Row const* row(AttributeId id) const;

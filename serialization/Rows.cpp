@@ -404,17 +404,17 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
 
 // ---- which rows go on the log -----------------------------------------------------------------
 
-std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
-                                std::vector<AttributeId> const& ignore) {
-  std::vector<Row const*> rows;
+std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                                std::vector<AttributeId> const& ignore) {
+  std::vector<std::unique_ptr<Row const>> rows;
   for (Kiv::KivType const* x = t; x; x = x->base()) {
     Kiv::TypeTable const* table = tableOfType(x);
     if (!table) continue;
     for (Kiv::AttrRow const& r : table->attrs) {
       if (std::find(skip.begin(), skip.end(), r.id) != skip.end()) continue;
-      if (std::find_if(rows.begin(), rows.end(), [&](Row const* o) { return o->id() == r.id; }) != rows.end()) continue;
+      if (std::find_if(rows.begin(), rows.end(), [&](auto const& o) { return o->id() == r.id; }) != rows.end()) continue;
       if (std::find(ignore.begin(), ignore.end(), r.id) != ignore.end()) {
-        rows.push_back(new IgnoredRow(r.id));
+        rows.push_back(std::make_unique<IgnoredRow>(r.id));
         continue;
       }
       if (!r.hooks || !(r.flags.w1 & Kiv::KivAttr::kLogged)) continue;
@@ -444,11 +444,10 @@ std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> 
         default:
           continue;
       }
-      // Rows live as long as the process, like the descriptions they come from.
-      rows.push_back(new TableRow(r, kind));
+      rows.push_back(std::make_unique<TableRow>(r, kind));
     }
   }
-  std::sort(rows.begin(), rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
+  std::sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a->id() < b->id(); });
   return rows;
 }
 

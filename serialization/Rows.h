@@ -3,6 +3,7 @@
 // operations) and on values only through their codecs.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/kiv/Table.h"
@@ -69,7 +70,7 @@ void writeArguments(Adapter& sa, Entity const& e);
 
 // The rows of type t that go on the log: its own and its base types', in attribute order; ids in
 // skip are left out, ids in ignore are taken as IgnoredRow.
-std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
-                                std::vector<AttributeId> const& ignore);
+std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                                std::vector<AttributeId> const& ignore);
 
 }  // namespace Hardware::AttrLog

@@ -169,7 +169,8 @@ TEST(ProcessMirror, EveryBlockTypeIsMirroredIntoASecondProcessAndReadsBackEqual)
   });
 
   Tree tree;
-  Kiv::AttrLogConnection& c = *child.connection;
+  Ptr<Kiv::AttrLogConnection> const connection = child.connection;
+  Kiv::AttrLogConnection& c = *connection;
   c.bufferLimitIs(4096);  // the log is full again and again: deferral and drains across the processes
   for (auto const& r : tree.roots()) c.mount(r);
   HwMoxTest::serveUntil(c, [&] { return !c.wantsWrite(); }, 20000);
