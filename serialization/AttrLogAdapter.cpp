@@ -754,6 +754,21 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Kiv::Entity::KivNboAttrLogSa::handleAttrTransaction(id, type, n);
 }
 
+void Adapter::hasNotificationActiveIs(bool v) {
+  if (v == notificationActive()) return;
+  StreamAdapter::hasNotificationActiveIs(v);
+  if (reactor_) reactor_->hasNotificationActiveIs(v);
+}
+
+void Adapter::kivDoZombieReactors(bool v) {
+  if (v == kivMarkedForDeletion()) return;
+  if (reactor_) {
+    reactor_->hasNotificationActiveIs(!v);
+    reactor_->kivMarkedForDeletionIs(v);
+  }
+  kivMarkedForDeletionIs(v);
+}
+
 void Adapter::syncModeIs(SyncMode mode) {
   StreamAdapter::syncModeIs(mode);
   runTransactions();

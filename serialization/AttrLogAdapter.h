@@ -188,6 +188,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivInstantiateSerialize() override;
   void doNotification(AttributeId id, void* arg) override;
   void syncModeIs(SyncMode mode) override;
+  // Activity and zombie state pass between the adapter and its reactor: off, the reactor leaves
+  // the entity's list (remembering it was there); on, it goes back; a zombie is off and marked.
+  void hasNotificationActiveIs(bool v) override;
+  void kivDoZombieReactors(bool v) override;
 
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's: the inherited notification
