@@ -754,6 +754,23 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Kiv::Entity::KivNboAttrLogSa::handleAttrTransaction(id, type, n);
 }
 
+void Adapter::doRemountSelf(Ptr<Out> const& out) {
+  Ptr<Out> const own = nboAttrLogOut();
+  Entity* e = entity();
+  if (e && own) {
+    for (Row const* row : plan_.rows) {
+      if (!row->child()) continue;
+      std::vector<Key> const keys = row->kind() == Kind::kSingleChild ? std::vector<Key>{Key()} : row->keys(*e);
+      for (Key const& k : keys) {
+        Ptr<Entity> c = row->childOf(*e, k);
+        if (!c) continue;
+        if (Ptr<Kiv::Entity::KivNboAttrLogSa> ca = c->kivNboAttrLogSa(own)) ca->doRemountSelf(nullptr);
+      }
+    }
+  }
+  StreamAdapter::doRemountSelf(out);
+}
+
 void Adapter::hasNotificationActiveIs(bool v) {
   if (v == notificationActive()) return;
   StreamAdapter::hasNotificationActiveIs(v);

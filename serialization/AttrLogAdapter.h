@@ -113,6 +113,8 @@ class Row {
   virtual void del(Adapter&, Entity&, Key const&) const {}
   // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
   virtual Key keyOf(void const*) const { return {}; }
+  // The child held under key (a single child: the empty key), or null.
+  virtual Ptr<Entity> childOf(Entity const&, Key const&) const { return nullptr; }
 
  private:
   AttributeId id_;
@@ -190,6 +192,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void syncModeIs(SyncMode mode) override;
   // Activity and zombie state pass between the adapter and its reactor: off, the reactor leaves
   // the entity's list (remembering it was there); on, it goes back; a zombie is off and marked.
+  // The runtime's remount, then the adapters of the children are taken off the log.
+  void doRemountSelf(Ptr<Out> const& out) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
 

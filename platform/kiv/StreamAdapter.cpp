@@ -96,6 +96,14 @@ void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOpt
 
 void StreamAdapter::handleAttrTransaction(AttributeId, AttrTransactionType, uint32_t) {}
 
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out) return;
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d || entityId_ == 0) return;
+  // Kept until the runtime is out of every call into it.
+  if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
+}
+
 void StreamAdapter::onZeroReferences() {
   NboAttrLog::Demuxer* d = streamDemuxer();
   if (!d || entityId_ == 0) return;

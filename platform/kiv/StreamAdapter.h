@@ -132,7 +132,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void kivInstantiateSerialize() {}
   virtual void doNotification(AttributeId, void*) {}
   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
-  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const&) {}
+  // With no log: the adapter leaves its log's demultiplexer (it is taken off the log).
+  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const {
     return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier()));
