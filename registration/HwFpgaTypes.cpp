@@ -2,6 +2,7 @@
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
@@ -16,7 +17,13 @@ class RegisterGpo::_Type : public LoggedType<RegisterGpo> {};
 class RegisterGpoImpl::_Type : public DescribedType<RegisterGpoImpl> {};
 class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock> {};
 class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock> {};
-class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {};
+class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 
 namespace {
 template <class T>

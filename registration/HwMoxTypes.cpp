@@ -22,6 +22,7 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "platform/neighbours/Led.h"
 #include "platform/neighbours/Temperature.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
@@ -48,7 +49,13 @@ class LedBlock::_Type : public LoggedType<LedBlock> {};
 class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig> {};
 class MoxTempSensorConfig::_Type : public LoggedType<MoxTempSensorConfig> {};
 class UserFpgaError::_Type : public LoggedType<UserFpgaError> {};
-class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig> {};
+class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {};
 class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig> {};
 class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig> {};
@@ -58,7 +65,13 @@ class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {};
 class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig> {};
 class MboConfig::_Type : public LoggedType<MboConfig> {};
 class MboStatus::_Type : public NamedLoggedType<MboStatus> {};
-class Cfp2Config::_Type : public LoggedType<Cfp2Config> {};
+class Cfp2Config::_Type : public LoggedType<Cfp2Config> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {};
 class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {};
 class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {};
