@@ -30,6 +30,8 @@ using AttributeId = int32_t;
 using Seconds = double;
 
 class Entity;
+class ActivityConfig;
+class ActivitySm;
 
 // The reactor list of one entity: a version (grows on every link and unlink), a count, a head and
 // a tail. The links live in the reactors.
@@ -77,6 +79,28 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   PtrInterface const* kivNotifier() const;
   PtrInterface::NotifieeConst* kivNext() const { return next_; }
 
+  // ---- deferred delivery (Deferral.h) ---------------------------------------------------------
+  // A reactor that may have its changes delivered later asks kivOnAttribute first: true means the
+  // runtime took the change over (it set the pending attribute id, counted a keyed change in
+  // *counter and will call handleNotification), false that the change is to be delivered now.
+  bool kivOnAttribute(AttributeId id, uint8_t* counter);
+  // 0: nothing pending; an attribute id; -1 several attributes; -2 all of them, collections keyless.
+  AttributeId kivPendingAttr() const { return pending_; }
+  void kivPendingAttrIs(AttributeId id) { pending_ = id; }
+  // Delivers what was deferred. The runtime's own: takes the pending id, clears it and hands it to
+  // handleDefault, with all set for -1 and -2.
+  virtual void handleNotification(ActivityConfig* config);
+  // The default dispatch of one pending id: onNotification() for any id but 0. A reactor base that
+  // can tell its handlers apart by number overrides it.
+  virtual void handleDefault(ActivityConfig* config, AttributeId id, bool all);
+  virtual void onNotification() {}
+  // Tells the activity's state machine that one more handler is about to be replayed.
+  void redispatch(ActivitySm* sm);
+  // The reactor's own activity; null (the default) defers to the activity current on the thread.
+  virtual ActivityConfig* kivFwkActivity() const { return nullptr; }
+  // The state machine of the activity that delivers this reactor's changes, or null.
+  virtual ActivitySm* actsm();
+
  protected:
   ~NotifieeConst() override;
   // What kivReactor() answers, uncounted, so that linking works inside a constructor too (where a
@@ -88,6 +112,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
 
  private:
   friend class Entity;
+  friend class ActivityConfig;
   void link() const;
   void unlink() const;
   // The notifier's list of every reactor that names it as notifier, linked or not, so that the
@@ -100,11 +125,16 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool weak_ = false;
   mutable bool registered_ = false;
   bool wasRegistered_ = false;
+  bool queued_ = false;  // in an activity's delivery queue
+  AttributeId pending_ = 0;
   mutable NotifieeConst* next_ = nullptr;
   NotifieeConst* attachedPrev_ = nullptr;
   NotifieeConst* attachedNext_ = nullptr;
 };
 using NotifieeConstBase = PtrInterface::NotifieeConst;
+
+// The changing form of the runtime reactor base; reflective handles derive from it.
+class PtrInterface::Notifiee : public PtrInterface::NotifieeConst {};
 
 // The base of every entity.
 class Entity : public PtrInterface {

@@ -35,6 +35,7 @@ class VFPtrInterface {
 class PtrInterface {
  public:
   class NotifieeConst;  // the reactor base, defined with Kiv::Entity
+  class Notifiee;       // its changing form
   static constexpr uint32_t kCountMask = (1u << 29) - 1;
   static constexpr uint32_t kNotificationActiveFlag = 1u << 29;
   static constexpr uint32_t kDestroyingFlag = 1u << 30;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kiv/GenericIf.h"
 #include "platform/kiv/Text.h"
 
 namespace Kiv {
@@ -279,42 +280,47 @@ String8 Entity::attributeString(AttributeId id) const {
 namespace {
 
 KivType const* plainType(char const* name) { return new KivType(Name(name), nullptr, nullptr, {}); }
+// The type object of a plain value: it boxes copies of T for reflection.
+template <class T>
+KivType const* valueType(char const* name) {
+  return new ValueType<T>(Name(name), nullptr, nullptr, {});
+}
 
 }  // namespace
 
 template <>
 KivType const* Builtin<bool>::_fwkType() {
-  static KivType const* const t = plainType("bool");
+  static KivType const* const t = valueType<bool>("bool");
   return t;
 }
 template <>
 KivType const* Builtin<unsigned char>::_fwkType() {
-  static KivType const* const t = plainType("U8");
+  static KivType const* const t = valueType<unsigned char>("U8");
   return t;
 }
 template <>
 KivType const* Builtin<unsigned short>::_fwkType() {
-  static KivType const* const t = plainType("U16");
+  static KivType const* const t = valueType<unsigned short>("U16");
   return t;
 }
 template <>
 KivType const* Builtin<unsigned int>::_fwkType() {
-  static KivType const* const t = plainType("U32");
+  static KivType const* const t = valueType<unsigned int>("U32");
   return t;
 }
 template <>
 KivType const* Builtin<unsigned long long>::_fwkType() {
-  static KivType const* const t = plainType("U64");
+  static KivType const* const t = valueType<unsigned long long>("U64");
   return t;
 }
 template <>
 KivType const* Builtin<double>::_fwkType() {
-  static KivType const* const t = plainType("double");
+  static KivType const* const t = valueType<double>("double");
   return t;
 }
 template <>
 KivType const* Builtin<void*>::_fwkType() {
-  static KivType const* const t = plainType("void*");
+  static KivType const* const t = valueType<void*>("void*");
   return t;
 }
 template <>
@@ -323,17 +329,17 @@ KivType const* Builtin<String8>::_fwkType() {
 }
 
 KivType const* String8::_fwkType() {
-  static KivType const* const t = plainType("Kiv::String");
+  static KivType const* const t = valueType<String8>("Kiv::String");
   return t;
 }
 
 KivType const* Name::_fwkType() {
-  static KivType const* const t = plainType("Kiv::Name");
+  static KivType const* const t = valueType<Name>("Kiv::Name");
   return t;
 }
 
 KivType const* U1::_fwkType() {
-  static KivType const* const t = plainType("Kiv::U1");
+  static KivType const* const t = valueType<bool>("Kiv::U1");
   return t;
 }
 
