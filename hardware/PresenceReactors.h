@@ -40,7 +40,12 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
   void notifierIs(Kiv::Ptr<Kiv::PtrInterface const> const& notifier) override;
   // Copies the watched flag into the implementation once.
   void handleHardwarePresent();
+  // Asks the runtime first: an activity that defers takes the change over and replays it through
+  // handleNotification.
   void onHardwarePresent() override;
+  // Replays what was deferred: the pending number, cleared, goes to the default dispatch, with
+  // every attribute for -1.
+  void handleNotification(Kiv::ActivityConfig* config) override;
   // Ends (true) or resumes (false) the notifications and sets the marked-for-deletion state.
   void kivDoZombieReactors(bool marked);
 

@@ -143,7 +143,7 @@ class Entity : public PtrInterface {
   class Notifiee;
   class KivNboAttrLogSa;
 
-  explicit Entity(Name const& name) : name_(name) {}
+  explicit Entity(Name const& name) : name_(name) { kivLiveLink(); }
   Entity(Entity const&) = delete;
   Entity& operator=(Entity const&) = delete;
 
@@ -176,8 +176,15 @@ class Entity : public PtrInterface {
   ListRaw<NotifieeConstBase> const& kivNotifiees() const { return notifiees_; }
   uint32_t kivNotifieeCount() const { return notifiees_.count; }
 
+  // The live entity whose full name is fullName and that is a T (first in order of creation), or
+  // null: how a text names an entity without ever being read as an address (EntityText.h).
+  static Entity* kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*));
+
  protected:
-  ~Entity() override { kivNotifieesEmpty(); }
+  ~Entity() override {
+    kivNotifieesEmpty();
+    kivLiveUnlink();
+  }
   // Empties the reactor list without telling the reactors. Their links are cleared, and so is the
   // notifier of every reactor that names this entity, linked or not (a weak reactor whose delivery
   // is switched off included): a reactor that outlives this entity must not keep a pointer to it.
@@ -192,6 +199,11 @@ class Entity : public PtrInterface {
   AttributeId parentAttrId_ = 0;
   mutable ListRaw<NotifieeConstBase> notifiees_;
   mutable NotifieeConstBase* attached_ = nullptr;
+  // Every live entity, in order of creation.
+  void kivLiveLink();
+  void kivLiveUnlink();
+  Entity* livePrev_ = nullptr;
+  Entity* liveNext_ = nullptr;
 };
 
 // The runtime's reactor base of every entity reactor: a name (the notifier's) and the two handlers
