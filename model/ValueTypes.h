@@ -39,6 +39,7 @@ enum class NmiHandlerType : uint32_t { pchGpio = 1, kabiniGpio = 2, sb800Gpio = 
 // SystemReset::_fwkType_ResetType() and _fwkType_NmiHandlerType().
 class SystemReset_ResetType__Type;
 class NmiHandlerType__Type;
+class NmiHandlerType_GenericIf_;  // its value handle (reflection/ValueHandles.h)
 Kiv::KivType const* _fwkType_NmiHandlerType();
 
 // Raise RangeException "SystemReset::ResetType" for a number, "ResetType" for a name that is none.
@@ -95,6 +96,7 @@ class MoxStatusResetCause {
   constexpr std::strong_ordering operator<=>(MoxStatusResetCause const&) const noexcept = default;
 
   class _Type;
+  class GenericIf_;  // its value handle (reflection/ValueHandles.h)
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const { return _fwkType(); }
 
