@@ -70,15 +70,15 @@ void HandleAdapterBase::zombieIs(bool marked) {
 
 // ---- what the handle holds ------------------------------------------------------------------------
 
-void* EntityHandle::voidPtrIs(Ptr<KivType const> const& t) const {
-  for (auto const* accepted = desc_->accepted; *accepted; ++accepted) {
-    if ((*accepted)() == t.ptr() && t) {
-      // Every accepted type gets the same address: the object as a counted object.
-      return static_cast<Kiv::PtrInterface*>(kivObject());
-    }
+void* acceptedAs(TypeDesc const& desc, Obj* object, KivType const* t) {
+  for (auto const* accepted = desc.accepted; *accepted && t; ++accepted) {
+    // Every accepted type gets the same address: the object as a counted object.
+    if ((*accepted)() == t) return object;
   }
-  throwTypeException(desc_->shortName);
+  GenericIf::throwTypeException(desc.shortName);
 }
+
+void* EntityHandle::voidPtrIs(Ptr<KivType const> const& t) const { return acceptedAs(*desc_, kivObject(), t.ptr()); }
 
 AttributeId EntityHandle::attributeId(Kiv::String8 name) const {
   if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
@@ -135,28 +135,33 @@ Ptr<GenericIf> EntityHandle::attributeOp(Op const& op, Ptr<GenericIf const> cons
   return dispatch(*row, op, key, value);
 }
 
-Ptr<GenericIf> EntityHandle::dispatch(Row const& row, Op const& op, Ptr<GenericIf const> const& key,
-                                      Ptr<GenericIf> const& value) {
-  bool const c = isConst();
+Ptr<GenericIf> dispatch(Row const& row, Obj* object, char const* shortName, bool isConst, Op const& op,
+                        Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
+  bool const c = isConst;
+  // Reached only once every check has passed: a handle on nothing raises instead of reaching through.
+  auto requireEntity = [&]() -> Obj& {
+    if (!object) GenericIf::throwTypeException(shortName);
+    return *object;
+  };
   switch (row.kind) {
     case Kind::kProcedure: {
       if (op.opId != Op::kGet) notSupported(row, op);
-      GenericIf::List const args = List_::argumentsOf(key.ptr());
+      GenericIf::List const args = GenericIf::List_::argumentsOf(key.ptr());
       return row.invoke(requireEntity(), args, c);
     }
     case Kind::kCtorValue:
     case Kind::kCtorReference:
     case Kind::kConstant:
-      if (key) throwBadIndexAttrException(row.name);
+      if (key) GenericIf::throwBadIndexAttrException(row.name);
       if (op.opId != Op::kGet) notSupported(row, op);
-      return row.get(row.kind == Kind::kConstant ? kivEntity() : &requireEntity(), c);
+      return row.get(row.kind == Kind::kConstant ? object : &requireEntity(), row.constTarget || c);
     case Kind::kValue:
     case Kind::kReference:
-      if (key) throwBadIndexAttrException(row.name);
+      if (key) GenericIf::throwBadIndexAttrException(row.name);
       if (op.opId == Op::kGet) return row.get(&requireEntity(), row.constTarget || c);
       if (op.opId != Op::kSet) notSupported(row, op);
       if (row.kind == Kind::kValue) {
-        if (!value) throwTypeException(row.name);
+        if (!value) GenericIf::throwTypeException(row.name);
         void const* v = unboxValue(row, value.ptr());
         row.set(requireEntity(), v);
       } else {
@@ -165,20 +170,20 @@ Ptr<GenericIf> EntityHandle::dispatch(Row const& row, Op const& op, Ptr<GenericI
       }
       return nullptr;
     case Kind::kAction: {
-      if (key) throwBadIndexAttrException(row.name);
+      if (key) GenericIf::throwBadIndexAttrException(row.name);
       if (op.opId != Op::kSet) notSupported(row, op);
-      if (!value) throwTypeException(row.name);
+      if (!value) GenericIf::throwTypeException(row.name);
       void const* v = unboxValue(row, value.ptr());
       row.set(requireEntity(), v);
       return nullptr;
     }
     case Kind::kSingleChild:
-      if (key) throwBadIndexAttrException(row.name);
+      if (key) GenericIf::throwBadIndexAttrException(row.name);
       switch (op.opId) {
         case Op::kGet:
           return row.get(&requireEntity(), c);
         case Op::kSet: {
-          GenericIf::List const args = List_::argumentsOf(value.ptr());
+          GenericIf::List const args = GenericIf::List_::argumentsOf(value.ptr());
           return row.instantiate(requireEntity(), args, c);
         }
         case Op::kDelete:
@@ -204,19 +209,19 @@ Ptr<GenericIf> EntityHandle::dispatch(Row const& row, Op const& op, Ptr<GenericI
         }
         case Op::kSet: {
           if (row.kind == Kind::kCollection) {
-            if (key) throwBadIndexAttrException(row.name);
-            GenericIf::List const args = List_::argumentsOf(value.ptr());
+            if (key) GenericIf::throwBadIndexAttrException(row.name);
+            GenericIf::List const args = GenericIf::List_::argumentsOf(value.ptr());
             return row.instantiate(requireEntity(), args, c);
           }
           void const* k = nullptr;
           if (row.keyInValue) {
-            if (key) throwBadIndexAttrException(row.name);
+            if (key) GenericIf::throwBadIndexAttrException(row.name);
           } else {
             k = unboxKey(row, key.ptr());
           }
           void const* v;
           if (row.kind == Kind::kValueMap) {
-            if (!value) throwTypeException(row.name);
+            if (!value) GenericIf::throwTypeException(row.name);
             v = unboxValue(row, value.ptr());
           } else {
             v = unboxTarget(row, value.ptr());
@@ -245,7 +250,7 @@ GenericIf::AttributeIteratorConst EntityHandle::attributeIteratorConst(Attribute
   Row const* row = desc_->row(id);
   if (!row || !row->keyed() || !row->walkFirst) return GenericIf::attributeIteratorConst(id);
   // A handle on nothing has nothing to walk: an empty state, at its end.
-  return AttributeIteratorConst(Ptr<GenericIf const>(this), id, row->walkFirst(kivEntity()));
+  return AttributeIteratorConst(Ptr<GenericIf const>(this), id, row->walkFirst(kivObject()));
 }
 
 GenericIf::AttributeIteratorConst EntityHandle::attributeIteratorKeyConst(AttributeId id,
@@ -253,7 +258,7 @@ GenericIf::AttributeIteratorConst EntityHandle::attributeIteratorKeyConst(Attrib
   Row const* row = desc_->row(id);
   if (!row || !row->keyed() || !row->walkAt) return GenericIf::attributeIteratorKeyConst(id, key);
   void const* k = unboxKey(*row, key.ptr());
-  return AttributeIteratorConst(Ptr<GenericIf const>(this), id, row->walkAt(kivEntity(), k));
+  return AttributeIteratorConst(Ptr<GenericIf const>(this), id, row->walkAt(kivObject(), k));
 }
 
 bool EntityHandle::attributeIterator_nonNull(AttributeIteratorConst const& it) const {

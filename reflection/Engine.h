@@ -53,6 +53,8 @@ enum class Kind : uint8_t {
   kProcedure,      // invoke with an argument list in the key slot
 };
 
+using Obj = Kiv::PtrInterface;
+
 // How a keyed change's key is kept until it is delivered.
 enum class KeyForm : uint8_t { kNone, kU8, kU32, kName, kString };
 
@@ -76,20 +78,21 @@ struct Row {
   // The attribute has a change handler (its changes reach the handle's reactors).
   bool notified = false;
 
-  // Hooks. e is the handle's entity; v points to an unboxed value of valueType (for a reference:
-  // the target as a PtrInterface*, null to clear); k to an unboxed key of keyType.
-  Ptr<GenericIf> (*get)(Entity* e, bool isConst) = nullptr;
-  void (*set)(Entity& e, void const* v) = nullptr;
-  Ptr<GenericIf> (*find)(Entity& e, void const* k, bool isConst) = nullptr;
-  bool (*exists)(Entity const& e, void const* k) = nullptr;
-  uint32_t (*count)(Entity const& e) = nullptr;
-  uint32_t (*version)(Entity const& e) = nullptr;
-  Ptr<GenericIf> (*instantiate)(Entity& e, GenericIf::List const& args, bool isConst) = nullptr;
-  void (*insert)(Entity& e, void const* k, void const* v) = nullptr;
-  Ptr<GenericIf> (*del)(Entity& e, void const* k, bool isConst) = nullptr;
-  Ptr<GenericIf> (*invoke)(Entity& e, GenericIf::List const& args, bool isConst) = nullptr;
-  Kiv::HashWalk* (*walkFirst)(Entity const* e) = nullptr;
-  Kiv::HashWalk* (*walkAt)(Entity const* e, void const* k) = nullptr;
+  // Hooks. o is the handle's object (an entity, or a reactor); v points to an unboxed value of
+  // valueType (for a reference: the target as a PtrInterface*, null to clear); k to an unboxed key
+  // of keyType.
+  Ptr<GenericIf> (*get)(Obj* o, bool isConst) = nullptr;
+  void (*set)(Obj& o, void const* v) = nullptr;
+  Ptr<GenericIf> (*find)(Obj& o, void const* k, bool isConst) = nullptr;
+  bool (*exists)(Obj const& o, void const* k) = nullptr;
+  uint32_t (*count)(Obj const& o) = nullptr;
+  uint32_t (*version)(Obj const& o) = nullptr;
+  Ptr<GenericIf> (*instantiate)(Obj& o, GenericIf::List const& args, bool isConst) = nullptr;
+  void (*insert)(Obj& o, void const* k, void const* v) = nullptr;
+  Ptr<GenericIf> (*del)(Obj& o, void const* k, bool isConst) = nullptr;
+  Ptr<GenericIf> (*invoke)(Obj& o, GenericIf::List const& args, bool isConst) = nullptr;
+  Kiv::HashWalk* (*walkFirst)(Obj const* o) = nullptr;
+  Kiv::HashWalk* (*walkAt)(Obj const* o, void const* k) = nullptr;
   // The current member's key (always const) and value.
   Ptr<GenericIf const> (*walkKey)(Kiv::HashWalk const& w) = nullptr;
   Ptr<GenericIf> (*walkValue)(Kiv::HashWalk const& w, bool isConst) = nullptr;
@@ -116,6 +119,14 @@ struct TypeDesc {
 };
 
 class HandleAdapterBase;
+
+// The generic dispatch of one request on one attribute of object (null: a handle on nothing, which
+// raises the type error with shortName rather than reach through it). The constness check and the
+// choice of the row have been made.
+Ptr<GenericIf> dispatch(Row const& row, Obj* object, char const* shortName, bool isConst, Op const& op,
+                        Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value);
+// The object as an accepted type of desc, for voidPtrIs; raises the type error otherwise.
+void* acceptedAs(TypeDesc const& desc, Obj* object, KivType const* t);
 
 // The engine: a handle on one entity (or on none), described by its TypeDesc.
 class EntityHandle : public Kiv::GenericIfEntity {
@@ -148,7 +159,9 @@ class EntityHandle : public Kiv::GenericIfEntity {
   HandleAdapterBase* adapter() const { return adapter_.ptr(); }
 
   // The generic dispatch, for a special that handles part of a type itself.
-  Ptr<GenericIf> dispatch(Row const& row, Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value);
+  Ptr<GenericIf> dispatch(Row const& row, Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
+    return Reflection::dispatch(row, kivObject(), desc_->shortName, isConst(), op, key, value);
+  }
   // The base's answer for an id the type does not own.
   Ptr<GenericIf> fallback(Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value);
 
