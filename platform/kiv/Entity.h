@@ -78,6 +78,8 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   // object the reactor cannot listen to.
   PtrInterface const* kivNotifier() const;
   PtrInterface::NotifieeConst* kivNext() const { return next_; }
+  // The type object of every reactor (GenericIf.cpp).
+  static KivType const* _fwkType();
 
   // ---- deferred delivery (Deferral.h) ---------------------------------------------------------
   // A reactor that may have its changes delivered later asks kivOnAttribute first: true means the

@@ -231,6 +231,16 @@ String8 GenericIfEntity::strRep() const {
 
 // ---- type objects -------------------------------------------------------------------------------
 
+KivType const* PtrInterface::_fwkType() {
+  static KivType const* const t = new KivType(Name("Kiv::PtrInterface"), nullptr, nullptr, {});
+  return t;
+}
+
+KivType const* PtrInterface::NotifieeConst::_fwkType() {
+  static KivType const* const t = new KivType(Name("Kiv::PtrInterface::NotifieeConst"), nullptr, nullptr, {});
+  return t;
+}
+
 Ptr<GenericIf> KivType::genericIf(void const*, bool) const { return nullptr; }
 Ptr<GenericIf> KivType::genericIf(GenericIf const*, bool) const { return nullptr; }
 Ptr<GenericIf> KivType::genericIf(String8 const&, bool) const { return nullptr; }

@@ -81,6 +81,8 @@ class PtrInterface {
   // Called when the last reference goes, before destruction. The default does nothing.
   virtual void zeroReferencesIs(bool) {}
   virtual KivType const* fwkType() const { return nullptr; }
+  // The type object of every counted object (GenericIf.cpp).
+  static KivType const* _fwkType();
 
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;
