@@ -61,6 +61,17 @@ void HandleAdapterBase::activeIs(bool active) {
   if (handle_ && !r.kivMarkedForDeletion()) handle_->hasNotificationActiveIs(active);
 }
 
+void HandleAdapterBase::kivAttributeChanged(AttributeId id, void const* key) {
+  if (!handle_) return;
+  Row const* row = handle_->desc().row(id);
+  if (!row || !row->notified) return;
+  if (row->keyed() && !key) {
+    handle_->forwardKeyless(*row);
+  } else {
+    handle_->forward(*row, key);
+  }
+}
+
 void HandleAdapterBase::zombieIs(bool marked) {
   Kiv::PtrInterface::NotifieeConst& r = reactor();
   if (marked == r.kivMarkedForDeletion()) return;

@@ -201,6 +201,9 @@ class HandleAdapterBase {
   // Activation and zombie marks of the adapter, passing on to the handle as the pattern says.
   void activeIs(bool active);
   void zombieIs(bool marked);
+  // A change of the entity, with a pointer to the key of a keyed change (null for a keyless notice
+  // of a collection); what the handle serves reaches it.
+  void kivAttributeChanged(AttributeId id, void const* key);
 
   // referencesInc/Dec of the reactor, so Ptr<HandleAdapterBase> works.
   void referencesInc() const { const_cast<HandleAdapterBase*>(this)->reactor().referencesInc(); }

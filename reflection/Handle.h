@@ -37,19 +37,6 @@ class HandleAdapter final : public Reactor, public HandleAdapterBase {
   }
   void kivDoZombieReactors(bool marked) { zombieIs(marked); }
 
-  // A change of the entity, with the key of a keyed change.
-  void kivAttributeChanged(AttributeId id, void const* key) {
-    EntityHandle* h = handle();
-    if (!h) return;
-    Row const* row = h->desc().row(id);
-    if (!row || !row->notified) return;
-    if (row->keyed() && !key) {
-      h->forwardKeyless(*row);
-    } else {
-      h->forward(*row, key);
-    }
-  }
-
   // The handle, counted; null once the handle has let go.
   Ptr<EntityHandle> kivReactorAdapter() const { return Ptr<EntityHandle>(handle()); }
   void kivReactorAdapterIs(Ptr<EntityHandle> const& h) {

@@ -49,6 +49,9 @@ void ActivityConfig::redeliverAll(PtrInterface::NotifieeConst& r, bool keyless) 
 }
 
 void ActivityConfig::deliver() {
+  // While it delivers, the activity is the thread's: the state machine reactors ask for is its own,
+  // and changes the replay causes are its to take over (they are delivered in this same run).
+  Use use(this);
   while (head_ < queue_.size()) {
     Ptr<PtrInterface::NotifieeConst> r = std::move(queue_[head_]);
     ++head_;

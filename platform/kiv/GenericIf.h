@@ -444,25 +444,26 @@ class HashWalk {
   int32_t bucket() const { return bucket_; }
   HashMapGeneric const* map() const { return map_; }
 
-  // Typed helpers for a HashMap<T, Key>.
-  template <class T, class Key>
+  // Typed helpers for a Kiv::HashMap.
+  template <class Map>
   static PtrInterface const* objectOf(HashLink const* l) {
-    return static_cast<PtrInterface const*>(HashMap<T, Key>::memberOf(l));
+    return static_cast<PtrInterface const*>(Map::memberOf(l));
   }
-  template <class T, class Key>
-  static HashWalk* first(HashMap<T, Key> const* map, PtrInterface const* owner) {
-    return first(map ? &map->generic() : nullptr, owner, &objectOf<T, Key>);
+  template <class Map>
+  static HashWalk* first(Map const* map, PtrInterface const* owner) {
+    return first(map ? &map->generic() : nullptr, owner, &objectOf<Map>);
   }
-  template <class T, class Key>
-  static HashWalk* at(HashMap<T, Key> const* map, PtrInterface const* owner, Key const& key) {
+  template <class Map, class Key>
+  static HashWalk* at(Map const* map, PtrInterface const* owner, Key const& key) {
     if (!map) return new HashWalk();
     int32_t bucket = -1;
-    T const* found = map->startAtHash(key, &bucket);
-    return at(&map->generic(), owner, &objectOf<T, Key>, found ? HashMap<T, Key>::linkOf(found) : nullptr, bucket);
+    auto const* found = map->startAtHash(key, &bucket);
+    return at(&map->generic(), owner, &objectOf<Map>, found ? Map::linkOf(found) : nullptr, bucket);
   }
-  template <class T, class Key>
-  T* member() const {
-    return link_ ? HashMap<T, Key>::memberOf(link_) : nullptr;
+  // The current member as the map's member type, or null at the end.
+  template <class Map>
+  auto* member() const {
+    return link_ ? Map::memberOf(link_) : nullptr;
   }
 
  private:

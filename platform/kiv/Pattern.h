@@ -378,6 +378,7 @@ class ValueMap {
   Iterator begin() const { return map_.begin(); }
   Iterator end() const { return map_.end(); }
   uint32_t size() const { return map_.size(); }
+  Map const& map() const { return map_; }
 
  private:
   Value removeMember(Parent& p, Member* m) {

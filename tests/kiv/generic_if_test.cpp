@@ -260,7 +260,7 @@ struct Holder : Kiv::PtrInterface {
 
 std::vector<uint32_t> walk(Kiv::HashWalk* w) {
   std::vector<uint32_t> out;
-  for (; w->nonNull(); w->inc()) out.push_back(w->member<Member, uint32_t>()->key);
+  for (; w->nonNull(); w->inc()) out.push_back(w->member<Map>()->key);
   delete w;
   return out;
 }
@@ -307,7 +307,7 @@ TEST(HashWalk, SurvivesRemovalOfItsMemberAndInsertionsAndStaysAtItsEnd) {
 
   Kiv::HashWalk* w = Kiv::HashWalk::first(&h->map, h.ptr());
   w->inc();
-  Member* current = w->member<Member, uint32_t>();
+  Member* current = w->member<Map>();
   ASSERT_EQ(current->key, order[1]);
   uint32_t const versionBefore = h->map.version();
   Ptr<Member> removed = h->map.remove(current);
@@ -315,11 +315,11 @@ TEST(HashWalk, SurvivesRemovalOfItsMemberAndInsertionsAndStaysAtItsEnd) {
   removed = nullptr;
   EXPECT_EQ(current->key, order[1]);  // still held by the walk
   w->inc();
-  EXPECT_EQ((w->member<Member, uint32_t>()->key), order[2]);
+  EXPECT_EQ((w->member<Map>()->key), order[2]);
   // A member inserted ahead of the walk is met; one behind it is not.
   h->map.insert(new Member(100));
   std::vector<uint32_t> rest;
-  for (; w->nonNull(); w->inc()) rest.push_back(w->member<Member, uint32_t>()->key);
+  for (; w->nonNull(); w->inc()) rest.push_back(w->member<Map>()->key);
   std::vector<uint32_t> expected(order.begin() + 2, order.end());
   uint32_t const rev100 = Kiv::bitReverse(100);
   if (rev100 > Kiv::bitReverse(order[2])) {
@@ -340,8 +340,8 @@ TEST(HashWalk, AClonedWalkMovesOnItsOwnAndKeepsTheOwnerAlive) {
   Kiv::HashWalk* a = Kiv::HashWalk::first(&h->map, h.ptr());
   Kiv::HashWalk* b = a->clone();
   a->inc();
-  EXPECT_EQ((a->member<Member, uint32_t>()->key), 1u);
-  EXPECT_EQ((b->member<Member, uint32_t>()->key), 2u);
+  EXPECT_EQ((a->member<Map>()->key), 1u);
+  EXPECT_EQ((b->member<Map>()->key), 2u);
   delete a;
   EXPECT_EQ(walk(b), (Keys{2, 1, 3}));
   // The walk holds the owner: the map outlives every other reference to it.
@@ -364,7 +364,7 @@ class MapHandle : public Kiv::GenericIfPtrInterface {
   bool attributeIterator_nonNull(AttributeIteratorConst const& it) const override { return walk(it)->nonNull(); }
   void attributeIterator_iterInc(AttributeIteratorConst const& it) const override { walk(it)->inc(); }
   Ptr<GenericIf const> attributeIterator_iterKey(AttributeIteratorConst const& it) const override {
-    Member* m = walk(it)->member<Member, uint32_t>();
+    Member* m = walk(it)->member<Map>();
     return m ? Kiv::box(m->key, Kiv::Builtin<unsigned int>::_fwkType(), true) : nullptr;
   }
   void* attributeIterator_iterClone(AttributeIteratorConst const& it) const override {
