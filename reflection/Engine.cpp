@@ -24,10 +24,12 @@ EntityHandle::~EntityHandle() {
     static_cast<Entity::NotifieeConst&>(adapter_->reactor()).notifierIs(nullptr);
     adapter_->handleIs(nullptr);
     adapter_ = nullptr;
+    adapterRef_ = nullptr;
   }
 }
 
-void EntityHandle::adapterIs(Ptr<HandleAdapterBase> const& adapter) {
+void EntityHandle::adapterIs(Ptr<Kiv::PtrInterface::NotifieeConst> const& reactor, HandleAdapterBase* adapter) {
+  adapterRef_ = reactor;
   adapter_ = adapter;
   std::size_t keyed = 0;
   for (Row const& r : desc_->rows) keyed += r.keyed() && r.notified;

@@ -156,7 +156,7 @@ class EntityHandle : public Kiv::GenericIfEntity {
   void forward(Row const& row, void const* key);
   // The keyless notice of a collection: told at once.
   void forwardKeyless(Row const& row) { onAttribute(row.id); }
-  HandleAdapterBase* adapter() const { return adapter_.ptr(); }
+  HandleAdapterBase* adapter() const { return adapter_; }
 
   // The generic dispatch, for a special that handles part of a type itself.
   Ptr<GenericIf> dispatch(Row const& row, Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
@@ -168,8 +168,8 @@ class EntityHandle : public Kiv::GenericIfEntity {
  protected:
   EntityHandle(TypeDesc const& desc, Ptr<Entity> const& entity, bool isConst);
   ~EntityHandle() override;
-  // Makes and keeps the adapter; called by the typed handle's constructor.
-  void adapterIs(Ptr<HandleAdapterBase> const& adapter);
+  // Keeps the adapter made for this handle; called by the typed handle's constructor.
+  void adapterIs(Ptr<Kiv::PtrInterface::NotifieeConst> const& reactor, HandleAdapterBase* adapter);
   virtual bool holdsType(Kiv::PtrInterface const* object) const = 0;
 
  private:
@@ -178,7 +178,8 @@ class EntityHandle : public Kiv::GenericIfEntity {
   void deliver(Row const& row);
   std::size_t slotOf(Row const& row) const;
   TypeDesc const* desc_;
-  Ptr<HandleAdapterBase> adapter_;
+  Ptr<Kiv::PtrInterface::NotifieeConst> adapterRef_;  // the adapter, counted
+  HandleAdapterBase* adapter_ = nullptr;               // the same, as the engine sees it
 };
 
 // The key slot of one keyed collection: the key of the latest keyed change and a count of the
@@ -204,10 +205,6 @@ class HandleAdapterBase {
   // A change of the entity, with a pointer to the key of a keyed change (null for a keyless notice
   // of a collection); what the handle serves reaches it.
   void kivAttributeChanged(AttributeId id, void const* key);
-
-  // referencesInc/Dec of the reactor, so Ptr<HandleAdapterBase> works.
-  void referencesInc() const { const_cast<HandleAdapterBase*>(this)->reactor().referencesInc(); }
-  void referencesDec() const { const_cast<HandleAdapterBase*>(this)->reactor().referencesDec(); }
 
  private:
   EntityHandle* handle_ = nullptr;

@@ -20,8 +20,8 @@ namespace Hardware::Reflection {
 template <class E, class Reactor = typename E::Notifiee>
 class HandleAdapter final : public Reactor, public HandleAdapterBase {
  public:
-  static Ptr<HandleAdapterBase> GenericIf_Adapter_Is(Ptr<E> const& entity, EntityHandle* handle) {
-    Ptr<HandleAdapterBase> a(new HandleAdapter(entity, handle));
+  static Ptr<HandleAdapter> GenericIf_Adapter_Is(Ptr<E> const& entity, EntityHandle* handle) {
+    Ptr<HandleAdapter> a(new HandleAdapter(entity, handle));
     a->activeIs(true);
     return a;
   }
@@ -60,7 +60,8 @@ template <class E, class Self, class Reactor = typename E::Notifiee>
 class Handle : public EntityHandle {
  public:
   Handle(TypeDesc const& desc, Ptr<E> const& entity, bool isConst) : EntityHandle(desc, entity, isConst) {
-    adapterIs(HandleAdapter<E, Reactor>::GenericIf_Adapter_Is(entity, this));
+    Ptr<HandleAdapter<E, Reactor>> const a = HandleAdapter<E, Reactor>::GenericIf_Adapter_Is(entity, this);
+    adapterIs(a, a.ptr());
     notifierIs(entity);
   }
   E* obj() const { return static_cast<E*>(kivEntity()); }
