@@ -12,6 +12,25 @@ Row const* TypeDesc::row(AttributeId id) const {
   return at != rows.end() && at->id == id ? &*at : nullptr;
 }
 
+Arguments readArguments(GenericIf::List const& list, std::span<Param const> params, char const* surplusText) {
+  if (params.size() > Arguments::kMax) Kiv::throwInternalException("too many constructor parameters");
+  Arguments args;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    Param const& p = params[i];
+    if (i >= list.size()) GenericIf::throwTypeException(p.name);
+    GenericIf const* a = list[i].ptr();
+    if (!a) {
+      if (!p.reference) GenericIf::throwTypeException(p.name);
+      args.at[i] = nullptr;
+    } else {
+      args.at[i] = a->voidPtrIs(p.type());
+    }
+  }
+  args.size = params.size();
+  if (list.size() > params.size()) GenericIf::throwUnknownArgException(surplusText);
+  return args;
+}
+
 // ---- construction, binding, activation ------------------------------------------------------------
 
 EntityHandle::EntityHandle(TypeDesc const& desc, Ptr<Entity> const& entity, bool isConst)

@@ -120,6 +120,36 @@ struct TypeDesc {
 
 class HandleAdapterBase;
 
+// One constructor parameter as an argument list gives it: its name (the text of its errors), the
+// type object its argument is unboxed with, and whether it is a reference (a null argument is then
+// a null reference rather than an error).
+struct Param {
+  char const* name;
+  KivType const* (*type)();
+  bool reference = false;
+};
+
+// The arguments of a list, unboxed front to back: for each parameter in order, an argument that is
+// missing, or null for a value parameter, raises TypeException with the parameter's name; a null
+// reference argument stands for none (its pointer is null); an argument of another type raises its
+// own handle's type error. An argument after the last parameter raises UnknownArgException with
+// surplusText. Each pointer points into the list's argument handles, so the list must outlive them.
+struct Arguments {
+  static constexpr std::size_t kMax = 20;
+  void const* at[kMax] = {};
+  std::size_t size = 0;
+  template <class T>
+  T const& value(std::size_t i) const {
+    return *static_cast<T const*>(at[i]);
+  }
+  // A reference argument as T (null for none).
+  template <class T>
+  Ptr<T> reference(std::size_t i) const {
+    return Ptr<T>(dynamic_cast<T*>(static_cast<Kiv::PtrInterface*>(const_cast<void*>(at[i]))));
+  }
+};
+Arguments readArguments(GenericIf::List const& list, std::span<Param const> params, char const* surplusText);
+
 // The generic dispatch of one request on one attribute of object (null: a handle on nothing, which
 // raises the type error with shortName rather than reach through it). The constness check and the
 // choice of the row have been made.

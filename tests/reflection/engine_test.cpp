@@ -374,4 +374,37 @@ TEST(HandleEngine, AWalkSurvivesTheRemovalOfItsMemberAndOutlivesARebinding) {
   EXPECT_EQ(none->attributeIteratorConst(Gadget::kSlots).obj(), nullptr);
 }
 
+TEST(HandleEngine, ArgumentListsAreReadFrontToBackWithTheirParametersTexts) {
+  using Hardware::Reflection::Param;
+  Param const params[] = {{"name", &Kiv::Name::_fwkType}, {"offset", &u32}, {"target", &Gadget::_fwkType, true}};
+  Ptr<Gadget> t = new Gadget("t", 1);
+  Ptr<GenericIf> name = Kiv::box(Kiv::Name("n"), Kiv::Name::_fwkType(), true);
+  auto read = [&](std::initializer_list<Ptr<GenericIf>> items) {
+    GenericIf::List const list(items);
+    return Hardware::Reflection::readArguments(list, params, "Gadget");
+  };
+  struct Case {
+    std::initializer_list<Ptr<GenericIf>> items;
+    char const* text;
+  };
+  std::vector<Case> const bad = {
+      {{}, "name"},
+      {{nullptr}, "name"},
+      {{name}, "offset"},
+      {{name, nullptr}, "offset"},
+      {{name, u32Box(4)}, "target"},
+      {{name, dblBox(4)}, "double"},
+      {{name, u32Box(4), u32Box(1)}, "U32"},
+      {{name, u32Box(4), nullptr, nullptr}, "Gadget"},
+  };
+  for (Case const& k : bad) EXPECT_EQ(raised([&] { read(k.items); }), k.text);
+  GenericIf::List const list({name, u32Box(4), handleOn(t)});
+  Hardware::Reflection::Arguments const a = Hardware::Reflection::readArguments(list, params, "Gadget");
+  EXPECT_EQ(a.value<Kiv::Name>(0), Kiv::Name("n"));
+  EXPECT_EQ(a.value<uint32_t>(1), 4u);
+  EXPECT_EQ(a.reference<Gadget>(2), t);
+  GenericIf::List const noTarget({name, u32Box(4), nullptr});
+  EXPECT_EQ(Hardware::Reflection::readArguments(noTarget, params, "Gadget").reference<Gadget>(2), nullptr);
+}
+
 }  // namespace
