@@ -379,12 +379,13 @@ TEST(HandleEngine, ArgumentListsAreReadFrontToBackWithTheirParametersTexts) {
   Param const params[] = {{"name", &Kiv::Name::_fwkType}, {"offset", &u32}, {"target", &Gadget::_fwkType, true}};
   Ptr<Gadget> t = new Gadget("t", 1);
   Ptr<GenericIf> name = Kiv::box(Kiv::Name("n"), Kiv::Name::_fwkType(), true);
-  auto read = [&](std::initializer_list<Ptr<GenericIf>> items) {
-    GenericIf::List const list(items);
+  auto read = [&](std::vector<Ptr<GenericIf>> const& items) {
+    GenericIf::List list;
+    for (Ptr<GenericIf> const& i : items) list.push(i);
     return Hardware::Reflection::readArguments(list, params, "Gadget");
   };
   struct Case {
-    std::initializer_list<Ptr<GenericIf>> items;
+    std::vector<Ptr<GenericIf>> items;
     char const* text;
   };
   std::vector<Case> const bad = {
