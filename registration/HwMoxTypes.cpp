@@ -50,7 +50,9 @@ Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
 template <class V, class Handle>
 class ValueTypeOf : public Kiv::KivType {
  public:
-  using KivType::KivType;
+  explicit ValueTypeOf(char const* fullName) : KivType(named(fullName), nullptr, nullptr) {
+    codecIs(&Kiv::codecOf<V>);
+  }
   Kiv::Ptr<Kiv::GenericIf> genericIf(void const* value, bool isConst) const override {
     return Handle::GenericIf_Is(value ? *static_cast<V const*>(value) : V(), isConst);
   }
@@ -62,17 +64,17 @@ class ValueTypeOf : public Kiv::KivType {
 
 class SystemReset_ResetType__Type : public ValueTypeOf<SystemResetType, SystemReset::ResetType_GenericIf_> {
  public:
-  SystemReset_ResetType__Type() : ValueTypeOf(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {}
+  SystemReset_ResetType__Type() : ValueTypeOf("Hardware::Mox::SystemReset::ResetType") {}
 };
 
 class NmiHandlerType__Type : public ValueTypeOf<NmiHandlerType, NmiHandlerType_GenericIf_> {
  public:
-  NmiHandlerType__Type() : ValueTypeOf(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {}
+  NmiHandlerType__Type() : ValueTypeOf("Hardware::Mox::NmiHandlerType") {}
 };
 
 class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxStatusResetCause::GenericIf_> {
  public:
-  _Type() : ValueTypeOf(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {}
+  _Type() : ValueTypeOf("Hardware::Mox::MoxStatus::ResetCause") {}
   Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::GenericIf const* args, bool) const override {
     return GenericIf_::genericIfListConstructor(Kiv::Ptr<Kiv::GenericIf const>(args));
   }
@@ -231,6 +233,7 @@ Kiv::KivType const* hwMoxType() {
 
 Kiv::KivType const* SystemReset::_fwkType_ResetType() { return hwMoxType<SystemReset_ResetType__Type>(); }
 Kiv::KivType const* _fwkType_NmiHandlerType() { return hwMoxType<NmiHandlerType__Type>(); }
+Kiv::KivType const* _fwkType_SystemResetType() { return SystemReset::_fwkType_ResetType(); }
 Kiv::KivType const* MoxStatusResetCause::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBit::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBitImpl::_fwkType() { return hwMoxType<_Type>(); }

@@ -102,6 +102,53 @@ void GenericIf::attributeReactorDel(AttributeReactor const* reactor) {
   }
 }
 
+// ---- value boxes --------------------------------------------------------------------------------
+
+Value_::Value_(KivType const* t, void const* value, bool isConst)
+    : GenericIf(isConst), type_(t), codec_(*t->codec()), slot_(inline_) {
+  if (codec_.size > kInline || codec_.align > alignof(std::max_align_t)) {
+    slot_ = ::operator new(codec_.size, std::align_val_t(codec_.align));
+  }
+  try {
+    codec_.construct(slot_);
+    if (value) codec_.copy(slot_, value);
+  } catch (...) {
+    if (slot_ != inline_) ::operator delete(slot_, std::align_val_t(codec_.align));
+    throw;
+  }
+}
+
+Value_::~Value_() {
+  codec_.destroy(slot_);
+  if (slot_ != inline_) ::operator delete(slot_, std::align_val_t(codec_.align));
+}
+
+Ptr<GenericIf> Value_::box(KivType const* t, void const* value, bool isConst) {
+  if (!t || !t->codec()) throwTypeException(typeShortName(t));
+  Ptr<GenericIf> h(new Value_(t, value, isConst));
+  h->hasNotificationActiveIs(true);
+  return h;
+}
+
+void* Value_::voidPtrIs(Ptr<KivType const> const& t) const {
+  if (!t || t.ptr() != type_) throwTypeException(typeShortName(type_));
+  return slot_;
+}
+
+Ptr<GenericIf> Value_::attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
+  constCheck(op);
+  if (op.attributeId == 0 && op.opId == AttributeOp::kEqual) {
+    if (!key) throwTypeException("kivOpArg");
+    bool const equal = codec_.equal(key->voidPtrIs(type_), slot_);
+    return Kiv::box(equal, Builtin<bool>::_fwkType(), isConst());
+  }
+  return GenericIf::attributeOp(op, key, value);
+}
+
+String8 Value_::strRep() const { return codec_.text(slot_); }
+
+void Value_::valIs(void const* value) { codec_.copy(slot_, value); }
+
 // ---- argument lists -----------------------------------------------------------------------------
 
 KivType const* GenericIf::List::_fwkType() {
@@ -241,9 +288,17 @@ KivType const* PtrInterface::NotifieeConst::_fwkType() {
   return t;
 }
 
-Ptr<GenericIf> KivType::genericIf(void const*, bool) const { return nullptr; }
+// A type with a codec boxes its values and reads them from text; the others hand out nothing.
+Ptr<GenericIf> KivType::genericIf(void const* value, bool isConst) const {
+  return codec_ ? Value_::box(this, value, isConst) : nullptr;
+}
 Ptr<GenericIf> KivType::genericIf(GenericIf const*, bool) const { return nullptr; }
-Ptr<GenericIf> KivType::genericIf(String8 const&, bool) const { return nullptr; }
+Ptr<GenericIf> KivType::genericIf(String8 const& text, bool isConst) const {
+  if (!codec_ || !codec_->read) return nullptr;
+  ValueSlot slot(*codec_);
+  codec_->read(text, slot.get());
+  return Value_::box(this, slot.get(), isConst);
+}
 Ptr<GenericIf> KivType::genericIf_(PtrInterface*, bool) const { return nullptr; }
 
 Ptr<GenericIf> KivType::genericIf(PtrInterface* object, bool isConst) {

@@ -28,12 +28,14 @@
 // member included, and keeps the collection's owner alive while it lasts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/kiv/Codec.h"
 #include "platform/kiv/Deferral.h"
 #include "platform/kiv/Entity.h"
 #include "platform/kiv/EntityText.h"
@@ -337,69 +339,35 @@ Ptr<GenericIf> genericIfFromText(String8 const& text, bool isConst, Make&& make)
 // The short name of a type object (its name's last component), "Kiv::GenericIf" for none.
 char const* typeShortName(KivType const* t);
 
-// A box holding a copy of one value of type T, tagged with the type object it was boxed as.
-// Attribute 0 with code 100 compares it with another box of the same type given as the key.
-template <class T>
+// A box holding a copy of one value, made and read through the codec of the type object it was
+// boxed as (Codec.h). Attribute 0 with code 100 compares it with another box of the same type given
+// as the key. Small values live inside the box, so boxing costs the one allocation of the box.
 class Value_ : public GenericIf {
  public:
-  Value_(T value, KivType const* type, bool isConst) : GenericIf(isConst), value_(std::move(value)), type_(type) {}
-  static Ptr<GenericIf> box(T const& value, KivType const* type, bool isConst) {
-    Ptr<GenericIf> h(new Value_(value, type, isConst));
-    h->hasNotificationActiveIs(true);
-    return h;
-  }
-
-  T const& value() const { return value_; }
-  // Overwrites the copy; checks nothing and tells nobody.
-  void valIs(T const& v) { value_ = v; }
+  // A box of a copy of *value (the type's empty value for null); t must have a codec.
+  static Ptr<GenericIf> box(KivType const* t, void const* value, bool isConst);
 
   KivType const* type() const override { return type_; }
-  void* voidPtrIs(Ptr<KivType const> const& t) const override {
-    if (t.ptr() != type_ || !type_) throwTypeException(typeShortName(type_));
-    return const_cast<T*>(&value_);
-  }
+  void* voidPtrIs(Ptr<KivType const> const& t) const override;
   Ptr<GenericIf> attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& key,
-                             Ptr<GenericIf> const& value) override {
-    constCheck(op);
-    if (op.attributeId == 0 && op.opId == AttributeOp::kEqual) {
-      if (!key) throwTypeException("kivOpArg");
-      bool const equal = *static_cast<T const*>(key->voidPtrIs(type_)) == value_;
-      return Value_<bool>::box(equal, Builtin<bool>::_fwkType(), isConst());
-    }
-    return GenericIf::attributeOp(op, key, value);
-  }
-  String8 strRep() const override {
-    if constexpr (requires(T const& v) { valueToStrep(v); }) {
-      return valueToStrep(value_);
-    } else {
-      return String8();
-    }
-  }
-  Ptr<GenericIf> clone() override { return box(value_, type_, isConst()); }
+                             Ptr<GenericIf> const& value) override;
+  String8 strRep() const override;
+  Ptr<GenericIf> clone() override { return box(type_, slot_, isConst()); }
+  using GenericIf::clone;
+  void const* slot() const { return slot_; }
+  // Overwrites the copy; checks nothing and tells nobody.
+  void valIs(void const* value);
+
+ protected:
+  ~Value_() override;
 
  private:
-  T value_;
+  Value_(KivType const* t, void const* value, bool isConst);
+  static constexpr std::size_t kInline = 32;
   KivType const* const type_;
-};
-
-// A type object whose genericIf(void const*, bool) boxes a copy of a T (a T() for null) and whose
-// genericIf(String8, bool) reads one from text.
-template <class T>
-class ValueType : public KivType {
- public:
-  using KivType::KivType;
-  Ptr<GenericIf> genericIf(void const* value, bool isConst) const override {
-    return Value_<T>::box(value ? *static_cast<T const*>(value) : T(), this, isConst);
-  }
-  Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override {
-    if constexpr (requires(String8::IteratorConst& it) { sequenceToValue(it, it, static_cast<T*>(nullptr)); } ||
-                  std::is_constructible_v<T, String8::IteratorConst&, String8::IteratorConst const&>) {
-      return Value_<T>::box(strepToValue(text, static_cast<T*>(nullptr)), this, isConst);
-    } else {
-      return KivType::genericIf(text, isConst);
-    }
-  }
-  using KivType::genericIf;
+  ValueCodec const& codec_;
+  void* slot_;
+  alignas(std::max_align_t) unsigned char inline_[kInline];
 };
 
 // Unboxes what h holds as a T of type object t: TypeException with nullText for a null h, h's own
@@ -413,6 +381,9 @@ T const& unbox(GenericIf const* h, KivType const* t, char const* nullText) {
 // Boxes v as type object t; null when the runtime has no type object for it.
 template <class T>
 Ptr<GenericIf> box(T const& v, KivType const* t, bool isConst) {
+  return t ? t->genericIf(static_cast<void const*>(&v), isConst) : nullptr;
+}
+inline Ptr<GenericIf> box(bool v, KivType const* t, bool isConst) {
   return t ? t->genericIf(static_cast<void const*>(&v), isConst) : nullptr;
 }
 
