@@ -1,7 +1,7 @@
 // The handle engine on a small entity type described by hand (the library's types get theirs from
 // their tables): the order of checks, boxing, the adapter's place and life, deferred replay in
 // attribute order, and walks that survive removals.
-#include "reflection/Handle.h"
+#include "platform/kiv/Handle.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,10 @@
 #include <vector>
 
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 
 namespace {
 
-using Hardware::Reflection::Kind;
-using Hardware::Reflection::KeyForm;
-using Hardware::Reflection::Row;
 using Kiv::GenericIf;
 using Kiv::Ptr;
 
@@ -44,6 +42,12 @@ class Gadget : public Kiv::Entity {
   void slotsIs(uint32_t k, uint32_t v) { slots_.set(*this, k, v); }
   uint32_t slotsDel(uint32_t k) { return slots_.del(*this, k); }
   auto const& slotsMap() const { return slots_.map(); }
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Gadget>("Test::Gadget", &Kiv::Entity::_fwkType, Kiv::ctorParam<&Gadget::size>(kSize, "size"),
+                                 Kiv::settable<&Gadget::level, &Gadget::levelIs>(kLevel, "level"),
+                                 Kiv::settable<&Gadget::target, &Gadget::targetIs>(kTarget, "target"),
+                                 Kiv::map<&Gadget::slots_>(kSlots, "slots"));
+  }
 
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -55,63 +59,19 @@ class Gadget : public Kiv::Entity {
   Kiv::ValueMap<Gadget, KivSlots, kSlots, Kiv::keyed<uint32_t>(&NotifieeConst::onSlots)> slots_;
 };
 
-// What the tables give the library's types: each typed handler passes the change on generically.
-struct GadgetForwarder : Gadget::Notifiee {
-  Hardware::Reflection::HandleAdapterBase* self() { return dynamic_cast<Hardware::Reflection::HandleAdapterBase*>(this); }
-  void onLevel() override { self()->kivAttributeChanged(Gadget::kLevel, nullptr); }
-  void onTarget() override { self()->kivAttributeChanged(Gadget::kTarget, nullptr); }
-  void onSlots(uint32_t k) override { self()->kivAttributeChanged(Gadget::kSlots, &k); }
-};
-
 using SlotsMap = std::remove_cvref_t<decltype(std::declval<Gadget const&>().slotsMap())>;
-Gadget& g(Kiv::PtrInterface& o) { return static_cast<Gadget&>(o); }
-Gadget const& g(Kiv::PtrInterface const& o) { return static_cast<Gadget const&>(o); }
 Kiv::KivType const* u32() { return Kiv::Builtin<unsigned int>::_fwkType(); }
 Kiv::KivType const* dbl() { return Kiv::Builtin<double>::_fwkType(); }
 
-Row const kRows[] = {
-    {.id = Gadget::kSize, .name = "size", .kind = Kind::kCtorValue, .valueType = &u32,
-     .get = [](Kiv::PtrInterface* o, bool c) { return Kiv::box(g(*o).size(), u32(), c); }},
-    {.id = Gadget::kLevel, .name = "level", .kind = Kind::kValue, .valueType = &dbl, .notified = true,
-     .get = [](Kiv::PtrInterface* o, bool c) { return Kiv::box(g(*o).level(), dbl(), c); },
-     .set = [](Kiv::PtrInterface& o, void const* v) { g(o).levelIs(*static_cast<double const*>(v)); }},
-    {.id = Gadget::kTarget, .name = "target", .kind = Kind::kReference, .valueType = &Gadget::_fwkType, .notified = true,
-     .get = [](Kiv::PtrInterface* o, bool c) { return Kiv::KivType::genericIf(g(*o).target().ptr(), c); },
-     .set = [](Kiv::PtrInterface& o, void const* v) {
-       g(o).targetIs(Ptr<Gadget>(dynamic_cast<Gadget*>(static_cast<Kiv::PtrInterface*>(const_cast<void*>(v)))));
-     }},
-    {.id = Gadget::kSlots, .name = "slots", .kind = Kind::kValueMap, .valueType = &u32, .keyType = &u32,
-     .keyForm = KeyForm::kU32, .nullKeyText = "kiv_index", .notified = true,
-     .find = [](Kiv::PtrInterface& o, void const* k, bool c) {
-       return Kiv::box(g(o).slots(*static_cast<uint32_t const*>(k)), u32(), c);
-     },
-     .exists = [](Kiv::PtrInterface const& o, void const* k) {
-       return g(o).slotsMap().find(*static_cast<uint32_t const*>(k)) != nullptr;
-     },
-     .count = [](Kiv::PtrInterface const& o) { return g(o).slotsMap().size(); },
-     .version = [](Kiv::PtrInterface const& o) { return g(o).slotsMap().version(); },
-     .insert = [](Kiv::PtrInterface& o, void const* k, void const* v) {
-       g(o).slotsIs(*static_cast<uint32_t const*>(k), *static_cast<uint32_t const*>(v));
-     },
-     .del = [](Kiv::PtrInterface& o, void const* k, bool c) {
-       return Kiv::box(g(o).slotsDel(*static_cast<uint32_t const*>(k)), u32(), c);
-     },
-     .walkFirst = [](Kiv::PtrInterface const* o) { return Kiv::HashWalk::first(o ? &g(*o).slotsMap() : nullptr, o); },
-     .walkAt = [](Kiv::PtrInterface const* o, void const* k) {
-       return Kiv::HashWalk::at(o ? &g(*o).slotsMap() : nullptr, o, *static_cast<uint32_t const*>(k));
-     },
-     .walkKey = [](Kiv::HashWalk const& w) -> Ptr<GenericIf const> {
-       return Kiv::box(w.member<SlotsMap>()->key, u32(), true);
-     },
-     .walkValue = [](Kiv::HashWalk const& w, bool c) { return Kiv::box(w.member<SlotsMap>()->value, u32(), c); }},
-};
+Kiv::Reflect::TypeDesc const& gadgetDesc() {
+  static Kiv::Reflect::TypeDesc const d(Kiv::tableOf<Gadget>(), {},
+                                        {&Gadget::_fwkType, &Kiv::Entity::_fwkType, &Kiv::PtrInterface::_fwkType});
+  return d;
+}
 
-Hardware::Reflection::TypeDesc const kGadget{
-    "Gadget", &Gadget::_fwkType, {&Gadget::_fwkType, &Kiv::Entity::_fwkType, &Kiv::PtrInterface::_fwkType}, kRows};
-
-class GadgetHandle : public Hardware::Reflection::Handle<Gadget, GadgetHandle, GadgetForwarder> {
+class GadgetHandle : public Kiv::Reflect::Handle<Gadget, GadgetHandle> {
  public:
-  GadgetHandle(Ptr<Gadget> const& e, bool isConst) : Handle(kGadget, e, isConst) {}
+  GadgetHandle(Ptr<Gadget> const& e, bool isConst) : Handle(gadgetDesc(), e, isConst) {}
 };
 
 // Its type object hands out its handles, as the library's type objects do.
@@ -375,14 +335,14 @@ TEST(HandleEngine, AWalkSurvivesTheRemovalOfItsMemberAndOutlivesARebinding) {
 }
 
 TEST(HandleEngine, ArgumentListsAreReadFrontToBackWithTheirParametersTexts) {
-  using Hardware::Reflection::Param;
+  using Kiv::Reflect::Param;
   Param const params[] = {{"name", &Kiv::Name::_fwkType}, {"offset", &u32}, {"target", &Gadget::_fwkType, true}};
   Ptr<Gadget> t = new Gadget("t", 1);
   Ptr<GenericIf> name = Kiv::box(Kiv::Name("n"), Kiv::Name::_fwkType(), true);
   auto read = [&](std::vector<Ptr<GenericIf>> const& items) {
     GenericIf::List list;
     for (Ptr<GenericIf> const& i : items) list.push(i);
-    return Hardware::Reflection::readArguments(list, params, "Gadget");
+    return Kiv::Reflect::readArguments(list, params, "Gadget");
   };
   struct Case {
     std::vector<Ptr<GenericIf>> items;
@@ -400,12 +360,12 @@ TEST(HandleEngine, ArgumentListsAreReadFrontToBackWithTheirParametersTexts) {
   };
   for (Case const& k : bad) EXPECT_EQ(raised([&] { read(k.items); }), k.text);
   GenericIf::List const list({name, u32Box(4), handleOn(t)});
-  Hardware::Reflection::Arguments const a = Hardware::Reflection::readArguments(list, params, "Gadget");
+  Kiv::Reflect::Arguments const a = Kiv::Reflect::readArguments(list, params, "Gadget");
   EXPECT_EQ(a.value<Kiv::Name>(0), Kiv::Name("n"));
   EXPECT_EQ(a.value<uint32_t>(1), 4u);
   EXPECT_EQ(a.reference<Gadget>(2), t);
   GenericIf::List const noTarget({name, u32Box(4), nullptr});
-  EXPECT_EQ(Hardware::Reflection::readArguments(noTarget, params, "Gadget").reference<Gadget>(2), nullptr);
+  EXPECT_EQ(Kiv::Reflect::readArguments(noTarget, params, "Gadget").reference<Gadget>(2), nullptr);
 }
 
 }  // namespace

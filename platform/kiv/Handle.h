@@ -11,9 +11,9 @@
 // entity first; an adapter that outlives its handle forwards nothing.
 #pragma once
 
-#include "reflection/Engine.h"
+#include "platform/kiv/HandleEngine.h"
 
-namespace Hardware::Reflection {
+namespace Kiv::Reflect {
 
 // The adapter of a handle on an E: a reactor of E's own reactor base, so it is linked and told as
 // any reactor of E is.
@@ -26,7 +26,9 @@ class HandleAdapter final : public Reactor, public HandleAdapterBase {
     return a;
   }
 
-  Kiv::PtrInterface::NotifieeConst& reactor() override { return *this; }
+  PtrInterface::NotifieeConst& reactor() override { return *this; }
+  // Every change of the entity, through the generic change hook.
+  void onKivChange(AttributeId id, void const* key) override { kivAttributeChanged(id, key); }
   void hasNotificationActiveIs(bool active) override { activeIs(active); }
   void onNotificationException(AttributeId id) override {
     if (handle()) handle()->NotifieeConst::onNotificationException(id);
@@ -44,11 +46,12 @@ class HandleAdapter final : public Reactor, public HandleAdapterBase {
   }
 
  protected:
-  Kiv::PtrInterface const* kivReactorObject() const override { return handle(); }
+  PtrInterface const* kivReactorObject() const override { return handle(); }
 
  private:
   HandleAdapter(Ptr<E> const& entity, EntityHandle* handle) {
     handleIs(handle);
+    this->kivHearsEveryChangeIs(true);
     this->isRegisteredNotifieeIs(true);
     this->notifierIs(entity);
     this->isWeakReferenceIs(true);
@@ -72,7 +75,7 @@ class Handle : public EntityHandle {
   }
   using GenericIf::clone;
   // What a type object's genericIf_ makes: a new handle on object as an E (none for another type).
-  static Ptr<GenericIf> make(Kiv::PtrInterface* object, bool isConst) {
+  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
     Ptr<E> e(dynamic_cast<E*>(object));
     Ptr<GenericIf> h(new Self(e, isConst));
     h->hasNotificationActiveIs(true);
@@ -80,7 +83,7 @@ class Handle : public EntityHandle {
   }
 
  protected:
-  bool holdsType(Kiv::PtrInterface const* object) const override { return dynamic_cast<E const*>(object) != nullptr; }
+  bool holdsType(PtrInterface const* object) const override { return dynamic_cast<E const*>(object) != nullptr; }
 };
 
 // The handle of a counted object that is no entity (a reactor): it holds the object counted, has no
@@ -89,11 +92,11 @@ template <class R, class Self>
 class ObjectHandle : public Kiv::GenericIfPtrInterface {
  public:
   ObjectHandle(TypeDesc const& desc, R* object, bool isConst)
-      : GenericIfPtrInterface(Ptr<Kiv::PtrInterface>(object), isConst), desc_(&desc) {}
+      : GenericIfPtrInterface(Ptr<PtrInterface>(object), isConst), desc_(&desc) {}
 
   R* obj() const { return static_cast<R*>(kivObject()); }
   // Rebinds the handle to another object (null: none); the same one changes nothing.
-  void objIs(R* object) { notifierIs(Ptr<Kiv::PtrInterface const>(object)); }
+  void objIs(R* object) { notifierIs(Ptr<PtrInterface const>(object)); }
 
   KivType const* type() const override { return desc_->type(); }
   void* voidPtrIs(Ptr<KivType const> const& t) const override { return acceptedAs(*desc_, kivObject(), t.ptr()); }
@@ -109,7 +112,7 @@ class ObjectHandle : public Kiv::GenericIfPtrInterface {
   }
   Ptr<GenericIf> clone() override { return make(obj(), isConst()); }
   using GenericIf::clone;
-  static Ptr<GenericIf> make(Kiv::PtrInterface* object, bool isConst) {
+  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
     Ptr<GenericIf> h(new Self(dynamic_cast<R*>(object), isConst));
     h->hasNotificationActiveIs(true);
     return h;
@@ -119,4 +122,4 @@ class ObjectHandle : public Kiv::GenericIfPtrInterface {
   TypeDesc const* desc_;
 };
 
-}  // namespace Hardware::Reflection
+}  // namespace Kiv::Reflect
