@@ -177,7 +177,7 @@ class ObjectHandle : public Kiv::GenericIfPtrInterface {
   KivType const* type() const override { return desc_->type(); }
   void* voidPtrIs(Ptr<KivType const> const& t) const override { return acceptedAs(*desc_, kivObject(), t.ptr()); }
   AttributeId attributeId(Kiv::String8 name) const override {
-    if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
+    if (Kiv::KivAttr const* a = type()->attribute(name)) return a->id();
     return GenericIfPtrInterface::attributeId(std::move(name));
   }
   Ptr<GenericIf> attributeOp(Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) override {
