@@ -436,6 +436,24 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   EXPECT_EQ(uf->attributeOp({263, 129}, nullptr, nullptr), nullptr);
 }
 
+TEST(ReflectiveWalk, AHandleFromTextIsFoundThroughTheLiveEntities) {
+  Tree tree;
+  Ptr<GenericIf> h = FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/fr')"), true);
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(h->isConst());
+  EXPECT_EQ(h->voidPtrIs(FlashRate::_fwkType()), static_cast<Kiv::PtrInterface*>(tree.mox->flashRate("fr").ptr()));
+  // Another type's entity, trailing text, an address: the conversion's errors; nothing is made.
+  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/lb')"), false), Kiv::RangeException);
+  EXPECT_EQ(raised([] { FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/fr') "), false); }),
+            "junk at column 28 deserializing FlashRate('/config/mox0/fr') ");
+  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("0x5555deadbeef"), false), Kiv::RangeException);
+  // A name no live entity has gives a handle on none.
+  Ptr<GenericIf> none = FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/gone')"), false);
+  EXPECT_EQ(none->voidPtrIs(FlashRate::_fwkType()), nullptr);
+  EXPECT_THROW(IrqHamImplPresentReactor::_fwkType()->genericIf(Kiv::String8("IrqHamImplPresentReactor('/x')"), false),
+               Kiv::RangeException);
+}
+
 TEST(ReflectiveWalk, ProceduresRunAndTheResetIsWritten) {
   Tree tree;
   Ptr<GenericIf> impl = Kiv::KivType::genericIf(tree.byType["InterruptBlockBitImpl"].ptr(), true);
