@@ -208,7 +208,9 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
     for (ReflectTest::Attr const& a : type.attrs) {
       SCOPED_TRACE(a.name);
       Op const get{a.id, 0};
-      if (std::string_view(a.name) != "notifier") EXPECT_EQ(h->attributeId(a.name), a.id);
+      if (std::string_view(a.name) != "notifier") {
+        EXPECT_EQ(h->attributeId(a.name), a.id);
+      }
       // A const handle refuses every modifying code, before anything else.
       for (int code : {128, 129, 130}) {
         EXPECT_EQ(raised([&] { c->attributeOp({a.id, code}, nullptr, nullptr); }), "attempting to modify a const instance");
@@ -272,8 +274,12 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
         ASSERT_TRUE(got);
         EXPECT_EQ(std::string(got->type()->shortName()), a.box);
       }
-      if (got) EXPECT_EQ(got->isConst(), a.constTarget);
-      if (Ptr<GenericIf> gotConst = c->attributeOp(get, nullptr, nullptr)) EXPECT_TRUE(gotConst->isConst());
+      if (got) {
+        EXPECT_EQ(got->isConst(), a.constTarget);
+      }
+      if (Ptr<GenericIf> gotConst = c->attributeOp(get, nullptr, nullptr)) {
+        EXPECT_TRUE(gotConst->isConst());
+      }
       if (a.kind == K::kChild) {
         EXPECT_EQ(raised([&] { h->attributeOp({a.id, 128}, nullptr, nullptr); }), "Kiv::GenericIf::List_");
       }
