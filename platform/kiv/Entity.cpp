@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/kiv/StreamAdapter.h"
+
 namespace Kiv {
 
 // ---- reactor base -------------------------------------------------------------------------

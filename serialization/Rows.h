@@ -1,0 +1,77 @@
+// The engine's rows, made from a type's description (platform/kiv/Table.h): one TableRow per
+// logged attribute, acting on the entity only through the description's hooks (the class's own
+// operations) and on values only through their codecs.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/kiv/Table.h"
+#include "serialization/AttrLogAdapter.h"
+
+namespace Hardware::AttrLog {
+
+// The description of the type t, found by its type object; null for a type without one.
+Kiv::TypeTable const* tableOfType(Kiv::KivType const* t);
+// Whether entity e is of type t or of a type derived from it.
+bool isA(Entity const& e, Kiv::KivType const* t);
+
+class TableRow : public Row {
+ public:
+  // kind is what the engine makes of the row (a settable text travels in pieces).
+  TableRow(Kiv::AttrRow const& row, Kind kind);
+  Kiv::AttrRow const& attr() const { return row_; }
+
+  Form form() const override;
+  void write(Adapter& sa, Entity const& e) const override;
+  void read(Adapter& sa, In& in, Entity& e, bool apply) const override;
+
+  Kiv::String8 text(Entity const& e) const override;
+  void textIs(Entity& e, Kiv::String8 const& t) const override;
+
+  std::vector<Key> keys(Entity const& e) const override;
+  bool present(Entity const& e, Key const& k) const override;
+  Form memberForm() const override;
+  Form deletionForm() const override;
+  void writeMember(Adapter& sa, Entity const& e, Key const& k) const override;
+  void writeDeletion(Adapter& sa, Key const& k) const override;
+  Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override;
+  Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
+  void del(Adapter& sa, Entity& e, Key const& k) const override;
+  Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return child(e, k); }
+
+  // The engine's key of a key slot of this row, and the other way round.
+  Key keyOf(void const* slot) const override;
+  void keyInto(Key const& k, void* slot) const;
+
+ private:
+  Ptr<Entity> child(Entity const& e, Key const& k) const;
+  void writeChild(Adapter& sa, Entity const& child) const;
+
+  Kiv::AttrRow const& row_;
+  bool keyInValue_;  // a map whose key is a field of its value sends the value alone
+  Form form_, memberForm_, deletionForm_;
+};
+
+// A settable attribute that is not on the log: a record for it is skipped by its length and
+// changes nothing.
+class IgnoredRow : public Row {
+ public:
+  explicit IgnoredRow(AttributeId id) : Row(id, Kind::kIgnored) {}
+  void read(Adapter&, In& in, Entity&, bool) const override { in.nextBytes(in.remaining()); }
+};
+
+// The id a child's instantiation record ends with, checked before anything is applied: one the
+// peer may give and that names no other entity on the log.
+Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing);
+
+// Writes the constructor arguments of entity e after its name, each with its codec, a reference
+// as the entity's id on the log (announced when it has none).
+void writeArguments(Adapter& sa, Entity const& e);
+
+// The rows of type t that go on the log: its own and its base types', in attribute order; ids in
+// skip are left out, ids in ignore are taken as IgnoredRow.
+std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                                std::vector<AttributeId> const& ignore);
+
+}  // namespace Hardware::AttrLog
