@@ -440,6 +440,17 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   EXPECT_EQ(tree.mox->userFpgaConfig("uf")->statusBlock()->offset(), 0x40u);
   EXPECT_TRUE(uf->attributeOp({263, 129}, nullptr, nullptr));
   EXPECT_EQ(uf->attributeOp({263, 129}, nullptr, nullptr), nullptr);
+  // Cfp2Config's mdioAhamDesc from (name, accelerator, bus, port).
+  Ptr<GenericIf> cfp2 = Kiv::KivType::genericIf(tree.mox->cfp2Config("cfp2").ptr(), false);
+  Ptr<GenericIf> accel = Kiv::box(Hardware::TolbusAccelId(5), Hardware::TolbusAccelId::_fwkType(), false);
+  Ptr<GenericIf> bus = Kiv::box(Hardware::Mdio::BusId(6), Hardware::Mdio::BusId::_fwkType(), false);
+  Ptr<GenericIf> port = Kiv::box(Hardware::Mdio::PortAddr(7), Hardware::Mdio::PortAddr::_fwkType(), false);
+  EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus})); }), "portAddr");
+  EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus, port, port})); }),
+            "mdioAhamDesc");
+  Ptr<GenericIf> desc = cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a2"), accel, bus, port}));
+  ASSERT_TRUE(desc);
+  EXPECT_EQ(tree.mox->cfp2Config("cfp2")->mdioAhamDesc()->busId(), Hardware::Mdio::BusId(6));
 }
 
 TEST(ReflectiveWalk, AHandleFromTextIsFoundThroughTheLiveEntities) {
