@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/kiv/AttrLog.h"
+#include "platform/kiv/Handle.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
@@ -117,5 +118,10 @@ class NamedLoggedType : public LoggedType<E> {
     return Kiv::Ptr<Kiv::Entity>(new E(name));
   }
 };
+
+// A type object that also hands out its type's reflective handles (E::GenericIf_) and, with
+// kList, builds the type's entities from argument lists.
+template <class E, template <class> class T, bool kList = false>
+using Reflected = Kiv::Reflect::Reflective<E, typename E::GenericIf_, T<E>, kList>;
 
 }  // namespace Hardware::Mox::creation

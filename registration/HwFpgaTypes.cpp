@@ -3,6 +3,7 @@
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
 #include "serialization/ChildAdapters.h"
+#include "reflection/Handles.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
@@ -10,14 +11,15 @@ namespace Hardware {
 
 using Mox::creation::DescribedType;
 using Mox::creation::LoggedType;
+using Mox::creation::Reflected;
 
-class SetClearGpo::_Type : public LoggedType<SetClearGpo> {};
-class SetClearGpoImpl::_Type : public DescribedType<SetClearGpoImpl> {};
-class RegisterGpo::_Type : public LoggedType<RegisterGpo> {};
-class RegisterGpoImpl::_Type : public DescribedType<RegisterGpoImpl> {};
-class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock> {};
-class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock> {};
-class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
+class SetClearGpo::_Type : public Reflected<SetClearGpo, LoggedType> {};
+class SetClearGpoImpl::_Type : public Reflected<SetClearGpoImpl, DescribedType> {};
+class RegisterGpo::_Type : public Reflected<RegisterGpo, LoggedType> {};
+class RegisterGpoImpl::_Type : public Reflected<RegisterGpoImpl, DescribedType> {};
+class UserFpgaStatusBlock::_Type : public Reflected<UserFpgaStatusBlock, LoggedType> {};
+class UserFpgaProgrammingBlock::_Type : public Reflected<UserFpgaProgrammingBlock, LoggedType> {};
+class HwFpgaBogon::_Type : public Reflected<HwFpgaBogon, LoggedType> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {

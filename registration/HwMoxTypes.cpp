@@ -24,6 +24,8 @@
 #include "platform/neighbours/Temperature.h"
 #include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
+#include "reflection/Handles.h"
+#include "reflection/ValueHandles.h"
 #include "registration/Registration.h"
 
 namespace Hardware::Mox {
@@ -31,54 +33,75 @@ namespace Hardware::Mox {
 using creation::DescribedType;
 using creation::LoggedType;
 using creation::NamedLoggedType;
+using creation::Reflected;
 
 // ---- the value types: no base, no creation by type ----------------------------------------------
 
-class SystemReset_ResetType__Type : public DescribedType<SystemResetType> {};
-class NmiHandlerType__Type : public DescribedType<NmiHandlerType> {};
-class MoxStatusResetCause::_Type : public DescribedType<MoxStatusResetCause> {};
+// Each boxes a stored 32-bit value (0 for none) into its value handle, unchecked, and reads one from
+// text through the type's own reader; the reset cause also builds one from an argument list.
+template <class V, class Handle>
+class ValueTypeOf : public DescribedType<V> {
+ public:
+  Kiv::Ptr<Kiv::GenericIf> genericIf(void const* value, bool isConst) const override {
+    return Handle::GenericIf_Is(value ? *static_cast<V const*>(value) : V(), isConst);
+  }
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::String8 const& text, bool isConst) const override {
+    return Handle::GenericIf_Is(Kiv::strepToValue(text, static_cast<V*>(nullptr)), isConst);
+  }
+  using Kiv::KivType::genericIf;
+};
+
+class SystemReset_ResetType__Type : public ValueTypeOf<SystemResetType, SystemReset::ResetType_GenericIf_> {};
+class NmiHandlerType__Type : public ValueTypeOf<NmiHandlerType, NmiHandlerType_GenericIf_> {};
+class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxStatusResetCause::GenericIf_> {
+ public:
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::GenericIf const* args, bool) const override {
+    return GenericIf_::genericIfListConstructor(Kiv::Ptr<Kiv::GenericIf const>(args));
+  }
+  using ValueTypeOf::genericIf;
+};
 
 // ---- the entity types: created from an attribute log, some also from a name alone ----------------
 
-class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit> {};
-class InterruptBlockBitImpl::_Type : public DescribedType<InterruptBlockBitImpl> {};
-class SystemReset::_Type : public LoggedType<SystemReset> {};
-class DriverConfig::_Type : public LoggedType<DriverConfig> {};
-class FlashRate::_Type : public LoggedType<FlashRate> {};
-class LedBlock::_Type : public LoggedType<LedBlock> {};
-class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig> {};
-class MoxTempSensorConfig::_Type : public LoggedType<MoxTempSensorConfig> {};
-class UserFpgaError::_Type : public LoggedType<UserFpgaError> {};
-class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig> {
+class InterruptBlockBit::_Type : public Reflected<InterruptBlockBit, LoggedType> {};
+class InterruptBlockBitImpl::_Type : public Reflected<InterruptBlockBitImpl, DescribedType> {};
+class SystemReset::_Type : public Reflected<SystemReset, LoggedType> {};
+class DriverConfig::_Type : public Reflected<DriverConfig, LoggedType> {};
+class FlashRate::_Type : public Reflected<FlashRate, LoggedType> {};
+class LedBlock::_Type : public Reflected<LedBlock, LoggedType, true> {};
+class ExtResetCauseConfig::_Type : public Reflected<ExtResetCauseConfig, LoggedType> {};
+class MoxTempSensorConfig::_Type : public Reflected<MoxTempSensorConfig, LoggedType> {};
+class UserFpgaError::_Type : public Reflected<UserFpgaError, LoggedType> {};
+class UserFpgaConfig::_Type : public Reflected<UserFpgaConfig, LoggedType> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {};
-class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig> {};
-class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig> {};
-class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {};
-class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig> {};
-class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {};
-class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig> {};
-class MboConfig::_Type : public LoggedType<MboConfig> {};
-class MboStatus::_Type : public NamedLoggedType<MboStatus> {};
-class Cfp2Config::_Type : public LoggedType<Cfp2Config> {
+class UserFpgaStatus::_Type : public Reflected<UserFpgaStatus, LoggedType> {};
+class MoxXcvrConfig::_Type : public Reflected<MoxXcvrConfig, LoggedType> {};
+class SfpPlusConfig::_Type : public Reflected<SfpPlusConfig, LoggedType, true> {};
+class SfpPlusStatus::_Type : public Reflected<SfpPlusStatus, NamedLoggedType, true> {};
+class QsfpPlusConfig::_Type : public Reflected<QsfpPlusConfig, LoggedType, true> {};
+class QsfpPlusStatus::_Type : public Reflected<QsfpPlusStatus, NamedLoggedType, true> {};
+class MicroblazeConfig::_Type : public Reflected<MicroblazeConfig, LoggedType, true> {};
+class MboConfig::_Type : public Reflected<MboConfig, LoggedType, true> {};
+class MboStatus::_Type : public Reflected<MboStatus, NamedLoggedType, true> {};
+class Cfp2Config::_Type : public Reflected<Cfp2Config, LoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {};
-class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {};
-class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {};
-class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {};
-class MoxConfig::_Type : public LoggedType<MoxConfig> {};
-class Config::_Type : public NamedLoggedType<Config> {};
-class Status::_Type : public NamedLoggedType<Status> {};
+class Cfp2Status::_Type : public Reflected<Cfp2Status, NamedLoggedType, true> {};
+class ModeControlBlock::_Type : public Reflected<ModeControlBlock, LoggedType> {};
+class VoltageRailBlock::_Type : public Reflected<VoltageRailBlock, LoggedType> {};
+class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {};
+class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {};
+class Config::_Type : public Reflected<Config, NamedLoggedType, true> {};
+class Status::_Type : public Reflected<Status, NamedLoggedType, true> {};
 
 // ---- the lazy getters -------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
   };
   class Notifiee : public Kiv::NotifieeOf<ExtResetCauseConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ExtResetCauseConfig>;
 

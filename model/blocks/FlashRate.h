@@ -22,6 +22,7 @@ class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<FlashRate, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<FlashRate>;
 

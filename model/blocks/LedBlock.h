@@ -25,6 +25,7 @@ class LedBlock : public Kiv::EntityOf<LedBlock>, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<LedBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<LedBlock>;
 

@@ -20,6 +20,7 @@ class MicroblazeConfig : public Kiv::EntityOf<MicroblazeConfig> {
   class NotifieeConst : public Kiv::NotifieeConstOf<MicroblazeConfig> {};
   class Notifiee : public Kiv::NotifieeOf<MicroblazeConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MicroblazeConfig>;
 

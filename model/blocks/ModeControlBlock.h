@@ -24,6 +24,7 @@ class ModeControlBlock : public Kiv::EntityOf<ModeControlBlock> {
   };
   class Notifiee : public Kiv::NotifieeOf<ModeControlBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ModeControlBlock>;
 

@@ -29,6 +29,7 @@ class MoxTempSensorConfig : public Kiv::EntityOf<MoxTempSensorConfig>, public Ki
   };
   class Notifiee : public Kiv::NotifieeOf<MoxTempSensorConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxTempSensorConfig>;
 

@@ -22,12 +22,14 @@ class SystemReset : public Kiv::EntityOf<SystemReset> {
   static constexpr Kiv::AttributeId kReset = 261;
 
   using ResetType = SystemResetType;
+  class ResetType_GenericIf_;  // the value handle of ResetType (reflection/ValueHandles.h)
   static ResetType ResetTypeInstance(unsigned int v) { return resetTypeInstance(v); }
   static ResetType ResetTypeInstance(Kiv::String8 v) { return resetTypeInstance(v); }
 
   class NotifieeConst : public Kiv::NotifieeConstOf<SystemReset> {};
   class Notifiee : public Kiv::NotifieeOf<SystemReset, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SystemReset>;
 

@@ -29,6 +29,7 @@ class VoltageRailBlock : public Kiv::EntityOf<VoltageRailBlock>, public Kiv::Has
   };
   class Notifiee : public Kiv::NotifieeOf<VoltageRailBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<VoltageRailBlock>;
 

@@ -66,6 +66,7 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
   };
   class Notifiee : public Kiv::NotifieeOf<DriverConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<DriverConfig>;
 

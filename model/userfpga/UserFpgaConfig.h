@@ -26,6 +26,7 @@ class UserFpgaError : public Kiv::EntityOf<UserFpgaError> {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaError, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaError>;
 
@@ -77,6 +78,7 @@ class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLin
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaConfig>;
 

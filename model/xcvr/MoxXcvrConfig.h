@@ -38,6 +38,7 @@ class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxXcvrConfig>;
 
@@ -108,6 +109,7 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   };
   class Notifiee : public Kiv::NotifieeOf<SfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SfpPlusConfig>;
 
@@ -135,6 +137,7 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   };
   class Notifiee : public Kiv::NotifieeOf<QsfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<QsfpPlusConfig>;
 
@@ -165,6 +168,7 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   };
   class Notifiee : public Kiv::NotifieeOf<MboConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MboConfig>;
 
@@ -207,6 +211,7 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   };
   class Notifiee : public Kiv::NotifieeOf<Cfp2Config, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Cfp2Config>;
 

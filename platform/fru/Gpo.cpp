@@ -1,6 +1,8 @@
 // The output bases.
 #include "platform/fru/Gpo.h"
 
+#include "platform/kiv/Handle.h"
+
 #include "platform/kiv/Text.h"
 
 namespace Fru {
@@ -48,12 +50,12 @@ void Gpo::implIs(Kiv::Ptr<GpoImpl> const& impl) const {
 Gpo::~Gpo() = default;
 
 Kiv::KivType const* Gpo::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<Gpo>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<Gpo, Kiv::Reflect::ReflectiveType<Gpo>>();
   return type;
 }
 
 Kiv::KivType const* GpoImpl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<GpoImpl>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<GpoImpl, Kiv::Reflect::ReflectiveType<GpoImpl>>();
   return type;
 }
 

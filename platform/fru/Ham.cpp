@@ -1,6 +1,8 @@
 // Hardware-access methods and their implementations.
 #include "platform/fru/Ham.h"
 
+#include "platform/kiv/Handle.h"
+
 #include <cerrno>
 
 #include "platform/kiv/Activity.h"
@@ -92,7 +94,7 @@ void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr
 }
 
 Kiv::KivType const* HamImpl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<HamImpl>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<HamImpl, Kiv::Reflect::ReflectiveType<HamImpl>>();
   return type;
 }
 
@@ -149,7 +151,7 @@ HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
 Ham::~Ham() { dropFollower(); }
 
 Kiv::KivType const* Ham::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<Ham>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<Ham, Kiv::Reflect::ReflectiveType<Ham>>();
   return type;
 }
 

@@ -1,6 +1,8 @@
 // The interrupt-bit bases.
 #include "platform/fru/IntCtrl.h"
 
+#include "platform/kiv/Handle.h"
+
 namespace Fru {
 
 
@@ -36,14 +38,14 @@ void IntCtrl::implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const {
 IntCtrl::~IntCtrl() = default;
 
 Kiv::KivType const* IntCtrl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrl>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrl, Kiv::Reflect::ReflectiveType<IntCtrl>>();
   return type;
 }
 
 IntCtrlImpl::~IntCtrlImpl() { fileDescriptorDel(); }
 
 Kiv::KivType const* IntCtrlImpl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrlImpl>();
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrlImpl, Kiv::Reflect::ReflectiveType<IntCtrlImpl>>();
   return type;
 }
 

@@ -24,12 +24,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kiv/Deferral.h"
 #include "platform/kiv/Entity.h"
 #include "platform/kiv/String.h"
 
 namespace Kiv {
 
 class Dir;
+class GenericIf;
 struct ValueCodec;
 namespace NboAttrLog {
 class In;
@@ -280,6 +282,8 @@ class KivType : public PtrInterface {
   KivTypeAttr* typeAttr() const { return typeAttr_.ptr(); }
   // By name in this type's scope, null when none.
   KivAttr const* attribute(Name const& name) const;
+  // The same for a text that is not a name (a reflective lookup), with the hash it holds already.
+  KivAttr const* attribute(String8 const& name) const;
   KivAttr const* attribute(std::string_view name) const;
   KivAttr const* attribute(char const* name) const { return attribute(std::string_view(name)); }
   KivAttr const* attribute(std::string const& name) const { return attribute(std::string_view(name)); }
@@ -320,6 +324,20 @@ class KivType : public PtrInterface {
   // adapter, does nothing.
   virtual void childAttrLogIs(Ptr<KivAttr const> const& attr, Ptr<PtrInterface> const& child,
                               Ptr<NboAttrLog::Out> const& out) const;
+
+  // ---- reflective handles (GenericIf.h) ---------------------------------------------------
+  // A box holding a copy of the value at `value` (value types; null: the type's zero value).
+  virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
+  // A new object or value built from a reflective argument list (types with a list constructor).
+  virtual Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const;
+  // A handle on the object or value a text denotes.
+  virtual Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const;
+  // A handle on an existing object of this type (entity, implementation and reactor types).
+  virtual Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const;
+  // The runtime's own answer to all four: null, no handle of that kind for this type.
+  // The handle of an object, made by the object's own type object; null for null.
+  static Ptr<GenericIf> genericIf(PtrInterface* object, bool isConst);
+  static Ptr<GenericIf const> genericIf(PtrInterface const* object);
 
   // The runtime's node for a full type name (Registry.h).
   static void typeNodeIs(KivType const* type, Name const& fullName);
@@ -400,10 +418,6 @@ struct U1 {
   static KivType const* _fwkType();
 };
 
-// The activity setting every reactor carries (kivFwkActivity).
-struct ActivityConfig {
-  static KivType const* _fwkType();
-};
 
 // A new type object's codec, set as it is made: static KivType const* t = withCodec(new KivType(...), &codecOf<X>).
 inline KivType* withCodec(KivType* type, ValueCodec const* codec) {

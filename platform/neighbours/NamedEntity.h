@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "platform/kiv/Table.h"
+#include "platform/kiv/Handle.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -23,9 +24,9 @@ class NamedEntity : public Kiv::Entity {
  public:
   class NotifieeConst : public Kiv::NotifieeConstOf<E> {};
   class Notifiee : public Kiv::NotifieeOf<E, NotifieeConst> {};
-  class _Type : public Kiv::KivType {
+  class _Type : public Kiv::Reflect::ReflectiveType<E> {
    public:
-    explicit _Type(char const* name) : KivType(name, {}) {}
+    explicit _Type(char const* name) : Kiv::Reflect::ReflectiveType<E>(name, {}) {}
   };
 
   explicit NamedEntity(Kiv::Name const& name) : Entity(name) {}
