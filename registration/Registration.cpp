@@ -72,17 +72,17 @@ void copyInherited(IntrospectionReactor& reactor, KivType* type, KivType const* 
 void definePlain(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
   Ptr<KivType> const key = typeOf(row.keyType);
   Ptr<KivType> const value = typeOf(row.valueType);
-  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), Name(row.name), value, key, {row.flags.w0, row.flags.w1},
+  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), Name::lasting(row.name), value, key, {row.flags.w0, row.flags.w1},
                                   row.flags.introspection, row.id);
 }
 
 // Single children, keyed collections and procedures: made through the type's attribute scope.
 void defineThroughScope(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
   Kiv::KivTypeAttr* scope = type->typeAttr();
-  Name const name(row.name);
+  Name const name = Name::lasting(row.name);
   scope->attrDel(name);
   bool const keyed = row.keyed();
-  Name const keyAttrName(row.keyAttrName ? row.keyAttrName : "name");
+  Name const keyAttrName = Name::lasting(row.keyAttrName ? row.keyAttrName : "name");
   Ptr<KivAttr const> keyAttr;
   if (keyed) keyAttr = scope->attr(keyAttrName);
   Ptr<KivType> const value = typeOf(row.valueType);
@@ -90,8 +90,8 @@ void defineThroughScope(IntrospectionReactor& reactor, KivType* type, Kiv::AttrR
   keyAttr = nullptr;
   if (keyed) attr->keyTypeIs(typeOf(row.keyType).ptr());
   for (Kiv::CtorArg const& arg : row.ctorArgs) {
-    attr->constructorArgNameQEnq(Name(arg.name));
-    attr->constructorArgTypeQEnq(Name(arg.typeName));
+    attr->constructorArgNameQEnq(Name::lasting(arg.name));
+    attr->constructorArgTypeQEnq(Name::lasting(arg.typeName));
   }
   if (keyed) attr->keyAttrNameIs(keyAttrName);
   // A collection whose members the owner makes from their arguments takes no key option.
@@ -104,7 +104,7 @@ void defineThroughScope(IntrospectionReactor& reactor, KivType* type, Kiv::AttrR
 // An enum's value attribute: the enumerator's number, read-only, of the enum's own type. It lives in
 // the type's scope only, so the attribute queue keeps the enumerators alone.
 void giveEnumItsValue(KivType* type) {
-  Name const value("value");
+  Name const value = Name::lasting("value");
   if (type->typeAttr()->attr(value)) return;
   type->typeAttr()->attrIs(value, Ptr<KivType>(type), nullptr, nullptr, KivAttr::flagsOf(Kiv::AttrKind::kReadOnly), 0);
 }
@@ -132,9 +132,10 @@ void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, Kiv::TypeTa
   }
   type->hasGenericIfSupportIs(true);
   for (Kiv::CtorArg const& arg : def.ctorArgs) {
-    type->constructorArgNameQEnq(Name(arg.name));
-    type->constructorArgTypeQEnq(Name(arg.typeName));
+    type->constructorArgNameQEnq(Name::lasting(arg.name));
+    type->constructorArgTypeQEnq(Name::lasting(arg.typeName));
   }
+  type->attributeQReserve((base ? base->attributeQ().size() : 0) + def.attrs.size());
   if (base) copyInherited(reactor, type, base);
   for (Kiv::AttrRow const& row : def.attrs) {
     if (row.kind == Kiv::AttrForm::kNestedType) {

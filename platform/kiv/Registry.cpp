@@ -72,7 +72,7 @@ Ptr<KivAttr> IntrospectionReactor::defNoninstantiatingAttr(Ptr<KivType> const& o
                                                            KivAttr::KivAttrIntrospectionFlags introspectionFlags,
                                                            AttributeId id) {
   if (!owner) throwInternalException("attribute " + name + " defined without an owner");
-  Ptr<KivAttr> a(new KivAttr(name, id, owner.ptr(), valueType.ptr(), keyType.ptr(), flags, introspectionFlags));
+  Ptr<KivAttr> a = KivAttr::lasting(name, id, owner.ptr(), valueType.ptr(), keyType.ptr(), flags, introspectionFlags);
   owner->attributeQEnq(a);
   handleAttr(a);
   handleAttrContextExit();

@@ -1,7 +1,10 @@
 // Shared text buffers.
 #include "platform/kiv/String.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <ostream>
 
@@ -18,6 +21,61 @@ String8::String8(std::string_view s) : rep_(nullptr) {
   rep_->size = s.size();
   std::memcpy(rep_->chars, s.data(), s.size());
   rep_->chars[s.size()] = '\0';
+}
+
+namespace detail {
+
+namespace {
+// Each block begins with the address of the one before, so every block stays reachable.
+constexpr std::size_t kLastingBlock = 32 * 1024;
+struct LastingArena {
+  std::mutex mutex;
+  void** block = nullptr;
+  char* next = nullptr;
+  char* end = nullptr;
+};
+LastingArena& lastingArena() {
+  static LastingArena* const arena = new LastingArena();  // never destroyed: types are made at exit too
+  return *arena;
+}
+}  // namespace
+
+void* lastingAllocate(std::size_t size, std::size_t align) {
+  LastingArena& a = lastingArena();
+  std::lock_guard<std::mutex> const held(a.mutex);
+  auto aligned = [align](char* p) {
+    auto const at = reinterpret_cast<std::uintptr_t>(p);
+    return reinterpret_cast<char*>((at + align - 1) & ~(std::uintptr_t(align) - 1));
+  };
+  char* at = a.next ? aligned(a.next) : nullptr;
+  if (!at || at + size > a.end) {
+    std::size_t const bytes = std::max(kLastingBlock, size + align + sizeof(void*));
+    auto** block = static_cast<void**>(::operator new(bytes));
+    *block = a.block;
+    a.block = block;
+    a.next = reinterpret_cast<char*>(block + 1);
+    a.end = reinterpret_cast<char*>(block) + bytes;
+    at = aligned(a.next);
+  }
+  a.next = at + size;
+  return at;
+}
+
+}  // namespace detail
+
+String8 String8::lasting(std::string_view s) {
+  String8 text;
+  if (s.empty()) return text;
+  void* mem = detail::lastingAllocate(offsetof(Rep, chars) + s.size() + 1, alignof(Rep));
+  Rep* rep = static_cast<Rep*>(mem);
+  // One count that is never dropped: the arena's.
+  new (&rep->count) std::atomic<uint32_t>(2);
+  rep->hash = textHash(s);
+  rep->size = s.size();
+  std::memcpy(rep->chars, s.data(), s.size());
+  rep->chars[s.size()] = '\0';
+  text.rep_ = rep;
+  return text;
 }
 
 void String8::inc() const noexcept {

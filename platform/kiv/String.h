@@ -16,6 +16,13 @@ namespace Kiv {
 
 class KivType;
 
+namespace detail {
+// Memory that lives until the process ends, taken from large blocks one after another: what the
+// registry keeps for good (descriptors, their names) costs no allocation of its own. Safe to call
+// from any thread; nothing taken is ever given back.
+void* lastingAllocate(std::size_t size, std::size_t align);
+}  // namespace detail
+
 // FNV-1a, the hash of every text in the runtime.
 constexpr uint32_t textHash(std::string_view s) noexcept {
   uint32_t h = 2166136261u;
@@ -34,6 +41,9 @@ class String8 {
   String8(char const* s) : String8(std::string_view(s ? s : "")) {}
   String8(std::string const& s) : String8(std::string_view(s)) {}
   String8(std::string_view s);
+  // A text kept until the process ends, made in the lasting arena (detail::lastingAllocate): no
+  // allocation of its own, and copies count as usual; for the names the registry keeps for good.
+  static String8 lasting(std::string_view s);
   String8(String8 const& o) noexcept : rep_(o.rep_) { inc(); }
   String8(String8&& o) noexcept : rep_(o.rep_) { o.rep_ = nullptr; }
   ~String8() { dec(); }
@@ -111,6 +121,7 @@ class Name : public String8 {
   using String8::String8;
   Name() noexcept = default;
   explicit Name(String8 const& s) noexcept : String8(s) {}
+  static Name lasting(std::string_view s) { return Name(String8::lasting(s)); }
   static KivType const* _fwkType();
 };
 

@@ -2,6 +2,7 @@
 #include "platform/kiv/Type.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/kiv/Codec.h"
 #include "platform/kiv/Text.h"
@@ -19,6 +20,15 @@ KivAttr::KivAttr(Name name, AttributeId id, KivType const* owner, KivType const*
       keyType_(keyType),
       flags_(flags),
       introspectionFlags_(introspectionFlags) {}
+
+Ptr<KivAttr> KivAttr::lasting(Name name, AttributeId id, KivType const* owner, KivType const* valueType,
+                              KivType const* keyType, AttrFlags const& flags,
+                              KivAttrIntrospectionFlags introspectionFlags) {
+  void* mem = detail::lastingAllocate(sizeof(KivAttr), alignof(KivAttr));
+  auto* a = ::new (mem) KivAttr(std::move(name), id, owner, valueType, keyType, flags, introspectionFlags);
+  a->referencesLeak();
+  return Ptr<KivAttr>(a);
+}
 
 KivAttr::AttrFlags KivAttr::flagsOf(AttrKind kind) {
   auto words = [](RegistryFlags const& f) { return AttrFlags{f.w0, f.w1}; };
@@ -50,7 +60,7 @@ KivAttr::AttrFlags KivAttr::flagsOf(AttrKind kind) {
 }
 
 Ptr<KivAttr> KivAttr::cloneForType(Ptr<KivType> const& owner) const {
-  Ptr<KivAttr> copy(new KivAttr(name_, id_, owner.ptr(), valueType_, keyType_, flags_, introspectionFlags_));
+  Ptr<KivAttr> copy = lasting(name_, id_, owner.ptr(), valueType_, keyType_, flags_, introspectionFlags_);
   copy->argNames_ = argNames_;
   copy->argTypes_ = argTypes_;
   copy->keyAttr_ = keyAttr_;
@@ -88,8 +98,8 @@ std::size_t AttrIndex::slotOf(KivAttr const* attr) const {
   return i;
 }
 
-void AttrIndex::grow() {
-  std::vector<KivAttr*> old(slots_.empty() ? 32 : slots_.size() * 2, nullptr);
+void AttrIndex::grow(std::size_t size) {
+  std::vector<KivAttr*> old(size, nullptr);
   old.swap(slots_);
   used_ = 0;
   for (KivAttr* a : old) {
@@ -98,10 +108,16 @@ void AttrIndex::grow() {
 }
 
 void AttrIndex::put(KivAttr* attr) {
-  if ((used_ + 1) * 2 > slots_.size()) grow();
+  if ((used_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 32 : slots_.size() * 2);
   std::size_t const i = slotOf(attr);
   if (!slots_[i]) ++used_;
   slots_[i] = attr;
+}
+
+void AttrIndex::reserve(std::size_t n) {
+  std::size_t size = slots_.empty() ? 32 : slots_.size();
+  while (n * 2 > size) size *= 2;
+  if (size != slots_.size()) grow(size);
 }
 
 void AttrIndex::clear() {
@@ -146,7 +162,7 @@ Ptr<KivAttr> KivTypeAttr::attrDel(Name const& name) {
 
 Ptr<KivAttr> KivTypeAttr::attrIs(Name const& name, Ptr<KivType> const& valueType, KivAttr const* keyAttr,
                                  KivAttr const*, AttrFlags const& flags, AttributeId id) {
-  Ptr<KivAttr> a(new KivAttr(name, id, type_, valueType.ptr(), nullptr, flags, 0));
+  Ptr<KivAttr> a = lasting(name, id, type_, valueType.ptr(), nullptr, flags, 0);
   a->keyAttr_ = keyAttr;
   // The scope holds it from here on; the queue once the caller enqueues it.
   attrDel(name);
@@ -173,8 +189,8 @@ KivType::KivType(String8 const& name, std::span<AttributeDef const> attributes, 
     for (Ptr<KivAttr> const& a : base->attributeQ()) attributeQEnq(a->cloneForType(Ptr<KivType>(this)));
   }
   for (AttributeDef const& d : attributes) {
-    Ptr<KivAttr> a(new KivAttr(Name(d.name), d.id, this, nullptr, nullptr, KivAttr::flagsOf(d.kind),
-                               d.kind == AttrKind::kProcedure ? KivAttr::kProcedureKind : 0));
+    Ptr<KivAttr> a = KivAttr::lasting(Name::lasting(d.name), d.id, this, nullptr, nullptr, KivAttr::flagsOf(d.kind),
+                                      d.kind == AttrKind::kProcedure ? KivAttr::kProcedureKind : 0);
     attributeQEnq(a);
   }
 }
@@ -222,6 +238,12 @@ void KivType::attributeQEnq(Ptr<KivAttr> const& attr) {
   if (same) remove(same);
   attributeQ_.push_back(attr);
   index(attr.ptr());
+}
+
+void KivType::attributeQReserve(std::size_t n) {
+  attributeQ_.reserve(n);
+  byName_.reserve(n);
+  byId_.reserve(n);
 }
 
 void KivType::index(KivAttr* attr) {

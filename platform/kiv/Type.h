@@ -131,6 +131,11 @@ class KivAttr : public PtrInterface {
           AttrFlags const& flags, KivAttrIntrospectionFlags introspectionFlags);
   KivAttr(KivAttr const&) = delete;
   KivAttr& operator=(KivAttr const&) = delete;
+  // The same descriptor kept until the process ends, in the lasting arena (detail::lastingAllocate):
+  // what a registration makes costs no allocation of its own, and its last reference never goes.
+  static Ptr<KivAttr> lasting(Name name, AttributeId id, KivType const* owner, KivType const* valueType,
+                              KivType const* keyType, AttrFlags const& flags,
+                              KivAttrIntrospectionFlags introspectionFlags);
 
   Name const& name() const { return name_; }
   AttributeId id() const { return id_; }
@@ -216,13 +221,15 @@ class AttrIndex {
   enum class Key { kName, kId };
   explicit AttrIndex(Key key) : key_(key) {}
   void put(KivAttr* attr);
+  // Room for n attributes without growing again.
+  void reserve(std::size_t n);
   void clear();
   KivAttr* find(std::string_view name, uint32_t hash) const;
   KivAttr* find(AttributeId id) const;
 
  private:
   std::size_t slotOf(KivAttr const* attr) const;
-  void grow();
+  void grow(std::size_t size);
   Key key_;
   std::vector<KivAttr*> slots_;
   std::size_t used_ = 0;
@@ -306,6 +313,8 @@ class KivType : public PtrInterface {
   // name that the type holds already (a copy of an inherited one, say) is taken out first, so each
   // name stands once, where it was defined last.
   void attributeQEnq(Ptr<KivAttr> const& attr);
+  // Room for n attributes in the queue and the scope, so that a registration grows them once.
+  void attributeQReserve(std::size_t n);
   void derivedTypeQEnq(Ptr<KivType> const& derived) { derivedTypeQ_.push_back(derived); }
   void sourceIs(SchemaSource const* source) { source_ = source; }
   void registeredNameIs(Name const& name) { registeredName_ = name; }
