@@ -1,6 +1,8 @@
 // The registration procedure, written once and driven by the schema tables.
 #include "registration/Registration.h"
 
+#include <cstdint>
+
 #include "registration/Schemas.h"
 
 namespace Hardware::Mox {
@@ -51,6 +53,29 @@ class OpenScopes {
   int count_ = 0;
 };
 
+// The names one run makes from the tables' literals, found again by the literal's address: the
+// constructor parameters of children and members repeat their types', and key names repeat, so a
+// literal seen again costs one comparison instead of a new text and its hash.
+class LiteralNames {
+ public:
+  Name of(char const* literal) {
+    Entry& e = entries_[(reinterpret_cast<std::uintptr_t>(literal) >> 3) % kSize];
+    if (e.literal != literal) {
+      e.name = Name::lasting(literal);
+      e.literal = literal;
+    }
+    return e.name;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 64;
+  struct Entry {
+    char const* literal = nullptr;
+    Name name;
+  };
+  Entry entries_[kSize];
+};
+
 Ptr<KivType> typeOf(Getter getter) { return getter ? Ptr<KivType>(Kiv::mutableType(getter())) : nullptr; }
 
 void announce(IntrospectionReactor& reactor, Ptr<KivAttr> const& attr) {
@@ -59,39 +84,41 @@ void announce(IntrospectionReactor& reactor, Ptr<KivAttr> const& attr) {
 }
 
 void copyInherited(IntrospectionReactor& reactor, KivType* type, KivType const* base) {
-  // A snapshot: the base's queue is not ours to hold still while copies are made.
-  std::vector<Ptr<KivAttr>> const inherited = base->attributeQ();
+  // By position, each attribute held while it is copied: the base's queue may move as copies are made.
+  std::vector<Ptr<KivAttr>> const& inherited = base->attributeQ();
   Ptr<KivType> const owner(type);
-  for (Ptr<KivAttr> const& a : inherited) {
+  for (std::size_t i = 0; i < inherited.size(); ++i) {
+    Ptr<KivAttr> const a = inherited[i];
     Ptr<KivAttr> copy = a->cloneForType(owner);
     type->attributeQEnq(copy);
     announce(reactor, copy);
   }
 }
 
-void definePlain(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
+void definePlain(IntrospectionReactor& reactor, LiteralNames& names, KivType* type, Kiv::AttrRow const& row) {
   Ptr<KivType> const key = typeOf(row.keyType);
   Ptr<KivType> const value = typeOf(row.valueType);
-  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), Name::lasting(row.name), value, key, {row.flags.w0, row.flags.w1},
+  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), names.of(row.name), value, key, {row.flags.w0, row.flags.w1},
                                   row.flags.introspection, row.id);
 }
 
 // Single children, keyed collections and procedures: made through the type's attribute scope.
-void defineThroughScope(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
+void defineThroughScope(IntrospectionReactor& reactor, LiteralNames& names, KivType* type, Kiv::AttrRow const& row) {
   Kiv::KivTypeAttr* scope = type->typeAttr();
-  Name const name = Name::lasting(row.name);
+  Name const name = names.of(row.name);
   scope->attrDel(name);
   bool const keyed = row.keyed();
-  Name const keyAttrName = Name::lasting(row.keyAttrName ? row.keyAttrName : "name");
+  Name const keyAttrName = keyed ? names.of(row.keyAttrName ? row.keyAttrName : "name") : Name();
   Ptr<KivAttr const> keyAttr;
   if (keyed) keyAttr = scope->attr(keyAttrName);
   Ptr<KivType> const value = typeOf(row.valueType);
   Ptr<KivAttr> attr = scope->attrIs(name, value, keyAttr.ptr(), nullptr, {row.flags.w0, row.flags.w1}, row.id);
   keyAttr = nullptr;
   if (keyed) attr->keyTypeIs(typeOf(row.keyType).ptr());
+  attr->constructorArgQReserve(row.ctorArgs.size());
   for (Kiv::CtorArg const& arg : row.ctorArgs) {
-    attr->constructorArgNameQEnq(Name::lasting(arg.name));
-    attr->constructorArgTypeQEnq(Name::lasting(arg.typeName));
+    attr->constructorArgNameQEnq(names.of(arg.name));
+    attr->constructorArgTypeQEnq(names.of(arg.typeName));
   }
   if (keyed) attr->keyAttrNameIs(keyAttrName);
   // A collection whose members the owner makes from their arguments takes no key option.
@@ -109,7 +136,7 @@ void giveEnumItsValue(KivType* type) {
   type->typeAttr()->attrIs(value, Ptr<KivType>(type), nullptr, nullptr, KivAttr::flagsOf(Kiv::AttrKind::kReadOnly), 0);
 }
 
-void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, Kiv::TypeTable const& def) {
+void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, LiteralNames& names, Kiv::TypeTable const& def) {
   if (!def.type) Kiv::throwInternalException("schema type without a getter");
   KivType* type = Kiv::mutableType(def.type());
   KivType const* base = def.base ? def.base() : nullptr;
@@ -131,20 +158,21 @@ void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, Kiv::TypeTa
       break;
   }
   type->hasGenericIfSupportIs(true);
+  type->constructorArgQReserve(def.ctorArgs.size());
   for (Kiv::CtorArg const& arg : def.ctorArgs) {
-    type->constructorArgNameQEnq(Name::lasting(arg.name));
-    type->constructorArgTypeQEnq(Name::lasting(arg.typeName));
+    type->constructorArgNameQEnq(names.of(arg.name));
+    type->constructorArgTypeQEnq(names.of(arg.typeName));
   }
   type->attributeQReserve((base ? base->attributeQ().size() : 0) + def.attrs.size());
   if (base) copyInherited(reactor, type, base);
   for (Kiv::AttrRow const& row : def.attrs) {
     if (row.kind == Kiv::AttrForm::kNestedType) {
       if (!row.nested) Kiv::throwInternalException(type->name() + ": nested type row without a type");
-      registerType(reactor, scopes, *row.nested);
+      registerType(reactor, scopes, names, *row.nested);
     } else if (row.definition == Kiv::Definition::kPlain) {
-      definePlain(reactor, type, row);
+      definePlain(reactor, names, type, row);
     } else {
-      defineThroughScope(reactor, type, row);
+      defineThroughScope(reactor, names, type, row);
     }
   }
   if (def.kind == Kiv::TypeKind::kEnum) giveEnumItsValue(type);
@@ -164,13 +192,14 @@ void registerSource(SourceDef const& source, Kiv::SchemaSource& state) {
   if (!reactor->ready()) return;
   state.done = true;
   OpenScopes scopes(*reactor);
+  LiteralNames names;
   try {
     for (Getter getter : source.prefetch) getter();
     for (char const* ns : source.namespaces) {
       reactor->handleNameSpace(ns);
       scopes.opened();
     }
-    for (Kiv::TypeTable const* type : source.types) registerType(*reactor, scopes, *type);
+    for (Kiv::TypeTable const* type : source.types) registerType(*reactor, scopes, names, *type);
     for (std::size_t i = 0; i < source.namespaces.size(); ++i) scopes.exit();
   } catch (...) {
     // Failed before the types' scopes are closed, so that closing them marks none registered.

@@ -30,17 +30,22 @@ void IntrospectionReactor::handleNameSpace(char const* name) {
 }
 
 Name IntrospectionReactor::fullNameOf(KivType const& type) const {
-  // The open scopes of the type's own description, innermost first: up to a namespace that starts
-  // a naming, or to a type of another source, whose scope another registration left open around it.
-  std::vector<Scope const*> prefix;
-  for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
-    if (s->type && s->type->source() != type.source()) break;
-    prefix.push_back(&*s);
-    if (s->root) break;
+  // The open scopes of the type's own description: back from the innermost up to a namespace that
+  // starts a naming, or to a type of another source, whose scope another registration left open
+  // around it.
+  std::size_t first = scopes_.size();
+  while (first > 0) {
+    Scope const& s = scopes_[first - 1];
+    if (s.type && s.type->source() != type.source()) break;
+    --first;
+    if (s.root) break;
   }
   std::string full;
-  for (auto s = prefix.rbegin(); s != prefix.rend(); ++s) {
-    full += (*s)->name.view();
+  std::size_t size = type.shortName().size();
+  for (std::size_t i = first; i < scopes_.size(); ++i) size += scopes_[i].name.size() + 2;
+  full.reserve(size);
+  for (std::size_t i = first; i < scopes_.size(); ++i) {
+    full += scopes_[i].name.view();
     full += "::";
   }
   full += type.shortName();

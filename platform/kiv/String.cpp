@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <ostream>
 
@@ -29,20 +28,30 @@ namespace {
 // Each block begins with the address of the one before, so every block stays reachable.
 constexpr std::size_t kLastingBlock = 32 * 1024;
 struct LastingArena {
-  std::mutex mutex;
+  // Held for a few instructions at a time: a spin, not a sleep.
+  std::atomic_flag busy;
   void** block = nullptr;
   char* next = nullptr;
   char* end = nullptr;
 };
-LastingArena& lastingArena() {
-  static LastingArena* const arena = new LastingArena();  // never destroyed: types are made at exit too
-  return *arena;
-}
+// Constant-initialised and trivially destroyed: there from the first registration to the last
+// getter at exit.
+constinit LastingArena arena;
+class Held {
+ public:
+  Held() {
+    while (arena.busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~Held() { arena.busy.clear(std::memory_order_release); }
+  Held(Held const&) = delete;
+  Held& operator=(Held const&) = delete;
+};
 }  // namespace
 
 void* lastingAllocate(std::size_t size, std::size_t align) {
-  LastingArena& a = lastingArena();
-  std::lock_guard<std::mutex> const held(a.mutex);
+  LastingArena& a = arena;
+  Held const held;
   auto aligned = [align](char* p) {
     auto const at = reinterpret_cast<std::uintptr_t>(p);
     return reinterpret_cast<char*>((at + align - 1) & ~(std::uintptr_t(align) - 1));
@@ -78,14 +87,7 @@ String8 String8::lasting(std::string_view s) {
   return text;
 }
 
-void String8::inc() const noexcept {
-  if (rep_) detail::countInc(rep_->count, VFPtrInterface::enableThreadSafePointers);
-}
-
-void String8::release(Rep* r) noexcept {
-  if (!r) return;
-  if (detail::countDec(r->count, VFPtrInterface::enableThreadSafePointers) == 0) ::operator delete(r);
-}
+void String8::destroy(Rep* r) noexcept { ::operator delete(r); }
 
 String8 operator+(String8 const& a, std::string_view b) {
   std::string s(a.view());

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kiv/Ptr.h"
+
 namespace Kiv {
 
 class KivType;
@@ -93,8 +95,14 @@ class String8 {
     std::size_t size;
     char chars[1];
   };
-  void inc() const noexcept;
-  static void release(Rep* r) noexcept;
+  // Inline: a copy or a release is a count on the shared buffer, freed by the last.
+  void inc() const noexcept {
+    if (rep_) detail::countInc(rep_->count, VFPtrInterface::enableThreadSafePointers);
+  }
+  static void release(Rep* r) noexcept {
+    if (r && detail::countDec(r->count, VFPtrInterface::enableThreadSafePointers) == 0) destroy(r);
+  }
+  static void destroy(Rep* r) noexcept;
   void dec() const noexcept { release(rep_); }
   Rep* rep_;
 };

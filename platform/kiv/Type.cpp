@@ -235,7 +235,10 @@ void KivType::attributeQEnq(Ptr<KivAttr> const& attr) {
     }
     return;
   }
-  if (same) remove(same);
+  // An attribute of the same name and number (an inherited one declared again) gives up both its
+  // index slots to the new one, which takes them over as it is indexed: only a change of number
+  // makes the indexes again.
+  if (same) remove(same, same->id() != attr->id());
   attributeQ_.push_back(attr);
   index(attr.ptr());
 }
@@ -251,7 +254,7 @@ void KivType::index(KivAttr* attr) {
   if (attr->id() != 0) byId_.put(attr);
 }
 
-void KivType::remove(KivAttr const* attr) {
+void KivType::remove(KivAttr const* attr, bool reindex) {
   auto drop = [attr](std::vector<Ptr<KivAttr>>& list) {
     for (auto q = list.begin(); q != list.end(); ++q) {
       if (q->ptr() == attr) {
@@ -263,6 +266,7 @@ void KivType::remove(KivAttr const* attr) {
   Ptr<KivAttr const> const keep(attr);  // the caller's attribute outlives its removal
   drop(attributeQ_);
   drop(scopeOnly_);
+  if (!reindex) return;
   // Rare (a definition replacing another): the indexes are made again from what is held, in order,
   // so another attribute of the same number answers for it now.
   byName_.clear();

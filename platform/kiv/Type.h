@@ -174,6 +174,11 @@ class KivAttr : public PtrInterface {
   }
 
   virtual void keyTypeIs(KivType const* keyType) { keyType_ = keyType; }
+  // Room for n constructor parameters, so that a registration grows the lists once.
+  void constructorArgQReserve(std::size_t n) {
+    argNames_.reserve(n);
+    argTypes_.reserve(n);
+  }
   virtual void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
   virtual void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
   virtual void keyAttrNameIs(Name const& name) { keyAttrName_ = name; }
@@ -305,6 +310,10 @@ class KivType : public PtrInterface {
   void isValueIs(bool b) { flags_.isValue = b; }
   void isEnumTypeIs(bool b) { flags_.isEnumType = b; }
   void hasGenericIfSupportIs(bool b) { flags_.hasGenericIfSupport = b; }
+  void constructorArgQReserve(std::size_t n) {
+    argNames_.reserve(n);
+    argTypes_.reserve(n);
+  }
   void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
   void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
   void valAttrIs(KivAttr const* attr) { valAttr_ = attr; }
@@ -357,7 +366,7 @@ class KivType : public PtrInterface {
 
  private:
   friend class KivTypeAttr;
-  void remove(KivAttr const* attr);
+  void remove(KivAttr const* attr, bool reindex = true);
   void index(KivAttr* attr);
 
   Name name_;
