@@ -184,8 +184,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void syncModeIs(SyncMode mode) override;
 
   // ---- for the rows --------------------------------------------------------------------------
-  // The bits a child's adapter is made with, from this adapter's.
-  Kiv_BitSet childBits() const { return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | kWeak; }
+  // The bits a child's adapter is made with, from this adapter's: the inherited notification bits,
+  // and the runtime's own bits that let it write at all and say how (they are no notification bits,
+  // so a parent's cannot hand them down through the masks).
+  Kiv_BitSet childBits() const {
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | kWeak |
+           (kiv_bitSet() & (kWantsNotifications | kDirect));
+  }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);

@@ -152,11 +152,14 @@ template <class E, auto kAcc>
 void writeArgumentOf(Adapter& sa, E const& e, Kiv::CtorParam<kAcc> const&) {
   writeArgument(sa, (e.*kAcc)());
 }
-// The constructor arguments after the name, in declaration order, from the type's kivCtorParams().
+// The constructor arguments after the name, in declaration order, from the type's kivCtorParams()
+// (a root, made by name alone, lists none).
 template <class E>
 void writeArguments(Adapter& sa, Entity const& e) {
-  auto const& entity = static_cast<E const&>(e);
-  std::apply([&](auto const&... p) { (writeArgumentOf(sa, entity, p), ...); }, E::kivCtorParams());
+  if constexpr (requires { E::kivCtorParams(); }) {
+    auto const& entity = static_cast<E const&>(e);
+    std::apply([&](auto const&... p) { (writeArgumentOf(sa, entity, p), ...); }, E::kivCtorParams());
+  }
 }
 
 template <class E, auto kAcc>
