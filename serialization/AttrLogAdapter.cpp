@@ -99,6 +99,18 @@ void Adapter::onChange(AttributeId id, Key const* key) {
   onAttribute(*row);
 }
 
+void Adapter::onChangeOf(AttributeId id, void const* key) {
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) return;
+  if (row->keyed()) {
+    if (!key) return;
+    Key const k = row->keyOf(key);
+    onKey(*row, k);
+    return;
+  }
+  onAttribute(*row);
+}
+
 void Adapter::doNotification(AttributeId id, void* arg) {
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row) return;
@@ -342,11 +354,13 @@ bool Adapter::sendCollection(Row const& row) {
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     std::vector<Key> const keys = row.keys(e);
     std::size_t pos = 0;
-    if (std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake()) {
+    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
+    if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      Key const& at = static_cast<KeySlot*>(b.get())->value;
+      Key const& at = static_cast<KeySlot*>(b.get())->value.key;
       while (pos < keys.size() && keys[pos] < at) ++pos;
     } else {
+      // Another collection's bookmark is no place in this one: that collection starts again.
       sendTransactionMarker(row.id(), kBegin, 0);
     }
     for (; pos < keys.size(); ++pos) {
@@ -357,7 +371,7 @@ bool Adapter::sendCollection(Row const& row) {
       if (st->heldBack() || !continueFlowOut()) {
         std::size_t const next = st->heldBack() ? pos : pos + 1;
         if (next < keys.size()) {
-          st->bookmarkIs(std::make_unique<KeySlot>(keys[next]));
+          st->bookmarkIs(std::make_unique<KeySlot>(MemberBookmark{row.id(), keys[next]}));
           return false;
         }
         sendTransactionMarker(row.id(), kEnd, 0);

@@ -111,6 +111,8 @@ class Row {
   virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
   virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
   virtual void del(Adapter&, Entity&, Key const&) const {}
+  // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
+  virtual Key keyOf(void const*) const { return {}; }
 
  private:
   AttributeId id_;
@@ -167,6 +169,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
   // A change of attribute id (and of the member key, for a keyed attribute) of the entity.
   void onChange(AttributeId id, Key const* key);
+  // The same with the key as the entity's notification passes it.
+  void onChangeOf(AttributeId id, void const* key);
   // The flow-out of one attribute, or of one key of a keyed attribute.
   void onAttribute(Row const& row);
   void onKey(Row const& row, Key const& key);
@@ -184,12 +188,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void syncModeIs(SyncMode mode) override;
 
   // ---- for the rows --------------------------------------------------------------------------
-  // The bits a child's adapter is made with, from this adapter's: the inherited notification bits,
-  // and the runtime's own bits that let it write at all and say how (they are no notification bits,
-  // so a parent's cannot hand them down through the masks).
+  // The bits a child's adapter is made with, from this adapter's: the inherited notification
+  // bits, this adapter's wish for notifications and its direct mode, and a weak reference (the
+  // child lives as long as its parent holds it).
   Kiv_BitSet childBits() const {
-    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | kWeak |
-           (kiv_bitSet() & (kWantsNotifications | kDirect));
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | (kiv_bitSet() & (kWantsNotifications | kDirect)) |
+           kWeak;
   }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
@@ -231,7 +235,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
 // Holds a text position in a flow-out slot.
 using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
-using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<Key>;
+// Where a stopped walk of a collection resumes: the collection and the key of its next member.
+struct MemberBookmark {
+  AttributeId attr = 0;
+  Key key;
+};
+using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<MemberBookmark>;
 
 }  // namespace Hardware::AttrLog
 
@@ -242,29 +251,19 @@ namespace Hardware::AttrLog {
 template <class E>
 class ReactorOf : public E::Notifiee {
  public:
-  explicit ReactorOf(Adapter* owner) : owner_(owner) {}
+  explicit ReactorOf(Adapter* owner) : owner_(owner) { this->kivHearsEveryChangeIs(true); }
   Adapter* owner() const { return owner_; }
   void ownerIs(Adapter* a) { owner_ = a; }
+  // Every change of the entity, with the member's key for a keyed attribute.
+  void onKivChange(AttributeId id, void const* key) override {
+    if (owner_) owner_->onChangeOf(id, key);
+  }
   void onZeroReferences() override {
     if (owner_) owner_->onZeroReferences();
     this->hasNotificationActiveIs(false);
   }
   void onNotificationException(AttributeId id) override {
     if (owner_) owner_->onNotificationException(id);
-  }
-  // Hands a change of the entity to the adapter.
-  void forward(AttributeId id, Key const* key = nullptr) {
-    if (owner_) owner_->onChange(id, key);
-  }
-  template <class K>
-  void forwardKey(AttributeId id, K const& k) {
-    Key key;
-    if constexpr (std::is_base_of_v<Kiv::String8, K>) {
-      key = Key::of(Kiv::String8(k));
-    } else {
-      key = Key::of(static_cast<uint64_t>(k));
-    }
-    forward(id, &key);
   }
 
  protected:

@@ -61,7 +61,8 @@ bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool noRoom) {
       st->pendingAbortIs(id, true);
     }
   }
-  if (!noRoom && !flag(kBacklog)) return true;
+  // While its drain runs, or with nothing waiting before it, a record may go now if it fits.
+  if (!noRoom && (flag(kDraining) || !flag(kBacklog))) return true;
   Ptr<NboAttrLog::FlowOut> st = d->createFlowOut(this, ConnectDesc(), false, kNoStart);
   if (st) st->attrIdIs(id);
   return false;

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "platform/kiv/AttrLog.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -42,6 +43,8 @@ class NamedEntity : public Kiv::Entity {
 
   // Made from the name alone, so a member is matched by name alone.
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  // No attribute of its own (platform/kiv/Table.h); E gives its full name as kivTypeName.
+  static constexpr auto kivDescription() { return Kiv::describe<E>(E::kivTypeName, nullptr); }
   Kiv::KivType const* fwkType() const override { return E::_fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 };
