@@ -477,8 +477,9 @@ void Adapter::doSerializeOrphan() {
       if (!plan_.typeNames.empty()) {
         for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
       } else {
-        // The type's full name, then each base type's, up to the runtime's entity base.
-        for (Kiv::KivType const* t = e.fwkType(); t && t->base(); t = t->base()) {
+        // The type's full name, then each base type's, up to the runtime's entity base (a type
+        // of the outside that names no base is written alone).
+        for (Kiv::KivType const* t = e.fwkType(); t && t != Kiv::Entity::_fwkType(); t = t->base()) {
           out << Kiv::NboAttrLog::TypeId{Kiv::String8(t->fullName())};
         }
       }
