@@ -720,6 +720,23 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Kiv::Entity::KivNboAttrLogSa::handleAttrTransaction(id, type, n);
 }
 
+void Adapter::doRemountSelf(Ptr<Out> const& out) {
+  // The children's adapters are looked up on the log this adapter is leaving, before it leaves:
+  // on the new log (or on none) they are not found, and would go on streaming children whose
+  // parent has left.
+  std::vector<Ptr<Kiv::Entity::KivNboAttrLogSa>> children;
+  Ptr<Out> const old = nboAttrLogOut();
+  if (Entity* e = entity(); e && old) {
+    for (Row const* row : plan_.rows) {
+      for (Ptr<Entity> const& c : row->children(*e)) {
+        if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = c->kivNboAttrLogSa(old)) children.push_back(sa);
+      }
+    }
+  }
+  Kiv::Entity::KivNboAttrLogSa::doRemountSelf(out);
+  for (Ptr<Kiv::Entity::KivNboAttrLogSa> const& sa : children) sa->doRemountSelf(nullptr);
+}
+
 void Adapter::syncModeIs(SyncMode mode) {
   StreamAdapter::syncModeIs(mode);
   runTransactions();

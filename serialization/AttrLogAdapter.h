@@ -111,6 +111,8 @@ class Row {
   virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
   virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
   virtual void del(Adapter&, Entity&, Key const&) const {}
+  // Child rows: the children the entity holds under this attribute, in key order.
+  virtual std::vector<Ptr<Entity>> children(Entity const&) const { return {}; }
   // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
   virtual Key keyOf(void const*) const { return {}; }
 
@@ -186,6 +188,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivInstantiateSerialize() override;
   void doNotification(AttributeId id, void* arg) override;
   void syncModeIs(SyncMode mode) override;
+  // Moves onto another log, or onto none; the adapters of the entity's children on the log it
+  // leaves go onto none (they are made again on the new log when the children are next sent).
+  void doRemountSelf(Ptr<Out> const& out) override;
 
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's: the inherited notification

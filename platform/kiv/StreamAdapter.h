@@ -132,7 +132,10 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void kivInstantiateSerialize() {}
   virtual void doNotification(AttributeId, void*) {}
   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
-  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const&) {}
+  // Moves the adapter onto another output log, or onto none (null): it leaves the demultiplexer of
+  // the log it was on, with its flow-out state, and takes a new id on the new log's. Nothing is
+  // announced or sent: whoever moves it announces it where that is due.
+  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const {
     return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier()));
