@@ -155,8 +155,30 @@ std::map<std::string, std::string> treeLines(Kiv::Entity const& root) {
 }
 
 std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& actual) {
-  std::map<std::string, std::string> const a = treeLines(expected);
-  std::map<std::string, std::string> const b = treeLines(actual);
+  return firstLinesDifference(treeLines(expected), treeLines(actual));
+}
+
+std::string linesText(TreeLines const& lines) {
+  std::string t;
+  for (auto const& [path, value] : lines) t += path + '\x1f' + value + '\n';
+  return t;
+}
+
+TreeLines linesFromText(std::string const& text) {
+  TreeLines lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t const eol = text.find('\n', pos);
+    std::string const line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    std::size_t const sep = line.find('\x1f');
+    if (sep != std::string::npos) lines[line.substr(0, sep)] = line.substr(sep + 1);
+    if (eol == std::string::npos) break;
+    pos = eol + 1;
+  }
+  return lines;
+}
+
+std::string firstLinesDifference(TreeLines const& a, TreeLines const& b) {
   auto i = a.begin();
   auto j = b.begin();
   std::size_t compared = 0;

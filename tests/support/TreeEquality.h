@@ -70,6 +70,12 @@ std::map<std::string, std::string> treeLines(Kiv::Entity const& root);
 
 // The first difference between two trees in path order, or "" when they are equal.
 std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& actual);
+// The same for lines already taken (from a tree in another process, say).
+using TreeLines = std::map<std::string, std::string>;
+std::string firstLinesDifference(TreeLines const& expected, TreeLines const& actual);
+// Lines as one text and back, to carry them between processes.
+std::string linesText(TreeLines const& lines);
+TreeLines linesFromText(std::string const& text);
 
 // For EXPECT_TRUE: success when the trees are equal, else the first difference.
 ::testing::AssertionResult treesEqual(Kiv::Entity const& expected, Kiv::Entity const& actual);
