@@ -16,10 +16,12 @@
 //   EXPECT_TRUE(HwTest::treesEqual(*source, *mirror));
 //   // on failure: "/moxStatus[dev1].firmwareRev: expected 7, actual 0 (412 lines equal before it)"
 //
-// What an entity of a type consists of is told by the type's describer. The describers of the
-// status tree are registered here; a tree holding an entity of a type without one is never equal
-// to anything (the line says so), so a comparison cannot pass by seeing less than there is. Other
-// trees register their types' describers with describerIs().
+// What an entity consists of is read from its type's description (platform/kiv/Table.h) and those
+// of its base types: every value (constructor parameters included) as its codec writes it as text,
+// every reference, child, collection member and map entry. So any described tree compares, the
+// configuration tree as well as the status tree. A type without a description can be given a
+// describer (describerIs); a tree holding an entity of a type with neither is never equal to
+// anything (the line says so), so a comparison cannot pass by seeing less than there is.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,7 +64,8 @@ class TreeWriter {
 
 using Describer = void (*)(Kiv::Entity const&, TreeWriter&);
 
-// Registers the describer of the type registered under typeName (replacing an earlier one).
+// Registers the describer of the type registered under typeName (replacing an earlier one); it is
+// used instead of the type's description.
 void describerIs(std::string const& typeName, Describer d);
 
 // The lines of the tree below root (root included).
