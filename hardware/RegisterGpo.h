@@ -8,6 +8,7 @@
 //   g->impl()->doSet();     // register 0x0F becomes 0x1F
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include <tuple>
 
@@ -57,6 +58,8 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
   class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpo, Fru::Gpo::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<RegisterGpo, NotifieeConst> {};
   class _Type;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<RegisterGpo>;
 
   RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

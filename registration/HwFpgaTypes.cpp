@@ -2,6 +2,7 @@
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
@@ -45,6 +46,10 @@ class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlo
 class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
  public:
   _Type() : LoggedType(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 namespace {

@@ -21,6 +21,7 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "platform/neighbours/Led.h"
 #include "platform/neighbours/Temperature.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
@@ -118,6 +119,10 @@ class UserFpgaError::_Type : public LoggedType<UserFpgaError> {
 class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig, U32, U32, Seconds> {
  public:
   _Type() : LoggedType(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {
@@ -168,6 +173,10 @@ class MboStatus::_Type : public NamedLoggedType<MboStatus> {
 class Cfp2Config::_Type : public LoggedType<Cfp2Config, U32> {
  public:
   _Type() : LoggedType(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {

@@ -127,6 +127,8 @@ struct Plan {
   std::vector<Kiv::String8> typeNames;
   std::function<void(Adapter&, Entity const&)> writeArguments;
   std::vector<Row const*> rows;
+  // The rows the plan made (for types whose rows it made itself).
+  std::vector<std::unique_ptr<Row const>> owned;
   // Wrapper ids that end the scan of a wrapper record: the child attributes and their negations.
   bool hasChildren() const;
   Row const* row(AttributeId id) const;
@@ -197,12 +199,18 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // bits, this adapter's wish for notifications and its direct mode, and a weak reference (the
   // child lives as long as its parent holds it).
   Kiv_BitSet childBits() const {
+    if (childBitsGiven_) return childBits_;
     return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | (kiv_bitSet() & (kWantsNotifications | kDirect)) |
            kWeak;
   }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
+  // Finds or makes the adapter of child (held by row) on this adapter's own log with the given
+  // bits, and announces the child with its instantiation record, unless the adapter found carries
+  // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
+                                                            uint32_t n, Kiv::PtrInterface* context);
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
   // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
@@ -236,6 +244,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet.
   std::map<AttributeId, std::vector<Key>> marked_;
   bool notified_ = false;  // the entity told this adapter of a change while it applied a record
+  // The bits children's adapters get while a type object asks for one (childAttrLogIs).
+  bool childBitsGiven_ = false;
+  Kiv_BitSet childBits_ = 0;
 };
 
 // Holds a text position in a flow-out slot.

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "serialization/AttrLogAdapter.h"
+#include "serialization/Register.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
@@ -35,6 +35,18 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
   p.start();
   ASSERT_TRUE(p.mirror()) << p.b->lastRecordError();
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  // Each entity of the tree has its type's own adapter, on both ends.
+  for (Kiv::AttrLogConnection* c : {p.a.ptr(), p.b.ptr()}) {
+    Status& root = c == p.a.ptr() ? *p.source : *p.mirror();
+    MoxStatus& d = *root.moxStatus("dev1");
+    EXPECT_TRUE(Kiv::ptr_cast<Status::KivNboAttrLogSa>(root.kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<MoxStatus::KivNboAttrLogSa>(d.kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<UserFpgaStatus::KivNboAttrLogSa>(d.userFpgaStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<SfpPlusStatus::KivNboAttrLogSa>(d.sfpPlusStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<QsfpPlusStatus::KivNboAttrLogSa>(d.qsfpPlusStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<MboStatus::KivNboAttrLogSa>(d.mboStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<Cfp2Status::KivNboAttrLogSa>(d.cfp2Status("m0")->kivNboAttrLogSa(c->out())));
+  }
   struct Change {
     char const* what;
     std::function<void(StatusMirrorTest&)> make;
