@@ -180,7 +180,8 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t bits, uint32_t n
   // No log, or a type without a stream adapter: no adapter.
   if (!out || !f) throwRangeException("null ValidPtr");
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out)) {
-    if (typeid(*sa) == *f->adapterClass) {
+    KivNboAttrLogSa const& found = *sa;
+    if (typeid(found) == *f->adapterClass) {
       if ((sa->kiv_bitSet() & StreamAdapter::kNotificationBitMask) != (bits & StreamAdapter::kNotificationBitMask)) {
         sa->notificationFlagsIs(bits);
       }
