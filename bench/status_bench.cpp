@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/PeerProcess.h"
 #include "platform/kiv/AttrLogConnection.h"
 #include "tests/support/StatusTrees.h"
 
@@ -63,44 +64,8 @@ void serve(AttrLogConnection& c, std::function<bool()> const& done) {
   }
 }
 
-struct Peer {
-  pid_t pid = -1;
-  int socket = -1;
-  int ack = -1;
-
-  static Peer start(std::function<void(int socket, int ack)> const& body) {
-    int sv[2], ap[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
-    pid_t const pid = ::fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-      ::close(sv[0]);
-      ::close(ap[0]);
-      body(sv[1], ap[1]);
-      std::_Exit(0);
-    }
-    ::close(sv[1]);
-    ::close(ap[1]);
-    return Peer{pid, sv[0], ap[0]};
-  }
-  bool acknowledged() const {
-    pollfd fd{ack, POLLIN, 0};
-    if (::poll(&fd, 1, 0) <= 0) return false;
-    char c;
-    return ::read(ack, &c, 1) == 1;
-  }
-  void stop() {
-    if (socket >= 0) ::close(socket);
-    ::close(ack);
-    int status;
-    ::waitpid(pid, &status, 0);
-  }
-};
-
-void acknowledge(int ack) {
-  char const c = 1;
-  if (::write(ack, &c, 1) != 1) std::_Exit(3);
-}
+using HwMoxBench::acknowledge;
+using HwMoxBench::Peer;
 
 // The mirroring peer: applies everything and answers when the sender's last word is there.
 void mirror(int socket, int ack) {
@@ -119,6 +84,22 @@ void mirror(int socket, int ack) {
       }
     }
   }
+}
+
+// A peer that only reads: it answers once total bytes have come, and reads on until the end.
+Peer readingPeer(std::size_t total) {
+  return Peer::start([total](int socket, int ack) {
+    uint8_t chunk[1 << 16];
+    std::size_t got = 0;
+    while (got < total) {
+      ssize_t const n = ::read(socket, chunk, sizeof chunk);
+      if (n <= 0) std::_Exit(2);
+      got += static_cast<std::size_t>(n);
+    }
+    acknowledge(ack);
+    while (::read(socket, chunk, sizeof chunk) > 0) {
+    }
+  });
 }
 
 // What one resynchronisation puts on the wire, and how many records it is.
@@ -168,12 +149,13 @@ Wire const& wire() {
   return *w;
 }
 
-void BM_StatusResync_AttrLog(benchmark::State& state) {
+// One resynchronisation per iteration, on a fresh connection, into a fresh peer.
+void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
   Tree& t = tree();
   uint64_t records = 0, bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Peer peer = Peer::start(&mirror);
+    Peer peer = makePeer();
     Ptr<AttrLogConnection> c =
         new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
     uint64_t const before = c->bytesCommitted();
@@ -192,40 +174,16 @@ void BM_StatusResync_AttrLog(benchmark::State& state) {
   state.counters["bytes/member"] = double(bytes) / double(state.iterations()) / Tree::members();
   state.counters["records"] = double(records) / double(state.iterations());
 }
+
+void BM_StatusResync_AttrLog(benchmark::State& state) {
+  resync(state, [] { return Peer::start(&mirror); });
+}
 BENCHMARK(BM_StatusResync_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same resynchronisation into a process that only reads the bytes: the sender's share.
+// The same into a process that only reads the bytes: the sender's share.
 void BM_StatusResync_AttrLogSenderOnly(benchmark::State& state) {
-  Tree& t = tree();
   std::size_t const total = wire().bytes.size();
-  uint64_t records = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Peer peer = Peer::start([total](int socket, int ack) {
-      uint8_t chunk[1 << 16];
-      std::size_t got = 0;
-      while (got < total) {
-        ssize_t const n = ::read(socket, chunk, sizeof chunk);
-        if (n <= 0) std::_Exit(2);
-        got += static_cast<std::size_t>(n);
-      }
-      acknowledge(ack);
-      while (::read(socket, chunk, sizeof chunk) > 0) {
-      }
-    });
-    Ptr<AttrLogConnection> c =
-        new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
-    state.ResumeTiming();
-    mountAll(*c, t);
-    c->mount(t.done);
-    serve(*c, [&] { return peer.acknowledged(); });
-    state.PauseTiming();
-    records += c->out()->records();
-    c = nullptr;
-    peer.stop();
-    state.ResumeTiming();
-  }
-  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+  resync(state, [total] { return readingPeer(total); });
 }
 BENCHMARK(BM_StatusResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -234,16 +192,7 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
   std::size_t const total = w.bytes.size();
   for (auto _ : state) {
     state.PauseTiming();
-    Peer peer = Peer::start([total](int socket, int ack) {
-      uint8_t chunk[1 << 16];
-      std::size_t got = 0;
-      while (got < total) {
-        ssize_t const n = ::read(socket, chunk, sizeof chunk);
-        if (n <= 0) std::_Exit(2);
-        got += static_cast<std::size_t>(n);
-      }
-      acknowledge(ack);
-    });
+    Peer peer = readingPeer(total);
     state.ResumeTiming();
     std::size_t at = 0;
     while (at < total) {
