@@ -269,6 +269,17 @@ TEST_F(StatusMirrorTest, AResentCollectionLeavesTheMirrorWithExactlyTheSendersMe
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
   // The deletions made for the end markers do not go back.
   EXPECT_EQ(p.b->out()->records(), back);
+  // The same for the root's devices.
+  auto root = engineAdapter(*p.source, *p.a);
+  root->flagIs(StreamAdapter::kSuppressed, true);
+  p.source->moxStatusDel("dev1");
+  root->flagIs(StreamAdapter::kSuppressed, false);
+  ASSERT_TRUE(p.mirror()->moxStatus("dev1"));
+  p.a->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
+  p.pump();
+  EXPECT_FALSE(p.mirror()->moxStatus("dev1"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  EXPECT_EQ(p.b->out()->records(), back);
 }
 
 // The marks of a begin are the parent adapter's list of keys to confirm, not a flag on the
