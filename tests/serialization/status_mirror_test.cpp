@@ -168,7 +168,9 @@ TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
     EXPECT_EQ(r->variable, e.variable);
     EXPECT_EQ(r->fixed, e.fixed);
     EXPECT_EQ(r->word, e.word);
-    if (!e.payload.empty()) EXPECT_EQ(r->payload, e.payload);
+    if (!e.payload.empty()) {
+      EXPECT_EQ(r->payload, e.payload);
+    }
   }
   // The element record: the name, then the id of the member's own adapter, made on the same log.
   Frame const* element = record(267);
