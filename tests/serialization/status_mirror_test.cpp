@@ -106,6 +106,28 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
   }
 }
 
+// A reactor that notes how many records the log had when it heard of a change.
+struct RecordsSeen : MoxStatus::Notifiee {
+  explicit RecordsSeen(Kiv::AttrLogConnection* c) : c(c) {}
+  void onFirmwareRev() override { seen = c->out()->records(); }
+  Kiv::AttrLogConnection* c;
+  uint64_t seen = 0;
+};
+
+TEST_F(StatusMirrorTest, TheLogHearsOfAChangeBeforeAnyOtherReactor) {
+  Ptr<RecordsSeen> r = new RecordsSeen(p.a.ptr());
+  r->notifierIs(Ptr<MoxStatus>(&dev("dev0")));
+  r->isRegisteredNotifieeIs(true);  // registered before the tree is mounted
+  p.start();
+  Kiv::NotifieeConstBase const* head = dev("dev0").kivNotifiees().head;
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->kivReactor().ptr(), dev("dev0").kivNboAttrLogSa(p.a->out()).ptr());
+  uint64_t const before = p.a->out()->records();
+  dev("dev0").firmwareRevIs(321);
+  EXPECT_EQ(r->seen, before + 1);
+  r->isRegisteredNotifieeIs(false);
+}
+
 // ---- the records as they travel ----------------------------------------------------------------
 
 std::vector<uint8_t> bytesOf(Bytes const& b) { return b.v; }
