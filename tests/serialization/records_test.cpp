@@ -110,9 +110,10 @@ TEST_F(Records, EachBadRecordIsRefusedWithAClearErrorAndChangesNothing) {
 TEST_F(Records, AnActiveTypeTheTypeDoesNotKnowIsCountedAndKept) {
   Ptr<Hardware::RegisterGpo> gpo = mirror<Hardware::HwFpgaBogon>("outputs")->dummyRegisterGpo("gpo");
   ASSERT_TRUE(gpo);
+  uint32_t const unknown = b->demux()->unknownEnums();
   EXPECT_EQ(apply(*gpo, Fru::Gpo::kActiveType, be(7, 4)), "");
   EXPECT_EQ(static_cast<uint32_t>(gpo->activeType()), 7u);
-  EXPECT_GE(b->in()->unknownEnums(), 1u);
+  EXPECT_EQ(b->demux()->unknownEnums(), unknown + 1);
 }
 
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
@@ -136,6 +137,23 @@ TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   EXPECT_EQ(a->out()->records(), records);
   sa->flagIs(StreamAdapter::kReadOnly, false);
   rail->regOffsetIs(10);
+  EXPECT_EQ(a->out()->records(), records + 1);
+}
+
+TEST_F(Records, AZombieAdapterHearsNothingUntilItIsBroughtBack) {
+  auto sa = rail->kivNboAttrLogSa(a->out());
+  uint32_t const reactors = rail->kivNotifieeCount();
+  uint64_t const records = a->out()->records();
+  sa->kivDoZombieReactors(true);
+  sa->kivDoZombieReactors(true);  // twice is once
+  EXPECT_TRUE(sa->kivMarkedForDeletion());
+  EXPECT_EQ(rail->kivNotifieeCount(), reactors - 1);
+  rail->regOffsetIs(11);
+  EXPECT_EQ(a->out()->records(), records);
+  sa->kivDoZombieReactors(false);
+  EXPECT_FALSE(sa->kivMarkedForDeletion());
+  EXPECT_EQ(rail->kivNotifieeCount(), reactors);
+  rail->regOffsetIs(12);
   EXPECT_EQ(a->out()->records(), records + 1);
 }
 
