@@ -87,9 +87,8 @@ TEST(TreeEqualityNoDescriber, ATypeWithoutADescriptionIsNeverEqual) {
   EXPECT_NE(d.find("none for Test::Gauge"), std::string::npos) << d;
 }
 
-// Any described type compares, with its constructor parameters, maps and single children: a
-// device configuration with a driver configuration and an interrupt bit.
-TEST(TreeEqualityConfiguration, ConfigurationTreesCompareByTheirDescriptions) {
+// Any described type compares, its constructor parameters included: a configuration block.
+TEST(TreeEqualityConfiguration, ConfigurationEntitiesCompareByTheirDescriptions) {
   auto make = [](uint32_t mask) {
     Kiv::Ptr<Hardware::Mox::FlashRate> fr = new Hardware::Mox::FlashRate("fr", 4);
     fr->rateIs(0.25 * mask);
