@@ -14,7 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -24,6 +26,8 @@
 
 namespace {
 
+using HwMoxBench::acknowledge;
+using HwMoxBench::Peer;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 
@@ -46,12 +50,21 @@ Tree& tree() {
 }
 
 void mountAll(AttrLogConnection& c, Tree& t) {
-  for (auto const& e : t.refs.sensors) c.mount(e);
-  for (auto const& e : t.refs.sfp) c.mount(e);
-  for (auto const& e : t.refs.qsfp) c.mount(e);
-  for (auto const& e : t.refs.mbo) c.mount(e);
-  for (auto const& e : t.refs.cfp2) c.mount(e);
+  HwTest::mountReferences(c, t.refs);
   c.mount(t.root);
+}
+
+// Serves c (reading, and writing while it has something to write) until the peer answers; the
+// answer wakes the wait as the connection does.
+void serveUntilAnswered(AttrLogConnection& c, Peer const& peer) {
+  for (;;) {
+    pollfd fds[2] = {{c.readDescriptor(), short(POLLIN | (c.wantsWrite() ? POLLOUT : 0)), 0}, {peer.ack, POLLIN, 0}};
+    ::poll(fds, 2, 100);
+    if ((fds[1].revents & POLLIN) && peer.acknowledged()) return;
+    if (c.closed()) std::abort();
+    c.readable();
+    c.writable();
+  }
 }
 
 // Serves c (reading, and writing while it has something to write) until done() holds.
@@ -63,9 +76,6 @@ void serve(AttrLogConnection& c, std::function<bool()> const& done) {
     c.writable();
   }
 }
-
-using HwMoxBench::acknowledge;
-using HwMoxBench::Peer;
 
 // The mirroring peer: applies everything and answers when the sender's last word is there.
 void mirror(int socket, int ack) {
@@ -87,20 +97,55 @@ void mirror(int socket, int ack) {
 }
 
 // A peer that only reads: it answers once total bytes have come, and reads on until the end.
-Peer readingPeer(std::size_t total) {
-  return Peer::start([total](int socket, int ack) {
-    uint8_t chunk[1 << 16];
-    std::size_t got = 0;
-    while (got < total) {
-      ssize_t const n = ::read(socket, chunk, sizeof chunk);
-      if (n <= 0) std::_Exit(2);
-      got += static_cast<std::size_t>(n);
-    }
-    acknowledge(ack);
-    while (::read(socket, chunk, sizeof chunk) > 0) {
-    }
-  });
+void reader(int socket, int ack, std::size_t total) {
+  uint8_t chunk[1 << 16];
+  std::size_t got = 0;
+  while (got < total) {
+    ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n <= 0) std::_Exit(2);
+    got += static_cast<std::size_t>(n);
+  }
+  acknowledge(ack);
+  while (::read(socket, chunk, sizeof chunk) > 0) {
+  }
 }
+
+// The timed peers run in a process of their own, this program made again by exec: a forked copy
+// would share the tree's pages, and every page the sender writes afterwards would be copied first,
+// a cost a real peer does not bring.
+constexpr char kPeerRole[] = "HWMOX_BENCH_PEER";
+
+// Returns once the peer is loaded and says it is ready, so that its start is not timed.
+Peer execPeer(char role, std::size_t total = 0) {
+  Peer peer = Peer::start([role, total](int socket, int ack) {
+    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
+    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
+                          std::to_string(total);
+    ::setenv(kPeerRole, v.c_str(), 1);
+    char arg0[] = "hwmox-bench-peer";
+    char* argv[] = {arg0, nullptr};
+    ::execv("/proc/self/exe", argv);
+    std::_Exit(5);
+  });
+  peer.awaitAck();
+  return peer;
+}
+
+// In a peer process: its role, before any benchmark runs.
+struct PeerRole {
+  PeerRole() {
+    char const* v = std::getenv(kPeerRole);
+    if (!v) return;
+    char role = 0;
+    int s = -1, a = -1;
+    unsigned long long total = 0;
+    if (std::sscanf(v, "%c %d %d %llu", &role, &s, &a, &total) != 4) std::_Exit(6);
+    acknowledge(a);  // ready
+    if (role == 'm') mirror(s, a);
+    if (role == 'r') reader(s, a, total);
+    std::_Exit(0);
+  }
+} const peerRole;
 
 // What one resynchronisation puts on the wire, and how many records it is.
 struct Wire {
@@ -162,7 +207,7 @@ void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
     state.ResumeTiming();
     mountAll(*c, t);
     c->mount(t.done);
-    serve(*c, [&] { return peer.acknowledged(); });
+    serveUntilAnswered(*c, peer);
     state.PauseTiming();
     records += c->out()->records();
     bytes += c->bytesCommitted() - before;
@@ -176,14 +221,14 @@ void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
 }
 
 void BM_StatusResync_AttrLog(benchmark::State& state) {
-  resync(state, [] { return Peer::start(&mirror); });
+  resync(state, [] { return execPeer('m'); });
 }
 BENCHMARK(BM_StatusResync_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same into a process that only reads the bytes: the sender's share.
 void BM_StatusResync_AttrLogSenderOnly(benchmark::State& state) {
   std::size_t const total = wire().bytes.size();
-  resync(state, [total] { return readingPeer(total); });
+  resync(state, [total] { return execPeer('r', total); });
 }
 BENCHMARK(BM_StatusResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -192,7 +237,7 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
   std::size_t const total = w.bytes.size();
   for (auto _ : state) {
     state.PauseTiming();
-    Peer peer = readingPeer(total);
+    Peer peer = execPeer('r', total);
     state.ResumeTiming();
     std::size_t at = 0;
     while (at < total) {
