@@ -197,6 +197,10 @@ class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {
 class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {
  public:
   _Type() : NamedLoggedType(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 class MoxConfig::_Type : public LoggedType<MoxConfig, Ref<MoxStatus>> {
@@ -212,6 +216,10 @@ class Config::_Type : public NamedLoggedType<Config> {
 class Status::_Type : public NamedLoggedType<Status> {
  public:
   _Type() : NamedLoggedType(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 // ---- the lazy getters -------------------------------------------------------------------------

@@ -128,6 +128,33 @@ TEST_F(StatusMirrorTest, TheLogHearsOfAChangeBeforeAnyOtherReactor) {
   r->isRegisteredNotifieeIs(false);
 }
 
+// The type objects have the parent's adapter announce a member on the log (here, members that
+// were added while the parents' adapters said nothing).
+TEST_F(StatusMirrorTest, TheTypeObjectsHaveTheParentsAdapterAnnounceAMember) {
+  p.start();
+  auto root = engineAdapter(*p.source, *p.a);
+  auto d0 = engineAdapter(dev("dev0"), *p.a);
+  root->flagIs(StreamAdapter::kSuppressed, true);
+  d0->flagIs(StreamAdapter::kSuppressed, true);
+  Ptr<MoxStatus> late = p.source->moxStatusIs("late");
+  late->firmwareRevIs(77);
+  Ptr<SfpPlusStatus> slot = dev("dev0").sfpPlusStatusIs("late");
+  root->flagIs(StreamAdapter::kSuppressed, false);
+  d0->flagIs(StreamAdapter::kSuppressed, false);
+  p.pump();
+  ASSERT_FALSE(p.mirror()->moxStatus("late"));
+  Kiv::KivType const* statusType = Status::_fwkType();
+  statusType->childAttrLogIs(statusType->attribute("moxStatus"), late, p.a->out());
+  Kiv::KivType const* moxStatusType = MoxStatus::_fwkType();
+  moxStatusType->childAttrLogIs(moxStatusType->attribute("sfpPlusStatus"), slot, p.a->out());
+  p.pump();
+  EXPECT_EQ(p.b->recordErrors(), 0u) << p.b->lastRecordError();
+  ASSERT_TRUE(p.mirror()->moxStatus("late"));
+  EXPECT_EQ(p.mirror()->moxStatus("late")->firmwareRev(), 77u);
+  EXPECT_TRUE(mirrorDev("dev0").sfpPlusStatus("late"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+}
+
 // ---- the records as they travel ----------------------------------------------------------------
 
 std::vector<uint8_t> bytesOf(Bytes const& b) { return b.v; }
