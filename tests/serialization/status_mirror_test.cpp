@@ -8,6 +8,7 @@
 
 #include "serialization/Register.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 
@@ -485,10 +486,7 @@ TEST_F(StatusMirrorTest, ARootRemountedOntoAnotherLogHasItsMembersMadeAgainThere
   root->doSerializeOrphan();
   c->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
   KivTest::pump(*c, *d);
-  Ptr<Status> there;
-  for (auto const& e : d->orphans()) {
-    if (auto s = Kiv::ptr_cast<Status>(e)) there = s;
-  }
+  Ptr<Status> there = HwMoxTest::mirrorOf<Status>(*d, "status");
   ASSERT_TRUE(there) << d->lastRecordError();
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *there));
   EXPECT_TRUE(dev("dev0").kivNboAttrLogSa(c->out()));
