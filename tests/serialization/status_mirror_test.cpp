@@ -508,6 +508,9 @@ TEST_F(StatusMirrorTest, EachLogFindsItsOwnAdapterAndEachChangeIsWrittenOncePerL
   EXPECT_NE(onA, onC);
   EXPECT_EQ(d0.kivNboAttrLogSaIs(onC->kiv_bitSet(), 1, c->out(), nullptr), onC);
   EXPECT_EQ(d0.kivNboAttrLogSaIs(onA->kiv_bitSet(), 1, p.a->out(), nullptr), onA);
+  // Nor can an adapter be moved onto a log where its entity has one.
+  EXPECT_THROW(onA->doRemountSelf(c->out()), Kiv::InternalException);
+  EXPECT_EQ(onA->nboAttrLogOut(), p.a->out());
   uint64_t const ra = p.a->out()->records(), rc = c->out()->records();
   d0.firmwareRevIs(6000);
   EXPECT_EQ(p.a->out()->records(), ra + 1);
