@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "demo/GenericWalk.h"
 #include "model/HwMox.h"
 #include "platform/kiv/Activity.h"
 
@@ -157,6 +158,15 @@ int main() {
     std::cout << "== done: mox0 counted " << config->kivChangeCount() << " changes\n";
     printer->notifierIs(nullptr);
     statusPrinter->notifierIs(nullptr);
+
+    // The same trees seen by a program that knows none of their types: only handles and the
+    // attributes the type objects name.
+    std::cout << "== the configuration, walked through reflective handles\n";
+    Kiv::Ptr<Kiv::GenericIf> configHandle = Kiv::KivType::genericIf(configRoot.ptr(), true);
+    Demo::printTree(std::cout, *configHandle);
+    std::cout << "== the status, walked through reflective handles\n";
+    Kiv::Ptr<Kiv::GenericIf> statusHandle = Kiv::KivType::genericIf(statusRoot.ptr(), true);
+    Demo::printTree(std::cout, *statusHandle);
   }
 
   ::unlink(fifo.c_str());

@@ -35,6 +35,7 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatusBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatusBlock>;
 
@@ -100,6 +101,7 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaProgrammingBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaProgrammingBlock>;
 
@@ -154,6 +156,7 @@ class HwFpgaBogon : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<HwFpgaBogon, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<HwFpgaBogon>;
 

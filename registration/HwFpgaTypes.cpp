@@ -3,49 +3,24 @@
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
 #include "serialization/ChildAdapters.h"
+#include "reflection/Handles.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
 namespace Hardware {
 
+using Mox::creation::DescribedType;
 using Mox::creation::LoggedType;
-using Mox::creation::Ref;
-using Mox::creation::U32;
-using Mox::creation::U8;
+using Mox::creation::Reflected;
 
-class SetClearGpo::_Type : public LoggedType<SetClearGpo, Ref<Fru::Ham>, U32, U8> {
+class SetClearGpo::_Type : public Reflected<SetClearGpo, LoggedType> {};
+class SetClearGpoImpl::_Type : public Reflected<SetClearGpoImpl, DescribedType> {};
+class RegisterGpo::_Type : public Reflected<RegisterGpo, LoggedType> {};
+class RegisterGpoImpl::_Type : public Reflected<RegisterGpoImpl, DescribedType> {};
+class UserFpgaStatusBlock::_Type : public Reflected<UserFpgaStatusBlock, LoggedType> {};
+class UserFpgaProgrammingBlock::_Type : public Reflected<UserFpgaProgrammingBlock, LoggedType> {};
+class HwFpgaBogon::_Type : public Reflected<HwFpgaBogon, LoggedType> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::SetClearGpo"), nullptr, Fru::Gpo::_fwkType()) {}
-};
-
-class SetClearGpoImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(Kiv::Name("Hardware::SetClearGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
-};
-
-class RegisterGpo::_Type : public LoggedType<RegisterGpo, Ref<Fru::Ham>, U32, U8> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::RegisterGpo"), nullptr, Fru::Gpo::_fwkType()) {}
-};
-
-class RegisterGpoImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(Kiv::Name("Hardware::RegisterGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
-};
-
-class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock, U32> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaStatusBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock, U32> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaProgrammingBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
- public:
-  _Type() : LoggedType(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);

@@ -1,6 +1,7 @@
-// The type objects and lazy getters of the HwMox source. Each type object names its type, fetches
-// its base, and says how the runtime creates the type's entities (creation::LoggedType lists the
-// constructor arguments read from an attribute log); its attributes come from the registration.
+// The type objects and lazy getters of the HwMox source. Each type object takes its name and base
+// from its type's table and says how the runtime creates the type's entities (creation::LoggedType
+// reads the constructor arguments the table gives from an attribute log); its attributes come from
+// the registration, which reads the same table.
 #include "hardware/InterruptBlockBit.h"
 #include "model/ValueTypes.h"
 #include "model/blocks/ExtResetCauseConfig.h"
@@ -23,199 +24,91 @@
 #include "platform/neighbours/Temperature.h"
 #include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
+#include "reflection/Handles.h"
+#include "reflection/ValueHandles.h"
 #include "registration/Registration.h"
 
 namespace Hardware::Mox {
 
-using creation::Bool;
-using creation::Enum;
+using creation::DescribedType;
 using creation::LoggedType;
 using creation::NamedLoggedType;
-using creation::Ref;
-using creation::Seconds;
-using creation::U32;
-using creation::U8;
-
-namespace {
-using ResetTypeArg = Enum<SystemResetType, &resetTypeInstance>;
-using NmiHandlerTypeArg = Enum<NmiHandlerType, &NmiHandlerTypeInstance>;
-
-Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
-}  // namespace
+using creation::Reflected;
 
 // ---- the value types: no base, no creation by type ----------------------------------------------
 
-class SystemReset_ResetType__Type : public Kiv::KivType {
+// Each boxes a stored 32-bit value (0 for none) into its value handle, unchecked, and reads one from
+// text through the type's own reader; the reset cause also builds one from an argument list.
+template <class V, class Handle>
+class ValueTypeOf : public DescribedType<V> {
  public:
-  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<SystemResetType>);
+  Kiv::Ptr<Kiv::GenericIf> genericIf(void const* value, bool isConst) const override {
+    return Handle::GenericIf_Is(value ? *static_cast<V const*>(value) : V(), isConst);
   }
-};
-
-class NmiHandlerType__Type : public Kiv::KivType {
- public:
-  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<NmiHandlerType>);
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::String8 const& text, bool isConst) const override {
+    return Handle::GenericIf_Is(Kiv::strepToValue(text, static_cast<V*>(nullptr)), isConst);
   }
+  using Kiv::KivType::genericIf;
 };
 
-class MoxStatusResetCause::_Type : public Kiv::KivType {
+class SystemReset_ResetType__Type : public ValueTypeOf<SystemResetType, SystemReset::ResetType_GenericIf_> {};
+class NmiHandlerType__Type : public ValueTypeOf<NmiHandlerType, NmiHandlerType_GenericIf_> {};
+class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxStatusResetCause::GenericIf_> {
  public:
-  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<MoxStatusResetCause>);
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::GenericIf const* args, bool) const override {
+    return GenericIf_::genericIfListConstructor(Kiv::Ptr<Kiv::GenericIf const>(args));
   }
+  using ValueTypeOf::genericIf;
 };
 
-// ---- the entity types -------------------------------------------------------------------------
+// ---- the entity types: created from an attribute log, some also from a name alone ----------------
 
-class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit, Ref<Fru::Ham>, U32, U8, U32> {
+class InterruptBlockBit::_Type : public Reflected<InterruptBlockBit, LoggedType> {};
+class InterruptBlockBitImpl::_Type : public Reflected<InterruptBlockBitImpl, DescribedType> {};
+class SystemReset::_Type : public Reflected<SystemReset, LoggedType> {};
+class DriverConfig::_Type : public Reflected<DriverConfig, LoggedType> {};
+class FlashRate::_Type : public Reflected<FlashRate, LoggedType> {};
+class LedBlock::_Type : public Reflected<LedBlock, LoggedType, true> {};
+class ExtResetCauseConfig::_Type : public Reflected<ExtResetCauseConfig, LoggedType> {};
+class MoxTempSensorConfig::_Type : public Reflected<MoxTempSensorConfig, LoggedType> {};
+class UserFpgaError::_Type : public Reflected<UserFpgaError, LoggedType> {};
+class UserFpgaConfig::_Type : public Reflected<UserFpgaConfig, LoggedType> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::InterruptBlockBit"), nullptr, Fru::IntCtrl::_fwkType()) {}
-};
-
-class InterruptBlockBitImpl::_Type : public Kiv::KivType {
- public:
-  _Type() : KivType(named("Hardware::Mox::InterruptBlockBitImpl"), nullptr, Fru::IntCtrlImpl::_fwkType()) {}
-};
-
-class SystemReset::_Type : public LoggedType<SystemReset, Ref<Fru::Ham>, U32, ResetTypeArg> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::SystemReset"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class DriverConfig::_Type
-    : public LoggedType<DriverConfig, Bool, U32, Bool, U32, Bool, Bool, U32, U32, Bool, U32, Bool, Bool, U32, Bool,
-                        NmiHandlerTypeArg, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::DriverConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class FlashRate::_Type : public LoggedType<FlashRate, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::FlashRate"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class LedBlock::_Type : public LoggedType<LedBlock, U32, Ref<Hardware::Led::LedConfig>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::LedBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::ExtResetCauseConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxTempSensorConfig::_Type
-    : public LoggedType<MoxTempSensorConfig, U32, Ref<Environment::Temperature::TempSensorConfig const>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxTempSensorConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaError::_Type : public LoggedType<UserFpgaError> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaError"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig, U32, U32, Seconds> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-
-class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {
+class UserFpgaStatus::_Type : public Reflected<UserFpgaStatus, LoggedType> {};
+class MoxXcvrConfig::_Type : public Reflected<MoxXcvrConfig, LoggedType> {};
+class SfpPlusConfig::_Type : public Reflected<SfpPlusConfig, LoggedType, true> {};
+class SfpPlusStatus::_Type : public Reflected<SfpPlusStatus, NamedLoggedType, true> {};
+class QsfpPlusConfig::_Type : public Reflected<QsfpPlusConfig, LoggedType, true> {};
+class QsfpPlusStatus::_Type : public Reflected<QsfpPlusStatus, NamedLoggedType, true> {};
+class MicroblazeConfig::_Type : public Reflected<MicroblazeConfig, LoggedType, true> {};
+class MboConfig::_Type : public Reflected<MboConfig, LoggedType, true> {};
+class MboStatus::_Type : public Reflected<MboStatus, NamedLoggedType, true> {};
+class Cfp2Config::_Type : public Reflected<Cfp2Config, LoggedType, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxXcvrConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::SfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::SfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::QsfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::QsfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig, U32, U32, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MicroblazeConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MboConfig::_Type : public LoggedType<MboConfig, U32, Ref<Fru::Gpo>> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::MboConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
-};
-
-class MboStatus::_Type : public NamedLoggedType<MboStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MboStatus"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Cfp2Config::_Type : public LoggedType<Cfp2Config, U32> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-
-class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {
+class Cfp2Status::_Type : public Reflected<Cfp2Status, NamedLoggedType, true> {};
+class ModeControlBlock::_Type : public Reflected<ModeControlBlock, LoggedType> {};
+class VoltageRailBlock::_Type : public Reflected<VoltageRailBlock, LoggedType> {};
+class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Cfp2Status"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::ModeControlBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {
- public:
-  _Type() : LoggedType(named("Hardware::Mox::VoltageRailBlock"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-
-class MoxConfig::_Type : public LoggedType<MoxConfig, Ref<MoxStatus>> {
+class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {};
+class Config::_Type : public Reflected<Config, NamedLoggedType, true> {};
+class Status::_Type : public Reflected<Status, NamedLoggedType, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxConfig"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Config::_Type : public NamedLoggedType<Config> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Config"), nullptr, Kiv::Entity::_fwkType()) {}
-};
-
-class Status::_Type : public NamedLoggedType<Status> {
- public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);

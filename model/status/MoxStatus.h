@@ -17,7 +17,7 @@
 
 namespace Hardware::Mox {
 
-class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
+class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
  public:
   using ResetCause = MoxStatusResetCause;
   using TempSensorStatus = Environment::Temperature::TempSensorStatus;
@@ -76,6 +76,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxStatus, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxStatus>;
 
@@ -112,7 +113,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   using Cfp2StatusIterator = Cfp2StatusCollection::Iterator;
   using UserFpgaStatusIterator = UserFpgaStatusCollection::Iterator;
 
-  explicit MoxStatus(Kiv::Name const& name) : Entity(name) {}
+  explicit MoxStatus(Kiv::Name const& name) : EntityOf(name) {}
 
   uint32_t hardwareMajorRev() const { return kivAccessCountInc(), hardwareMajorRev_; }
   void hardwareMajorRevIs(uint32_t v) {
@@ -126,6 +127,14 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   // Tells the reactors of a change made to bits of the stored word in place; counts no change.
   void resetCauseDoEmbeddedWriteConstraints() const {
     Kiv::notifyChange<NotifieeConst>(*this, kResetCause, nullptr, [](NotifieeConst& r) { r.onResetCause(); });
+  }
+  // Writes one bit of the stored word in place (a reflective write of soft, watchdog or power) and
+  // tells the reactors as above when it changed; counts no change.
+  void kivResetCauseBitIs(uint32_t bit, bool b) {
+    uint32_t const word = b ? (resetCause_.value() | bit) : (resetCause_.value() & ~bit);
+    if (word == resetCause_.value()) return;
+    resetCause_.valueIs(word);
+    resetCauseDoEmbeddedWriteConstraints();
   }
   uint32_t extResetCause() const { return kivAccessCountInc(), extResetCause_; }
   void extResetCauseIs(uint32_t v) {
@@ -229,7 +238,6 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   bool nmiDisabled() const { return kivAccessCountInc(), nmiDisabled_; }
   void nmiDisabledIs(bool v) { Kiv::setAttribute<&NotifieeConst::onNmiDisabled>(*this, nmiDisabled_, v, kNmiDisabled); }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
@@ -260,9 +268,6 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~MoxStatus() override;

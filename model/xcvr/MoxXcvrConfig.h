@@ -25,7 +25,7 @@
 
 namespace Hardware::Mox {
 
-class MoxXcvrConfig : public Kiv::Entity {
+class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
  public:
   static constexpr Kiv::AttributeId kOffset = 258;
   static constexpr Kiv::AttributeId kInterruptBlockBit = 259;
@@ -38,10 +38,11 @@ class MoxXcvrConfig : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxXcvrConfig>;
 
-  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
+  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Ptr<InterruptBlockBit> interruptBlockBit() const { return kivAccessCountInc(), interruptBlockBit_; }
@@ -66,9 +67,6 @@ class MoxXcvrConfig : public Kiv::Entity {
         Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable, "portLogicEnable").withFlags({0x08222143, 0x01000400, 0x2}));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~MoxXcvrConfig() override;
@@ -93,7 +91,6 @@ class MoxXcvrConfigOf : public MoxXcvrConfig, public Kiv::HashLink {
     Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig);
   }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
 
  protected:
@@ -112,6 +109,7 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   };
   class Notifiee : public Kiv::NotifieeOf<SfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SfpPlusConfig>;
 
@@ -139,6 +137,7 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   };
   class Notifiee : public Kiv::NotifieeOf<QsfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<QsfpPlusConfig>;
 
@@ -169,6 +168,7 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   };
   class Notifiee : public Kiv::NotifieeOf<MboConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MboConfig>;
 
@@ -211,6 +211,7 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   };
   class Notifiee : public Kiv::NotifieeOf<Cfp2Config, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Cfp2Config>;
 

@@ -1,9 +1,10 @@
 // The interrupt-bit bases.
 #include "platform/fru/IntCtrl.h"
 
+#include "platform/kiv/Handle.h"
+
 namespace Fru {
 
-using Kiv::AttrKind;
 
 Kiv::Ptr<IntCtrlImpl> IntCtrl::impl() const { return kivAccessCountInc(), impl_; }
 
@@ -37,30 +38,14 @@ void IntCtrl::implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const {
 IntCtrl::~IntCtrl() = default;
 
 Kiv::KivType const* IntCtrl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::IntCtrl", {
-                                                                               {kMasked, "masked", AttrKind::kAction},
-                                                                               {kCleared, "cleared", AttrKind::kAction},
-                                                                               {kImpl, "impl", AttrKind::kSettable},
-                                                                               {kDoWait, "doWait", AttrKind::kProcedure},
-                                                                               {kDoMakeImpl, "doMakeImpl", AttrKind::kProcedure},
-                                                                           }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrl, Kiv::Reflect::ReflectiveType<IntCtrl>>();
   return type;
 }
 
 IntCtrlImpl::~IntCtrlImpl() { fileDescriptorDel(); }
 
 Kiv::KivType const* IntCtrlImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType(
-      "Fru::IntCtrlImpl", {
-                              {kDoMask, "doMask", AttrKind::kProcedure},
-                              {kDoUnmask, "doUnmask", AttrKind::kProcedure},
-                              {kDoClear, "doClear", AttrKind::kProcedure},
-                              {kReadStatus, "readStatus", AttrKind::kProcedure},
-                              {kDoWait, "doWait", AttrKind::kProcedure},
-                              {kDoOpenFile, "doOpenFile", AttrKind::kProcedure},
-                              {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
-                              {kFileDescriptor, "fileDescriptor", AttrKind::kSingleChild},
-                          }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrlImpl, Kiv::Reflect::ReflectiveType<IntCtrlImpl>>();
   return type;
 }
 

@@ -46,60 +46,35 @@ using TypeGetter = KivType const* (*)();
 
 // What an attribute holds, as the engines go by it.
 enum class AttrForm : uint8_t {
-  kValue,         // a value (constructor parameter, settable, read-only state)
-  kReference,     // a counted reference to an entity
-  kConstant,      // a named constant (enumerators, value-type constants)
+  kValue,      // a value (constructor parameter, settable, read-only state)
+  kReference,  // a counted reference to an entity
+  kConstant,   // a named constant (enumerators, value-type constants)
   kSingleChild,
-  kCollection,    // keyed child collection
+  kCollection,  // keyed child collection
   kValueMap,
   kReferenceMap,
-  kProcedure,     // an operation exposed as an attribute
-  kAction,        // written, nothing stored
-  kNestedType,    // not an attribute: a type registered inside this one
+  kProcedure,   // an operation exposed as an attribute
+  kAction,      // written, nothing stored
+  kNestedType,  // not an attribute: a type registered inside this one
 };
 
 // How the registration defines the row.
 enum class Definition : uint8_t {
-  kPlain,         // a plain attribute definition
-  kScope,         // through the type's attribute scope, with the member's constructor arguments
-  kScopeNoArgs,   // through the scope, keyed, without argument pairs
+  kPlain,        // a plain attribute definition
+  kScope,        // through the type's attribute scope, with the member's constructor arguments
+  kScopeNoArgs,  // through the scope, keyed, without argument pairs
   kScopeProcedure,
 };
 
 enum class TypeKind : uint8_t { kEntity, kEnum, kValue, kReactor };
-
-// Raw flag words of the registry (the bits it reads are named on KivAttr).
-struct RegistryFlags {
-  uint32_t w0;
-  uint32_t w1;
-  uint32_t introspection;
-};
-namespace flags {
-inline constexpr RegistryFlags kCtorParam{0x00220109, 0x40000400, 0x2};
-inline constexpr RegistryFlags kSettable{0x00220143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kCtorSettable{0x00220149, 0x01000400, 0x2};
-inline constexpr RegistryFlags kReadOnly{0x00220141, 0x00000400, 0x2};
-inline constexpr RegistryFlags kConstant{0x00220001, 0x40000410, 0x0};
-inline constexpr RegistryFlags kEnumerator{0x00020001, 0x40200400, 0x0};
-inline constexpr RegistryFlags kSingleChild{0x08220143, 0x11000400, 0x0};
-inline constexpr RegistryFlags kCollection{0x09a20143, 0x11000400, 0x0};
-inline constexpr RegistryFlags kValueMap{0x01a20143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kReferenceMap{0x09a20143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kProcedure{0x00020001, 0x00000400, 0x8};
-inline constexpr RegistryFlags kAction{0x00020002, 0x00000000, 0x0};
-inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8};
-inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
-// The bit that marks a reference (or a map or child of entities) in the first word.
-inline constexpr uint32_t kEntityPointer = 0x08000000;
-}  // namespace flags
 
 // One constructor argument: its name, the name of its type as registered, its type object and,
 // for a value, its codec (null for a reference).
 struct CtorArg {
   char const* name;
   char const* typeName;
-  TypeGetter type;
-  ValueCodec const* codec;
+  TypeGetter type = nullptr;
+  ValueCodec const* codec = nullptr;
 };
 
 // Where an iteration over a keyed attribute stands: the hash order position of the last member
@@ -134,6 +109,26 @@ struct AttrHooks {
   void (*del)(Entity& e, void const* key);
   // Actions: performs the action with the value given.
   void (*invoke)(Entity& e, void const* value);
+
+  // ---- what reflective handles add ------------------------------------------------------------
+  // Keyed: the version word, which every insertion and removal changes.
+  uint32_t (*version)(Entity const& e) = nullptr;
+  // Keyed: removes the member under key through the type's own delete and hands back what it held
+  // (a Ptr<Entity>, or a value slot); false, changing nothing, when there was none. Single
+  // children: the same for the child (key unused).
+  bool (*take)(Entity& e, void const* key, void* out) = nullptr;
+  // Keyed: the map itself, for a walk that follows its chains (HashWalk), and a member's key and
+  // value by its chain link; startAt finds the member of a key with the bucket it falls in.
+  HashMapGeneric const* (*hashMap)(Entity const& e) = nullptr;
+  PtrInterface const* (*linkObject)(HashLink const* l) = nullptr;
+  void (*linkKey)(HashLink const* l, void* keyOut) = nullptr;
+  void (*linkValue)(HashLink const* l, void* out) = nullptr;
+  HashLink const* (*startAt)(Entity const& e, void const* key, int32_t* bucket) = nullptr;
+  // Procedures without arguments: runs the operation on the object (an entity or a reactor) and
+  // stores its result in out when the row has a result type.
+  void (*call)(PtrInterface& o, void* out) = nullptr;
+  // Maps whose members are filed under a key the value carries: that key.
+  void (*valueKey)(void const* value, void* keyOut) = nullptr;
 };
 
 struct TypeTable;
@@ -152,6 +147,7 @@ struct AttrRow {
   char const* keyAttrName = nullptr;       // keyed: the member's key attribute
   AttrHooks const* hooks = nullptr;        // null for rows that act on nothing
   TypeTable const* nested = nullptr;       // kNestedType rows
+  bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
 
   constexpr AttrRow withFlags(RegistryFlags f) const {
     AttrRow r = *this;
@@ -177,7 +173,7 @@ struct AttrRow {
 struct TypeTable {
   char const* name;  // the full name
   TypeGetter type;
-  TypeGetter base;   // null for enums and value types
+  TypeGetter base;  // null for enums and value types
   TypeKind kind;
   std::size_t size;
   std::span<CtorArg const> ctorArgs;
@@ -191,6 +187,13 @@ struct TypeTable {
       if (r.id == id && r.kind != AttrForm::kNestedType) return &r;
     }
     return nullptr;
+  }
+  // Whether a row has that name; usable in constant expressions of every build.
+  constexpr bool has(std::string_view attrName) const {
+    for (AttrRow const& r : attrs) {
+      if (r.kind != AttrForm::kNestedType && attrName == r.name) return true;
+    }
+    return false;
   }
   constexpr AttrRow const* row(std::string_view attrName) const {
     for (AttrRow const& r : attrs) {
@@ -304,13 +307,16 @@ template <class E>
 constexpr auto signatureOf() {
   if constexpr (requires { E::kivCtorSignature(); }) {
     return E::kivCtorSignature();
+  } else if constexpr (!requires { E::kivCtorParams(); }) {
+    return CtorSignature<>{};  // made from the name alone
   } else {
     return []<class... P>(std::tuple<P...> const& params) {
       return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return CtorSignature<typename AccessorValue<decltype([]<auto kAcc>(CtorParam<kAcc> const*) {
           return kAcc;
         }(static_cast<P const*>(nullptr)))>::Value...>{{std::get<I>(params).name...}};
-      }(std::index_sequence_for<P...>{});
+      }
+      (std::index_sequence_for<P...>{});
     }(E::kivCtorParams());
   }
 }
@@ -323,7 +329,8 @@ constexpr auto ctorArgsFrom(CtorSignature<T...> const& sig) {
     } else {
       return std::array<CtorArg, sizeof...(T)>{ctorArgOf<T>(sig.names[I])...};
     }
-  }(std::index_sequence_for<T...>{});
+  }
+  (std::index_sequence_for<T...>{});
 }
 
 }  // namespace detail
@@ -392,7 +399,8 @@ inline constexpr CtorArg kNameOnlyArgs[] = {{"name", "Kiv::Name", &Name::_fwkTyp
 // An entity type without constructor parameters is made from its name alone.
 template <class E>
 constexpr std::span<CtorArg const> ctorArgSpanOf() {
-  if constexpr (requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
+  if constexpr (
+      requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
     return kCtorArgsOf<E>;
   } else if constexpr (std::is_base_of_v<Entity, E>) {
     return kNameOnlyArgs;
@@ -482,8 +490,8 @@ constexpr std::span<AttrRow const> checkedRows() {
 }  // namespace detail
 
 template <class E>
-inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name, selfGetterOf<E>(),        kDescriptionOf<E>.base,
-                                    kDescriptionOf<E>.kind, sizeof(E),                ctorArgSpanOf<E>(),
+inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name,   selfGetterOf<E>(), kDescriptionOf<E>.base,
+                                    kDescriptionOf<E>.kind,   sizeof(E),         ctorArgSpanOf<E>(),
                                     detail::checkedRows<E>(), typeCodecOf<E>()};
 
 // The table of a described class or value type.
@@ -558,8 +566,8 @@ template <auto kGet>
 inline constexpr AttrHooks kGetHooks{&getHook<kGet>, nullptr, nullptr, nullptr, nullptr,
                                      nullptr,        nullptr, nullptr, nullptr};
 template <auto kGet, auto kSet>
-inline constexpr AttrHooks kSetHooks{&getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr,
-                                     nullptr,        nullptr,             nullptr, nullptr};
+inline constexpr AttrHooks kSetHooks{
+    &getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class>
 struct MemberOf;
@@ -623,9 +631,10 @@ struct Instantiate {
   template <auto kMember>
   static Ptr<Entity> run(Entity& e, Name const& name, void const* const* args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return Ptr<Entity>(memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name,
-                                                          argFrom<T>(args[I])...).ptr());
-    }(std::index_sequence_for<T...>{});
+      return Ptr<Entity>(
+          memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name, argFrom<T>(args[I])...).ptr());
+    }
+    (std::index_sequence_for<T...>{});
   }
 };
 template <class Child, class... T>
@@ -652,6 +661,46 @@ void delChildHook(Entity& e, void const* key) {
 }
 
 template <auto kMember>
+uint32_t versionHook(Entity const& e) {
+  return memberOf<kMember>(e).map().version();
+}
+template <auto kMember>
+using MapOf = std::remove_cvref_t<decltype(memberOf<kMember>(std::declval<Entity const&>()).map())>;
+template <auto kMember>
+HashMapGeneric const* hashMapHook(Entity const& e) {
+  return &memberOf<kMember>(e).map().generic();
+}
+template <auto kMember>
+PtrInterface const* linkObjectHook(HashLink const* l) {
+  return MapOf<kMember>::memberOf(l);
+}
+template <auto kMember>
+void linkKeyHook(HashLink const* l, void* keyOut) {
+  using Key = typename PatternFor<kMember>::Key;
+  *static_cast<Key*>(keyOut) = MapOf<kMember>::memberOf(l)->kivKey();
+}
+template <auto kMember>
+HashLink const* startAtHook(Entity const& e, void const* key, int32_t* bucket) {
+  using Key = typename PatternFor<kMember>::Key;
+  auto const* m = memberOf<kMember>(e).map().startAtHash(*static_cast<Key const*>(key), bucket);
+  return m ? MapOf<kMember>::linkOf(m) : nullptr;
+}
+template <auto kMember>
+void linkChildHook(HashLink const* l, void* out) {
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(MapOf<kMember>::memberOf(l));
+}
+template <auto kMember>
+void linkValueHook(HashLink const* l, void* out) {
+  storeOut(out, MapOf<kMember>::memberOf(l)->value);
+}
+template <auto kMember>
+bool takeChildHook(Entity& e, void const* key, void* out) {
+  auto removed = memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<Name const*>(key));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(removed.ptr());
+  return static_cast<bool>(removed);
+}
+
+template <auto kMember>
 inline constexpr AttrHooks kCollectionHooks{nullptr,
                                             nullptr,
                                             &findChildHook<kMember>,
@@ -660,7 +709,14 @@ inline constexpr AttrHooks kCollectionHooks{nullptr,
                                             &instantiateHook<kMember>,
                                             nullptr,
                                             &delChildHook<kMember>,
-                                            nullptr};
+                                            nullptr,
+                                            &versionHook<kMember>,
+                                            &takeChildHook<kMember>,
+                                            &hashMapHook<kMember>,
+                                            &linkObjectHook<kMember>,
+                                            &linkKeyHook<kMember>,
+                                            &linkChildHook<kMember>,
+                                            &startAtHook<kMember>};
 
 template <auto kMember>
 void getChildHook(Entity const& e, void* out) {
@@ -672,6 +728,12 @@ void delSingleHook(Entity& e, void const*) {
   memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
 }
 template <auto kMember>
+bool takeSingleHook(Entity& e, void const*, void* out) {
+  auto removed = memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(removed.ptr());
+  return static_cast<bool>(removed);
+}
+template <auto kMember>
 inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
                                              nullptr,
                                              nullptr,
@@ -680,7 +742,9 @@ inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
                                              &instantiateHook<kMember>,
                                              nullptr,
                                              &delSingleHook<kMember>,
-                                             nullptr};
+                                             nullptr,
+                                             nullptr,
+                                             &takeSingleHook<kMember>};
 
 template <auto kMember>
 bool findValueHook(Entity const& e, void const* key, void* out) {
@@ -720,6 +784,27 @@ void delValueHook(Entity& e, void const* key) {
   using P = PatternFor<kMember>;
   memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<typename P::Key const*>(key));
 }
+template <auto kMember>
+bool takeValueHook(Entity& e, void const* key, void* out) {
+  using P = PatternFor<kMember>;
+  auto const& k = *static_cast<typename P::Key const*>(key);
+  bool const present = memberOf<kMember>(e).map().find(k) != nullptr;
+  storeOut(out, memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), k));
+  return present;
+}
+template <auto kMember>
+void valueKeyHook(void const* value, void* keyOut) {
+  using P = PatternFor<kMember>;
+  *static_cast<typename P::Key*>(keyOut) = kivKeyOf(*static_cast<typename P::Value const*>(value));
+}
+template <auto kMember, auto kSet>
+constexpr auto valueKeyOf() -> void (*)(void const*, void*) {
+  if constexpr (std::is_null_pointer_v<decltype(kSet)> || IsPtrOf<typename PatternFor<kMember>::Value>::value) {
+    return nullptr;
+  } else {
+    return &valueKeyHook<kMember>;
+  }
+}
 template <auto kMember, auto kSet>
 inline constexpr AttrHooks kMapHooks{nullptr,
                                      nullptr,
@@ -729,7 +814,16 @@ inline constexpr AttrHooks kMapHooks{nullptr,
                                      nullptr,
                                      &setAtHook<kMember, kSet>,
                                      &delValueHook<kMember>,
-                                     nullptr};
+                                     nullptr,
+                                     &versionHook<kMember>,
+                                     &takeValueHook<kMember>,
+                                     &hashMapHook<kMember>,
+                                     &linkObjectHook<kMember>,
+                                     &linkKeyHook<kMember>,
+                                     &linkValueHook<kMember>,
+                                     &startAtHook<kMember>,
+                                     nullptr,
+                                     valueKeyOf<kMember, kSet>()};
 
 template <class>
 struct ActionOf;
@@ -745,7 +839,7 @@ void invokeHook(Entity& e, void const* value) {
   (static_cast<typename Info::Class&>(e).*kAct)(*static_cast<typename Info::Arg const*>(value));
 }
 template <auto kAct>
-inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr, nullptr,
+inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr,          nullptr,
                                         nullptr, nullptr, nullptr, &invokeHook<kAct>};
 
 template <auto kValue>
@@ -757,13 +851,22 @@ void staticGetHook(Entity const&, void* out) {
   }
 }
 template <auto kValue>
-inline constexpr AttrHooks kStaticHooks{&staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr,                nullptr, nullptr, nullptr};
+inline constexpr AttrHooks kStaticHooks{
+    &staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class V>
 constexpr RegistryFlags refFlags(RegistryFlags f) {
   if constexpr (IsPtrOf<V>::value) f.w0 |= flags::kEntityPointer;
   return f;
+}
+
+template <class V>
+constexpr bool constTargetOf() {
+  if constexpr (IsPtrOf<V>::value) {
+    return std::is_const_v<typename V::element_type>;
+  } else {
+    return false;
+  }
 }
 
 template <class V>
@@ -790,7 +893,9 @@ constexpr AttrRow ctorParam(AttributeId id, char const* name) {
           detail::refFlags<V>(flags::kCtorParam),
           {},
           nullptr,
-          &detail::kGetHooks<kGet>};
+          &detail::kGetHooks<kGet>,
+          nullptr,
+          detail::constTargetOf<V>()};
 }
 
 // A settable value or reference.
@@ -884,8 +989,8 @@ constexpr AttrRow singleChildOf(AttributeId id, char const* name) {
   using Child = typename IsPtrOf<V>::Target;
   AttrHooks const* hooks = nullptr;
   if constexpr (std::is_base_of_v<Entity, Child>) hooks = &detail::kGetHooks<kGet>;
-  return {id,          name,    AttrForm::kSingleChild, Definition::kScope, &Child::_fwkType, nullptr, nullptr,
-          nullptr,     flags::kSingleChild,             ctorArgSpanOf<Child>(), nullptr,          hooks};
+  return {id,      name,    AttrForm::kSingleChild, Definition::kScope,     &Child::_fwkType, nullptr,
+          nullptr, nullptr, flags::kSingleChild,    ctorArgSpanOf<Child>(), nullptr,          hooks};
 }
 
 // The keyed child collection held by kMember (a Kiv::ChildCollection), keyed by "name".
@@ -932,28 +1037,148 @@ template <class T = void*>
 constexpr AttrRow procedure(AttributeId id, char const* name, TypeGetter result = typeGetterOf<T>()) {
   return {id, name, AttrForm::kProcedure, Definition::kPlain, result, nullptr, nullptr, nullptr, flags::kProcedure};
 }
+namespace detail {
+template <class>
+struct ProcedureOf;
+template <class C, class R>
+struct ProcedureOf<R (C::*)()> {
+  using Class = C;
+  using Result = R;
+};
+template <auto kProc>
+void callHook(PtrInterface& o, void* out) {
+  using Info = ProcedureOf<decltype(kProc)>;
+  auto& c = dynamic_cast<typename Info::Class&>(o);
+  if constexpr (std::is_void_v<typename Info::Result>) {
+    (c.*kProc)();
+  } else {
+    typename Info::Result r = (c.*kProc)();
+    if (out) *static_cast<typename Info::Result*>(out) = r;
+  }
+}
+template <auto kProc>
+inline constexpr AttrHooks kCallHooks{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &callHook<kProc>};
+}  // namespace detail
+
+// An operation exposed as an attribute that kProc, a member function without arguments, performs;
+// result is the type of what it returns (U1, say), void* for nothing.
+template <auto kProc>
+constexpr AttrRow procedureOf(AttributeId id, char const* name, TypeGetter result = &Builtin<void*>::_fwkType) {
+  AttrRow r = procedure(id, name, result);
+  r.hooks = &detail::kCallHooks<kProc>;
+  return r;
+}
+
 // An action: written, nothing stored; kAct performs it.
 template <auto kAct>
 constexpr AttrRow action(AttributeId id, char const* name) {
   using A = typename detail::ActionOf<decltype(kAct)>::Arg;
-  return {id, name, AttrForm::kAction, Definition::kPlain, typeGetterOf<A>(), nullptr, codecPtrOf<A>(), nullptr,
-          flags::kAction, {}, nullptr, &detail::kActionHooks<kAct>};
+  return {id,
+          name,
+          AttrForm::kAction,
+          Definition::kPlain,
+          typeGetterOf<A>(),
+          nullptr,
+          codecPtrOf<A>(),
+          nullptr,
+          flags::kAction,
+          {},
+          nullptr,
+          &detail::kActionHooks<kAct>};
 }
 
 // The standard rows every type with an attribute-log facet, or with a key, registers.
 constexpr AttrRow hasAttrLogInterfaceRow() {
-  return {154, "kivHasAttrLogInterface", AttrForm::kProcedure, Definition::kPlain, &Builtin<bool>::_fwkType,
-          nullptr, nullptr, nullptr, flags::kHasAttrLogInterface};
+  return {154,
+          "kivHasAttrLogInterface",
+          AttrForm::kProcedure,
+          Definition::kPlain,
+          &Builtin<bool>::_fwkType,
+          nullptr,
+          nullptr,
+          nullptr,
+          flags::kHasAttrLogInterface};
 }
 constexpr AttrRow keyRow() {
-  return {0, "fwkKey", AttrForm::kValue, Definition::kPlain, &Name::_fwkType, nullptr, &codecOf<Name>, nullptr,
-          flags::kKey};
+  return {0,       "fwkKey",       AttrForm::kValue, Definition::kPlain, &Name::_fwkType,
+          nullptr, &codecOf<Name>, nullptr,          flags::kKey};
 }
 // A nested type, registered where the row stands.
 template <class T>
 constexpr AttrRow nestedType() {
-  return {0, nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
-          nullptr, nullptr, &kTableOf<T>};
+  return {
+      0,       nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
+      nullptr, nullptr, &kTableOf<T>};
 }
+
+// ---- type objects listing their own attributes ----------------------------------------------
+
+namespace detail {
+template <class E>
+constexpr auto attributeDefs() {
+  constexpr auto& rows = kDescriptionOf<E>.rows;
+  constexpr std::size_t n = [] {
+    std::size_t k = 0;
+    for (AttrRow const& r : kDescriptionOf<E>.rows) k += r.kind != AttrForm::kNestedType;
+    return k;
+  }();
+  std::array<AttributeDef, n> out{};
+  std::size_t i = 0;
+  for (AttrRow const& r : rows) {
+    if (r.kind != AttrForm::kNestedType) out[i++] = AttributeDef{r.id, r.name, registryKindOf(r)};
+  }
+  return out;
+}
+}  // namespace detail
+
+// The attributes of E as a type object made by its own library lists them (KivType's list
+// constructor): number, name and the kind the row's flag words read as.
+template <class E>
+inline constexpr auto kAttributeDefsOf = detail::attributeDefs<E>();
+
+// A type object of such a type (of class T, a KivType), named and based as its table says.
+namespace detail {
+inline KivType const* typeOrNull(TypeGetter getter) { return getter ? getter() : nullptr; }
+}  // namespace detail
+
+template <class E, class T = KivType>
+T* typeFromTable() {
+  TypeTable const& t = tableOf<E>();
+  T* type = new T(t.name, std::span<AttributeDef const>(kAttributeDefsOf<E>), detail::typeOrNull(t.base));
+  type->codecIs(t.codec);
+  return type;
+}
+
+// ---- the common entity base ------------------------------------------------------------------
+
+namespace detail {
+constexpr bool hasRow(std::span<AttrRow const> rows, AttributeId id) {
+  for (AttrRow const& r : rows) {
+    if (r.id == id && r.kind != AttrForm::kNestedType) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+// What every described entity type repeats, written once: its type object, the zero-references
+// notification of its reactors, whether it has an attribute-log facet (its table has the row
+// "kivHasAttrLogInterface") and its key in a parent's collection (its name).
+//
+//   class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink { ... };
+template <class Self, class Base = Entity>
+class EntityOf : public Base {
+ public:
+  using Base::Base;
+  KivType const* fwkType() const override { return Self::_fwkType(); }
+  void zeroReferencesIs(bool) override {
+    notifyZeroReferences<typename Self::NotifieeConst>(static_cast<Self const&>(*this));
+  }
+  bool kivHasAttrLogInterface() const override {
+    constexpr bool kHas = detail::hasRow(tableOf<Self>().attrs, 154);
+    return kHas;
+  }
+  Name const& kivKey() const { return this->kivName(); }
+};
 
 }  // namespace Kiv

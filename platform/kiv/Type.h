@@ -19,16 +19,19 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/kiv/Deferral.h"
 #include "platform/kiv/Entity.h"
 #include "platform/kiv/String.h"
 
 namespace Kiv {
 
 class Dir;
+class GenericIf;
 struct ValueCodec;
 namespace NboAttrLog {
 class In;
@@ -50,6 +53,32 @@ enum class AttrKind : uint8_t {
   kReadOnly,         // read-only state (an implementation's, a key)
   kProcedure,        // an operation exposed as an attribute
 };
+
+// The flag words of an attribute as the registry takes them, with its introspection flags, and
+// the words of each kind of attribute (the bits the registry reads are named on KivAttr).
+struct RegistryFlags {
+  uint32_t w0;
+  uint32_t w1;
+  uint32_t introspection;
+};
+namespace flags {
+inline constexpr RegistryFlags kCtorParam{0x00220109, 0x40000400, 0x2};
+inline constexpr RegistryFlags kSettable{0x00220143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kCtorSettable{0x00220149, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReadOnly{0x00220141, 0x00000400, 0x2};
+inline constexpr RegistryFlags kConstant{0x00220001, 0x40000410, 0x0};
+inline constexpr RegistryFlags kEnumerator{0x00020001, 0x40200400, 0x0};
+inline constexpr RegistryFlags kSingleChild{0x08220143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kCollection{0x09a20143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kValueMap{0x01a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReferenceMap{0x09a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kProcedure{0x00020001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kAction{0x00020002, 0x00000000, 0x0};
+inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
+// The bit that marks a reference (or a map or child of entities) in the first word.
+inline constexpr uint32_t kEntityPointer = 0x08000000;
+}  // namespace flags
 
 // An attribute listed in a type object's constructor.
 struct AttributeDef {
@@ -217,6 +246,7 @@ class KivType : public PtrInterface {
   KivType(Name const& name, KivType const* scope, KivType const* base, KivTypeFlags const& flags = {});
   // A type object that lists its attributes itself, after copies of its base type's.
   KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr);
+  KivType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base = nullptr);
   KivType(KivType const&) = delete;
   KivType& operator=(KivType const&) = delete;
 
@@ -252,6 +282,8 @@ class KivType : public PtrInterface {
   KivTypeAttr* typeAttr() const { return typeAttr_.ptr(); }
   // By name in this type's scope, null when none.
   KivAttr const* attribute(Name const& name) const;
+  // The same for a text that is not a name (a reflective lookup), with the hash it holds already.
+  KivAttr const* attribute(String8 const& name) const;
   KivAttr const* attribute(std::string_view name) const;
   KivAttr const* attribute(char const* name) const { return attribute(std::string_view(name)); }
   KivAttr const* attribute(std::string const& name) const { return attribute(std::string_view(name)); }
@@ -292,6 +324,20 @@ class KivType : public PtrInterface {
   // adapter, does nothing.
   virtual void childAttrLogIs(Ptr<KivAttr const> const& attr, Ptr<PtrInterface> const& child,
                               Ptr<NboAttrLog::Out> const& out) const;
+
+  // ---- reflective handles (GenericIf.h) ---------------------------------------------------
+  // A box holding a copy of the value at `value` (value types; null: the type's zero value).
+  virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
+  // A new object or value built from a reflective argument list (types with a list constructor).
+  virtual Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const;
+  // A handle on the object or value a text denotes.
+  virtual Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const;
+  // A handle on an existing object of this type (entity, implementation and reactor types).
+  virtual Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const;
+  // The runtime's own answer to all four: null, no handle of that kind for this type.
+  // The handle of an object, made by the object's own type object; null for null.
+  static Ptr<GenericIf> genericIf(PtrInterface* object, bool isConst);
+  static Ptr<GenericIf const> genericIf(PtrInterface const* object);
 
   // The runtime's node for a full type name (Registry.h).
   static void typeNodeIs(KivType const* type, Name const& fullName);
@@ -372,10 +418,6 @@ struct U1 {
   static KivType const* _fwkType();
 };
 
-// The activity setting every reactor carries (kivFwkActivity).
-struct ActivityConfig {
-  static KivType const* _fwkType();
-};
 
 // A new type object's codec, set as it is made: static KivType const* t = withCodec(new KivType(...), &codecOf<X>).
 inline KivType* withCodec(KivType* type, ValueCodec const* codec) {
