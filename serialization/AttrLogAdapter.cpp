@@ -361,11 +361,13 @@ bool Adapter::sendCollection(Row const& row) {
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     std::vector<Key> const keys = row.keys(e);
     std::size_t pos = 0;
-    if (std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake()) {
+    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
+    if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      Key const& at = static_cast<KeySlot*>(b.get())->value;
+      Key const& at = static_cast<KeySlot*>(b.get())->value.key;
       while (pos < keys.size() && keys[pos] < at) ++pos;
     } else {
+      // Another collection's bookmark is no place in this one: that collection starts again.
       sendTransactionMarker(row.id(), kBegin, 0);
     }
     for (; pos < keys.size(); ++pos) {
@@ -376,7 +378,7 @@ bool Adapter::sendCollection(Row const& row) {
       if (st->heldBack() || !continueFlowOut()) {
         std::size_t const next = st->heldBack() ? pos : pos + 1;
         if (next < keys.size()) {
-          st->bookmarkIs(std::make_unique<KeySlot>(keys[next]));
+          st->bookmarkIs(std::make_unique<KeySlot>(MemberBookmark{row.id(), keys[next]}));
           return false;
         }
         sendTransactionMarker(row.id(), kEnd, 0);
@@ -485,8 +487,9 @@ void Adapter::doSerializeOrphan() {
       if (!plan_.typeNames.empty()) {
         for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
       } else {
-        // The type's full name, then each base type's, up to the runtime's entity base.
-        for (Kiv::KivType const* t = e.fwkType(); t && t->base(); t = t->base()) {
+        // The type's full name, then each base type's, up to the runtime's entity base (a type
+        // of the outside that names no base is written alone).
+        for (Kiv::KivType const* t = e.fwkType(); t && t != Kiv::Entity::_fwkType(); t = t->base()) {
           out << Kiv::NboAttrLog::TypeId{Kiv::String8(t->fullName())};
         }
       }
@@ -548,7 +551,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     sa->notificationFlagsIs(bits);
     if (sa->flag(0x2000000)) return sa;
   } else {
-    sa = child.kivNboAttrLogSaIs(bits | kWeak, n, out, context);
+    // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
+    // without them the new adapter would never write the state it owes.
+    sa = child.kivNboAttrLogSaIs(bits | kWeak | (kiv_bitSet() & (kWantsNotifications | kDirect)), n, out, context);
     d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
   }
   Entity& e = entityOrThrow();

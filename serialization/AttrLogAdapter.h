@@ -18,9 +18,14 @@
 //   text           {id, +a, true, 0, 0}                 one piece per record (ATTRLOG.md)
 //   map member     {id, +a, row's form, 0}              key, value
 //   map deletion   {id, -a, row's form, 0}              key
+//   reference filed under its target's name (a reference map whose key is "name"):
+//                  {id, +a, true, 0, 0}                 the target's id alone; deletion: the name
 //   child          {id, +a, true, 0, 151}               name, constructor arguments, child's id
 //   child deletion {id, -a, single: false 0 / keyed: true 0, 0}   (keyed: the name)
 // and, around a whole collection, the transaction markers begin (0) and end (2).
+//
+// Remount (doRemountSelf): the adapter moves onto another log or onto none; the adapters of its
+// children on the log it leaves go onto none, and are made again when the children are next sent.
 #pragma once
 
 #include <cstdint>
@@ -254,7 +259,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
 // Holds a text position in a flow-out slot.
 using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
-using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<Key>;
+// Where a stopped walk of a collection resumes: the collection and the key of its next member.
+struct MemberBookmark {
+  AttributeId attr = 0;
+  Key key;
+};
+using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<MemberBookmark>;
 
 }  // namespace Hardware::AttrLog
 

@@ -150,7 +150,9 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
     : Row(row.id, kind),
       row_(row),
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
-                  row.valueCodec && !textCodec(row.keyCodec)) {
+                  row.valueCodec && !textCodec(row.keyCodec)),
+      keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
+                       std::strcmp(row.keyAttrName, "name") == 0) {
   // The forms are the same for every record of the row: found once.
   form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
   memberForm_ = Form{true, 0};
@@ -279,8 +281,10 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref;
     if (!row_.hooks->find(e, key.get(), &ref)) return;
-    Kiv::NboAttrLog::Encoder enc = out.payload();
-    row_.keyCodec->encode(enc, key.get());
+    if (!keyIsTargetName_) {
+      Kiv::NboAttrLog::Encoder enc = out.payload();
+      row_.keyCodec->encode(enc, key.get());
+    }
     out.payload().entityId(sa.idOf(ref.ptr(), false));
     return;
   }
@@ -329,11 +333,18 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     return key;
   }
   Slot key(*row_.keyCodec);
-  if (!keyInValue_) row_.keyCodec->decode(in, key.get());
+  if (!keyInValue_ && !keyIsTargetName_) row_.keyCodec->decode(in, key.get());
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref = in.nextEntity();
     sa.requireEnd(in, *this);
     if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    if (keyIsTargetName_) {
+      // Filed under the target's own name: a record that names no entity files nothing.
+      if (!ref) {
+        Kiv::throwRangeException(Kiv::format("reference record %d names no entity to file under its name", id()));
+      }
+      keyInto(Key::of(Kiv::String8(ref->name())), key.get());
+    }
     if (apply) {
       if (ref) {
         row_.hooks->setAt(e, key.get(), &ref);

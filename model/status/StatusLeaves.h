@@ -4,6 +4,7 @@
 // alone and are members of a keyed collection of MoxStatus.
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include <cstdint>
 #include <tuple>
 
@@ -28,6 +29,8 @@ class UserFpgaStatus : public Kiv::EntityOf<UserFpgaStatus>, public Kiv::HashLin
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatus>;
 
   explicit UserFpgaStatus(Kiv::Name const& name) : EntityOf(name) {}
 
@@ -66,6 +69,8 @@ class XcvrStatusLeaf : public Kiv::EntityOf<Leaf>, public Kiv::HashLink {
     virtual void onControllerStatus() {}
   };
   class Notifiee : public Kiv::NotifieeOf<Leaf, NotifieeConst> {};
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Leaf>;
 
   explicit XcvrStatusLeaf(Kiv::Name const& name) : Kiv::EntityOf<Leaf>(name) {}
 

@@ -82,6 +82,28 @@ void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOpti
                              e ? e->fullName().c_str() : "an entity that is gone"));
 }
 
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out == out_) return;
+  // One adapter per entity and log: a second would write every change twice.
+  if (Entity* e = out ? kivNotifierEntity() : nullptr) {
+    Ptr<Entity::KivNboAttrLogSa> const there = kivAttrLogAdapterFind(*e, out);
+    if (there && there.ptr() != this) {
+      throwInternalException(e->fullName() + " has a stream adapter on that log already");
+    }
+  }
+  Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
+  if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
+    // Kept until the runtime is out of every call into it.
+    if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
+  }
+  flowOut_ = nullptr;
+  flagIs(kBacklog, false);
+  entityId_ = 0;
+  announced_ = false;
+  out_ = out;
+  if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
+}
+
 AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
@@ -95,14 +117,6 @@ void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOpt
 }
 
 void StreamAdapter::handleAttrTransaction(AttributeId, AttrTransactionType, uint32_t) {}
-
-void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-  if (out) return;
-  NboAttrLog::Demuxer* d = streamDemuxer();
-  if (!d || entityId_ == 0) return;
-  // Kept until the runtime is out of every call into it.
-  if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
-}
 
 void StreamAdapter::onZeroReferences() {
   NboAttrLog::Demuxer* d = streamDemuxer();

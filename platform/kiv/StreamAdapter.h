@@ -132,7 +132,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void kivInstantiateSerialize() {}
   virtual void doNotification(AttributeId, void*) {}
   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
-  // With no log: the adapter leaves its log's demultiplexer (it is taken off the log).
+  // Moves the adapter onto another output log, or onto none (null): it leaves the demultiplexer of
+  // the log it was on, with its flow-out state, and takes a new id on the new log's. Nothing is
+  // announced or sent: whoever moves it announces it where that is due.
   virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const {
