@@ -55,13 +55,26 @@ String8 In::nextString() {
   return s;
 }
 
+void In::nextBytes(std::size_t n) {
+  need(n, "bytes");
+  position_ += n;
+}
+
 Ptr<Entity> In::nextEntity() {
   std::size_t const start = position_;
   EntityId const id = nextU64();
   if (id == 0) return nullptr;
+  try {
+    return kivEntityOf(id);
+  } catch (...) {
+    position_ = start;
+    throw;
+  }
+}
+
+Ptr<Entity> In::kivEntityOf(EntityId id) const {
   auto it = entities_.find(id);
   if (it == entities_.end()) {
-    position_ = start;
     throw AttrLogEntityException(format("attribute log names entity id %llu, which is not known",
                                         static_cast<unsigned long long>(id)));
   }

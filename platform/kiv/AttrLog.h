@@ -37,6 +37,11 @@ class In : public PtrInterface {
       : bytes_(static_cast<uint8_t const*>(data), static_cast<uint8_t const*>(data) + size) {}
 
   uint8_t nextU8();
+  // The same readers under the names the stream adapters use.
+  double nextdouble() { return nextDouble(); }
+  EntityId nextEntityId() { return nextU64(); }
+  // Skips n bytes of the record.
+  void nextBytes(std::size_t n);
   uint16_t nextU16();
   uint32_t nextU32();
   uint64_t nextU64();
@@ -50,6 +55,16 @@ class In : public PtrInterface {
   // A u64 entity id, resolved through the entities this input knows (entityIs). 0 gives null; an
   // id it does not know raises AttrLogEntityException.
   Ptr<Entity> nextEntity();
+  // The same, checked for its class: an entity that is not a T raises AttrLogEntityException
+  // "Entity is the wrong type"; the position is then behind the id.
+  template <class T>
+  Ptr<T> nextEntity() {
+    Ptr<Entity> const e = nextEntity();
+    if (!e) return nullptr;
+    T* const t = dynamic_cast<T*>(e.ptr());
+    if (!t) throw AttrLogEntityException("Entity is the wrong type");
+    return Ptr<T>(t);
+  }
 
   void entityIs(EntityId id, Ptr<Entity> const& entity);
   void entityDel(EntityId id) { entities_.erase(id); }
@@ -61,6 +76,19 @@ class In : public PtrInterface {
   // Enum values that a reader met and that its enum does not know; the raw numbers are kept.
   uint32_t unknownEnums() const { return unknownEnums_; }
   void unknownEnumsInc(uint32_t n) { unknownEnums_ += n; }
+
+  // Makes the bytes of a new record the input, read from its start (a connection's input log
+  // holds one record at a time).
+  uint8_t const* kivData() const { return bytes_.data(); }
+  void kivPositionIs(std::size_t p) { position_ = p <= bytes_.size() ? p : bytes_.size(); }
+  void kivRecordIs(uint8_t const* data, std::size_t size) {
+    bytes_.assign(data, data + size);
+    position_ = 0;
+  }
+
+ protected:
+  // The entity an id names; an input of a connection asks its connection instead of its own table.
+  virtual Ptr<Entity> kivEntityOf(EntityId id) const;
 
  private:
   // Reads n bytes big-endian; raises, without moving, when fewer are left.

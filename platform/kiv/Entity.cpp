@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/kiv/StreamAdapter.h"
+
 namespace Kiv {
 
 // ---- reactor base -------------------------------------------------------------------------

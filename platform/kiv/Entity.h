@@ -30,6 +30,9 @@ using AttributeId = int32_t;
 using Seconds = double;
 
 class Entity;
+namespace NboAttrLog {
+class Out;
+}
 
 // The reactor list of one entity: a version (grows on every link and unlink), a count, a head and
 // a tail. The links live in the reactors.
@@ -135,6 +138,18 @@ class Entity : public PtrInterface {
   // and its base types'), "" for any other number.
   virtual String8 attributeString(AttributeId id) const;
   virtual bool kivHasAttrLogInterface() const { return false; }
+  // The attribute-log hooks (StreamAdapter.h): the entity's stream adapter for an output log,
+  // found; found or made; removed from the log's demultiplexer. The runtime's find walks the
+  // reactor list; a type with a stream adapter makes its own in kivNboAttrLogSaIs.
+  virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out);
+  Ptr<KivNboAttrLogSa> kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const;
+  virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaIs(uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
+                                                 PtrInterface* context);
+  virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+  // The number under which this entity travels on out. Without one: announce makes the entity
+  // known on the log (its orphan record) and raises AttrLogRecordException so that the record being
+  // written is written again; otherwise EntityIdUnavailableException.
+  uint64_t entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const;
   // The type object every entity type derives its own from (Type.cpp).
   static KivType const* _fwkType();
 
@@ -184,9 +199,9 @@ class Entity::NotifieeConst : public NotifieeConstBase {
 
 class Entity::Notifiee : public Entity::NotifieeConst {};
 
-// The base of every attribute-log stream adapter. A reactor whose kivReactor() is one of these is
-// linked at the head of its notifier's list, so a change reaches the log before anyone else.
-class Entity::KivNboAttrLogSa : public PtrInterface {};
+// Entity::KivNboAttrLogSa, the base of every attribute-log stream adapter, is defined in
+// StreamAdapter.h. A reactor whose kivReactor() is one of these is linked at the head of its
+// notifier's list, so a change reaches the log before anyone else.
 
 inline PtrInterface const* PtrInterface::NotifieeConst::kivNotifier() const { return notifier_; }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/blocks/FlashRate.h"
+#include "platform/kiv/StreamAdapter.h"
 #include "tests/support/EventLog.h"
 
 using Hardware::Mox::FlashRate;

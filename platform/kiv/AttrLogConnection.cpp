@@ -1,0 +1,297 @@
+// One end of an attribute-log connection: the hello, and the dispatch of every frame that arrives.
+#include "platform/kiv/AttrLogConnection.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kiv/Text.h"
+
+namespace Kiv {
+
+namespace {
+
+uint64_t be(uint8_t const* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Reads the payload sections of an orphan record: each a u8 number, a u32 length and that many
+// bytes, in ascending order, filling the payload exactly.
+struct Sections {
+  uint8_t const* data[5] = {};
+  std::size_t size[5] = {};
+  bool present[5] = {};
+};
+
+Sections readSections(uint8_t const* p, std::size_t n) {
+  Sections s;
+  std::size_t pos = 0;
+  unsigned last = 0;
+  while (pos < n) {
+    if (n - pos < 5) throwRangeException(format("orphan record ends early: section header at offset %zu", pos));
+    unsigned const number = p[pos];
+    std::size_t const length = be(p + pos + 1, 4);
+    pos += 5;
+    if (number <= last || number > 4) {
+      throwRangeException(format("orphan record has section %u after section %u", number, last));
+    }
+    if (length > n - pos) {
+      throwRangeException(format("orphan record section %u of %zu bytes runs past the record's %zu", number, length, n - pos));
+    }
+    s.data[number] = p + pos;
+    s.size[number] = length;
+    s.present[number] = true;
+    pos += length;
+    last = number;
+  }
+  for (unsigned i : {1u, 3u, 4u}) {
+    if (!s.present[i]) throwRangeException(format("orphan record has no section %u", i));
+  }
+  return s;
+}
+
+}  // namespace
+
+Ptr<Entity> ConnectionIn::kivEntityOf(EntityId id) const {
+  if (!connection_ || !connection_->demux()) return nullptr;
+  Ptr<StreamAdapter> sa = connection_->demux()->adapter(id);
+  return sa ? Ptr<Entity>(sa->kivNotifierEntity()) : nullptr;
+}
+
+AttrLogConnection::AttrLogConnection(ScopedDescriptor socket, Side side, String8 peerName)
+    : ByteConnection(std::move(socket)), side_(side), peerName_(std::move(peerName)) {
+  start();
+}
+
+AttrLogConnection::AttrLogConnection(ScopedDescriptor readEnd, ScopedDescriptor writeEnd, Side side, String8 peerName)
+    : ByteConnection(std::move(readEnd), std::move(writeEnd)), side_(side), peerName_(std::move(peerName)) {
+  start();
+}
+
+void AttrLogConnection::start() {
+  out_ = new NboAttrLog::Out(this);
+  in_ = new ConnectionIn(this);
+  demux_ = new NboAttrLog::Demuxer(this);
+  std::vector<uint8_t>& b = kivStage();
+  auto put = [&](uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(7, 4);
+  put(static_cast<uint8_t>(NboAttrLog::FrameKind::kHello), 1);
+  put(kHelloMagic, 4);
+  put(kVersion, 1);
+  put(static_cast<uint8_t>(side_), 1);
+  kivCommit();
+}
+
+AttrLogConnection::~AttrLogConnection() {
+  // The adapters may outlive the connection (their entities hold them): they find it gone.
+  std::vector<Ptr<StreamAdapter>> adapters = demux_->adapterList();
+  for (Ptr<StreamAdapter> const& sa : adapters) demux_->reactorDel(sa->entityId());
+  demux_->kivReleaseRetired();
+  out_->kivConnectionIs(nullptr);
+  in_->kivConnectionIs(nullptr);
+  demux_->kivConnectionIs(nullptr);
+}
+
+std::pair<Ptr<AttrLogConnection>, Ptr<AttrLogConnection>> AttrLogConnection::socketPair() {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throwErrnoException(errno, "socketpair");
+  ScopedDescriptor a(sv[0]), b(sv[1]);
+  Ptr<AttrLogConnection> first = new AttrLogConnection(std::move(a), Side::kFirst, "second");
+  Ptr<AttrLogConnection> second = new AttrLogConnection(std::move(b), Side::kSecond, "first");
+  return {first, second};
+}
+
+std::pair<Ptr<AttrLogConnection>, Ptr<AttrLogConnection>> AttrLogConnection::pipePair() {
+  int ab[2], ba[2];
+  if (::pipe2(ab, O_CLOEXEC) != 0) throwErrnoException(errno, "pipe2");
+  ScopedDescriptor abRead(ab[0]), abWrite(ab[1]);
+  if (::pipe2(ba, O_CLOEXEC) != 0) throwErrnoException(errno, "pipe2");
+  ScopedDescriptor baRead(ba[0]), baWrite(ba[1]);
+  Ptr<AttrLogConnection> first = new AttrLogConnection(std::move(baRead), std::move(abWrite), Side::kFirst, "second");
+  Ptr<AttrLogConnection> second = new AttrLogConnection(std::move(abRead), std::move(baWrite), Side::kSecond, "first");
+  return {first, second};
+}
+
+Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity) {
+  if (!entity) throwRangeException("null ValidPtr");
+  if (closed()) throwInternalException("attribute log connection is closed: " + closeReason());
+  if (Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSa(out_); sa && sa->entityId() != 0) return sa;
+  Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);
+  if (!sa) throwRangeException("null ValidPtr");
+  if (!sa->announced()) {
+    // A record that names another entity may announce that one first and ask to be written again.
+    for (int attempt = 0;; ++attempt) {
+      try {
+        sa->doSerializeOrphan();
+        break;
+      } catch (AttrLogRecordException const&) {
+        if (attempt >= 64) throw;
+      }
+    }
+  }
+  demux_->createFlowOut(sa, ConnectDesc(), false, 0);
+  return sa;
+}
+
+std::vector<Ptr<Entity>> AttrLogConnection::orphans() const {
+  std::vector<Ptr<Entity>> v;
+  for (EntityId id : orphanIds_) {
+    if (Ptr<StreamAdapter> sa = demux_->adapter(id)) {
+      if (Entity* e = sa->kivNotifierEntity()) v.push_back(Ptr<Entity>(e));
+    }
+  }
+  return v;
+}
+
+void AttrLogConnection::recordError(String8 const& text) {
+  ++recordErrors_;
+  lastRecordError_ = text;
+  if (errorHandler_) errorHandler_(text);
+}
+
+bool AttrLogConnection::hasDeferredOutput() const { return demux_ && demux_->hasDeferredOutput(); }
+
+void AttrLogConnection::onRoom() { demux_->drain(); }
+
+void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
+  auto const kind = static_cast<NboAttrLog::FrameKind>(body[0]);
+  if (!helloReceived_) {
+    if (kind != NboAttrLog::FrameKind::kHello || size != 7 || be(body + 1, 4) != kHelloMagic) {
+      close("the peer does not speak this attribute log (no hello)");
+      return;
+    }
+    if (body[5] != kVersion) {
+      close(format("the peer speaks version %u of the attribute log, this end %u", body[5], kVersion));
+      return;
+    }
+    if (body[6] > 1 || body[6] == static_cast<uint8_t>(side_)) {
+      close("the peer took the same side of the connection");
+      return;
+    }
+    helloReceived_ = true;
+    return;
+  }
+  try {
+    switch (kind) {
+      case NboAttrLog::FrameKind::kRecord:
+        record(body, size);
+        break;
+      case NboAttrLog::FrameKind::kMarker:
+        marker(body, size);
+        break;
+      default:
+        throwRangeException(format("attribute log frame of kind %u, which this end does not know", body[0]));
+    }
+    ++recordsApplied_;
+  } catch (std::exception const& e) {
+    recordError(e.what());
+  }
+  demux_->kivReleaseRetired();
+}
+
+void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
+  if (size < NboAttrLog::kRecordHeaderSize) {
+    throwRangeException(format("attribute log record of %zu bytes is shorter than its header", size));
+  }
+  NboAttrLog::MsgHeader h;
+  h.entityId = be(body + 1, 8);
+  h.attrId = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
+  uint8_t const flags = body[13];
+  if (flags > 3) throwRangeException(format("attribute log record %d has flags 0x%x", h.attrId, flags));
+  h.variableLength = (flags & 1) != 0;
+  h.flag = (flags & 2) != 0;
+  h.fixedLength = static_cast<uint32_t>(be(body + 14, 4));
+  h.word = static_cast<uint32_t>(be(body + 18, 4));
+  uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
+  std::size_t const n = size - NboAttrLog::kRecordHeaderSize;
+  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != n) {
+    throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", h.attrId,
+                               h.variableLength ? "variable" : "fixed", h.fixedLength, n));
+  }
+  if (h.attrId == StreamAdapter::kOrphanRecord) {
+    orphan(h, payload, n);
+    return;
+  }
+  Ptr<StreamAdapter> sa = demux_->adapter(h.entityId);
+  if (!sa) {
+    throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
+                               h.attrId, (unsigned long long)h.entityId));
+  }
+  in_->kivRecordIs(payload, n);
+  sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), nullptr);
+}
+
+void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
+  if (size != NboAttrLog::kMarkerSize) {
+    throwRangeException(format("attribute log transaction marker of %zu bytes, not %zu", size, NboAttrLog::kMarkerSize));
+  }
+  EntityId const id = be(body + 1, 8);
+  auto const attr = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
+  uint8_t const type = body[13];
+  auto const n = static_cast<uint32_t>(be(body + 14, 4));
+  if (type > 2) throwRangeException(format("attribute log transaction marker of type %u for %d", type, attr));
+  Ptr<StreamAdapter> sa = demux_->adapter(id);
+  if (!sa) {
+    throwRangeException(format("attribute log transaction marker for entity id %llu, which this connection does not know",
+                               (unsigned long long)id));
+  }
+  sa->handleAttrTransaction(attr, static_cast<StreamAdapter::AttrTransactionType>(type), n);
+}
+
+void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t n) {
+  if (h.entityId != 1) {
+    throwRangeException(format("orphan record for entity id %llu, not 1", (unsigned long long)h.entityId));
+  }
+  Sections const s = readSections(payload, n);
+  // Section 4: the id the entity travels under.
+  if (s.size[4] != 8) throwRangeException(format("orphan record's entity id takes %zu bytes, not 8", s.size[4]));
+  EntityId const id = be(s.data[4], 8);
+  if ((id & 1) == 0 || !demux_->isPeerEntityId(id)) {
+    throwRangeException(format("orphan record names entity id %llu, which the peer cannot give",
+                               (unsigned long long)id));
+  }
+  if (demux_->adapter(id)) {
+    throwRangeException(format("orphan record names entity id %llu, which is in use", (unsigned long long)id));
+  }
+  // Section 1: the type names, most derived first; the first this process knows makes the entity.
+  Ptr<NboAttrLog::In> names = new NboAttrLog::In(s.data[1], s.size[1]);
+  KivType const* type = nullptr;
+  String8 first;
+  while (names->remaining() > 0) {
+    String8 const name = names->nextString();
+    if (first.empty()) first = name;
+    if (!type) type = KivType::typeNode(name.view());
+  }
+  if (!type) throwRangeException("orphan record of type '" + first + "', which this process does not know");
+  // Section 3: the name and the constructor arguments, read exactly.
+  Ptr<ConnectionIn> args = new ConnectionIn(this);
+  args->kivRecordIs(s.data[3], s.size[3]);
+  Ptr<Entity> entity = type->newEntity(Ptr<NboAttrLog::In>(args), StreamAdapter::kDefaultBits, 0, nullptr);
+  if (!entity) throwRangeException("orphan record made no entity");
+  if (args->remaining() != 0) {
+    throwRangeException(format("orphan record of %s has %zu bytes its constructor does not take",
+                               type->name().c_str(), args->remaining()));
+  }
+  demux_->kivPendingIdIs(id);
+  Ptr<Entity::KivNboAttrLogSa> sa;
+  try {
+    sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);
+  } catch (...) {
+    demux_->kivPendingIdIs(0);
+    throw;
+  }
+  demux_->kivPendingIdIs(0);
+  if (!sa || sa->entityId() != id) {
+    if (sa) demux_->reactorDel(sa->entityId());
+    throwInternalException("orphan record's entity did not take its entity id");
+  }
+  orphanIds_.push_back(id);
+}
+
+}  // namespace Kiv

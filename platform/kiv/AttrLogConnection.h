@@ -1,0 +1,112 @@
+// Kiv::AttrLogConnection: one end of an attribute-log connection to a peer process.
+//
+// It owns the byte connection (ByteConnection.h), its output log, its input log (the output's
+// reverseLog()) and the input's demultiplexer. Both ends are made with the side they take, one
+// kFirst and one kSecond; the first frame each sends is a hello naming its side, and a peer that
+// took the same side is refused, so the entity ids the two ends hand out never clash.
+//
+//   int sv[2];
+//   socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+//   if (fork() == 0) {
+//     Kiv::Ptr<Kiv::AttrLogConnection> c = new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[1]), Side::kSecond);
+//     ... poll loop: c->readable(), c->writable(); mirrored entities appear through c->orphans()
+//   }
+//   Kiv::Ptr<Kiv::AttrLogConnection> c = new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), Side::kFirst);
+//   c->mount(config);   // announces config and sends its state; its changes follow
+//
+// Records from the peer are untrusted. A record that cannot be applied (malformed, unknown entity,
+// refused by its adapter) is counted and reported through recordErrors() and the error handler;
+// nothing of it is applied and the connection goes on with the next record. A stream out of step,
+// a failed read or write and the peer closing end the connection (closed(), closeReason()).
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "platform/kiv/AttrLogDemux.h"
+#include "platform/kiv/ByteConnection.h"
+#include "platform/kiv/StreamAdapter.h"
+
+namespace Kiv {
+
+// The input log of a connection: one record at a time; entity ids are resolved through the
+// connection's demultiplexer, and an id it does not know names no entity (null).
+class ConnectionIn : public NboAttrLog::In {
+ public:
+  explicit ConnectionIn(AttrLogConnection* c) : In(std::vector<uint8_t>()), connection_(c) {}
+  AttrLogConnection* connection() const { return connection_; }
+  void kivConnectionIs(AttrLogConnection* c) { connection_ = c; }
+
+ protected:
+  Ptr<Entity> kivEntityOf(EntityId id) const override;
+
+ private:
+  AttrLogConnection* connection_;
+};
+
+class AttrLogConnection : public ByteConnection {
+ public:
+  enum class Side : uint8_t { kFirst = 0, kSecond = 1 };
+  static constexpr uint32_t kHelloMagic = 0x4b41544c;  // "KATL"
+  static constexpr uint8_t kVersion = 1;
+
+  AttrLogConnection(ScopedDescriptor socket, Side side, String8 peerName = "peer");
+  AttrLogConnection(ScopedDescriptor readEnd, ScopedDescriptor writeEnd, Side side, String8 peerName = "peer");
+
+  // Both ends of a connection in this process, over a socketpair or over two pipes.
+  static std::pair<Ptr<AttrLogConnection>, Ptr<AttrLogConnection>> socketPair();
+  static std::pair<Ptr<AttrLogConnection>, Ptr<AttrLogConnection>> pipePair();
+
+  Side side() const { return side_; }
+  String8 const& peerName() const { return peerName_; }
+  Ptr<NboAttrLog::Out> const& out() const { return out_; }
+  Ptr<NboAttrLog::In> in() const { return in_; }
+  NboAttrLog::Demuxer* demux() const { return demux_.ptr(); }
+  bool helloReceived() const { return helloReceived_; }
+
+  // Mirrors a local entity on this connection: makes its adapter, announces it (its orphan record)
+  // and sends its state. The same entity again returns the same adapter.
+  Ptr<Entity::KivNboAttrLogSa> mount(Ptr<Entity> const& entity);
+  // The entities the peer announced without a parent, in the order they arrived.
+  std::vector<Ptr<Entity>> orphans() const;
+
+  // Records that could not be applied, and the last one's error text.
+  uint64_t recordErrors() const { return recordErrors_; }
+  String8 const& lastRecordError() const { return lastRecordError_; }
+  void recordErrorHandlerIs(std::function<void(String8 const&)> handler) { errorHandler_ = std::move(handler); }
+  uint64_t recordsApplied() const { return recordsApplied_; }
+
+  // A drain call that raised: reported as a record error.
+  void kivDrainError(String8 const& text) { recordError(text); }
+  void kivRecordCommitted() {
+    kivCommit();
+    if (buffered() >= bufferLimit()) flush();
+  }
+
+ protected:
+  ~AttrLogConnection() override;
+  void onFrame(uint8_t const* body, std::size_t size) override;
+  void onRoom() override;
+  bool hasDeferredOutput() const override;
+
+ private:
+  void start();
+  void record(uint8_t const* body, std::size_t size);
+  void marker(uint8_t const* body, std::size_t size);
+  void orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t size);
+  void recordError(String8 const& text);
+
+  Side side_;
+  String8 peerName_;
+  Ptr<NboAttrLog::Out> out_;
+  Ptr<ConnectionIn> in_;
+  Ptr<NboAttrLog::Demuxer> demux_;
+  bool helloReceived_ = false;
+  uint64_t recordErrors_ = 0;
+  uint64_t recordsApplied_ = 0;
+  String8 lastRecordError_;
+  std::function<void(String8 const&)> errorHandler_;
+  std::vector<EntityId> orphanIds_;
+};
+
+}  // namespace Kiv

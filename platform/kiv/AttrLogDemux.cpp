@@ -1,0 +1,279 @@
+// The demultiplexer: adapters by entity id, flow-out state and its drain, flow-in state.
+#include "platform/kiv/AttrLogDemux.h"
+
+#include <algorithm>
+
+#include "platform/kiv/AttrLogConnection.h"
+#include "platform/kiv/StreamAdapter.h"
+#include "platform/kiv/Text.h"
+
+namespace Kiv {
+
+namespace NboAttrLog {
+
+// ---- flow-out state -------------------------------------------------------------------------
+
+FlowOut::FlowOut(Ptr<Out> const& out, Ptr<StreamAdapter> const& adapter, ConnectDesc const&, bool, AttributeId start)
+    : out_(out), adapter_(adapter.ptr()), resume_(start) {}
+
+void FlowOut::attrIdIs(AttributeId id) {
+  attrId_ = id;
+  if (!draining_ && id < resume_) resume_ = id;
+}
+
+void FlowOut::bookmarkIs(std::unique_ptr<Slot> b) {
+  if (b && bookmark_) throwInternalException("!rsc->bookmark()");
+  bookmark_ = std::move(b);
+}
+
+void FlowOut::valueIterIs(std::unique_ptr<Slot> v) {
+  if (v && valueIter_) throwInternalException("!rsc->valueIter()");
+  valueIter_ = std::move(v);
+}
+
+void FlowIn::iterIs(std::unique_ptr<TextCollector> c) {
+  if (c && iter_) throwInternalException("flow-in state holds a text already");
+  iter_ = std::move(c);
+}
+
+// ---- demultiplexer --------------------------------------------------------------------------
+
+Demuxer::Demuxer(AttrLogConnection* connection) : connection_(connection) {
+  globalNboAttrLogDemuxerManager().kivDemuxerIs(this);
+}
+
+Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().kivDemuxerDel(this); }
+
+Ptr<Out> Demuxer::out() const { return connection_ ? connection_->out() : nullptr; }
+
+uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? 1 : 2; }
+
+bool Demuxer::isPeerEntityId(EntityId id) const {
+  if (!connection_) return false;
+  return ((id >> 1) & 1) != static_cast<EntityId>(connection_->side());
+}
+
+void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
+  if (!adapter) throwRangeException("null ValidPtr");
+  if (id == 0 && pendingId_ != 0) {
+    id = pendingId_;
+    pendingId_ = 0;
+  }
+  if (id == 0) {
+    EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
+    do {
+      id = (nextLocal_++ << 2) | (side << 1) | 1;
+    } while (adapters_.count(id >> 1));
+  } else {
+    if ((id & 1) == 0) throwRangeException(format("entity id %llu is not one a log looks up", (unsigned long long)id));
+    if (!isPeerEntityId(id)) {
+      throwRangeException(format("entity id %llu belongs to this end of the connection, not the peer's",
+                                 (unsigned long long)id));
+    }
+    if (adapters_.count(id >> 1)) {
+      throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
+    }
+  }
+  adapter->entityIdIs(id);
+  adapters_[id >> 1] = adapter;
+  // An adapter that waited for an entity id may find it now.
+  unparkAll();
+}
+
+Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const {
+  if ((id & 1) == 0) return nullptr;
+  auto it = adapters_.find(id >> 1);
+  return it == adapters_.end() ? nullptr : it->second;
+}
+
+std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
+  std::vector<Ptr<StreamAdapter>> v;
+  v.reserve(adapters_.size());
+  for (auto const& [key, sa] : adapters_) v.push_back(sa);
+  return v;
+}
+
+Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
+  if ((id & 1) == 0) return nullptr;
+  auto it = adapters_.find(id >> 1);
+  if (it == adapters_.end()) return nullptr;
+  Ptr<StreamAdapter> sa = it->second;
+  adapters_.erase(it);
+  if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
+  flowIns_.erase(id);
+  return sa;
+}
+
+Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b,
+                                    AttributeId start) {
+  if (!adapter) throwRangeException("null ValidPtr");
+  if (Ptr<FlowOut> const& st = adapter->kivFlowOut()) {
+    if (st->parked_) {
+      parked_.erase(std::find(parked_.begin(), parked_.end(), adapter));
+      st->parked_ = false;
+    }
+    if (!st->draining_) queue(adapter.ptr(), st.ptr());
+    return st;
+  }
+  Ptr<Out> o = out();
+  if (!o) return nullptr;
+  Ptr<FlowOut> st = adapter->flowOutIs(o, desc, b, start);
+  if (!st) return nullptr;
+  st->resume_ = start;
+  adapter->kivFlowOutIs(st);
+  adapter->flagIs(StreamAdapter::kBacklog, true);
+  queue(adapter.ptr(), st.ptr());
+  return st;
+}
+
+void Demuxer::queue(StreamAdapter* adapter, FlowOut* st) {
+  if (st->queued_ || st->parked_) return;
+  st->queued_ = true;
+  queue_.push_back(Ptr<StreamAdapter>(adapter));
+}
+
+void Demuxer::kivRequeue(StreamAdapter* adapter) {
+  if (FlowOut* st = adapter->kivFlowOut().ptr()) {
+    if (st->parked_) {
+      parked_.erase(std::find(parked_.begin(), parked_.end(), Ptr<StreamAdapter>(adapter)));
+      st->parked_ = false;
+    }
+    queue(adapter, st);
+  }
+}
+
+void Demuxer::unparkAll() {
+  std::vector<Ptr<StreamAdapter>> parked;
+  parked.swap(parked_);
+  for (Ptr<StreamAdapter> const& sa : parked) {
+    if (FlowOut* st = sa->kivFlowOut().ptr()) {
+      st->parked_ = false;
+      queue(sa.ptr(), st);
+    }
+  }
+}
+
+void Demuxer::kivFlowOutRelease(StreamAdapter* adapter) {
+  Ptr<StreamAdapter> hold(adapter);
+  Ptr<FlowOut> st = adapter->kivFlowOut();
+  if (!st) return;
+  adapter->freeResyncState(st);
+  adapter->kivFlowOutIs(nullptr);
+  adapter->flagIs(StreamAdapter::kBacklog, false);
+  if (st->queued_) {
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), hold), queue_.end());
+    st->queued_ = false;
+  }
+  if (st->parked_) {
+    parked_.erase(std::remove(parked_.begin(), parked_.end(), hold), parked_.end());
+    st->parked_ = false;
+  }
+}
+
+void Demuxer::sendPendingAborts(StreamAdapter* adapter, FlowOut* st) {
+  while (!st->pendingAborts_.empty()) {
+    AttributeId const id = *st->pendingAborts_.begin();
+    adapter->sendTransactionMarker(id, StreamAdapter::kAbort, 0);
+    st->pendingAborts_.erase(st->pendingAborts_.begin());
+  }
+}
+
+bool Demuxer::continueFlowOut() const {
+  Ptr<Out> o = out();
+  if (!o || !o->hasSufficientBuffer()) return false;
+  if (current_) return o->records() - turnStart_ < kQuantum;
+  return true;
+}
+
+void Demuxer::drain() {
+  if (current_ || !connection_) return;
+  Ptr<Demuxer> self(this);
+  Ptr<Out> o = out();
+  while (!queue_.empty() && o->hasSufficientBuffer() && !connection_->closed()) {
+    Ptr<StreamAdapter> sa = queue_.front();
+    queue_.pop_front();
+    Ptr<FlowOut> st = sa->kivFlowOut();
+    if (!st) continue;
+    st->queued_ = false;
+    uint64_t const before = connection_->bytesCommitted();
+    AttributeId const start = st->resume_ == StreamAdapter::kNoStart ? 0 : st->resume_;
+    AttributeId next = 0;
+    bool failed = false;
+    current_ = sa.ptr();
+    turnStart_ = o->records();
+    st->draining_ = true;
+    try {
+      sendPendingAborts(sa.ptr(), st.ptr());
+      next = sa->handleAttrFlowOut(start);
+    } catch (std::exception const& e) {
+      failed = true;
+      connection_->kivDrainError(format("flow-out of entity id %llu failed: %s", (unsigned long long)sa->entityId(),
+                                        e.what()));
+    }
+    st->draining_ = false;
+    current_ = nullptr;
+    if (sa->kivFlowOut() != st) continue;  // released while it ran
+    bool const progress = connection_->bytesCommitted() != before;
+    if (!failed && next == 0) {
+      if (!st->hasDirtyAttributes()) {
+        kivFlowOutRelease(sa.ptr());
+        continue;
+      }
+      // Something became dirty behind the drain: go round again from the start.
+    }
+    st->resume_ = next;
+    if (!failed && (progress || next != start)) {
+      queue(sa.ptr(), st.ptr());
+    } else if (failed || o->hasSufficientBuffer()) {
+      // No progress with room to spare: calling it again would spin.
+      st->parked_ = true;
+      parked_.push_back(sa);
+    } else {
+      st->queued_ = true;
+      queue_.push_front(sa);
+      break;
+    }
+  }
+  kivReleaseRetired();
+}
+
+FlowIn* Demuxer::flowIn(EntityId id) {
+  auto it = flowIns_.find(id);
+  return it == flowIns_.end() ? nullptr : &it->second;
+}
+
+FlowIn* Demuxer::flowInIs(EntityId id) { return &flowIns_[id]; }
+
+void Demuxer::kivReleaseRetired() {
+  if (current_) return;
+  std::vector<Ptr<StreamAdapter>> retired;
+  retired.swap(retired_);
+}
+
+// ---- the process's demultiplexers -----------------------------------------------------------
+
+std::vector<Ptr<Demuxer>> DemuxerManager::nboDemuxerIterator() const {
+  std::vector<Ptr<Demuxer>> v;
+  for (Demuxer* d : demuxers_) {
+    if (d->references() > 0 && !d->kivDestroying()) v.push_back(Ptr<Demuxer>(d));
+  }
+  return v;
+}
+
+void DemuxerManager::kivDemuxerDel(Demuxer* d) {
+  demuxers_.erase(std::remove(demuxers_.begin(), demuxers_.end(), d), demuxers_.end());
+}
+
+}  // namespace NboAttrLog
+
+NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() {
+  static NboAttrLog::DemuxerManager* manager = new NboAttrLog::DemuxerManager();
+  return *manager;
+}
+
+NboAttrLog::Demuxer* demuxFor(Ptr<NboAttrLog::In> const& in) {
+  auto* c = dynamic_cast<ConnectionIn*>(in.ptr());
+  return c && c->connection() ? c->connection()->demux() : nullptr;
+}
+
+}  // namespace Kiv

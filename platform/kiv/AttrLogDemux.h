@@ -1,0 +1,235 @@
+// The demultiplexer of an attribute-log input, with the flow-out and flow-in state it keeps.
+//
+// One Kiv::NboAttrLog::Demuxer per connection. It holds the stream adapters that mirror entities
+// on that connection, by entity id, and hands each record that arrives to the adapter its id names.
+// It keeps, per adapter, the flow-out state: what the adapter could not send when its entity
+// changed and sends later, when the runtime drains it; and, per entity id, the flow-in state of a
+// text or collection that arrives over several records.
+//
+// Entity ids. Bit 0 of an id marks an id that is looked up here (the table is keyed by the id
+// shifted right by one); bit 1 says which end of the connection allocated it, so the two ends
+// never hand out the same id.
+//
+// Draining. An adapter with flow-out state waits in a FIFO. drain() takes the adapters in turn
+// and calls handleAttrFlowOut(resume) on each until it answers 0; continueFlowOut() tells an
+// adapter to stop after a fair share of records or when the output buffer is full, and the adapter
+// goes to the back of the FIFO. An adapter whose call wrote nothing and did not move on, while the
+// buffer had room, is parked instead of being called again: it waits for something that may let
+// it go on (a new entity id on the connection, a new change of its entity).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kiv/AttrLogOut.h"
+
+namespace Kiv {
+
+class StreamAdapter;
+class AttrLogConnection;
+
+using EntityUriPath = String8;
+// Where a flow-out is to go; both paths are empty for the flow-outs the adapters make.
+struct ConnectDesc {
+  EntityUriPath source;
+  EntityUriPath destination;
+};
+
+namespace NboAttrLog {
+
+class FlowOut : public PtrInterface {
+ public:
+  // What a drain keeps between its calls (a collection bookmark, a text position), owned here.
+  struct Slot {
+    virtual ~Slot() = default;
+  };
+  template <class T>
+  struct SlotOf : Slot {
+    explicit SlotOf(T v) : value(std::move(v)) {}
+    T value;
+  };
+  // Data bits: a record of the current drain was held back; skip whole-collection walks.
+  static constexpr uint8_t kHeldBack = 0x10;
+  static constexpr uint8_t kSkipWholeCollections = 0x04;
+
+  FlowOut(Ptr<Out> const& out, Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool, AttributeId start);
+
+  // The runtime part: true while aborts are pending.
+  virtual bool hasDirtyAttributes() const { return !pendingAborts_.empty(); }
+
+  AttributeId attrId() const { return attrId_; }
+  // Sets the cursor. Outside a drain it also marks where the next drain has to start at the latest.
+  void attrIdIs(AttributeId id);
+  Slot* bookmark() const { return bookmark_.get(); }
+  // Stores a bookmark; the slot must be empty (InternalException "!rsc->bookmark()").
+  void bookmarkIs(std::unique_ptr<Slot> b);
+  std::unique_ptr<Slot> bookmarkTake() { return std::move(bookmark_); }
+  Slot* valueIter() const { return valueIter_.get(); }
+  // Stores a value position; the slot must be empty (InternalException "!rsc->valueIter()").
+  void valueIterIs(std::unique_ptr<Slot> v);
+  std::unique_ptr<Slot> valueIterTake() { return std::move(valueIter_); }
+  uint32_t outstandingKeys() const { return outstandingKeys_; }
+  void outstandingKeysIs(uint32_t n) { outstandingKeys_ = n; }
+  uint8_t kivDataBits() const { return dataBits_; }
+  void kivDataBitsIs(uint8_t bits) { dataBits_ = bits; }
+  bool heldBack() const { return (dataBits_ & kHeldBack) != 0; }
+
+  // Aborts to send as markers (type 1) before anything else, in attribute order.
+  std::set<AttributeId> const& pendingAborts() const { return pendingAborts_; }
+  void pendingAbortIs(AttributeId id, bool b) {
+    if (b) pendingAborts_.insert(id);
+    else pendingAborts_.erase(id);
+  }
+  void pendingAbortDel(AttributeId id) { pendingAborts_.erase(id); }
+
+  StreamAdapter* streamAdapter() const { return adapter_; }
+  Ptr<Out> const& out() const { return out_; }
+
+  // ---- the runtime's bookkeeping ---------------------------------------------------------
+  AttributeId kivResume() const { return resume_; }
+  void kivResumeIs(AttributeId id) { resume_ = id; }
+  bool kivDraining() const { return draining_; }
+  void kivDrainingIs(bool b) { draining_ = b; }
+
+ protected:
+  ~FlowOut() override = default;
+
+ private:
+  friend class Demuxer;
+  Ptr<Out> out_;
+  StreamAdapter* adapter_;
+  AttributeId attrId_ = 0;
+  AttributeId resume_;
+  std::unique_ptr<Slot> bookmark_;
+  std::unique_ptr<Slot> valueIter_;
+  uint32_t outstandingKeys_ = 0;
+  uint8_t dataBits_ = 0;
+  std::set<AttributeId> pendingAborts_;
+  bool draining_ = false;
+  bool queued_ = false;
+  bool parked_ = false;
+};
+
+// What arrives of one entity over several records: a collection transaction or a text in pieces.
+class FlowIn {
+ public:
+  AttributeId aid() const { return aid_; }
+  void aidIs(AttributeId id) { aid_ = id; }
+  TextCollector* iter() const { return iter_.get(); }
+  // Stores a collector; the slot must be empty.
+  void iterIs(std::unique_ptr<TextCollector> c);
+  std::unique_ptr<TextCollector> iterTake() { return std::move(iter_); }
+  bool handlingTransaction() const { return handlingTransaction_; }
+  void handlingTransactionIs(bool b) { handlingTransaction_ = b; }
+
+ private:
+  AttributeId aid_ = 0;
+  std::unique_ptr<TextCollector> iter_;
+  bool handlingTransaction_ = false;
+};
+
+class Demuxer : public PtrInterface {
+ public:
+  // How many records one drain call may write before it is asked to stop.
+  static constexpr uint64_t kQuantum = 64;
+
+  explicit Demuxer(AttrLogConnection* connection);
+  Demuxer(Demuxer const&) = delete;
+  Demuxer& operator=(Demuxer const&) = delete;
+
+  AttrLogConnection* connection() const { return connection_; }
+  void kivConnectionIs(AttrLogConnection* c) { connection_ = c; }
+  Ptr<Out> out() const;
+
+  // ---- adapters by entity id -------------------------------------------------------------
+  // Enters an adapter under id, or under a new id of this end when id is 0, and gives the adapter
+  // its id. An id already in use, without bit 0, or (from the peer) with this end's side bit
+  // raises RangeException and enters nothing.
+  void adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id = 0);
+  Ptr<StreamAdapter> adapter(EntityId id) const;
+  // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
+  Ptr<StreamAdapter> reactorDel(EntityId id);
+  std::size_t adapters() const { return adapters_.size(); }
+  bool isPeerEntityId(EntityId id) const;
+  // The id the next adapterIs(adapter, 0) gives (a mirror made for the peer's entity), once.
+  void kivPendingIdIs(EntityId id) { pendingId_ = id; }
+  EntityId kivPendingId() const { return pendingId_; }
+  // Every adapter, for a walk (a copy: the walk may change the table).
+  std::vector<Ptr<StreamAdapter>> adapterList() const;
+
+  // ---- flow-out --------------------------------------------------------------------------
+  // The adapter's flow-out state: the one it has, or a new one made by its flowOutIs from start.
+  // Either way the adapter is queued for the next drain.
+  Ptr<FlowOut> createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b, AttributeId start);
+  // Sends what the adapters deferred, while the output buffer has room.
+  void drain();
+  bool draining() const { return current_ != nullptr; }
+  bool hasDeferredOutput() const { return !queue_.empty(); }
+  // Inside a drain: may the adapter being drained go on? Outside one: is there room?
+  bool continueFlowOut() const;
+  std::size_t queuedAdapters() const { return queue_.size(); }
+  std::size_t parkedAdapters() const { return parked_.size(); }
+  // Gives parked adapters another turn (something they may have waited for has happened).
+  void unparkAll();
+  void kivRequeue(StreamAdapter* adapter);
+  // Drops the adapter's flow-out state (after freeResyncState) and takes it out of the queues.
+  void kivFlowOutRelease(StreamAdapter* adapter);
+
+  // ---- flow-in ---------------------------------------------------------------------------
+  FlowIn* flowIn(EntityId id);
+  // The flow-in state of id, made when there is none.
+  FlowIn* flowInIs(EntityId id);
+  void flowInDel(EntityId id) { flowIns_.erase(id); }
+  std::size_t flowIns() const { return flowIns_.size(); }
+
+  void unknownEnumsInc(uint32_t n) { unknownEnums_ += n; }
+  uint32_t unknownEnums() const { return unknownEnums_; }
+  // The demultiplexer's state as the adapters' transactions test it: 1 while the connection is open.
+  uint32_t state() const;
+
+  // Keeps an adapter until the runtime is outside every call into it.
+  void kivRetire(Ptr<StreamAdapter> const& adapter) { retired_.push_back(adapter); }
+  void kivReleaseRetired();
+
+ protected:
+  ~Demuxer() override;
+
+ private:
+  void queue(StreamAdapter* adapter, FlowOut* state);
+  void sendPendingAborts(StreamAdapter* adapter, FlowOut* state);
+
+  AttrLogConnection* connection_;
+  std::unordered_map<uint64_t, Ptr<StreamAdapter>> adapters_;
+  uint64_t nextLocal_ = 1;
+  EntityId pendingId_ = 0;
+  std::deque<Ptr<StreamAdapter>> queue_;
+  std::vector<Ptr<StreamAdapter>> parked_;
+  StreamAdapter* current_ = nullptr;
+  uint64_t turnStart_ = 0;
+  std::unordered_map<EntityId, FlowIn> flowIns_;
+  uint32_t unknownEnums_ = 0;
+  std::vector<Ptr<StreamAdapter>> retired_;
+};
+
+// Every attribute-log demultiplexer of the process.
+class DemuxerManager {
+ public:
+  std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
+  void kivDemuxerIs(Demuxer* d) { demuxers_.push_back(d); }
+  void kivDemuxerDel(Demuxer* d);
+
+ private:
+  std::vector<Demuxer*> demuxers_;
+};
+
+}  // namespace NboAttrLog
+
+NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager();
+// The demultiplexer of an input log (of the connection it belongs to), or null.
+NboAttrLog::Demuxer* demuxFor(Ptr<NboAttrLog::In> const& in);
+
+}  // namespace Kiv

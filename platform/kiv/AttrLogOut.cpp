@@ -1,0 +1,225 @@
+// Writing attribute-log records: staging, framing, sections, text pieces.
+#include "platform/kiv/AttrLogOut.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kiv/AttrLogConnection.h"
+#include "platform/kiv/Text.h"
+
+namespace Kiv::NboAttrLog {
+
+namespace {
+
+void putBig(std::vector<uint8_t>& b, uint64_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v >> 24);
+  b[at + 1] = static_cast<uint8_t>(v >> 16);
+  b[at + 2] = static_cast<uint8_t>(v >> 8);
+  b[at + 3] = static_cast<uint8_t>(v);
+}
+
+}  // namespace
+
+std::vector<uint8_t>& Out::stage() const {
+  if (!connection_ || connection_->closed()) throwInternalException("attribute log output is closed");
+  return connection_->kivStage();
+}
+
+void Out::nextHeaderIs(MsgHeader const& h) {
+  std::vector<uint8_t>& b = stage();
+  // A writer that starts again replaces what it staged before.
+  if (state_ != State::kIdle) kivRecordDiscard();
+  recordStart_ = b.size();
+  putBig(b, 0, 4);  // the frame length, set when the record ends
+  b.push_back(static_cast<uint8_t>(FrameKind::kRecord));
+  putBig(b, h.entityId, 8);
+  putBig(b, static_cast<uint32_t>(h.attrId), 4);
+  b.push_back(static_cast<uint8_t>((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0)));
+  putBig(b, h.fixedLength, 4);
+  putBig(b, h.word, 4);
+  header_ = h;
+  section_ = 0;
+  state_ = State::kHeader;
+}
+
+void Out::tokenIs(TransactToken token) {
+  std::vector<uint8_t>& b = stage();
+  if (token == TransactToken::kBegin) {
+    if (state_ != State::kHeader) throwInternalException("attribute log token 1 without a record header");
+    payloadStart_ = b.size();
+    state_ = State::kPayload;
+    return;
+  }
+  if (state_ != State::kPayload) throwInternalException("attribute log token 3 outside a record");
+  closeSection();
+  std::size_t const payload = b.size() - payloadStart_;
+  std::size_t const frame = b.size() - recordStart_ - 4;
+  if (!header_.variableLength && payload != header_.fixedLength) {
+    kivRecordDiscard();
+    throwInternalException(format("attribute log record %d has %zu payload bytes for a fixed length of %u",
+                                  header_.attrId, payload, header_.fixedLength));
+  }
+  if (frame > ByteConnection::kMaxFrame) {
+    kivRecordDiscard();
+    throwInternalException(format("attribute log record %d of %zu bytes is longer than a frame may be",
+                                  header_.attrId, frame));
+  }
+  patch32(b, recordStart_, static_cast<uint32_t>(frame));
+  state_ = State::kIdle;
+  ++records_;
+  connection_->kivRecordCommitted();
+}
+
+void Out::currentPayloadSectionIs(uint8_t n) {
+  std::vector<uint8_t>& b = stage();
+  if (state_ != State::kPayload) throwInternalException("attribute log payload section outside a record");
+  if (n <= section_) throwInternalException(format("attribute log payload section %u after section %u", n, section_));
+  closeSection();
+  b.push_back(n);
+  sectionStart_ = b.size();
+  putBig(b, 0, 4);
+  section_ = n;
+}
+
+void Out::closeSection() {
+  if (section_ == 0 || sectionStart_ == 0) return;
+  std::vector<uint8_t>& b = connection_->kivStage();
+  patch32(b, sectionStart_, static_cast<uint32_t>(b.size() - sectionStart_ - 4));
+  sectionStart_ = 0;
+}
+
+void Out::bytesIs(void const* data, std::size_t size) {
+  std::vector<uint8_t>& b = stage();
+  if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
+  auto const* p = static_cast<uint8_t const*>(data);
+  b.insert(b.end(), p, p + size);
+}
+
+void Out::bigEndianIs(uint64_t v, int bytes) {
+  std::vector<uint8_t>& b = stage();
+  if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
+  putBig(b, v, bytes);
+}
+
+void Out::transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n) {
+  std::vector<uint8_t>& b = stage();
+  if (state_ != State::kIdle) throwInternalException("attribute log transaction marker inside a record");
+  if (type > 2) throwInternalException(format("attribute log transaction type %u", type));
+  putBig(b, kMarkerSize, 4);
+  b.push_back(static_cast<uint8_t>(FrameKind::kMarker));
+  putBig(b, entity, 8);
+  putBig(b, static_cast<uint32_t>(attr), 4);
+  b.push_back(type);
+  putBig(b, n, 4);
+  ++records_;
+  connection_->kivRecordCommitted();
+}
+
+void Out::kivRecordDiscard() {
+  if (state_ == State::kIdle) return;
+  state_ = State::kIdle;
+  if (!connection_) return;
+  std::vector<uint8_t>& b = connection_->kivStage();
+  if (recordStart_ <= b.size()) b.resize(recordStart_);
+}
+
+bool Out::hasSufficientBuffer() const { return connection_ && !connection_->closed() && connection_->freeSpace() > 0; }
+
+std::size_t Out::freeSpace() const { return connection_ && !connection_->closed() ? connection_->freeSpace() : 0; }
+
+Ptr<In> Out::reverseLog() const { return connection_ ? connection_->in() : nullptr; }
+
+String8 Out::peerName() const { return connection_ ? connection_->peerName() : String8(); }
+
+Demuxer* Out::demux() const { return connection_ ? connection_->demux() : nullptr; }
+
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TransactToken token) {
+  out->tokenIs(token);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v) {
+  out->bigEndianIs(v ? 1 : 0, 1);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v) {
+  out->bigEndianIs(v, 1);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v) {
+  out->bigEndianIs(v, 2);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v) {
+  out->bigEndianIs(v, 4);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, int v) {
+  out->bigEndianIs(static_cast<uint32_t>(v), 4);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned long v) {
+  out->bigEndianIs(v, 8);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned long long const& v) {
+  out->bigEndianIs(v, 8);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  out->bigEndianIs(bits, 8);
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
+  if (v.size() > ByteConnection::kMaxFrame) throwRangeException("text too long for an attribute log record");
+  out->bigEndianIs(v.size(), 4);
+  out->bytesIs(v.data(), v.size());
+  return out;
+}
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name; }
+
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TextPosition& p) {
+  if (p.text.size() > kMaxText) throwRangeException(format("a text of %zu bytes is longer than the log takes", p.text.size()));
+  uint32_t const offset = p.offset < 0 ? static_cast<uint32_t>(p.text.size()) : static_cast<uint32_t>(p.offset);
+  uint32_t const size = static_cast<uint32_t>(p.text.size());
+  uint32_t const piece = offset >= size ? 0 : std::min(kTextPiece, size - offset);
+  out->bigEndianIs(size, 4);
+  out->bigEndianIs(offset >= size ? size : offset, 4);
+  out->bytesIs(p.text.data() + std::min(offset, size), piece);
+  p.offset = static_cast<int32_t>(std::min(offset, size) + piece);
+  return out;
+}
+
+Ptr<In> const& operator>>(Ptr<In> const& in, TextCollector& c) {
+  std::size_t const start = in->position();
+  uint32_t const total = in->nextU32();
+  uint32_t const offset = in->nextU32();
+  std::size_t const piece = in->remaining();
+  auto fail = [&](String8 const& text) {
+    in->kivPositionIs(start);
+    throwRangeException(text);
+  };
+  if (total > kMaxText) fail(format("text of %u bytes is longer than the %u a text may have", total, kMaxText));
+  if (offset > total || piece > total - offset) {
+    fail(format("text piece of %zu bytes at offset %u runs past the text's %u bytes", piece, offset, total));
+  }
+  if (offset != 0 && (c.position == 0 || offset != c.text.size() || total != c.total)) {
+    fail(format("text piece at offset %u of %u does not continue the %zu bytes collected", offset, total, c.text.size()));
+  }
+  if (offset == 0) {
+    c.text.clear();
+    c.total = total;
+  }
+  std::size_t const at = in->position();
+  c.text.append(reinterpret_cast<char const*>(in->kivData()) + at, piece);
+  in->nextBytes(piece);
+  c.position = c.text.size() == c.total ? 0 : static_cast<int32_t>(c.text.size());
+  return in;
+}
+
+}  // namespace Kiv::NboAttrLog

@@ -1,0 +1,153 @@
+// The output side of the attribute log: Kiv::NboAttrLog::Out writes records onto a connection, in
+// the framing that ATTRLOG.md beside this file describes.
+//
+// A record is a header, transaction token 1, the payload, transaction token 3:
+//
+//   Kiv::NboAttrLog::MsgHeader h{id, 259, true, 0, 0, false};
+//   out->nextHeaderIs(h);
+//   out << Kiv::NboAttrLog::TransactToken::kBegin << rate << Kiv::NboAttrLog::TransactToken::kEnd;
+//
+// Between its header and token 3 the record is staged: none of it reaches the peer. A writer that
+// starts again (a new header while a record is staged) discards the staged one; so does
+// kivRecordDiscard(). Token 3 commits it as one frame. A fixed-length record whose payload is not
+// its fixed length is refused (InternalException) and discarded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/kiv/AttrLog.h"
+#include "platform/kiv/Exception.h"
+
+namespace Kiv {
+
+class AttrLogConnection;
+
+// A record was interrupted because the runtime had to write another one first (the announcement
+// of an entity the record names): the record is discarded and must be written again from its
+// header.
+class AttrLogRecordException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An entity named by a record has no id on the log yet.
+class EntityIdUnavailableException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The sender's place in a text that travels in pieces: the text as it was when sending began and
+// an offset into it. At its end when the offset is negative or not below the text's length.
+struct TextPosition {
+  String8 text;
+  int32_t offset = 0;
+  bool atEnd() const { return offset < 0 || static_cast<std::size_t>(offset) >= text.size(); }
+};
+
+// The receiver's collection of a text's pieces: what has arrived, the length the text will have,
+// and the position: 0 once the text is complete (or before anything arrived), else the bytes
+// collected so far.
+struct TextCollector {
+  std::string text;
+  uint32_t total = 0;
+  int32_t position = 0;
+};
+
+namespace NboAttrLog {
+
+class Demuxer;
+
+// The header fields of a record, as the stream adapters fill them.
+struct MsgHeader {
+  EntityId entityId = 0;
+  AttributeId attrId = 0;
+  bool variableLength = true;
+  uint32_t fixedLength = 0;
+  uint32_t word = 0;
+  bool flag = false;
+};
+
+enum class TransactToken : uint8_t { kBegin = 1, kEnd = 3 };
+
+// A type's full name as it travels in an orphan record.
+struct TypeId {
+  String8 name;
+};
+
+// What a frame carries (its first byte).
+enum class FrameKind : uint8_t { kHello = 1, kRecord = 2, kMarker = 3 };
+// Bytes of a record frame before its payload: kind, entity id, attribute id, flags, fixed length,
+// word.
+constexpr std::size_t kRecordHeaderSize = 1 + 8 + 4 + 1 + 4 + 4;
+// Bytes of a transaction-marker frame: kind, entity id, attribute id, type, count.
+constexpr std::size_t kMarkerSize = 1 + 8 + 4 + 1 + 4;
+// The most bytes of a text one piece carries, and the longest text a peer may send.
+constexpr uint32_t kTextPiece = 16 * 1024;
+constexpr uint32_t kMaxText = 1u << 20;
+
+class Out : public PtrInterface {
+ public:
+  explicit Out(AttrLogConnection* connection) : connection_(connection) {}
+
+  void nextHeaderIs(MsgHeader const& header);
+  void tokenIs(TransactToken token);
+  // Opens payload section n of the record (orphan records); sections go in ascending order.
+  void currentPayloadSectionIs(uint8_t n);
+  void bytesIs(void const* data, std::size_t size);
+  void bigEndianIs(uint64_t v, int bytes);
+  // A transaction marker of a collection: type 0 begin, 1 abort, 2 end. Not inside a record.
+  void transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n);
+  // Drops the record being staged, if any.
+  void kivRecordDiscard();
+  bool recordOpen() const { return state_ != State::kIdle; }
+
+  // Room for one more record: the connection's buffer is below its soft limit.
+  bool hasSufficientBuffer() const;
+  std::size_t freeSpace() const;
+  virtual uint32_t maxMessageSize() const { return 32768; }
+  // The input log of the same connection, and the peer's name.
+  Ptr<In> reverseLog() const;
+  String8 peerName() const;
+  Demuxer* demux() const;
+  AttrLogConnection* connection() const { return connection_; }
+  void kivConnectionIs(AttrLogConnection* c) { connection_ = c; }
+  // Records committed so far.
+  uint64_t records() const { return records_; }
+
+ private:
+  enum class State { kIdle, kHeader, kPayload };
+  std::vector<uint8_t>& stage() const;
+  void closeSection();
+
+  AttrLogConnection* connection_;
+  State state_ = State::kIdle;
+  MsgHeader header_;
+  std::size_t recordStart_ = 0;
+  std::size_t payloadStart_ = 0;
+  std::size_t sectionStart_ = 0;
+  uint8_t section_ = 0;
+  uint64_t records_ = 0;
+};
+
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TransactToken token);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, bool v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned char v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned short v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned int v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, int v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned long v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned long long const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v);
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v);
+// One piece of a text from p, advancing p past it.
+Ptr<Out> const& operator<<(Ptr<Out> const& out, TextPosition& p);
+
+// Reads one piece (the rest of the record) into c. A piece that does not continue the text being
+// collected, a text longer than kMaxText, or a piece past the text's length raises RangeException
+// and leaves c as it was; a piece at offset 0 starts the text afresh.
+Ptr<In> const& operator>>(Ptr<In> const& in, TextCollector& c);
+
+}  // namespace NboAttrLog
+}  // namespace Kiv

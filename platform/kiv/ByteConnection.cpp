@@ -1,0 +1,182 @@
+// Frames over file descriptors, without blocking.
+#include "platform/kiv/ByteConnection.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/kiv/Exception.h"
+#include "platform/kiv/Text.h"
+
+namespace Kiv {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 16 * 1024;
+
+void nonBlocking(int fd) {
+  int const flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) throwErrnoException(errno, "fcntl O_NONBLOCK");
+}
+
+bool isSocket(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+uint32_t bigEndian32(uint8_t const* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+ByteConnection::ByteConnection(ScopedDescriptor socket) : read_(std::move(socket)) { configure(); }
+
+ByteConnection::ByteConnection(ScopedDescriptor readEnd, ScopedDescriptor writeEnd)
+    : read_(std::move(readEnd)), write_(std::move(writeEnd)) {
+  configure();
+}
+
+void ByteConnection::configure() {
+  if (!read_.valid()) throwRangeException("a byte connection needs an open descriptor");
+  nonBlocking(read_.get());
+  if (write_.valid()) nonBlocking(write_.get());
+  socket_ = isSocket(writeDescriptor());
+}
+
+bool ByteConnection::wantsWrite() const {
+  if (closed_) return false;
+  return buffered() > 0 || (freeSpace() > 0 && hasDeferredOutput());
+}
+
+ssize_t ByteConnection::writeSome(uint8_t const* data, std::size_t size) {
+  if (socket_) return ::send(writeDescriptor(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  // A pipe whose reader has gone raises SIGPIPE: keep it pending while we write and take it back
+  // if this write raised it, so that the process is told through EPIPE instead.
+  sigset_t pipeOnly, old;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigset_t pending;
+  sigpending(&pending);
+  bool const wasPending = sigismember(&pending, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+  ssize_t const n = ::write(writeDescriptor(), data, size);
+  int const err = errno;
+  if (n < 0 && err == EPIPE && !wasPending) {
+    struct timespec zero = {0, 0};
+    sigtimedwait(&pipeOnly, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return n;
+}
+
+std::size_t ByteConnection::flush() {
+  std::size_t sent = 0;
+  while (!closed_ && head_ < committed_) {
+    ssize_t const n = writeSome(out_.data() + head_, committed_ - head_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      close(format("writing to the peer failed: %s", std::strerror(errno)));
+      break;
+    }
+    head_ += static_cast<std::size_t>(n);
+    sent += static_cast<std::size_t>(n);
+  }
+  compactOutput();
+  return sent;
+}
+
+void ByteConnection::compactOutput() {
+  if (head_ == 0) return;
+  if (head_ == out_.size()) {
+    out_.clear();
+    committed_ = head_ = 0;
+    return;
+  }
+  // Keep the buffer's start near its front without moving bytes on every write.
+  if (head_ < 64 * 1024 && head_ * 2 < out_.size()) return;
+  out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(head_));
+  committed_ -= head_;
+  head_ = 0;
+}
+
+void ByteConnection::writable() {
+  if (closed_) return;
+  Ptr<ByteConnection> self(this);  // a writer above may drop the last outside reference
+  // A bounded number of rounds, so that one busy connection leaves the poll loop to the others;
+  // wantsWrite() stays true while there is more.
+  for (int round = 0; round < 64 && !closed_; ++round) {
+    if (freeSpace() > 0 && hasDeferredOutput()) onRoom();
+    flush();
+    if (buffered() > 0) return;  // the descriptor is full: wait until it is writable again
+    if (!hasDeferredOutput()) return;
+  }
+}
+
+void ByteConnection::readable() {
+  if (closed_) return;
+  Ptr<ByteConnection> self(this);
+  bool eof = false;
+  uint8_t chunk[kReadChunk];
+  for (;;) {
+    ssize_t const n = ::read(read_.get(), chunk, sizeof chunk);
+    int const err = errno;
+    if (n > 0) {
+      in_.insert(in_.end(), chunk, chunk + n);
+      // Hand over what is complete before reading more, so a fast peer cannot grow the buffer.
+      if (in_.size() >= kMaxFrame) break;
+      continue;
+    }
+    if (n == 0) {
+      eof = true;
+      break;
+    }
+    if (err == EINTR) continue;
+    if (err == EAGAIN || err == EWOULDBLOCK) break;
+    close(format("reading from the peer failed: %s", std::strerror(err)));
+    return;
+  }
+  std::size_t pos = 0;
+  while (!closed_ && in_.size() - pos >= 4) {
+    uint32_t const length = bigEndian32(in_.data() + pos);
+    if (length == 0 || length > kMaxFrame) {
+      close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
+      return;
+    }
+    if (in_.size() - pos - 4 < length) break;
+    pos += 4;
+    std::size_t const at = pos;
+    pos += length;
+    onFrame(in_.data() + at, length);
+  }
+  if (closed_) return;
+  in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(pos));
+  if (eof) {
+    if (!in_.empty()) {
+      close(format("the peer closed the connection in the middle of a frame (%zu bytes of it arrived)", in_.size()));
+    } else {
+      close("the peer closed the connection");
+    }
+  }
+}
+
+void ByteConnection::close(String8 const& reason) {
+  if (closed_) return;
+  closed_ = true;
+  closeReason_ = reason;
+  read_.reset();
+  write_.reset();
+  out_.clear();
+  in_.clear();
+  head_ = committed_ = 0;
+}
+
+}  // namespace Kiv

@@ -1,0 +1,115 @@
+// Kiv::ByteConnection: a byte stream to a peer process over file descriptors, cut into frames.
+//
+// A connection owns its descriptors: one connected socket (a socketpair end, a connected UNIX
+// socket) used both ways, or two pipe ends, one to read and one to write. The descriptors are made
+// non-blocking; the connection starts no thread and never waits. The application watches the
+// descriptors in its own poll loop and calls readable() and writable():
+//
+//   pollfd fds[] = {{c->readDescriptor(), POLLIN, 0},
+//                   {c->writeDescriptor(), short(c->wantsWrite() ? POLLOUT : 0), 0}};
+//   poll(fds, 2, timeout);
+//   if (fds[0].revents) c->readable();
+//   if (fds[1].revents) c->writable();
+//
+// On the wire every frame is a u32 big-endian length and that many bytes. A length of 0 or above
+// kMaxFrame cannot be a frame of ours: the stream is out of step and the connection fails. Each
+// complete frame is handed to onFrame(); bytes of a frame that has not fully arrived are kept.
+//
+// Output is buffered. Bytes are appended by the writer above (the attribute log) and become
+// sendable when the writer commits them, so that a record being staged is never sent in part. The
+// buffer has a soft limit: writers ask freeSpace() before they write, and a committed record may
+// take the buffer past the limit, never a staged one past kMaxFrame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/kiv/FileDescriptorIo.h"
+#include "platform/kiv/Ptr.h"
+#include "platform/kiv/String.h"
+
+namespace Kiv {
+
+class ByteConnection : public PtrInterface {
+ public:
+  static constexpr uint32_t kMaxFrame = 1u << 20;
+  static constexpr std::size_t kDefaultBufferLimit = 1u << 20;
+
+  // A socket used both ways.
+  explicit ByteConnection(ScopedDescriptor socket);
+  // Two pipe ends (or any two descriptors): one read, one written.
+  ByteConnection(ScopedDescriptor readEnd, ScopedDescriptor writeEnd);
+  ByteConnection(ByteConnection const&) = delete;
+  ByteConnection& operator=(ByteConnection const&) = delete;
+
+  int readDescriptor() const { return read_.get(); }
+  int writeDescriptor() const { return write_.valid() ? write_.get() : read_.get(); }
+  // True while committed bytes wait for the descriptor, or the writer above has more to give.
+  bool wantsWrite() const;
+
+  // Reads what the descriptor has and hands every complete frame to onFrame(). The peer closing
+  // the stream, also in the middle of a frame, closes the connection and is reported.
+  void readable();
+  // Sends committed bytes; whenever the buffer drops below its limit the writer above may refill
+  // it (onRoom()) before the next write.
+  void writable();
+  // Sends what can be sent now without waiting; returns the bytes sent.
+  std::size_t flush();
+
+  bool closed() const { return closed_; }
+  // Why the connection closed ("" while open).
+  String8 const& closeReason() const { return closeReason_; }
+  // Closes the descriptors; frames not yet sent are dropped.
+  void close(String8 const& reason);
+
+  // ---- the output buffer, for the writer above -------------------------------------------
+  std::size_t bufferLimit() const { return limit_; }
+  void bufferLimitIs(std::size_t limit) { limit_ = limit; }
+  // Committed bytes not yet sent.
+  std::size_t buffered() const { return committed_ - head_; }
+  // Room below the soft limit, counting staged bytes as taken.
+  std::size_t freeSpace() const {
+    std::size_t const used = out_.size() - head_;
+    return used >= limit_ ? 0 : limit_ - used;
+  }
+  // Staging: bytes appended after the committed end are sent only once committed.
+  std::vector<uint8_t>& kivStage() { return out_; }
+  std::size_t kivCommitted() const { return committed_; }
+  void kivCommit() {
+    committedEver_ += out_.size() - committed_;
+    committed_ = out_.size();
+  }
+  // Drops the staged bytes.
+  void kivDiscardStaged() { out_.resize(committed_); }
+  // Every byte ever committed.
+  uint64_t bytesCommitted() const { return committedEver_; }
+
+ protected:
+  ~ByteConnection() override = default;
+  // One frame's bytes (without its length).
+  virtual void onFrame(uint8_t const* body, std::size_t size) = 0;
+  // The buffer is below its limit: a writer with deferred output may write now.
+  virtual void onRoom() {}
+  // True when the writer above has deferred output it would write given room.
+  virtual bool hasDeferredOutput() const { return false; }
+
+ private:
+  void configure();
+  void compactOutput();
+  ssize_t writeSome(uint8_t const* data, std::size_t size);
+
+  ScopedDescriptor read_;
+  ScopedDescriptor write_;
+  bool socket_ = false;
+  bool closed_ = false;
+  String8 closeReason_;
+  std::size_t limit_ = kDefaultBufferLimit;
+  std::vector<uint8_t> out_;
+  std::size_t head_ = 0;       // first byte not yet sent
+  std::size_t committed_ = 0;  // end of the committed bytes
+  uint64_t committedEver_ = 0;
+  std::vector<uint8_t> in_;
+};
+
+}  // namespace Kiv

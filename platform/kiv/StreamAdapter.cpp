@@ -1,0 +1,170 @@
+// The stream-adapter bases and the entity's attribute-log hooks.
+#include "platform/kiv/StreamAdapter.h"
+
+#include "platform/kiv/AttrLogConnection.h"
+#include "platform/kiv/Text.h"
+
+namespace Kiv {
+
+// ---- stream adapter -------------------------------------------------------------------------
+
+StreamAdapter::SyncMode StreamAdapter::SyncModeInstance(uint32_t v) {
+  if (v > 3) throwRangeException(format("SyncMode value %u not allowed", v));
+  return v;
+}
+
+void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
+  if (adapter_) adapter_->flagIs(kActive, false);
+  adapter_ = adapter;
+  if (adapter_) adapter_->flagIs(kActive, true);
+}
+
+StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
+    : out_(out), context_(context), number_(n) {
+  kiv_bitSetIs(bits);
+}
+
+StreamAdapter::~StreamAdapter() = default;
+
+NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
+
+bool StreamAdapter::continueFlowOut() const {
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  return d && d->continueFlowOut();
+}
+
+void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType type, uint32_t n) {
+  if (!out_) return;
+  out_->transactionMarkerIs(entityId_, id, static_cast<uint8_t>(type), n);
+}
+
+bool StreamAdapter::handlingFlowInFor(AttributeId id) const {
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d || entityId_ == 0) return false;
+  NboAttrLog::FlowIn* fi = d->flowIn(entityId_);
+  return fi && fi->aid() == id && !fi->handlingTransaction();
+}
+
+bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool noRoom) {
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d) return false;
+  if (NboAttrLog::FlowOut* st = flowOut_.ptr()) {
+    // The value changed while an older one was half sent: the rest of the older one is of no use.
+    // Drop the saved position and abort what the peer collected of it; the drain sends the new
+    // value from its start.
+    if (!st->kivDraining() && st->valueIter() && st->attrId() == id) {
+      freeResyncState(flowOut_);
+      st->valueIterTake();
+      st->pendingAbortIs(id, true);
+    }
+  }
+  if (!noRoom && !flag(kBacklog)) return true;
+  Ptr<NboAttrLog::FlowOut> st = d->createFlowOut(this, ConnectDesc(), false, kNoStart);
+  if (st) st->attrIdIs(id);
+  return false;
+}
+
+void StreamAdapter::doThrowReadOnly(KivAttr const* attr) const {
+  Entity const* e = kivNotifierEntity();
+  throwInternalException(String8("attribute ") + (attr ? String8(attr->name()) : String8("?")) + " of " +
+                         (e ? e->fullName() : String8("?")) + " is read-only on the log to " +
+                         (out_ ? out_->peerName() : String8()));
+}
+
+void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOptions, uint32_t n,
+                                             Ptr<NboAttrLog::In> const&) {
+  Entity const* e = kivNotifierEntity();
+  throwRangeException(format("attribute log record %d (%u bytes) for %s, which its type does not take", id, n,
+                             e ? e->fullName().c_str() : "an entity that is gone"));
+}
+
+AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
+
+Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                                  AttributeId start) {
+  return new NboAttrLog::FlowOut(out, this, desc, b, start);
+}
+
+void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
+                                              Ptr<NboAttrLog::In> const& in) {
+  doBaseKivNboAttrLogSaMsg(id, options, n, in);
+}
+
+void StreamAdapter::handleAttrTransaction(AttributeId, AttrTransactionType, uint32_t) {}
+
+void StreamAdapter::onZeroReferences() {
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d || entityId_ == 0) return;
+  // Kept until the runtime is out of every call into it.
+  if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
+}
+
+void Entity::KivNboAttrLogSa::handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t) {
+  NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d || entityId() == 0) return;
+  NboAttrLog::FlowIn* fi = d->flowIn(entityId());
+  if (fi && fi->aid() == id && (type == kAbort || type == kEnd)) d->flowInDel(entityId());
+}
+
+// ---- the entity's hooks ---------------------------------------------------------------------
+
+Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
+  for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
+    if (!r->isStreamAdapter()) continue;
+    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(
+        static_cast<Entity::KivNboAttrLogSa const*>(dynamic_cast<StreamAdapter const*>(r->kivReactor().ptr())));
+    if (!sa) continue;
+    if (!out) {
+      if (!sa->nboAttrLogOut()) return Ptr<Entity::KivNboAttrLogSa>(sa);
+      continue;
+    }
+    if (sa->nboAttrLogOut() == out.ptr()) return Ptr<Entity::KivNboAttrLogSa>(sa);
+    NboAttrLog::Demuxer* d = out->demux();
+    if (!d) return nullptr;
+    if ((sa->entityId() & 1) == 0) continue;
+    Ptr<StreamAdapter> other = d->adapter(sa->entityId());
+    if (other && other->kivNotifierEntity() == &entity) {
+      return Ptr<Entity::KivNboAttrLogSa>(static_cast<Entity::KivNboAttrLogSa*>(other.ptr()));
+    }
+  }
+  return nullptr;
+}
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+  return kivAttrLogAdapterFind(*this, out);
+}
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
+  return const_cast<Entity*>(this)->kivNboAttrLogSa(out);
+}
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t, uint32_t, Ptr<NboAttrLog::Out> const&,
+                                                       PtrInterface*) {
+  // A type without a stream adapter yields none.
+  throwRangeException("null ValidPtr");
+}
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) {
+  if (!out) return nullptr;
+  NboAttrLog::Demuxer* d = out->demux();
+  if (!d) return nullptr;
+  Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out);
+  if (!sa) return nullptr;
+  d->reactorDel(sa->entityId());
+  return sa;
+}
+
+uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
+  if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
+  if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0) return sa->entityId();
+  if (!announce || !kivHasAttrLogInterface() || !out->connection()) {
+    throw EntityIdUnavailableException(fullName() + " has no entity id on the log to " + out->peerName());
+  }
+  // Announce the entity first, then have the record that names it written again.
+  auto* o = const_cast<NboAttrLog::Out*>(out.ptr());
+  o->kivRecordDiscard();
+  o->connection()->mount(Ptr<Entity>(const_cast<Entity*>(this)));
+  throw AttrLogRecordException("attribute log record interrupted to announce " + fullName());
+}
+
+}  // namespace Kiv

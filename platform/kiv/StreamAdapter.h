@@ -1,0 +1,178 @@
+// The bases of every attribute-log stream adapter: Kiv::StreamAdapter and Kiv::Entity::KivNboAttrLogSa.
+//
+// A stream adapter mirrors one entity on one output log. It is a reactor of the entity (through a
+// reactor adapter that it owns and that is linked at the head of the entity's list), turns the
+// entity's changes into records or into flow-out state that the runtime drains later, announces
+// the entity, and applies the records the peer sends for it. The demultiplexer of the log holds it
+// under its entity id.
+//
+// Flag word (the reactor flag word of the adapter):
+//   0x4        read-only: the adapter must not write
+//   0x8        read-only proxy: records from the peer are refused
+//   0x10       active: the adapter is applying a record; its own handlers write nothing
+//   0x20, 0x100 notifications held back (message channels); the adapters send nothing
+//   0x40       weak reference: the adapter holds its entity uncounted
+//   0x2000     flow-out suppressed (set on another adapter while a sync mode changes)
+//   0x80000    saved registration
+//   0x100000   direct mode: a change is sent at once when the buffer has room
+//   0x400000   a drain of this adapter is running
+//   0x4000000  the adapter wants its entity's notifications
+//   0x8000000  the adapter has flow-out state waiting: changes join it, so they keep their order
+//
+//   Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> sa = connection->mount(flashRate);  // announced, sent
+//   flashRate->rateIs(0.5);        // one record, or a dirty bit when the buffer is full
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kiv/AttrLogDemux.h"
+#include "platform/kiv/Entity.h"
+#include "platform/kiv/Type.h"
+
+namespace Kiv {
+
+class StreamAdapter : public PtrInterface::NotifieeConst {
+ public:
+  static constexpr Kiv_BitSet kReadOnly = 0x4;
+  static constexpr Kiv_BitSet kReadOnlyProxy = 0x8;
+  static constexpr Kiv_BitSet kActive = 0x10;
+  static constexpr Kiv_BitSet kHeldByChannel = 0x20;
+  static constexpr Kiv_BitSet kFiltered = 0x100;
+  static constexpr Kiv_BitSet kWeak = 0x40;
+  static constexpr Kiv_BitSet kSuppressed = 0x2000;
+  static constexpr Kiv_BitSet kSavedRegistration = 0x80000;
+  static constexpr Kiv_BitSet kDirect = 0x100000;
+  static constexpr Kiv_BitSet kDraining = 0x400000;
+  static constexpr Kiv_BitSet kWantsNotifications = 0x4000000;
+  static constexpr Kiv_BitSet kBacklog = 0x8000000;
+  // The bits a request for an adapter may change on an existing one.
+  static constexpr Kiv_BitSet kNotificationBitMask = 0xfa8fffff;
+  // The bits a parent's adapter passes on to the adapters of its children.
+  static constexpr Kiv_BitSet kInheritedFlagsMask = 0xffffc3cf;
+  // What the runtime gives the adapters it makes.
+  static constexpr Kiv_BitSet kDefaultBits = kWantsNotifications | kDirect;
+  // The id of the orphan record (an entity announced without a parent), of the sync-mode message,
+  // of the wrapper, and the word of an instantiation record.
+  static constexpr AttributeId kSyncModeRecord = 135;
+  static constexpr AttributeId kOrphanRecord = 136;
+  static constexpr AttributeId kWrapperRecord = 144;
+  static constexpr uint32_t kInstantiationWord = 151;
+  static constexpr AttributeId kNoStart = 0x7fffffff;
+
+  using SyncMode = uint32_t;
+  using DeserializationOptions = uint32_t;
+  enum AttrTransactionType : uint32_t { kBegin = 0, kAbort = 1, kEnd = 2 };
+  // The sync modes 0 to 3; any other number raises RangeException.
+  static SyncMode SyncModeInstance(uint32_t v);
+
+  // Makes the adapter active for the duration of a scope: its own handlers write nothing.
+  class IsActiveAnchor {
+   public:
+    IsActiveAnchor() = default;
+    ~IsActiveAnchor() { telIs(nullptr); }
+    void telIs(StreamAdapter* adapter);
+    IsActiveAnchor(IsActiveAnchor const&) = delete;
+    IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
+
+   private:
+    StreamAdapter* adapter_ = nullptr;
+  };
+
+  StreamAdapter(Kiv_BitSet bits = 0, uint32_t n = 0, Ptr<NboAttrLog::Out> const& out = nullptr,
+                PtrInterface* context = nullptr);
+
+  // ---- what the runtime keeps for the adapter --------------------------------------------
+  Ptr<NboAttrLog::Out> const& nboAttrLogOut() const { return out_; }
+  NboAttrLog::Demuxer* streamDemuxer() const;
+  Ptr<NboAttrLog::FlowOut> const& kivFlowOut() const { return flowOut_; }
+  void kivFlowOutIs(Ptr<NboAttrLog::FlowOut> const& f) { flowOut_ = f; }
+  EntityId entityId() const { return entityId_; }
+  void entityIdIs(EntityId id) { entityId_ = id; }
+  PtrInterface* context() const { return context_; }
+  uint32_t number() const { return number_; }
+  bool flag(Kiv_BitSet b) const { return (kiv_bitSet() & b) != 0; }
+  void flagIs(Kiv_BitSet b, bool on) { kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b)); }
+  void notificationFlagsIs(Kiv_BitSet bits) {
+    kiv_bitSetIs((kiv_bitSet() & ~kNotificationBitMask) | (bits & kNotificationBitMask));
+  }
+  SyncMode syncMode() const { return syncMode_; }
+  bool announced() const { return announced_; }
+
+  // ---- runtime services the adapters call -------------------------------------------------
+  // May a drain go on (the buffer has room and the adapter has not had its share)?
+  bool continueFlowOut() const;
+  // Writes a transaction marker of a collection of this adapter's entity.
+  void sendTransactionMarker(AttributeId id, AttrTransactionType type, uint32_t n);
+  // True while the peer is sending attribute id of this entity over several records.
+  bool handlingFlowInFor(AttributeId id) const;
+  // Asked when the adapter is not in direct mode: true sends now; false leaves it to a drain
+  // (the flow-out state is made and queued). A change of a text whose older version is half sent
+  // discards the half-sent position and queues an abort, so that the peer drops its pieces.
+  bool prepareImmediateTransmission(AttributeId id, bool noRoom);
+  bool convertedToWritable(bool) const { return false; }
+  bool readOnlyRemoteOk(AttributeId) const { return false; }
+  [[noreturn]] void doThrowReadOnly(KivAttr const* attr) const;
+  // A record whose id the adapter's type does not log: refused with a clear error.
+  void doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOptions options, uint32_t n,
+                                Ptr<NboAttrLog::In> const& in);
+  bool hasUnifiedEntityId() const { return false; }
+  // Called by an adapter when its orphan record is written.
+  void doThis() { announced_ = true; }
+
+  // ---- what the runtime calls on the adapter ---------------------------------------------
+  virtual AttributeId handleAttrFlowOut(AttributeId start);
+  virtual void freeResyncState(Ptr<NboAttrLog::FlowOut> const&) {}
+  virtual Ptr<NboAttrLog::FlowOut> flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
+                                             AttributeId start);
+  virtual void handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
+                                         Ptr<NboAttrLog::In> const& in);
+  virtual void handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t n);
+  virtual void doSerializeOrphan() {}
+  virtual void kivInstantiateSerialize() {}
+  virtual void doNotification(AttributeId, void*) {}
+  virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
+  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const&) {}
+  virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
+  virtual Entity* kivNotifierEntity() const {
+    return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier()));
+  }
+  // The entity's last reference went: the adapter leaves its demultiplexer.
+  void onZeroReferences() override;
+
+ protected:
+  ~StreamAdapter() override;
+
+ private:
+  Ptr<NboAttrLog::Out> out_;
+  Ptr<NboAttrLog::FlowOut> flowOut_;
+  PtrInterface* context_;
+  EntityId entityId_ = 0;
+  uint32_t number_;
+  SyncMode syncMode_ = 0;
+  bool announced_ = false;
+};
+
+class Entity::KivNboAttrLogSa : public StreamAdapter {
+ public:
+  using StreamAdapter::StreamAdapter;
+  void handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t n) override;
+};
+
+// The runtime's find of an entity's adapter for a log: its reactor list, then the log's
+// demultiplexer.
+Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out);
+
+// Makes and enters a stream adapter: new SA(bits, entity, n, out, context), given the id when it is
+// not 0 (a mirror of the peer's entity) or a new one. Nothing is entered when the constructor raises.
+template <class SA, class E>
+Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterNew(uint32_t bits, Ptr<E> const& entity, uint32_t n,
+                                                  Ptr<NboAttrLog::Out> const& out, PtrInterface* context,
+                                                  EntityId id = 0) {
+  if (!out || !out->demux()) throwRangeException("null ValidPtr");
+  Ptr<SA> sa = new SA(bits, entity, n, out, context);
+  out->demux()->adapterIs(sa, id);
+  sa->hasNotificationActiveIs(true);
+  return sa;
+}
+
+}  // namespace Kiv

@@ -1,0 +1,709 @@
+// The stream-adapter engine: gate, records, deferral and drain, apply and re-send, transactions,
+// the orphan record and the children's adapters.
+#include "serialization/AttrLogAdapter.h"
+
+#include <algorithm>
+
+#include "platform/kiv/Text.h"
+
+namespace Hardware::AttrLog {
+
+using Kiv::NboAttrLog::MsgHeader;
+using Kiv::NboAttrLog::TransactToken;
+
+namespace {
+
+// A record may be interrupted by the announcement of an entity it names; it is written again, but
+// never more often than there are entities to announce on the way.
+constexpr int kMaxRestarts = 256;
+
+}  // namespace
+
+// ---- plan -------------------------------------------------------------------------------------
+
+bool Plan::hasChildren() const {
+  return std::any_of(rows.begin(), rows.end(), [](Row const* r) { return r->child(); });
+}
+
+Row const* Plan::row(AttributeId id) const {
+  for (Row const* r : rows) {
+    if (r->id() == id) return r;
+  }
+  return nullptr;
+}
+
+std::size_t Plan::index(Row const* r) const {
+  return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), r) - rows.begin());
+}
+
+// ---- flow-out state ---------------------------------------------------------------------------
+
+FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
+                 AttributeId start, Plan const& plan)
+    : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan), dirtyKeys_(plan.rows.size()) {
+  // Everything at or after the start is to be sent: values dirty, collections not synced.
+  for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+    bool const due = static_cast<uint32_t>(start) <= static_cast<uint32_t>(plan.rows[i]->id());
+    if (plan.rows[i]->keyed()) {
+      syncedIs(i, !due);
+    } else {
+      dirtyIs(i, due);
+    }
+  }
+}
+
+bool FlowOut::hasDirtyAttributes() const {
+  if (Kiv::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_ != 0) return true;
+  for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
+    if (plan_.rows[i]->keyed() && (!synced(i) || !dirtyKeys_[i].empty())) return true;
+  }
+  return false;
+}
+
+// ---- adapter ----------------------------------------------------------------------------------
+
+Adapter::Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
+                 Plan const& plan)
+    : Kiv::Entity::KivNboAttrLogSa(bits, n, out, context), plan_(plan) {
+  if (bits & kWeak) isWeakReferenceIs(true);
+  kivNotifierIs(entity);
+}
+
+Adapter::~Adapter() { isWeakReferenceIs(false); }
+
+Entity& Adapter::entityOrThrow() const {
+  Entity* e = entity();
+  if (!e) Kiv::throwInternalException("stream adapter whose entity is gone");
+  return *e;
+}
+
+uint64_t Adapter::idOf(Entity const* e, bool announce) const {
+  return e ? e->entityId(nboAttrLogOut(), announce, true, true) : 0;
+}
+
+void Adapter::requireEnd(In& in, Row const& row) const {
+  if (in.remaining() != 0) {
+    Kiv::throwRangeException(Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(),
+                                         in.remaining()));
+  }
+}
+
+void Adapter::onChange(AttributeId id, Key const* key) {
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) return;
+  if (row->keyed()) {
+    if (key) onKey(*row, *key);
+    return;
+  }
+  onAttribute(*row);
+}
+
+void Adapter::doNotification(AttributeId id, void* arg) {
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) return;
+  if (row->keyed()) {
+    if (arg) onKey(*row, *static_cast<Key const*>(arg));
+    return;
+  }
+  onAttribute(*row);
+}
+
+// ---- sending --------------------------------------------------------------------------------
+
+Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
+  if (flag(kSuppressed)) return Gate::kNone;
+  if (!flag(kActive) && handlingFlowInFor(row.id())) return Gate::kNone;
+  // Applying a peer's record: the change came from the log and goes nowhere back. The apply
+  // code learns that the entity told us (a child it has to bind).
+  if (flag(kActive)) {
+    notified_ = true;
+    return Gate::kNone;
+  }
+  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return Gate::kNone;
+  Ptr<Out> const& out = nboAttrLogOut();
+  if (!out || !out->connection() || out->connection()->closed()) return Gate::kNone;
+  if (flag(kReadOnly) && !convertedToWritable(false)) {
+    Entity const* e = entity();
+    doThrowReadOnly(e && e->fwkType() ? e->fwkType()->attribute(row.id()) : nullptr);
+  }
+  bool const room = out->hasSufficientBuffer();
+  if (!flag(kDirect)) {
+    // The runtime keeps flow-out state for the adapter and says when a record may go now.
+    bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
+    if (now) {
+      if (FlowOut* st = flowOut()) {
+        if (key) st->dirtyKeys(plan_.index(&row)).erase(*key);
+        else st->dirtyIs(plan_.index(&row), false);
+      }
+      return Gate::kSend;
+    }
+    markDirty(row, key, false);
+    return Gate::kDeferred;
+  }
+  if (flag(kDraining) || (room && !flag(kBacklog))) return Gate::kSend;
+  markDirty(row, key, false);
+  return Gate::kDeferred;
+}
+
+void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
+  Ptr<Kiv::NboAttrLog::FlowOut> st = kivFlowOut();
+  if (!st) {
+    Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+    if (!d) return;
+    st = d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart);
+    if (!st) return;
+  }
+  auto* f = static_cast<FlowOut*>(st.ptr());
+  f->attrIdIs(row.id());
+  std::size_t const i = plan_.index(&row);
+  if (key) {
+    f->dirtyKeys(i)[*key] = true;
+  } else {
+    f->dirtyIs(i, true);
+  }
+  if (heldBack) f->kivDataBitsIs(f->kivDataBits() | FlowOut::kHeldBack);
+}
+
+// Writes one record: the header, token 1, the body, token 3. A record interrupted to announce an
+// entity it names is written again; one that names an entity without an id yet is held back.
+template <class F>
+static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body,
+                        std::function<void(Row const&, Key const*)> const& holdBack) {
+  Ptr<Out> const out = sa.nboAttrLogOut();
+  for (int attempt = 0;; ++attempt) {
+    Kiv::Expect scope(48);
+    try {
+      out->nextHeaderIs(h);
+      out << TransactToken::kBegin;
+      body();
+      out << TransactToken::kEnd;
+      return true;
+    } catch (Kiv::AttrLogRecordException const&) {
+      out->kivRecordDiscard();
+      if (attempt >= kMaxRestarts) throw;
+    } catch (Kiv::EntityIdUnavailableException const&) {
+      out->kivRecordDiscard();
+      holdBack(row, key);
+      return false;
+    } catch (...) {
+      out->kivRecordDiscard();
+      throw;
+    }
+  }
+}
+
+void Adapter::sendAttribute(Row const& row) {
+  Entity& e = entityOrThrow();
+  std::size_t const i = plan_.index(&row);
+  MsgHeader h{entityId(), row.id(), true, 0, 0, false};
+  bool present = true;
+  if (row.kind() == Kind::kSingleChild) {
+    present = row.present(e, Key());
+    h.word = present ? kInstantiationWord : 0;
+    if (!present) {
+      h.attrId = -row.id();
+      h.variableLength = row.deletionForm().variable;
+    }
+  } else {
+    Form const f = row.form();
+    h.variableLength = f.variable;
+    h.fixedLength = f.variable ? 0 : f.fixed;
+  }
+  bool const written = writeRecord(
+      *this, row, nullptr, h,
+      [&] {
+        if (row.kind() == Kind::kSingleChild) {
+          if (present) row.writeMember(*this, e, Key());
+        } else {
+          row.write(*this, e);
+        }
+      },
+      [this](Row const& r, Key const* k) { markDirty(r, k, true); });
+  // Sent: the value the bit stood for is on the log (a drain that sends it leaves nothing behind).
+  if (written) {
+    if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
+  }
+}
+
+bool Adapter::sendMember(Row const& row, Key const& key) {
+  Gate const g = gate(row, &key);
+  if (g != Gate::kSend) return false;
+  Entity& e = entityOrThrow();
+  bool const present = row.present(e, key);
+  Form const f = present ? row.memberForm() : row.deletionForm();
+  MsgHeader const h{entityId(), present ? row.id() : -row.id(), f.variable, f.variable ? 0 : f.fixed,
+                    present && row.child() ? kInstantiationWord : 0, false};
+  return writeRecord(
+      *this, row, &key, h,
+      [&] {
+        if (present) {
+          row.writeMember(*this, e, key);
+        } else {
+          row.writeDeletion(*this, key);
+        }
+      },
+      [this](Row const& r, Key const* k) { markDirty(r, k, true); });
+}
+
+void Adapter::onAttribute(Row const& row) {
+  if (row.kind() == Kind::kText) {
+    bool const done = sendText(row);
+    if (FlowOut* st = flowOut(); st && !flag(kDraining) && !done) st->dirtyIs(plan_.index(&row), true);
+    return;
+  }
+  if (gate(row, nullptr) == Gate::kSend) sendAttribute(row);
+}
+
+void Adapter::onKey(Row const& row, Key const& key) { sendMember(row, key); }
+
+// A text goes in pieces. Outside a drain at most one piece is written, and only with 48 KiB free;
+// the rest waits in the flow-out state with its position. A drain writes pieces while it may go on
+// and the log can take a message of the largest size.
+bool Adapter::sendText(Row const& row) {
+  if (flag(kSuppressed)) return false;
+  if (!flag(kActive) && handlingFlowInFor(row.id())) return false;
+  if (flag(kActive)) {
+    notified_ = true;
+    return true;
+  }
+  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return true;
+  Ptr<Out> const out = nboAttrLogOut();
+  if (!out || !out->connection() || out->connection()->closed()) return true;
+  Entity& e = entityOrThrow();
+  if (flag(kReadOnly) && !convertedToWritable(false)) {
+    doThrowReadOnly(e.fwkType() ? e.fwkType()->attribute(row.id()) : nullptr);
+  }
+  std::size_t const i = plan_.index(&row);
+  FlowOut* st = flowOut();
+  bool const draining = st && flag(kDraining);
+  std::unique_ptr<TextSlot> pos;
+  if (st && !draining) {
+    // A newer text while an older one waits: the older one is of no use any more. Its saved
+    // position goes, the peer is told to drop what it collected of it, and the drain sends the
+    // newer text from its start.
+    if (st->valueIter() && st->attrId() == row.id()) {
+      st->valueIterTake();
+      st->pendingAbortIs(row.id(), true);
+    }
+    if (!flag(kDirect)) prepareImmediateTransmission(row.id(), true);
+    st->attrIdIs(row.id());
+    st->dirtyIs(i, true);
+    return false;
+  }
+  if (draining && st->valueIter()) {
+    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> s = st->valueIterTake();
+    pos.reset(static_cast<TextSlot*>(s.release()));
+  } else {
+    pos = std::make_unique<TextSlot>(Kiv::TextPosition{row.text(e), 0});
+  }
+  Kiv::TextPosition& p = pos->value;
+  if (p.offset != 0 && p.atEnd()) return true;
+  for (;;) {
+    bool const may = draining ? (continueFlowOut() && out->freeSpace() >= out->maxMessageSize())
+                              : out->freeSpace() > 49151;
+    if (!may) break;
+    out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
+    out << TransactToken::kBegin << p << TransactToken::kEnd;
+    if (p.atEnd()) return true;
+    if (!draining) break;  // one piece outside a drain
+  }
+  // The rest waits for the drain.
+  if (!st) {
+    Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+    Ptr<Kiv::NboAttrLog::FlowOut> made = d ? d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart) : nullptr;
+    if (!made) return false;
+    st = static_cast<FlowOut*>(made.ptr());
+  }
+  st->attrIdIs(row.id());
+  st->dirtyIs(i, true);
+  st->outstandingKeysIs(1);
+  st->valueIterTake();
+  st->valueIterIs(std::move(pos));
+  return false;
+}
+
+bool Adapter::sendCollection(Row const& row) {
+  if (flag(kSuppressed)) return false;
+  if (!flag(kActive) && handlingFlowInFor(row.id())) return false;
+  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications) || flag(kActive)) return true;
+  Ptr<Out> const out = nboAttrLogOut();
+  if (!out) return true;
+  Entity& e = entityOrThrow();
+  if (flag(kReadOnly) && !convertedToWritable(false)) {
+    doThrowReadOnly(e.fwkType() ? e.fwkType()->attribute(row.id()) : nullptr);
+  }
+  std::size_t const i = plan_.index(&row);
+  FlowOut* st = flowOut();
+  if (!st) {
+    for (Key const& k : row.keys(e)) sendMember(row, k);
+    return true;
+  }
+  if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
+    std::vector<Key> const keys = row.keys(e);
+    std::size_t pos = 0;
+    if (std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake()) {
+      // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
+      Key const& at = static_cast<KeySlot*>(b.get())->value;
+      while (pos < keys.size() && keys[pos] < at) ++pos;
+    } else {
+      sendTransactionMarker(row.id(), kBegin, 0);
+    }
+    for (; pos < keys.size(); ++pos) {
+      Key const& k = keys[pos];
+      // Only a member that went onto the log loses its dirty entry: one the send held back or
+      // deferred is still owed.
+      if (sendMember(row, k) && !st->heldBack()) st->dirtyKeys(i).erase(k);
+      if (st->heldBack() || !continueFlowOut()) {
+        std::size_t const next = st->heldBack() ? pos : pos + 1;
+        if (next < keys.size()) {
+          st->bookmarkIs(std::make_unique<KeySlot>(keys[next]));
+          return false;
+        }
+        sendTransactionMarker(row.id(), kEnd, 0);
+        st->syncedIs(i, true);
+        return st->dirtyKeys(i).empty() && !st->heldBack();
+      }
+    }
+    sendTransactionMarker(row.id(), kEnd, 0);
+    st->syncedIs(i, true);
+  }
+  if (st->attrId() != row.id()) return true;
+  if (!st->synced(i)) {
+    st->syncedIs(i, true);
+    sendTransactionMarker(row.id(), kEnd, 0);
+  }
+  std::vector<Key> changed;
+  for (auto const& [k, b] : st->dirtyKeys(i)) changed.push_back(k);
+  for (Key const& k : changed) {
+    if (!continueFlowOut()) return false;
+    bool const written = sendMember(row, k);
+    if (st->heldBack()) return false;
+    if (written) st->dirtyKeys(i).erase(k);
+  }
+  return st->dirtyKeys(i).empty();
+}
+
+Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
+  FlowOut* st = flowOut();
+  bool const was = flag(kDraining);
+  flagIs(kDraining, st != nullptr);
+  struct Restore {
+    Adapter* sa;
+    bool was;
+    ~Restore() { sa->flagIs(kDraining, was); }
+  } restore{this, was};
+  if (!st) return 0;
+  st->kivDataBitsIs(st->kivDataBits() & ~FlowOut::kHeldBack);
+  while (!st->pendingAborts().empty()) {
+    AttributeId const id = *st->pendingAborts().begin();
+    sendTransactionMarker(id, kAbort, 0);
+    st->pendingAbortDel(id);
+  }
+  std::vector<Row const*> const& rows = plan_.rows;
+  if (rows.empty()) return StreamAdapter::handleAttrFlowOut(start);
+  if (start < rows.front()->id()) {
+    if (AttributeId r = StreamAdapter::handleAttrFlowOut(start)) return r;
+    if (!continueFlowOut()) return rows.front()->id();
+  }
+  // The first logged attribute at or after start: a start between two of them resumes at the next.
+  std::size_t i = 0;
+  while (i < rows.size() && rows[i]->id() < start) ++i;
+  for (; i < rows.size(); ++i) {
+    Row const& row = *rows[i];
+    st->attrIdIs(row.id());
+    bool done = true;
+    if (row.keyed()) {
+      done = sendCollection(row);
+    } else if (row.kind() == Kind::kText) {
+      if (st->valueIter() || st->dirty(i)) {
+        done = sendText(row);
+        st->dirtyIs(i, !done);
+      }
+    } else if (st->dirty(i)) {
+      onAttribute(row);
+    }
+    if (st->heldBack() || !done) return row.id();
+    if (i + 1 < rows.size() && !continueFlowOut()) return rows[i + 1]->id();
+  }
+  return 0;
+}
+
+void Adapter::freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const& state) {
+  if (!state) return;
+  Row const* row = plan_.row(state->attrId());
+  if (!row) return;
+  if (row->keyed()) state->bookmarkTake();
+  if (row->kind() == Kind::kText) state->valueIterTake();
+}
+
+Ptr<Kiv::NboAttrLog::FlowOut> Adapter::flowOutIs(Ptr<Out> const& out, Kiv::ConnectDesc const& d, bool b,
+                                                 AttributeId start) {
+  return new FlowOut(out, this, d, b, start, plan_);
+}
+
+void Adapter::kivInstantiateSerialize() {
+  for (Row const* row : plan_.rows) {
+    if (row->kind() == Kind::kSingleChild) onAttribute(*row);
+    if (row->kind() == Kind::kChildCollection) sendCollection(*row);
+  }
+}
+
+void Adapter::doSerializeOrphan() {
+  Ptr<Out> const out = nboAttrLogOut();
+  Entity& e = entityOrThrow();
+  if (!out) return;
+  for (int attempt = 0;; ++attempt) {
+    Kiv::Expect scope(48);
+    try {
+      out->nextHeaderIs(MsgHeader{1, kOrphanRecord, true, 0, 0, false});
+      out << TransactToken::kBegin;
+      out->currentPayloadSectionIs(1);
+      for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
+      out->currentPayloadSectionIs(3);
+      out << Kiv::String8(e.name());
+      if (plan_.writeArguments) plan_.writeArguments(*this, e);
+      out->currentPayloadSectionIs(4);
+      out << static_cast<unsigned long long>(entityId()) << TransactToken::kEnd;
+      break;
+    } catch (Kiv::AttrLogRecordException const&) {
+      out->kivRecordDiscard();
+      if (attempt >= kMaxRestarts) throw;
+    } catch (...) {
+      out->kivRecordDiscard();
+      throw;
+    }
+  }
+  doThis();
+}
+
+// ---- children -------------------------------------------------------------------------------
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::EntityId peerId) {
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
+  if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out)) {
+    sa->notificationFlagsIs(childBits());
+    if (peerId != 0 && sa->entityId() != peerId) {
+      // The peer names the child by its own id from now on.
+      Ptr<Kiv::StreamAdapter> held = d->reactorDel(sa->entityId());
+      d->adapterIs(sa, peerId);
+    }
+    return sa;
+  }
+  d->kivPendingIdIs(peerId);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa;
+  try {
+    sa = child.kivNboAttrLogSaIs(childBits(), 1, out, context());
+  } catch (...) {
+    d->kivPendingIdIs(0);
+    throw;
+  }
+  d->kivPendingIdIs(0);
+  if (!sa) Kiv::throwRangeException("null ValidPtr");
+  if (peerId != 0 && sa->entityId() != peerId) Kiv::throwInternalException("child adapter did not take its entity id");
+  // A child new on this log follows its announcement with its whole state.
+  if (peerId == 0) d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  return sa;
+}
+
+// ---- receiving ------------------------------------------------------------------------------
+
+void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
+                                        Ptr<In> const& given) {
+  bool const apply = !given;
+  Ptr<In> in = given;
+  IsActiveAnchor anchor;
+  if (apply) {
+    in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
+    if (!in) return;
+    if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
+    anchor.telIs(this);
+    if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+      Entity const* e = entity();
+      Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
+                                  " peerName: " + nboAttrLogOut()->peerName());
+    }
+  }
+  Entity& e = entityOrThrow();
+  if (id == kSyncModeRecord) {
+    SyncMode const mode = SyncModeInstance(in->nextU32());
+    if (in->remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
+    if ((entityId() & 1) == 0) return;
+    for (Ptr<Kiv::NboAttrLog::Demuxer> const& d : Kiv::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+      Ptr<Kiv::StreamAdapter> other = d->adapter(entityId());
+      if (!other || other->kivNotifierEntity() != &e) continue;
+      // Suppressed while its mode changes, and afterwards as it was before (it may have been
+      // suppressed for another reason).
+      bool const was = other->flag(kSuppressed);
+      other->flagIs(kSuppressed, true);
+      try {
+        other->syncModeIs(mode);
+      } catch (...) {
+        other->flagIs(kSuppressed, was);
+        throw;
+      }
+      other->flagIs(kSuppressed, was);
+    }
+    return;
+  }
+  std::size_t skipTo = 0;
+  if ((id == kWrapperRecord || id == -kWrapperRecord) && plan_.hasChildren()) {
+    // The wrapper: u16 L (the wrapper part's length, L and P included), u16 P (where the
+    // constructor arguments end, 0: nowhere to skip to), then ids. Both must fit the record.
+    std::size_t const start = in->position();
+    uint16_t const l = in->nextU16();
+    uint16_t const p = in->nextU16();
+    if (l < 4 || (l - 4) % 4 != 0 || l > n) {
+      Kiv::throwRangeException(Kiv::format("wrapper of %u bytes does not fit its record of %u bytes", l, n));
+    }
+    if (p != 0 && (p < l || p > n)) {
+      Kiv::throwRangeException(Kiv::format("wrapper's arguments end at %u, outside its record of %u bytes", p, n));
+    }
+    AttributeId chosen = id;
+    while (in->position() - start < l) {
+      auto const x = static_cast<AttributeId>(in->nextU32());
+      Row const* r = plan_.row(x < 0 ? -x : x);
+      if (r && r->child()) {
+        chosen = x;
+        break;
+      }
+    }
+    in->kivPositionIs(start + l);
+    if (chosen > 0) in->nextU32();
+    id = chosen;
+    skipTo = p;
+  }
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) {
+    doBaseKivNboAttrLogSaMsg(id, options, n, given);
+    return;
+  }
+  switch (row->kind()) {
+    case Kind::kValue:
+    case Kind::kReference:
+      if (id < 0) break;
+      row->read(*this, *in, e, apply);
+      if (!apply) onAttribute(*row);
+      return;
+    case Kind::kText:
+      if (id < 0) break;
+      if (!apply) {
+        onAttribute(*row);
+        return;
+      }
+      applyText(*row, *in, n, apply);
+      return;
+    case Kind::kValueMap:
+    case Kind::kReferenceMap:
+    case Kind::kChildCollection:
+    case Kind::kSingleChild: {
+      Key key;
+      if (id > 0) {
+        notified_ = false;
+        key = row->readMember(*this, *in, e, apply, skipTo);
+      } else {
+        key = row->readDeletion(*this, *in, e, apply);
+      }
+      if (!apply) {
+        if (row->kind() == Kind::kSingleChild) onAttribute(*row);
+        else onKey(*row, key);
+        return;
+      }
+      if (id > 0) {
+        auto m = marked_.find(row->id());
+        if (m != marked_.end()) m->second.erase(std::remove(m->second.begin(), m->second.end(), key), m->second.end());
+      }
+      return;
+    }
+  }
+  doBaseKivNboAttrLogSaMsg(id, options, n, given);
+}
+
+void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  Entity& e = entityOrThrow();
+  if (n == 0) Kiv::throwRangeException("text record without its piece");
+  Ptr<In> self(&in);
+  Kiv::NboAttrLog::FlowIn* fi = d ? d->flowIn(entityId()) : nullptr;
+  if (!fi) {
+    Kiv::TextCollector c;
+    self >> c;
+    if (c.position == 0) {
+      if (apply) row.textIs(e, Kiv::String8(c.text));
+      return;
+    }
+    if (!d) return;
+    fi = d->flowInIs(entityId());
+    fi->aidIs(row.id());
+    fi->iterIs(std::make_unique<Kiv::TextCollector>(std::move(c)));
+    return;
+  }
+  if (!fi->iter()) {
+    fi->iterIs(std::make_unique<Kiv::TextCollector>());
+    fi->aidIs(row.id());
+  }
+  self >> *fi->iter();
+  if (fi->iter()->position == 0) {
+    std::unique_ptr<Kiv::TextCollector> done = fi->iterTake();
+    d->flowInDel(entityId());
+    if (apply) row.textIs(e, Kiv::String8(done->text));
+  }
+}
+
+void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t n) {
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  Entity* e = entity();
+  if (d && entityId() != 0) {
+    Kiv::NboAttrLog::FlowIn* fi = d->flowIn(entityId());
+    if (fi) {
+      if (type == kEnd && fi->aid() == id) fi->handlingTransactionIs(true);
+      // An abort or end for a text being collected drops what arrived of it.
+      if (fi->aid() == id && fi->iter() && (type == kAbort || type == kEnd)) fi->iterTake();
+    } else if (!flag(kSuppressed) && type == kBegin) {
+      d->flowInIs(entityId())->aidIs(id);
+    }
+  }
+  Row const* row = plan_.row(id);
+  if (row && row->keyed() && e) {
+    if (type == kBegin) {
+      marked_[id] = row->keys(*e);
+    } else if (type == kEnd) {
+      auto m = marked_.find(id);
+      if (m != marked_.end()) {
+        std::vector<Key> gone = std::move(m->second);
+        marked_.erase(m);
+        // Deleted with the adapter active: the deletion does not go back to where the records
+        // came from; adapters on other logs see an ordinary deletion.
+        for (Key const& k : gone) {
+          if (!row->present(*e, k)) continue;
+          bool const was = flag(kActive);
+          flagIs(kActive, true);
+          try {
+            row->del(*this, *e, k);
+          } catch (...) {
+            flagIs(kActive, was);
+            throw;
+          }
+          flagIs(kActive, was);
+        }
+      }
+    }
+  }
+  Kiv::Entity::KivNboAttrLogSa::handleAttrTransaction(id, type, n);
+}
+
+void Adapter::syncModeIs(SyncMode mode) {
+  StreamAdapter::syncModeIs(mode);
+  runTransactions();
+}
+
+void Adapter::runTransactions() {
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d || d->state() > 1 || !flag(kActive)) return;
+  for (Row const* row : plan_.rows) {
+    if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);
+  }
+}
+
+}  // namespace Hardware::AttrLog

@@ -1,0 +1,231 @@
+// The stream-adapter engine: one implementation of everything a stream adapter does, for every
+// entity type of the library, driven by the type's list of logged attributes (its Plan).
+//
+// A type's adapter is a thin class named as the type's own (FlashRate::KivNboAttrLogSa) that derives
+// from Adapter and hands it the type's plan; the engine then
+//   - hears every change of the entity (one generic hook, the attribute and the key) and writes the
+//     attribute's record, or keeps it as flow-out state when the log cannot take it now;
+//   - drains that state in attribute order when the runtime asks (handleAttrFlowOut), resumable at
+//     any attribute, collection member or text piece;
+//   - announces the entity (its orphan record) and its children (instantiation records, with the
+//     children's own adapters on the same log);
+//   - applies the records the peer writes, through the entity's own mutators, with the adapter
+//     active so that nothing is written back, or answers a re-send request with the local value.
+//
+// Records, by kind of attribute (header: entity id, attribute, variable length, fixed length, word):
+//   value          {id, +a, fixed?, size, 0}            the value
+//   reference      {id, +a, true, 0, 0}                 the referenced entity's id (0: null)
+//   text           {id, +a, true, 0, 0}                 one piece per record (ATTRLOG.md)
+//   map member     {id, +a, row's form, 0}              key, value
+//   map deletion   {id, -a, row's form, 0}              key
+//   child          {id, +a, true, 0, 151}               name, constructor arguments, child's id
+//   child deletion {id, -a, single: false 0 / keyed: true 0, 0}   (keyed: the name)
+// and, around a whole collection, the transaction markers begin (0) and end (2).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/kiv/AttrLogConnection.h"
+#include "platform/kiv/HashMap.h"
+
+namespace Hardware::AttrLog {
+
+using Kiv::AttributeId;
+using Kiv::Entity;
+using Kiv::Ptr;
+using Kiv::NboAttrLog::In;
+using Kiv::NboAttrLog::Out;
+
+// The key of a member of a keyed attribute: a number (integer keys) or a text (names, texts), with
+// the hash its collection orders it by.
+struct Key {
+  uint64_t number = 0;
+  Kiv::String8 text;
+  bool isText = false;
+
+  static Key of(uint64_t n) { return Key{n, {}, false}; }
+  static Key of(Kiv::String8 const& t) { return Key{0, t, true}; }
+  uint32_t hash() const {
+    return isText ? Kiv::bitReverse(text.hash()) : Kiv::bitReverse(static_cast<uint32_t>(number));
+  }
+  friend bool operator==(Key const& a, Key const& b) {
+    return a.isText == b.isText && (a.isText ? a.text == b.text : a.number == b.number);
+  }
+  // Hash order, then the key itself, so that equal hashes still order the same way every time.
+  friend bool operator<(Key const& a, Key const& b) {
+    uint32_t const ha = a.hash(), hb = b.hash();
+    if (ha != hb) return ha < hb;
+    return a.isText ? a.text.view() < b.text.view() : a.number < b.number;
+  }
+};
+
+enum class Kind : uint8_t { kValue, kReference, kText, kValueMap, kReferenceMap, kSingleChild, kChildCollection };
+
+// The header form of a record: variable length, else its fixed length.
+struct Form {
+  bool variable = true;
+  uint32_t fixed = 0;
+};
+
+class Adapter;
+
+// One logged attribute of a type, as the engine reaches it. A row reads and writes the entity only
+// through the entity's own accessors and mutators.
+class Row {
+ public:
+  Row(AttributeId id, Kind kind) : id_(id), kind_(kind) {}
+  virtual ~Row() = default;
+  AttributeId id() const { return id_; }
+  Kind kind() const { return kind_; }
+  bool keyed() const { return kind_ == Kind::kValueMap || kind_ == Kind::kReferenceMap || kind_ == Kind::kChildCollection; }
+  bool child() const { return kind_ == Kind::kSingleChild || kind_ == Kind::kChildCollection; }
+
+  // ---- values, references: the attribute record ------------------------------------------
+  virtual Form form() const { return Form{}; }
+  // Writes the payload (may raise EntityIdUnavailableException, AttrLogRecordException).
+  virtual void write(Adapter&, Entity const&) const {}
+  // Reads the whole payload; applies it through the mutator when apply is true.
+  virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
+
+  // ---- texts ---------------------------------------------------------------------------------
+  virtual Kiv::String8 text(Entity const&) const { return {}; }
+  virtual void textIs(Entity&, Kiv::String8 const&) const {}
+
+  // ---- keyed attributes and single children -----------------------------------------------
+  // The keys in hash order.
+  virtual std::vector<Key> keys(Entity const&) const { return {}; }
+  virtual bool present(Entity const&, Key const&) const { return false; }
+  virtual Form memberForm() const { return Form{}; }
+  virtual Form deletionForm() const { return Form{}; }
+  // The body of a member record (key and value) or of a child's instantiation record (name,
+  // constructor arguments, the child adapter's id, made on the log when there is none).
+  virtual void writeMember(Adapter&, Entity const&, Key const&) const {}
+  virtual void writeDeletion(Adapter&, Key const&) const {}
+  // Reads a member record; apply: sets the member (a child: instantiates it and binds its adapter
+  // to the id the record ends with). Returns the key the record was for.
+  virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
+  virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
+  virtual void del(Adapter&, Entity&, Key const&) const {}
+
+ private:
+  AttributeId id_;
+  Kind kind_;
+};
+
+// What the engine knows of a type: its type names for the orphan record (most derived first),
+// how its constructor arguments are written, and its logged rows in ascending attribute order.
+struct Plan {
+  std::vector<Kiv::String8> typeNames;
+  std::function<void(Adapter&, Entity const&)> writeArguments;
+  std::vector<Row const*> rows;
+  // Wrapper ids that end the scan of a wrapper record: the child attributes and their negations.
+  bool hasChildren() const;
+  Row const* row(AttributeId id) const;
+  std::size_t index(Row const* r) const;
+};
+
+// The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
+// synced bit and a set of changed keys per keyed attribute, the bookmark of a stopped walk and the
+// position of a half-sent text.
+class FlowOut : public Kiv::NboAttrLog::FlowOut {
+ public:
+  FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
+          AttributeId start, Plan const& plan);
+  bool hasDirtyAttributes() const override;
+
+  bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
+  void dirtyIs(std::size_t i, bool b) { dirty_ = b ? (dirty_ | (uint64_t(1) << i)) : (dirty_ & ~(uint64_t(1) << i)); }
+  bool synced(std::size_t i) const { return (synced_ >> i) & 1; }
+  void syncedIs(std::size_t i, bool b) {
+    synced_ = b ? (synced_ | (uint64_t(1) << i)) : (synced_ & ~(uint64_t(1) << i));
+  }
+  std::map<Key, bool>& dirtyKeys(std::size_t i) { return dirtyKeys_[i]; }
+  std::map<Key, bool> const& dirtyKeys(std::size_t i) const { return dirtyKeys_[i]; }
+  uint64_t dirtyWord() const { return dirty_; }
+
+ private:
+  Plan const& plan_;
+  uint64_t dirty_ = 0;
+  uint64_t synced_ = 0;
+  std::vector<std::map<Key, bool>> dirtyKeys_;
+};
+
+class Adapter : public Kiv::Entity::KivNboAttrLogSa {
+ public:
+  Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
+          Plan const& plan);
+  ~Adapter() override;
+
+  Plan const& plan() const { return plan_; }
+  Entity* entity() const { return kivNotifierEntity(); }
+  FlowOut* flowOut() const { return static_cast<FlowOut*>(kivFlowOut().ptr()); }
+
+  // A change of attribute id (and of the member key, for a keyed attribute) of the entity.
+  void onChange(AttributeId id, Key const* key);
+  // The flow-out of one attribute, or of one key of a keyed attribute.
+  void onAttribute(Row const& row);
+  void onKey(Row const& row, Key const& key);
+
+  Kiv::AttributeId handleAttrFlowOut(AttributeId start) override;
+  void freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const& state) override;
+  Ptr<Kiv::NboAttrLog::FlowOut> flowOutIs(Ptr<Out> const& out, Kiv::ConnectDesc const& d, bool b,
+                                          AttributeId start) override;
+  void handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
+                                 Ptr<In> const& in) override;
+  void handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t n) override;
+  void doSerializeOrphan() override;
+  void kivInstantiateSerialize() override;
+  void doNotification(AttributeId id, void* arg) override;
+  void syncModeIs(SyncMode mode) override;
+
+  // ---- for the rows --------------------------------------------------------------------------
+  // The bits a child's adapter is made with, from this adapter's.
+  Kiv_BitSet childBits() const { return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | kWeak; }
+  // The child's adapter on this log, made when there is none (announce: the instantiation record
+  // follows); on the receiving side bound to the id the peer gave it.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
+  // The id the entity travels under on this log (a reference's value); see Entity::entityId.
+  uint64_t idOf(Entity const* e, bool announce) const;
+  // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
+  // another class raises "Entity is the wrong type".
+  template <class T>
+  static Ptr<T> readEntity(In& in) {
+    return in.nextEntity<T>();
+  }
+  bool applying() const { return flag(kActive); }
+  // Refuses a record with bytes its reader did not take, before anything of it is applied.
+  void requireEnd(In& in, Row const& row) const;
+
+ protected:
+  // The reactor adapter the type's class registers on the entity; the engine only keeps it.
+  void kivReactorAdapterIs(Ptr<Kiv::PtrInterface::NotifieeConst> const& r) { reactor_ = r; }
+
+ private:
+  enum class Gate { kSend, kDeferred, kNone };
+  Gate gate(Row const& row, Key const* key);
+  void markDirty(Row const& row, Key const* key, bool heldBack);
+  void sendAttribute(Row const& row);
+  bool sendText(Row const& row);
+  bool sendMember(Row const& row, Key const& key);
+  bool sendCollection(Row const& row);
+  void applyText(Row const& row, In& in, uint32_t n, bool apply);
+  void runTransactions();
+  Entity& entityOrThrow() const;
+
+  Plan const& plan_;
+  Ptr<Kiv::PtrInterface::NotifieeConst> reactor_;
+  // Per keyed row, the keys a peer's collection transaction has not confirmed yet.
+  std::map<AttributeId, std::vector<Key>> marked_;
+  bool notified_ = false;  // the entity told this adapter of a change while it applied a record
+};
+
+// Holds a text position in a flow-out slot.
+using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
+using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<Key>;
+
+}  // namespace Hardware::AttrLog

@@ -1,0 +1,67 @@
+// Feeds a peer's bytes to the receiving end of an attribute-log connection that mirrors two
+// entities. The first input byte chooses how: 0 sends the rest as the raw stream; any other value
+// reads the rest as frame bodies, each a u16 length and that many bytes, and frames them properly,
+// so that the search spends its time inside the records rather than on the framing.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "tests/support/Gauge.h"
+
+namespace {
+
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+
+// Writes all of bytes to fd, letting the receiver read whenever the socket is full.
+void deliver(Kiv::AttrLogConnection& to, int fd, std::vector<uint8_t> const& bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size() && !to.closed()) {
+    ssize_t const n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) at += static_cast<std::size_t>(n);
+    to.readable();
+    to.writable();
+    if (n <= 0 && to.closed()) break;
+  }
+  to.readable();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
+  if (size == 0) return 0;
+  KivTest::Gauge::_fwkType();
+  auto [a, b] = Kiv::AttrLogConnection::socketPair();
+  Kiv::Ptr<KivTest::Gauge> g = new KivTest::Gauge("g", 1), h = new KivTest::Gauge("h", 2);
+  g->levelIs(3);
+  g->partnerIs(h);
+  a->mount(g);
+  a->mount(h);
+  KivTest::pump(*a, *b);
+  if (b->orphans().size() != 2) std::abort();
+
+  std::vector<uint8_t> stream;
+  if (data[0] == 0) {
+    stream.assign(data + 1, data + size);
+  } else {
+    std::size_t pos = 1;
+    while (pos + 2 <= size) {
+      std::size_t const n = std::min<std::size_t>((std::size_t(data[pos]) << 8) | data[pos + 1], size - pos - 2);
+      pos += 2;
+      put32(stream, static_cast<uint32_t>(n));
+      stream.insert(stream.end(), data + pos, data + pos + n);
+      pos += n;
+    }
+  }
+  deliver(*b, a->writeDescriptor(), stream);
+  // Whatever arrived, the source is untouched and the mirrors are still whole entities.
+  if (g->level() != 3 || g->partner() != h) std::abort();
+  for (auto const& e : b->orphans()) {
+    if (!e || e->name().empty()) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,428 @@
+// The attribute-log runtime over real descriptors: hello and sides, mounting and mirroring,
+// staging, backpressure and the drain, parking, pending aborts, and records a peer gets wrong.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "tests/support/Gauge.h"
+
+namespace {
+
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+using KivTest::Gauge;
+using KivTest::pump;
+namespace Log = Kiv::NboAttrLog;
+
+class AttrLogConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Gauge::_fwkType();
+    std::tie(a, b) = AttrLogConnection::socketPair();
+  }
+  // The one entity b mirrors.
+  Ptr<Gauge> mirror() const {
+    auto o = b->orphans();
+    return o.size() == 1 ? Kiv::ptr_cast<Gauge>(o[0]) : nullptr;
+  }
+  Ptr<Gauge> mirrorOf(std::string const& name) const {
+    for (auto const& e : b->orphans()) {
+      if (e->name().str() == name) return Kiv::ptr_cast<Gauge>(e);
+    }
+    return nullptr;
+  }
+  Ptr<AttrLogConnection> a, b;
+};
+
+TEST_F(AttrLogConnectionTest, AMountedEntityIsAnnouncedMirroredAndFollowed) {
+  Ptr<Gauge> g = new Gauge("g1", 0x10);
+  g->levelIs(7);
+  a->mount(g);
+  pump(*a, *b);
+  ASSERT_TRUE(mirror());
+  EXPECT_EQ(mirror()->name().str(), "g1");
+  EXPECT_EQ(mirror()->offset(), 0x10u);
+  EXPECT_EQ(mirror()->level(), 7u);
+  uint64_t const fromB = b->out()->records();
+  g->levelIs(8);
+  pump(*a, *b);
+  EXPECT_EQ(mirror()->level(), 8u);
+  // Applied with the mirror's adapter active: nothing is written back.
+  EXPECT_EQ(b->out()->records(), fromB);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_FALSE(a->closed());
+  // Mounting again gives the same adapter and announces nothing new.
+  uint64_t const fromA = a->out()->records();
+  EXPECT_EQ(a->mount(g), g->kivNboAttrLogSa(a->out()));
+  pump(*a, *b);
+  EXPECT_EQ(b->orphans().size(), 1u);
+  EXPECT_LE(a->out()->records() - fromA, 1u);
+}
+
+TEST_F(AttrLogConnectionTest, TheTwoEndsHandOutIdsThatNeverClash) {
+  Ptr<Gauge> x = new Gauge("x", 1), y = new Gauge("y", 2);
+  auto sx = a->mount(x);
+  auto sy = b->mount(y);
+  pump(*a, *b);
+  EXPECT_EQ(sx->entityId() & 1, 1u);
+  EXPECT_EQ(sy->entityId() & 1, 1u);
+  EXPECT_NE(sx->entityId() & 2, sy->entityId() & 2);
+  // Each end mirrors the other's entity under the other's id.
+  ASSERT_EQ(a->orphans().size(), 1u);
+  EXPECT_EQ(a->orphans()[0]->kivNboAttrLogSa(a->out())->entityId(), sy->entityId());
+  EXPECT_EQ(b->orphans()[0]->kivNboAttrLogSa(b->out())->entityId(), sx->entityId());
+}
+
+TEST_F(AttrLogConnectionTest, APeerOnTheSameSideIsRefused) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  Ptr<AttrLogConnection> one = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst);
+  Ptr<AttrLogConnection> two = new AttrLogConnection(Kiv::ScopedDescriptor(sv[1]), AttrLogConnection::Side::kFirst);
+  pump(*one, *two);
+  EXPECT_TRUE(one->closed());
+  EXPECT_TRUE(two->closed());
+  // Whichever end read the other's hello first refused it; the other saw it go.
+  std::string const reasons = one->closeReason().str() + " | " + two->closeReason().str();
+  EXPECT_NE(reasons.find("took the same side"), std::string::npos) << reasons;
+}
+
+TEST_F(AttrLogConnectionTest, APipePairCarriesTheLogToo) {
+  auto [p, q] = AttrLogConnection::pipePair();
+  EXPECT_NE(p->readDescriptor(), p->writeDescriptor());
+  Ptr<Gauge> g = new Gauge("piped", 3);
+  g->levelIs(42);
+  p->mount(g);
+  pump(*p, *q);
+  ASSERT_EQ(q->orphans().size(), 1u);
+  EXPECT_EQ(Kiv::ptr_cast<Gauge>(q->orphans()[0])->level(), 42u);
+}
+
+TEST_F(AttrLogConnectionTest, ARestartedRecordReplacesTheStagedOneAndAWrongFixedLengthIsRefused) {
+  Ptr<Log::Out> const& out = a->out();
+  uint64_t const records = out->records();
+  out->nextHeaderIs({5, 259, false, 4, 0, false});
+  out << Log::TransactToken::kBegin << 1u;
+  // The writer starts again: what it staged is gone.
+  out->nextHeaderIs({5, 259, false, 4, 0, false});
+  out << Log::TransactToken::kBegin << 2u << Log::TransactToken::kEnd;
+  EXPECT_EQ(out->records(), records + 1);
+  std::size_t const committed = a->kivCommitted();
+  out->nextHeaderIs({5, 259, false, 4, 0, false});
+  out << Log::TransactToken::kBegin << static_cast<unsigned short>(1);
+  EXPECT_THROW(out << Log::TransactToken::kEnd, Kiv::InternalException);
+  EXPECT_EQ(a->kivCommitted(), committed);
+  EXPECT_FALSE(out->recordOpen());
+  EXPECT_THROW(out << 1u, Kiv::InternalException);  // a value outside a record
+}
+
+TEST_F(AttrLogConnectionTest, BackpressureDefersChangesAndTheDrainSendsTheLatestValue) {
+  Ptr<Gauge> g = new Gauge("busy", 0);
+  auto sa = Kiv::static_ptr_cast<Gauge::KivNboAttrLogSa>(a->mount(g));
+  pump(*a, *b);
+  a->bufferLimitIs(0);  // nothing fits: every change is deferred
+  for (uint32_t i = 1; i <= 1000; ++i) g->levelIs(i);
+  ASSERT_TRUE(sa->flowOut());
+  EXPECT_EQ(sa->flowOut()->dirty, 0x2u);
+  EXPECT_TRUE(sa->flag(Kiv::StreamAdapter::kBacklog));
+  pump(*a, *b);
+  EXPECT_EQ(mirror()->level(), 0u);  // still held back
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  uint64_t const records = a->out()->records();
+  pump(*a, *b);
+  EXPECT_EQ(mirror()->level(), 1000u);
+  EXPECT_EQ(a->out()->records() - records, 1u);  // one record for the thousand changes
+  EXPECT_FALSE(sa->flowOut());                   // drained and released
+  EXPECT_FALSE(sa->flag(Kiv::StreamAdapter::kBacklog));
+}
+
+TEST_F(AttrLogConnectionTest, ADrainThatCanMakeNoProgressIsParkedAndResumesWhenItCan) {
+  Ptr<Gauge> g = new Gauge("g", 0), other = new Gauge("other", 1);
+  auto sa = Kiv::static_ptr_cast<Gauge::KivNboAttrLogSa>(a->mount(g));
+  pump(*a, *b);
+  // other has no id on the log: the reference is held back, and the drain must not spin on it.
+  g->partnerIs(other);
+  ASSERT_TRUE(sa->flowOut());
+  pump(*a, *b);
+  EXPECT_EQ(a->demux()->parkedAdapters(), 1u);
+  EXPECT_FALSE(a->wantsWrite());
+  ASSERT_TRUE(mirror()) << b->orphans().size() << " " << b->lastRecordError() << " " << a->lastRecordError();
+  EXPECT_FALSE(mirror()->partner());
+  // Once other is on the log the parked adapter goes on.
+  a->mount(other);
+  pump(*a, *b);
+  EXPECT_EQ(a->demux()->parkedAdapters(), 0u);
+  ASSERT_TRUE(mirrorOf("g")->partner());
+  EXPECT_EQ(mirrorOf("g")->partner(), mirrorOf("other"));
+}
+
+TEST_F(AttrLogConnectionTest, PendingAbortsGoOutBeforeAnythingElse) {
+  Ptr<Gauge> g = new Gauge("g", 0);
+  auto sa = Kiv::static_ptr_cast<Gauge::KivNboAttrLogSa>(a->mount(g));
+  pump(*a, *b);
+  std::vector<std::string> seen;
+  b->recordErrorHandlerIs([&](Kiv::String8 const& e) { seen.push_back(e.str()); });
+  a->bufferLimitIs(0);
+  g->levelIs(5);
+  sa->flowOut()->pendingAbortIs(259, true);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  // Read the frames as they arrive: the first after the backlog is the abort marker.
+  std::size_t const before = a->kivCommitted();
+  a->demux()->drain();
+  std::vector<uint8_t> const& staged = a->kivStage();
+  ASSERT_GT(staged.size(), before + 5);
+  EXPECT_EQ(staged[before + 4], static_cast<uint8_t>(Log::FrameKind::kMarker));
+  EXPECT_EQ(staged[before + 4 + 13], 1u);  // type 1: abort
+  pump(*a, *b);
+  EXPECT_EQ(mirror()->level(), 5u);
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(AttrLogConnectionTest, AnEntityThatGoesLeavesTheDemultiplexer) {
+  Ptr<Gauge> g = new Gauge("short-lived", 0);
+  Ptr<Gauge> holder = new Gauge("holder", 0);
+  a->mount(holder);
+  std::size_t const before = a->demux()->adapters();
+  {
+    auto sa = g->kivNboAttrLogSaIs(Kiv::StreamAdapter::kDefaultBits | Kiv::StreamAdapter::kWeak, 0, a->out(), nullptr);
+    EXPECT_EQ(a->demux()->adapters(), before + 1);
+  }
+  g = nullptr;  // a weak adapter does not keep its entity
+  a->demux()->kivReleaseRetired();
+  EXPECT_EQ(a->demux()->adapters(), before);
+}
+
+// ---- records a peer gets wrong ----------------------------------------------------------------
+
+// Frames written straight into the descriptor b reads, as a peer that gets them wrong would.
+class MalformedFrames : public AttrLogConnectionTest {
+ protected:
+  void SetUp() override {
+    AttrLogConnectionTest::SetUp();
+    g = new Gauge("target", 9);
+    g->levelIs(3);
+    sa = a->mount(g);
+    pump(*a, *b);
+    ASSERT_TRUE(mirror());
+    id = sa->entityId();
+  }
+  static std::vector<uint8_t> big(uint64_t v, int n) {
+    std::vector<uint8_t> r;
+    for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    return r;
+  }
+  static std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> r;
+    for (auto const& p : parts) r.insert(r.end(), p.begin(), p.end());
+    return r;
+  }
+  // A record frame's body: kind, header, payload.
+  static std::vector<uint8_t> record(uint64_t entity, int32_t attr, uint8_t flags, uint32_t fixed,
+                                     std::vector<uint8_t> const& payload, uint32_t word = 0) {
+    return cat({{2}, big(entity, 8), big(uint32_t(attr), 4), {flags}, big(fixed, 4), big(word, 4), payload});
+  }
+  static std::vector<uint8_t> marker(uint64_t entity, int32_t attr, uint8_t type) {
+    return cat({{3}, big(entity, 8), big(uint32_t(attr), 4), {type}, big(0, 4)});
+  }
+  static std::vector<uint8_t> section(uint8_t n, std::vector<uint8_t> const& bytes) {
+    return cat({{n}, big(bytes.size(), 4), bytes});
+  }
+  static std::vector<uint8_t> text(std::string const& s) {
+    return cat({big(s.size(), 4), std::vector<uint8_t>(s.begin(), s.end())});
+  }
+  // Sends frames to b as a's end of the socket, then lets b read them.
+  void deliver(std::vector<uint8_t> const& body) {
+    std::vector<uint8_t> frame = cat({big(body.size(), 4), body});
+    ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+    b->readable();
+  }
+  // The good record that must still apply after every bad one.
+  void expectStillUsable(uint32_t level) {
+    deliver(record(id, 259, 0, 4, big(level, 4)));
+    EXPECT_EQ(mirrorOf("target")->level(), level);
+    EXPECT_FALSE(b->closed()) << b->closeReason();
+  }
+  std::vector<uint8_t> orphan(std::string const& type, std::vector<uint8_t> const& args, uint64_t eid) {
+    return record(1, 136, 1, 0, cat({section(1, text(type)), section(3, args), section(4, big(eid, 8))}));
+  }
+
+  Ptr<Gauge> g;
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa;
+  uint64_t id = 0;
+};
+
+TEST_F(MalformedFrames, EachGivesAClearErrorAppliesNothingAndTheConnectionGoesOn) {
+  uint64_t const peerId = (50 << 2) | 1;  // a fresh id of a's side
+  struct Case {
+    char const* what;
+    std::vector<uint8_t> body;
+    char const* error;
+  };
+  std::vector<Case> const cases = {
+      {"record shorter than its header", {2, 0, 0, 0}, "shorter than its header"},
+      {"fixed length says 4, payload 2", record(id, 259, 0, 4, big(1, 2)), "fixed length 4"},
+      {"fixed length says 2, payload 4", record(id, 259, 0, 2, big(1, 4)), "fixed length 2"},
+      {"variable length with a fixed length", record(id, 259, 1, 4, big(1, 4)), "variable length 4"},
+      {"unknown flag bits", record(id, 259, 0x80, 4, big(1, 4)), "flags 0x80"},
+      {"variable-length value cut short", record(id, 259, 1, 0, big(1, 3)), "ends early"},
+      {"unknown entity id", record(id + 400, 259, 0, 4, big(1, 4)), "does not know"},
+      {"entity id without bit 0", record(id & ~1ull, 259, 0, 4, big(1, 4)), "does not know"},
+      {"attribute the type does not take", record(id, 300, 0, 4, big(1, 4)), "does not take"},
+      {"constructor parameter as a record", record(id, 258, 0, 4, big(1, 4)), "does not take"},
+      {"marker of the wrong size", cat({marker(id, 259, 0), {0}}), "not 18"},
+      {"marker of an unknown type", marker(id, 259, 7), "type 7"},
+      {"marker for an unknown entity", marker(id + 400, 259, 0), "does not know"},
+      {"frame of an unknown kind", {9, 1, 2, 3}, "kind 9"},
+      {"orphan of an unknown type", orphan("No::Such", cat({text("n"), big(1, 4)}), peerId), "does not know"},
+      {"orphan with arguments cut short", orphan("Test::Gauge", cat({text("n"), big(1, 2)}), peerId), "ends early"},
+      {"orphan with bytes left over", orphan("Test::Gauge", cat({text("n"), big(1, 4), {0}}), peerId),
+       "does not take"},
+      {"orphan whose id is in use", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), id), "in use"},
+      {"orphan with this end's id", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), (50 << 2) | 3), "cannot give"},
+      {"orphan with an even id", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), 50 << 2), "cannot give"},
+      {"orphan not for entity 1", record(7, 136, 1, 0, {}), "not 1"},
+      {"orphan without sections", record(1, 136, 1, 0, {}), "no section"},
+      {"orphan section past the end", record(1, 136, 1, 0, cat({{1}, big(100, 4), {1, 2}})), "runs past"},
+      {"orphan sections out of order", record(1, 136, 1, 0, cat({section(3, {}), section(1, {})})), "after section"},
+      {"orphan id of 4 bytes",
+       record(1, 136, 1, 0, cat({section(1, text("Test::Gauge")), section(3, cat({text("n"), big(1, 4)})),
+                                 section(4, big(1, 4))})),
+       "not 8"},
+  };
+  uint32_t level = 100;
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t const errors = b->recordErrors();
+    deliver(c.body);
+    EXPECT_EQ(b->recordErrors(), errors + 1);
+    EXPECT_NE(b->lastRecordError().view().find(c.error), std::string_view::npos) << b->lastRecordError();
+    EXPECT_EQ(b->orphans().size(), 1u);
+    expectStillUsable(++level);
+  }
+}
+
+TEST_F(MalformedFrames, ARecordCutAtEveryLengthIsRefusedWhole) {
+  Ptr<Gauge> p = new Gauge("partner", 1);
+  a->mount(p);
+  pump(*a, *b);
+  uint64_t const pid = p->kivNboAttrLogSa(a->out())->entityId();
+  std::vector<std::vector<uint8_t>> const records = {
+      record(id, 259, 0, 4, big(77, 4)),
+      record(id, 260, 1, 0, big(pid, 8)),
+      orphan("Test::Gauge", cat({text("fresh"), big(5, 4)}), (60 << 2) | 1),
+  };
+  uint32_t level = 500;
+  for (auto const& full : records) {
+    for (std::size_t k = 1; k < full.size(); ++k) {
+      SCOPED_TRACE(k);
+      uint64_t const errors = b->recordErrors();
+      deliver(std::vector<uint8_t>(full.begin(), full.begin() + k));
+      EXPECT_EQ(b->recordErrors(), errors + 1);
+      EXPECT_FALSE(mirrorOf("target")->partner());
+      EXPECT_EQ(b->orphans().size(), 2u);
+      expectStillUsable(++level);
+    }
+  }
+}
+
+TEST_F(MalformedFrames, BitFlipsNeverBreakTheMirrorOrTheConnection) {
+  std::vector<uint8_t> const good = record(id, 259, 0, 4, big(0x01020304, 4));
+  for (std::size_t bit = 0; bit < good.size() * 8; ++bit) {
+    std::vector<uint8_t> flipped = good;
+    flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+    deliver(flipped);
+    // Either a clear error, or a well-formed record that applied (a flipped value).
+    EXPECT_FALSE(b->closed()) << bit;
+    EXPECT_EQ(b->orphans().size(), 1u);
+  }
+  expectStillUsable(7);
+}
+
+TEST_F(MalformedFrames, AFrameLengthOutOfRangeEndsTheConnection) {
+  std::vector<uint8_t> const bad = big(Kiv::ByteConnection::kMaxFrame + 1, 4);
+  ASSERT_EQ(::write(a->writeDescriptor(), bad.data(), bad.size()), 4);
+  b->readable();
+  EXPECT_TRUE(b->closed());
+  EXPECT_NE(b->closeReason().view().find("out of step"), std::string_view::npos) << b->closeReason();
+  EXPECT_EQ(mirror()->level(), 3u);
+}
+
+TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {
+  std::vector<uint8_t> body = record(id, 259, 0, 4, big(999, 4));
+  std::vector<uint8_t> frame = cat({big(body.size(), 4), body});
+  Ptr<Gauge> keep = mirror();
+  ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size() - 3), ssize_t(frame.size() - 3));
+  ::shutdown(a->writeDescriptor(), SHUT_WR);
+  b->readable();
+  EXPECT_TRUE(b->closed());
+  EXPECT_NE(b->closeReason().view().find("middle of a frame"), std::string_view::npos) << b->closeReason();
+  EXPECT_EQ(keep->level(), 3u);
+}
+
+// ---- text pieces ------------------------------------------------------------------------------
+
+TEST(TextPieces, ALongTextTravelsInPiecesAndIsCompleteOnlyAtTheLast) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  std::string const long_(Log::kTextPiece * 2 + 5, 'x');
+  Kiv::TextPosition p{Kiv::String8(long_), 0};
+  Kiv::TextCollector c;
+  int pieces = 0;
+  do {
+    Ptr<Log::Out> const& out = a->out();
+    std::size_t const start = a->kivStage().size();
+    out->nextHeaderIs({5, 258, true, 0, 0, false});
+    out << Log::TransactToken::kBegin << p << Log::TransactToken::kEnd;
+    std::vector<uint8_t> const& s = a->kivStage();
+    Ptr<Log::In> in = new Log::In(s.data() + start + 4 + Log::kRecordHeaderSize,
+                                  s.size() - start - 4 - Log::kRecordHeaderSize);
+    in >> c;
+    ++pieces;
+    EXPECT_EQ(c.position == 0, p.atEnd());
+  } while (!p.atEnd());
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(c.text, long_);
+}
+
+TEST(TextPieces, APieceThatDoesNotContinueTheTextOrRunsPastItIsRefused) {
+  auto piece = [](uint32_t total, uint32_t offset, std::string const& bytes) {
+    std::vector<uint8_t> v;
+    for (uint32_t x : {total, offset}) {
+      for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+    }
+    v.insert(v.end(), bytes.begin(), bytes.end());
+    return Ptr<Log::In>(new Log::In(v));
+  };
+  Kiv::TextCollector c;
+  piece(6, 0, "abc") >> c;
+  EXPECT_EQ(c.position, 3);
+  struct Case {
+    char const* what;
+    Ptr<Log::In> in;
+  };
+  Case const cases[] = {
+      {"a gap", piece(6, 4, "de")},
+      {"another total", piece(7, 3, "de")},
+      {"past the end", piece(6, 3, "defg")},
+      {"longer than a text may be", piece(Log::kMaxText + 1, 0, "a")},
+  };
+  for (Case const& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_THROW(k.in >> c, Kiv::RangeException);
+    EXPECT_EQ(c.text, "abc");
+    EXPECT_EQ(k.in->position(), 0u);
+  }
+  piece(6, 3, "def") >> c;
+  EXPECT_EQ(c.position, 0);
+  EXPECT_EQ(c.text, "abcdef");
+  // A continuation with nothing collected is refused; a piece at 0 starts afresh.
+  Kiv::TextCollector fresh;
+  EXPECT_THROW(piece(6, 3, "def") >> fresh, Kiv::RangeException);
+  piece(0, 0, "") >> fresh;
+  EXPECT_EQ(fresh.position, 0);
+  EXPECT_EQ(fresh.text, "");
+}
+
+}  // namespace
