@@ -186,7 +186,10 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
       holdBack(row, key);
       return false;
     } catch (...) {
+      // Whatever went wrong, the record is still owed: it stays dirty (and held back, so that a
+      // drain tries it again later rather than at once) and the failure goes to the caller.
       out->kivRecordDiscard();
+      holdBack(row, key);
       throw;
     }
   }
@@ -703,6 +706,23 @@ void Adapter::runTransactions() {
   if (!d || d->state() > 1 || !flag(kActive)) return;
   for (Row const* row : plan_.rows) {
     if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);
+  }
+}
+
+void Adapter::doRemountSelf(Ptr<Out> const& out) {
+  // The children's adapters are those of the log being left.
+  Ptr<Out> const old = nboAttrLogOut();
+  Kiv::Entity::KivNboAttrLogSa::doRemountSelf(out);
+  Entity* e = entity();
+  if (!old || !e || old.ptr() == out.ptr()) return;
+  for (Row const* row : plan_.rows) {
+    if (!row->child()) continue;
+    std::vector<Key> const keys = row->kind() == Kind::kSingleChild ? std::vector<Key>{Key()} : row->keys(*e);
+    for (Key const& k : keys) {
+      Ptr<Entity> const child = row->member(*e, k);
+      if (!child) continue;
+      if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child->kivNboAttrLogSa(old)) sa->doRemountSelf(nullptr);
+    }
   }
 }
 

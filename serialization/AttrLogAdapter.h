@@ -111,6 +111,8 @@ class Row {
   virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
   virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
   virtual void del(Adapter&, Entity&, Key const&) const {}
+  // Children and collections: the child or member under key (a single child's key is empty).
+  virtual Ptr<Entity> member(Entity const&, Key const&) const { return nullptr; }
 
  private:
   AttributeId id_;
@@ -182,6 +184,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivInstantiateSerialize() override;
   void doNotification(AttributeId id, void* arg) override;
   void syncModeIs(SyncMode mode) override;
+  // Moves the adapter onto out and then the adapters of its children, found on the log it leaves,
+  // onto no log: they are made again on the new log when the children are next sent.
+  void doRemountSelf(Ptr<Out> const& out) override;
 
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's.

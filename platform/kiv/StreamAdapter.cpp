@@ -21,7 +21,9 @@ void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
 
 StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
     : out_(out), context_(context), number_(n) {
-  kiv_bitSetIs(bits);
+  // Wanting notifications is the reactor base's own bit: it lies outside the bits a parent hands
+  // to its children's adapters, which would otherwise never write.
+  kiv_bitSetIs(bits | kWantsNotifications);
 }
 
 StreamAdapter::~StreamAdapter() = default;
@@ -91,6 +93,23 @@ void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOpt
 }
 
 void StreamAdapter::handleAttrTransaction(AttributeId, AttrTransactionType, uint32_t) {}
+
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out.ptr() == out_.ptr()) return;
+  Ptr<StreamAdapter> const hold(this);
+  if (NboAttrLog::Demuxer* d = streamDemuxer()) {
+    if (entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
+      d->kivRetire(d->reactorDel(entityId_));
+    } else if (flowOut_) {
+      d->kivFlowOutRelease(this);
+    }
+  }
+  flowOut_ = nullptr;
+  entityId_ = 0;
+  announced_ = false;
+  out_ = out;
+  if (out_ && out_->demux()) out_->demux()->adapterIs(this, 0);
+}
 
 void StreamAdapter::onZeroReferences() {
   NboAttrLog::Demuxer* d = streamDemuxer();

@@ -131,7 +131,10 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void kivInstantiateSerialize() {}
   virtual void doNotification(AttributeId, void*) {}
   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
-  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const&) {}
+  // Moves the adapter onto another output log (null: onto none): it leaves the old log's
+  // demultiplexer with its flow-out state, and on the new log takes a new entity id and is to be
+  // announced again (AttrLogConnection::mount announces it and sends its whole state).
+  virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const {
     return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier()));
