@@ -124,6 +124,8 @@ class HamGpo : public Fru::Gpo {
   // child HAM at the output's offset, hands it over through implIs and then starts its presence
   // reactor on the output's HAM. A null ham raises Kiv::RangeException before anything is made.
   void doMakeImpl() override {
+    // A reactor told of the new implementation may drop the last reference to this output.
+    Kiv::Ptr<HamGpo> const self(this);
     if (!ham_) Kiv::throwRangeException(kivName() + ": no hardware-access method");
     Kiv::Ptr<Impl> const impl = new Impl(Kiv::Name(Impl::kImplName));
     impl->activeTypeIs(activeType());

@@ -124,6 +124,8 @@ void InterruptBlockBitImpl::doWait() {
 // ---- InterruptBlockBit --------------------------------------------------------------------
 
 void InterruptBlockBit::doMakeImpl() {
+  // A reactor told of the new implementation may drop the last reference to this bit.
+  Kiv::Ptr<InterruptBlockBit> const self(this);
   // The implementation's HAM would have no base: every register access would go nowhere.
   if (!ham_) Kiv::throwRangeException(kivName() + ": no hardware-access method");
   Kiv::Ptr<InterruptBlockBitImpl> const impl = new InterruptBlockBitImpl(Kiv::Name(kivName() + "Impl"));

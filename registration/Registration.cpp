@@ -162,6 +162,8 @@ void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, TypeDef con
 }  // namespace
 
 void registerSource(SourceDef const& source, Kiv::SchemaSource& state) {
+  // One run at a time in the process: a getter on another thread waits for this run to finish.
+  Kiv::RegistrationRun const run;
   if (state.done) return;
   Ptr<IntrospectionReactor> const reactor = IntrospectionReactor::global();
   if (!reactor->ready()) return;

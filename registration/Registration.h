@@ -5,7 +5,8 @@
 // ready does nothing and leaves the source to a later call. A run marks its source done before it
 // fetches its first type object, so the type getters it calls (which call the registration first)
 // return at once; a getter of another source's type runs that source's registration nested, inside
-// the open scopes of this one.
+// the open scopes of this one. Runs and the getters' slow paths hold one process-wide lock
+// (Kiv::RegistrationRun), so that a getter called on another thread meanwhile waits for the run.
 //
 // A run that raises leaves its source done (it is never run again), closes every scope it had
 // opened on the reactor, so that later registrations are not nested under it, and marks its source

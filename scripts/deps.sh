@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, where they are missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev pkg-config binutils clang libprotobuf-dev protobuf-compiler)
+packages=(cmake g++ clang make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev pkg-config binutils
+          libprotobuf-dev protobuf-compiler)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -43,6 +43,7 @@ FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::Co
     : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan), dirtyKeys_(plan.rows.size()) {
   // Everything at or after the start is to be sent: values dirty, collections not synced.
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+    if (plan.rows[i]->kind() == Kind::kIgnored) continue;
     bool const due = static_cast<uint32_t>(start) <= static_cast<uint32_t>(plan.rows[i]->id());
     if (plan.rows[i]->keyed()) {
       syncedIs(i, !due);
@@ -413,6 +414,7 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
   while (i < rows.size() && rows[i]->id() < start) ++i;
   for (; i < rows.size(); ++i) {
     Row const& row = *rows[i];
+    if (row.kind() == Kind::kIgnored) continue;
     st->attrIdIs(row.id());
     bool done = true;
     if (row.keyed()) {
@@ -461,7 +463,14 @@ void Adapter::doSerializeOrphan() {
       out->nextHeaderIs(MsgHeader{1, kOrphanRecord, true, 0, 0, false});
       out << TransactToken::kBegin;
       out->currentPayloadSectionIs(1);
-      for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
+      if (!plan_.typeNames.empty()) {
+        for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
+      } else {
+        // The type's full name, then each base type's, up to the runtime's entity base.
+        for (Kiv::KivType const* t = e.fwkType(); t && t->base(); t = t->base()) {
+          out << Kiv::NboAttrLog::TypeId{Kiv::String8(t->fullName())};
+        }
+      }
       out->currentPayloadSectionIs(3);
       out << Kiv::String8(e.name());
       if (plan_.writeArguments) plan_.writeArguments(*this, e);
@@ -583,6 +592,9 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     return;
   }
   switch (row->kind()) {
+    case Kind::kIgnored:
+      row->read(*this, *in, e, apply);
+      return;
     case Kind::kValue:
     case Kind::kReference:
       if (id < 0) break;

@@ -64,7 +64,7 @@ struct Key {
   }
 };
 
-enum class Kind : uint8_t { kValue, kReference, kText, kValueMap, kReferenceMap, kSingleChild, kChildCollection };
+enum class Kind : uint8_t { kValue, kReference, kText, kValueMap, kReferenceMap, kSingleChild, kChildCollection, kIgnored };
 
 // The header form of a record: variable length, else its fixed length.
 struct Form {
@@ -232,5 +232,75 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 // Holds a text position in a flow-out slot.
 using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
 using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<Key>;
+
+}  // namespace Hardware::AttrLog
+
+namespace Hardware::AttrLog {
+
+// The reactor an adapter registers on its entity: an E::Notifiee, so it stands in E's reactor
+// list (at its head: its reactor is a stream adapter), forwarding what it hears to the adapter.
+template <class E>
+class ReactorOf : public E::Notifiee {
+ public:
+  explicit ReactorOf(Adapter* owner) : owner_(owner) {}
+  Adapter* owner() const { return owner_; }
+  void ownerIs(Adapter* a) { owner_ = a; }
+  void onZeroReferences() override {
+    if (owner_) owner_->onZeroReferences();
+    this->hasNotificationActiveIs(false);
+  }
+  void onNotificationException(AttributeId id) override {
+    if (owner_) owner_->onNotificationException(id);
+  }
+  // Hands a change of the entity to the adapter.
+  void forward(AttributeId id, Key const* key = nullptr) {
+    if (owner_) owner_->onChange(id, key);
+  }
+  template <class K>
+  void forwardKey(AttributeId id, K const& k) {
+    Key key;
+    if constexpr (std::is_base_of_v<Kiv::String8, K>) {
+      key = Key::of(Kiv::String8(k));
+    } else {
+      key = Key::of(static_cast<uint64_t>(k));
+    }
+    forward(id, &key);
+  }
+
+ protected:
+  Kiv::PtrInterface const* kivReactorObject() const override { return owner_; }
+
+ private:
+  Adapter* owner_;
+};
+
+// The adapter of entity type E with reactor R: made on an entity and a log, its reactor registered
+// on the entity.
+template <class E, class R = ReactorOf<E>>
+class AdapterOf : public Adapter {
+ public:
+  AdapterOf(Kiv_BitSet bits, Ptr<E> const& entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
+            Plan const& plan)
+      : Adapter(bits, entity.ptr(), n, out, context, plan) {
+    Ptr<R> r = new R(this);
+    r->isRegisteredNotifieeIs(true);
+    r->notifierIs(entity);
+    r->isWeakReferenceIs(true);
+    reactor_ = r;
+    kivReactorAdapterIs(r);
+  }
+  ~AdapterOf() override {
+    if (reactor_) {
+      reactor_->isRegisteredNotifieeIs(false);
+      reactor_->notifierIs(nullptr);
+      reactor_->ownerIs(nullptr);
+    }
+  }
+  Ptr<R> const& kivReactorAdapter() const { return reactor_; }
+  Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
+
+ private:
+  Ptr<R> reactor_;
+};
 
 }  // namespace Hardware::AttrLog

@@ -59,8 +59,8 @@ class DriverConfig : public Kiv::Entity {
 
    private:
     // Key slots of the four maps, kept for the runtime's deferred delivery.
-    uint32_t kivKeyInterruptBlockOffset_ = 0, kivKeyInterruptMaskWatchdog_ = 0, kivKeyInterruptMask_ = 0,
-             kivKeyAcLossInterruptMask_ = 0;
+    [[maybe_unused]] uint32_t kivKeyInterruptBlockOffset_ = 0, kivKeyInterruptMaskWatchdog_ = 0,
+                              kivKeyInterruptMask_ = 0, kivKeyAcLossInterruptMask_ = 0;
   };
   class Notifiee : public Kiv::NotifieeOf<DriverConfig, NotifieeConst> {};
   class _Type;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "platform/kiv/Activity.h"
 #include "platform/kiv/Text.h"
 
 namespace Fru {
@@ -65,8 +66,19 @@ void HamImpl::write32(uint32_t offset, uint32_t value) { registers_->write32(off
 
 void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd) {
   if (!fd) Kiv::throwRangeException("null ValidPtr");
-  int const d = irqPath_.open(registerIndex, bit);
-  int const err = errno;
+  int d;
+  int err;
+  if (Kiv::ActivityLock::instance().heldByThisThread()) {
+    // The open may block (a FIFO waits for its writer): the other activities run meanwhile. The
+    // caller holds this implementation and the descriptor; the path never changes.
+    Kiv::Ptr<HamImpl const> const self(this);
+    Kiv::ActivityUnlockAnchor released;
+    d = irqPath_.open(registerIndex, bit);
+    err = errno;
+  } else {
+    d = irqPath_.open(registerIndex, bit);
+    err = errno;
+  }
   fd->descriptorIs(d);
   errno = err;
 }
@@ -101,7 +113,7 @@ HamImpl* Ham::kivHamImpl() const {
 // Copies the base implementation's hardwarePresent into the window, at once and on every change.
 class Ham::WindowFollower : public HamImpl::NotifieeConst {
  public:
-  WindowFollower(HamImpl const* base, HamImpl* window) : window_(window) {
+  WindowFollower(HamImpl const* base, Kiv::Ptr<HamImpl> const& window) : window_(window) {
     isRegisteredNotifieeIs(true);
     notifierIs(Kiv::Ptr<HamImpl const>(base));
     isWeakReferenceIs(true);  // the HAM holds the base already
@@ -112,19 +124,28 @@ class Ham::WindowFollower : public HamImpl::NotifieeConst {
   }
 
  private:
-  HamImpl* window_;  // the HAM holds the window as long as it holds this follower
+  // Counted: a notification run on the base may still hold this follower after the HAM let go.
+  Kiv::Ptr<HamImpl> const window_;
 };
 
-HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
+void Ham::dropFollower() const {
+  if (!follower_) return;
+  // Out of the base's list first, so that a change of the base made meanwhile (by a reactor that
+  // let go of this HAM, say) no longer reaches a window nobody uses.
+  follower_->isRegisteredNotifieeIs(false);
   follower_ = nullptr;
+}
+
+HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
+  dropFollower();
   window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
                         kind_, offset_, filename_);
   windowBase_ = baseImpl;
-  follower_ = new WindowFollower(baseImpl, window_.ptr());
+  follower_ = new WindowFollower(baseImpl, window_);
   return window_.ptr();
 }
 
-Ham::~Ham() { follower_ = nullptr; }
+Ham::~Ham() { dropFollower(); }
 
 Kiv::KivType const* Ham::_fwkType() {
   static Kiv::KivType const* const type = new Kiv::KivType("Fru::Ham", {

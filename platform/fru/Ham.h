@@ -127,7 +127,9 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   Kiv::Ptr<HamImpl> hamImpl() const { return Kiv::Ptr<HamImpl>(kivHamImpl()); }
   // The same, uncounted: valid while this HAM and its base chain stand unchanged.
   HamImpl* kivHamImpl() const;
+  // Refuses (Kiv::RangeException) an implementation whose registers are no longer all backed.
   void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
+    if (impl && impl != hamImpl_) impl->registers()->checkBacking();
     Kiv::setAttribute<&NotifieeConst::onHamImpl>(*this, hamImpl_, impl, kHamImpl);
   }
 
@@ -145,6 +147,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
 
  private:
   [[gnu::noinline]] HamImpl* newWindow(HamImpl* baseImpl) const;
+  void dropFollower() const;
   HamType const kind_;
   Kiv::Ptr<Ham> const base_;
   uint32_t const offset_;

@@ -109,15 +109,24 @@ MappedFile::Mapping MappedFile::mapFile(Kiv::String8 const& path, uint32_t size,
 
   void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
   if (map == MAP_FAILED) Kiv::throwErrnoException(errno, "Failed to map register file " + path.str());
-  // The mapping keeps the file; the descriptor is not needed any more and closes here.
-  return Mapping{map, size};
+  return Mapping{map, size, fd.release()};
 }
 
 MappedFile::MappedFile(Kiv::String8 const& path, uint32_t size, Sizing sizing)
     : MappedFile(path, mapFile(path, size, sizing)) {}
 
 MappedFile::MappedFile(Kiv::String8 const& path, Mapping mapping) noexcept
-    : RegisterSpace(mapping.length), path_(path), map_(mapping.address) {}
+    : RegisterSpace(mapping.length), path_(path), map_(mapping.address), descriptor_(mapping.descriptor) {}
+
+void MappedFile::checkBacking() const {
+  struct stat st;
+  if (::fstat(descriptor_.get(), &st) != 0) Kiv::throwErrnoException(errno, "Failed to stat register file " + path_.str());
+  // A device's size says nothing; only a regular file can end before the mapping does.
+  if (S_ISREG(st.st_mode) && uint64_t(st.st_size) < size()) {
+    Kiv::throwRangeException("Register file " + path_.str() + " shrank to " + hex(uint64_t(st.st_size)) +
+                             " bytes, fewer than the " + hex(size()) + " mapped");
+  }
+}
 
 MappedFile::~MappedFile() {
   if (map_ != nullptr) ::munmap(map_, size());
@@ -153,7 +162,9 @@ uint32_t windowSize(Kiv::Ptr<RegisterSpace> const& base, uint32_t offset, uint32
 }  // namespace
 
 RegisterWindow::RegisterWindow(Kiv::Ptr<RegisterSpace> const& base, uint32_t offset, uint32_t size)
-    : RegisterSpace(windowSize(base, offset, size)), base_(base), offset_(offset) {}
+    : RegisterSpace(windowSize(base, offset, size)), base_(base), offset_(offset) {
+  base_->checkBacking();
+}
 
 uint32_t RegisterWindow::doRead32(uint32_t offset) { return base_->read32(offset_ + offset); }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/kiv/FileDescriptorIo.h"
 #include "platform/kiv/Ptr.h"
 #include "platform/kiv/String.h"
 
@@ -65,6 +66,11 @@ class RegisterSpace : public Kiv::PtrInterface {
   void checkWord(uint32_t offset, char const* what) const {
     if ((offset % 4) != 0 || uint64_t(offset) + 4 > size_) [[unlikely]] refuseWord(offset, what);
   }
+
+  // Raises Kiv::RangeException when what backs the space no longer holds all of it (a mapped file
+  // that was shrunk). Made where a space is set up and where a window on it is made, never per
+  // access.
+  virtual void checkBacking() const {}
 
  protected:
   explicit RegisterSpace(uint32_t size) noexcept : size_(size) {}
@@ -116,6 +122,9 @@ class MappedFile : public RegisterSpace {
   MappedFile(Kiv::String8 const& path, uint32_t size, Sizing sizing = Sizing::exact);
 
   Kiv::String8 const& path() const noexcept { return path_; }
+  // The file must still hold every mapped byte: an access to a page the file no longer backs would
+  // end the process with SIGBUS.
+  void checkBacking() const override;
 
  protected:
   ~MappedFile() override;
@@ -126,12 +135,14 @@ class MappedFile : public RegisterSpace {
   struct Mapping {
     void* address;
     uint32_t length;
+    int descriptor;  // kept to see the size of the very file mapped, whatever becomes of its path
   };
   static Mapping mapFile(Kiv::String8 const& path, uint32_t size, Sizing sizing);
   MappedFile(Kiv::String8 const& path, Mapping mapping) noexcept;
 
   Kiv::String8 path_;
   void* map_;
+  Kiv::ScopedDescriptor descriptor_;
 };
 
 // A part of another space: offset o of the window is offset + o of its base. Size 0 reaches up to
@@ -145,6 +156,7 @@ class RegisterWindow : public RegisterSpace {
 
   Kiv::Ptr<RegisterSpace> const& base() const noexcept { return base_; }
   uint32_t offset() const noexcept { return offset_; }
+  void checkBacking() const override { base_->checkBacking(); }
 
  protected:
   ~RegisterWindow() override = default;

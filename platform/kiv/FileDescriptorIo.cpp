@@ -28,10 +28,27 @@ WordRead readWord(int fd, uint32_t* word, OnInterrupt onInterrupt) noexcept {
   do {
     n = ::read(fd, buf, sizeof buf);
   } while (n < 0 && errno == EINTR && onInterrupt == OnInterrupt::retry);
+  // A device delivers its word at once; a pipe may hand it over in parts. Once part of the word is
+  // there, the rest is read too (a signal no longer ends the read), up to end of file or an error.
+  int partError = 0;
+  while (n > 0 && n < static_cast<ssize_t>(sizeof buf)) {
+    ssize_t const more = ::read(fd, buf + n, sizeof buf - static_cast<size_t>(n));
+    if (more > 0) {
+      n += more;
+    } else if (more == 0) {
+      break;
+    } else if (errno != EINTR) {
+      partError = errno;
+      break;
+    }
+  }
 
   WordRead r;
   r.bytes = n;
-  if (n < 0) {
+  if (partError != 0) {
+    r.outcome = WordRead::Outcome::error;
+    r.error = partError;
+  } else if (n < 0) {
     r.outcome = WordRead::Outcome::error;
     r.error = errno;
   } else if (n == 0) {

@@ -35,9 +35,10 @@ struct WordRead {
   String8 text() const;
 };
 
-// One read of a 4-byte word, as a UIO device delivers an interrupt: the word is stored in *word
-// (when word is not null) only when all 4 bytes arrived. The bytes are taken as they come, in host
-// order. On return errno equals the result's error, 0 unless the read failed.
+// Reads one 4-byte word, as a UIO device delivers an interrupt: the word is stored in *word (when
+// word is not null) only when all 4 bytes arrived. A word that arrives in parts is read to its end;
+// end of file after a part is a short read. The bytes are taken as they come, in host order. On
+// return errno equals the result's error, 0 unless the read failed.
 WordRead readWord(int fd, uint32_t* word, OnInterrupt onInterrupt) noexcept;
 
 // Closes fd once (a close interrupted by a signal has released the descriptor all the same on

@@ -54,6 +54,10 @@ class SnapshotIterator {
   bool atomic_;
 };
 
+// Tells r that its handler for id failed. While e is being destroyed (a destructor, which must not
+// throw, is telling its removals) a report that fails itself ends here and the run goes on.
+[[gnu::noinline]] void reportNotificationException(Entity const& e, NotifieeConstBase& r, AttributeId id);
+
 // How a reactor of the list is reached as the handler's reactor type R: directly when every reactor
 // the list can hold is an R, through a checked cast (passing over the others) when the attribute is
 // declared by a derived type whose base type owns the list.
@@ -81,7 +85,7 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
         call(*r);
       } catch (...) {
         scope.close();
-        r->onNotificationException(id);
+        reportNotificationException(e, *r, id);
         scope.reopen();
       }
     }

@@ -79,6 +79,18 @@ constexpr CtorParam<kAccessor> ctorParam(char const* name) {
 
 namespace detail {
 
+// Whether a held constructor argument and a given one are the same: the value's own ==, except
+// that two NaNs are the same argument (otherwise a member made with a NaN could never be named
+// again).
+template <class T>
+bool sameArgument(T const& current, T const& wanted) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return current == wanted || (std::isnan(current) && std::isnan(wanted));
+  } else {
+    return current == wanted;
+  }
+}
+
 template <class Child, class Tuple, class... A, std::size_t... I>
 void checkParams(Child const& child, Name const& name, Tuple const& params, std::index_sequence<I...>,
                  A const&... args) {
@@ -88,7 +100,7 @@ void checkParams(Child const& child, Name const& name, Tuple const& params, std:
     auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }(static_cast<P const*>(nullptr));
     using Held = decltype(current);
     Held const wanted(arg);
-    if (current == wanted) return;
+    if (sameArgument(current, wanted)) return;
     throwNameInUseException(String8("Reinstantiating the entity with name ") + valueToStrep(name) +
                             " where constructor parameter attribute _" + std::string_view(param.name) +
                             " has a different value of " + parameterText(wanted) + " than the current value of " +
@@ -110,7 +122,7 @@ bool paramsEqual(Child const& child, A const&... args) {
         using P = std::decay_t<decltype(param)>;
         auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }(static_cast<P const*>(nullptr));
         using Held = decltype(current);
-        return current == Held(arg);
+        return sameArgument(current, Held(arg));
       };
       bool equal = true;
       // Stops reading at the first difference, as the comparison in declaration order does.
@@ -202,6 +214,8 @@ class ChildCollection {
   // iterator finds the removed member's successor again in the map as it now stands, so members
   // that reactors removed meanwhile are not visited twice.
   void delAll(Parent& p) {
+    // A reactor may drop the last reference to the parent, and with it this collection.
+    Ptr<Parent const> const hold(&p);
     for (Iterator it = map_.begin(); it; ++it) del(p, it);
   }
   void notify(Parent const& p, Name const& name) const {
@@ -368,6 +382,8 @@ class ValueMap {
     return removeMember(p, m);
   }
   void delAll(Parent& p) {
+    // A reactor may drop the last reference to the parent, and with it this collection.
+    Ptr<Parent const> const hold(&p);
     for (Iterator it = map_.begin(); it; ++it) del(p, it);
   }
   void notify(Parent const& p, Key const& key) const {

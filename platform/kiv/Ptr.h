@@ -1,9 +1,10 @@
 // Counted objects and the intrusive counted pointer through which every entity, reactor, adapter,
 // handle and type object is held.
 //
-// The count lives in the object, in one 32-bit word: the low 29 bits are the reference count, the
-// three top bits are flags (notification active, being destroyed, marked for deletion). Counting is
-// a plain read-modify-write unless the process switches on thread-safe pointers, then it is atomic.
+// The count lives in the object, in one 32-bit word: the low 28 bits are the reference count, the
+// four top bits are flags (destructor begun, notification active, being destroyed, marked for
+// deletion). Counting is a plain read-modify-write unless the process switches on thread-safe
+// pointers, then it is atomic.
 //
 //   class Widget : public Kiv::PtrInterface { ... };
 //   Kiv::Ptr<Widget> w = new Widget();   // count 1
@@ -12,7 +13,11 @@
 //
 // An object whose count reaches zero is told so through zeroReferencesIs(true) and then destroyed,
 // unless that call took a new reference. References taken and dropped while the object is being
-// destroyed (a reactor looking at its dying notifier, say) never destroy it a second time.
+// destroyed (a reactor looking at its dying notifier, say) never destroy it a second time. A
+// reference taken during the destructor and kept beyond it (a reactor that stores its notifier()
+// from a removal its notifier's destructor tells) does not bring the object back: the object is
+// destroyed all the same, and only its memory waits for that reference, which may then only be
+// dropped.
 #pragma once
 
 #include <atomic>
@@ -35,12 +40,14 @@ class VFPtrInterface {
 class PtrInterface {
  public:
   class NotifieeConst;  // the reactor base, defined with Kiv::Entity
-  static constexpr uint32_t kCountMask = (1u << 29) - 1;
+  static constexpr uint32_t kCountMask = (1u << 28) - 1;
+  static constexpr uint32_t kDestructingFlag = 1u << 28;
   static constexpr uint32_t kNotificationActiveFlag = 1u << 29;
   static constexpr uint32_t kDestroyingFlag = 1u << 30;
   static constexpr uint32_t kMarkedForDeletionFlag = 1u << 31;
 
   PtrInterface() noexcept : word_(kNotificationActiveFlag) {}
+  class Remains;  // what a destroyed object leaves while references kept from its destructor stand
   PtrInterface(PtrInterface const&) noexcept : word_(kNotificationActiveFlag) {}
   PtrInterface& operator=(PtrInterface const&) noexcept { return *this; }
 
@@ -72,6 +79,9 @@ class PtrInterface {
   bool kivMarkedForDeletion() const noexcept { return flag(kMarkedForDeletionFlag); }
   void kivMarkedForDeletionIs(bool b) noexcept { flagIs(kMarkedForDeletionFlag, b); }
   bool kivDestroying() const noexcept { return flag(kDestroyingFlag); }
+  // Past the last reference and past zeroReferencesIs: the destructor has begun, nothing brings the
+  // object back.
+  bool kivDestructing() const noexcept { return flag(kDestructingFlag); }
   bool notificationActive() const noexcept { return flag(kNotificationActiveFlag); }
 
   virtual void hasNotificationActiveIs(bool b) { flagIs(kNotificationActiveFlag, b); }
@@ -85,7 +95,7 @@ class PtrInterface {
   static void operator delete(void* p, std::size_t size) noexcept;
 
  protected:
-  virtual ~PtrInterface() = default;
+  virtual ~PtrInterface();
   void flagIs(uint32_t f, bool b) noexcept {
     uint32_t w = word_.load(std::memory_order_relaxed);
     while (!word_.compare_exchange_weak(w, b ? (w | f) : (w & ~f), std::memory_order_relaxed)) {
@@ -119,7 +129,7 @@ class Ptr {
     T* old = p_;
     p_ = o.p_;
     inc();
-    if (old) old->referencesDec();
+    if (old) static_cast<PtrInterface const*>(old)->referencesDec();
     return *this;
   }
   Ptr& operator=(Ptr&& o) noexcept {
@@ -127,7 +137,7 @@ class Ptr {
       T* old = p_;
       p_ = o.p_;
       o.p_ = nullptr;
-      if (old) old->referencesDec();
+      if (old) static_cast<PtrInterface const*>(old)->referencesDec();
     }
     return *this;
   }
@@ -135,7 +145,7 @@ class Ptr {
   Ptr& operator=(std::nullptr_t) noexcept {
     T* old = p_;
     p_ = nullptr;
-    if (old) old->referencesDec();
+    if (old) static_cast<PtrInterface const*>(old)->referencesDec();
     return *this;
   }
 
@@ -156,11 +166,12 @@ class Ptr {
   friend bool operator==(Ptr const& a, U const* b) noexcept { return a.p_ == b; }
 
  private:
+  // Through the counted base: the target may be the remains of a destroyed object (see the top).
   void inc() const noexcept {
-    if (p_) p_->referencesInc();
+    if (p_) static_cast<PtrInterface const*>(p_)->referencesInc();
   }
   void dec() const noexcept {
-    if (p_) p_->referencesDec();
+    if (p_) static_cast<PtrInterface const*>(p_)->referencesDec();
   }
   T* p_;
 };

@@ -1,6 +1,7 @@
 // The introspection reactor and the type nodes.
 #include "platform/kiv/Registry.h"
 
+#include <mutex>
 #include <string>
 
 namespace Kiv {
@@ -131,7 +132,18 @@ KivType const* KivType::typeNode(std::string_view fullName) { return Introspecti
 
 namespace detail {
 
+namespace {
+std::recursive_mutex& registrationMutex() {
+  static std::recursive_mutex* const m = new std::recursive_mutex();  // never destroyed: getters run at exit too
+  return *m;
+}
+// Registration runs in progress on the thread that holds the mutex.
+int registrationRuns = 0;
+}  // namespace
+
 KivType const* makeLazyType(LazyType& slot, SchemaSource& source, KivType* (*make)()) {
+  std::lock_guard<std::recursive_mutex> const held(registrationMutex());
+  if (KivType const* fast = slot.fast.load(std::memory_order_relaxed)) return fast;
   if (!slot.type) {
     if (!source.done) source.registration();
     // An effective registration fetches this very type and makes it there.
@@ -144,10 +156,20 @@ KivType const* makeLazyType(LazyType& slot, SchemaSource& source, KivType* (*mak
   } else if (!source.done) {
     source.registration();
   }
-  if (source.done) slot.fast = slot.type;
+  if (source.done && registrationRuns == 0) slot.fast.store(slot.type, std::memory_order_release);
   return slot.type;
 }
 
 }  // namespace detail
+
+RegistrationRun::RegistrationRun() {
+  detail::registrationMutex().lock();
+  ++detail::registrationRuns;
+}
+
+RegistrationRun::~RegistrationRun() {
+  --detail::registrationRuns;
+  detail::registrationMutex().unlock();
+}
 
 }  // namespace Kiv

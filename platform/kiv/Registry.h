@@ -29,6 +29,7 @@
 // through subject() / subjectIs().
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -118,12 +119,24 @@ class IntrospectionReactor : public PtrInterface {
 // type's source is done, so that later calls only read it.
 struct LazyType {
   KivType const* type = nullptr;
-  KivType const* fast = nullptr;
+  std::atomic<KivType const*> fast{nullptr};
 };
 
 namespace detail {
 KivType const* makeLazyType(LazyType& slot, SchemaSource& source, KivType* (*make)());
 }  // namespace detail
+
+// Held by every registration run and by the slow path of every lazy getter, so that one thread at a
+// time registers or makes type objects; a thread may nest them (a run calls getters, a getter of
+// another source runs that source). A getter publishes its type for the fast path only when no run
+// is in progress, so no other thread reads a type that a run is still describing.
+class RegistrationRun {
+ public:
+  RegistrationRun();
+  ~RegistrationRun();
+  RegistrationRun(RegistrationRun const&) = delete;
+  RegistrationRun& operator=(RegistrationRun const&) = delete;
+};
 
 // The lazy getter of a type of a schema source, written once:
 //
@@ -139,8 +152,8 @@ KivType const* makeLazyType(LazyType& slot, SchemaSource& source, KivType* (*mak
 // reactor becomes ready registers the source. Once the source is done a call is one load, one test.
 template <class T>
 inline KivType const* lazyType(LazyType& slot, SchemaSource& source) {
-  if (slot.fast) [[likely]]
-    return slot.fast;
+  if (KivType const* fast = slot.fast.load(std::memory_order_acquire)) [[likely]]
+    return fast;
   return detail::makeLazyType(slot, source, []() -> KivType* { return new T(); });
 }
 

@@ -4,6 +4,9 @@
 #include "platform/kiv/AttrLogConnection.h"
 #include "platform/kiv/Text.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace Kiv {
 
 // ---- stream adapter -------------------------------------------------------------------------
@@ -157,10 +160,41 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> 
   return const_cast<Entity*>(this)->kivNboAttrLogSa(out);
 }
 
-Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t, uint32_t, Ptr<NboAttrLog::Out> const&,
-                                                       PtrInterface*) {
-  // A type without a stream adapter yields none.
-  throwRangeException("null ValidPtr");
+namespace {
+
+std::unordered_map<std::type_index, AttrLogAdapterFactory>& factories() {
+  static auto* f = new std::unordered_map<std::type_index, AttrLogAdapterFactory>();
+  return *f;
+}
+
+}  // namespace
+
+void kivAttrLogFactoryIs(std::type_info const& entityClass, AttrLogAdapterFactory const& factory) {
+  factories()[std::type_index(entityClass)] = factory;
+}
+
+AttrLogAdapterFactory const* kivAttrLogFactory(std::type_info const& entityClass) {
+  auto it = factories().find(std::type_index(entityClass));
+  return it == factories().end() ? nullptr : &it->second;
+}
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
+                                                       PtrInterface* context) {
+  AttrLogAdapterFactory const* f = kivAttrLogFactory(typeid(*this));
+  // No log, or a type without a stream adapter: no adapter.
+  if (!out || !f) throwRangeException("null ValidPtr");
+  if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out)) {
+    if (typeid(*sa) == *f->adapterClass) {
+      if ((sa->kiv_bitSet() & StreamAdapter::kNotificationBitMask) != (bits & StreamAdapter::kNotificationBitMask)) {
+        sa->notificationFlagsIs(bits);
+      }
+      return sa;
+    }
+    kivNboAttrLogSaDel(out);
+  }
+  Ptr<KivNboAttrLogSa> sa = f->make(*this, bits, n, out, context);
+  if (!sa) throwRangeException("null ValidPtr");
+  return sa;
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out) {

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "platform/kiv/AttrLogDemux.h"
 #include "platform/kiv/Entity.h"
@@ -164,6 +165,17 @@ class Entity::KivNboAttrLogSa : public StreamAdapter {
 // The runtime's find of an entity's adapter for a log: its reactor list, then the log's
 // demultiplexer.
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out);
+
+// The stream adapters of entity types, by the entity's class: what the runtime's hook
+// Entity::kivNboAttrLogSaIs makes for an entity whose class does not make its own. adapterClass is
+// the adapter's class, so that an adapter of another class found on the log is replaced.
+struct AttrLogAdapterFactory {
+  std::type_info const* adapterClass = nullptr;
+  Ptr<Entity::KivNboAttrLogSa> (*make)(Entity& entity, uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
+                                       PtrInterface* context) = nullptr;
+};
+void kivAttrLogFactoryIs(std::type_info const& entityClass, AttrLogAdapterFactory const& factory);
+AttrLogAdapterFactory const* kivAttrLogFactory(std::type_info const& entityClass);
 
 // Makes and enters a stream adapter: new SA(bits, entity, n, out, context), given the id when it is
 // not 0 (a mirror of the peer's entity) or a new one. Nothing is entered when the constructor raises.

@@ -1,8 +1,13 @@
 // A HAM that lies in a base reaches the base's registers at its offset, and its implementation's
 // hardwarePresent follows the base's.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/fru/Ham.h"
+#include "tests/support/HwFixtures.h"
 
 namespace {
 
@@ -43,6 +48,66 @@ TEST(HamWindow, MissingImplementationIsAClearError) {
   EXPECT_FALSE(block->hamImpl());
   EXPECT_THROW(Fru::requireHamImpl(block.ptr(), "user"), Kiv::RangeException);
   EXPECT_THROW(Fru::requireHamImpl(nullptr, "user"), Kiv::RangeException);
+}
+
+// Hears the base implementation's hardwarePresent and runs what the test gives it.
+struct PresenceHook : Fru::HamImpl::Notifiee {
+  std::function<void()> onChange;
+  void onHardwarePresent() override {
+    if (onChange) onChange();
+  }
+};
+
+TEST(HamWindow, AReactorThatDropsTheHamAndChangesTheBaseLeavesNoFollowerBehind) {
+  Kiv::Ptr<Fru::HamImpl> regs = Fru::HamImpl::registerFile("barImpl", 0x1000);
+  Kiv::Ptr<Fru::Ham> bar = new Fru::Ham("bar", Fru::HamType::plain, nullptr, 0, 0, "");
+  bar->hamImplIs(regs);
+  Kiv::Ptr<Fru::Ham> block = new Fru::Ham("block", Fru::HamType::plain, bar, 0x400, 0, "");
+
+  // Linked ahead of the window's follower, so it runs first in each change of the base.
+  Kiv::Ptr<PresenceHook> hook = new PresenceHook();
+  hook->notifierIs(regs);
+  hook->isRegisteredNotifieeIs(true);
+  Kiv::Ptr<Fru::HamImpl> window = block->hamImpl();
+  ASSERT_TRUE(window);
+  window = nullptr;  // only the HAM holds its window now
+
+  int runs = 0;
+  hook->onChange = [&] {
+    if (++runs > 1) return;
+    block = nullptr;                // the HAM, its window and its follower go ...
+    regs->hardwarePresentIs(false);  // ... while the outer run still holds the follower
+  };
+  regs->hardwarePresentIs(true);
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(regs->hardwarePresent());
+  EXPECT_EQ(regs->kivNotifieeCount(), 1u) << "only the hook stays linked";
+  hook->notifierIs(nullptr);
+}
+
+TEST(HamWindow, ARegisterFileShrunkAfterItWasMappedIsRefusedWhereAWindowIsMade) {
+  HwTest::TempRegisterFile file(0x2000);
+  Kiv::Ptr<Fru::HamImpl> regs = Fru::HamImpl::mappedFile("barImpl", file.path(), 0x2000);
+  Kiv::Ptr<Fru::Ham> bar = new Fru::Ham("bar", Fru::HamType::pci, nullptr, 0, 0, "");
+  bar->hamImplIs(regs);
+  Kiv::Ptr<Fru::Ham> block = new Fru::Ham("block", Fru::HamType::plain, bar, 0x1400, 0, "");
+  ASSERT_EQ(::truncate(file.path().c_str(), 0x1000), 0);
+
+  // The window would reach pages the file no longer backs: a clear error, not SIGBUS.
+  EXPECT_THROW(
+      {
+        uint32_t v = 0;
+        Fru::requireHamImpl(block.ptr(), "user")->read32(0x10, &v);
+      },
+      Kiv::RangeException);
+  Kiv::Ptr<Fru::Ham> other = new Fru::Ham("other", Fru::HamType::pci, nullptr, 0, 0, "");
+  EXPECT_THROW(other->hamImplIs(regs), Kiv::RangeException);
+  EXPECT_FALSE(other->hamImpl());
+  // Grown back, the same mapping serves again.
+  ASSERT_EQ(::truncate(file.path().c_str(), 0x2000), 0);
+  uint32_t v = 1;
+  Fru::requireHamImpl(block.ptr(), "user")->read32(0x10, &v);
+  EXPECT_EQ(v, 0u);
 }
 
 }  // namespace

@@ -126,6 +126,36 @@ TEST_F(InterruptWait, OpenRetriesWithTheLockReleasedUntilTheDeviceIsThere) {
   EXPECT_EQ(bench.accesses, (Accesses{kUnmask}));
 }
 
+// A FIFO with no writer keeps open() waiting; the others must be able to run meanwhile.
+TEST_F(InterruptWait, AnOpenThatWaitsForTheDeviceLetsTheOthersRun) {
+  ASSERT_EQ(::mkfifo(devicePath.c_str(), 0600), 0);
+  makeImpl();
+  std::atomic<bool> holding{false};
+  std::thread waiter([&] {
+    Kiv::ActivityLockAnchor held;
+    holding = true;
+    impl->doWait();  // held until the open waits
+  });
+  while (!holding) std::this_thread::yield();
+  Kiv::ActivityLock& lock = Kiv::ActivityLock::instance();
+  bool got = false;
+  for (auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !got && std::chrono::steady_clock::now() < end;) {
+    got = lock.tryLock();
+    if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(got) << "the waiting open kept the activity lock";
+  // A writer lets the open complete; one interrupt ends the wait.
+  Kiv::ScopedDescriptor writer(::open(devicePath.c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(writer.valid());
+  uint32_t const word = 1;
+  ASSERT_EQ(::write(writer.get(), &word, sizeof word), ssize_t(sizeof word));
+  if (got) lock.unlock();
+  waiter.join();
+  EXPECT_GE(descriptor(), 0);
+  EXPECT_EQ(bench.accesses, (Accesses{kUnmask}));
+}
+
 // The device path lies below a regular file: ENOTDIR is no "not there yet", so it is raised at once.
 class InterruptWaitBadPath : public InterruptWait {
  protected:

@@ -195,6 +195,57 @@ TEST_F(AttrLogConnectionTest, AnEntityThatGoesLeavesTheDemultiplexer) {
   EXPECT_EQ(a->demux()->adapters(), before);
 }
 
+TEST_F(AttrLogConnectionTest, AnEntityNamedWithoutAnIdIsAnnouncedAndTheRecordWrittenAgain) {
+  Ptr<Gauge> g = new Gauge("named", 4);
+  Ptr<Log::Out> const& out = a->out();
+  out->nextHeaderIs({5, 259, true, 0, 0, false});
+  out << Log::TransactToken::kBegin;
+  std::size_t const committed = a->kivCommitted();
+  // Without announce: no id, nothing changes.
+  EXPECT_THROW(g->entityId(out, false, true, true), Kiv::EntityIdUnavailableException);
+  EXPECT_TRUE(out->recordOpen());
+  // With announce: the staged record goes, the entity is announced, and the writer must restart.
+  EXPECT_THROW(g->entityId(out, true, true, true), Kiv::AttrLogRecordException);
+  EXPECT_FALSE(out->recordOpen());
+  EXPECT_GT(a->kivCommitted(), committed);  // the orphan record
+  uint64_t const id = g->entityId(out, true, true, true);
+  EXPECT_EQ(id, g->kivNboAttrLogSa(out)->entityId());
+  pump(*a, *b);
+  ASSERT_TRUE(mirror());
+  EXPECT_EQ(mirror()->offset(), 4u);
+}
+
+TEST_F(AttrLogConnectionTest, TheDrainTakesAdaptersInTheOrderTheyQueuedEachOnce) {
+  // Two adapters with a backlog, queued once each however often their entities change.
+  Ptr<Gauge> x = new Gauge("x", 1), y = new Gauge("y", 2);
+  auto sx = a->mount(x);
+  auto sy = a->mount(y);
+  EXPECT_EQ(a->demux()->queuedAdapters(), 2u);
+  a->bufferLimitIs(0);
+  x->levelIs(1);
+  y->levelIs(2);
+  EXPECT_EQ(a->demux()->queuedAdapters(), 2u);  // queued once each, whatever changed
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  std::vector<uint64_t> order;
+  std::size_t const start = a->kivStage().size();
+  a->demux()->drain();
+  std::vector<uint8_t> const& s = a->kivStage();
+  for (std::size_t at = start; at + 13 < s.size();) {
+    std::size_t const len = (std::size_t(s[at]) << 24) | (s[at + 1] << 16) | (s[at + 2] << 8) | s[at + 3];
+    uint64_t id = 0;
+    for (int i = 0; i < 8; ++i) id = (id << 8) | s[at + 5 + i];
+    if (s[at + 4] == 2 && id != 1) order.push_back(id);
+    at += 4 + len;
+  }
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(order.front(), sx->entityId());
+  EXPECT_NE(std::find(order.begin(), order.end(), sy->entityId()), order.end());
+  EXPECT_EQ(a->demux()->queuedAdapters(), 0u);
+  pump(*a, *b);
+  EXPECT_EQ(mirrorOf("x")->level(), 1u);
+  EXPECT_EQ(mirrorOf("y")->level(), 2u);
+}
+
 // ---- records a peer gets wrong ----------------------------------------------------------------
 
 // Frames written straight into the descriptor b reads, as a peer that gets them wrong would.

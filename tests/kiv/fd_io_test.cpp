@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/HwFixtures.h"
 
@@ -138,6 +140,35 @@ TEST_F(FdIoReadWordTest, HalfAWordThenHangUpIsAShortReadThenEndOfFile) {
   EXPECT_EQ(r.bytes, 0);
   EXPECT_EQ(errno, 0);
   EXPECT_EQ(r.text(), Kiv::String8("end of file"));
+}
+
+// A packet socket hands each write over as one read, so the word below arrives in parts for sure.
+TEST(FdIoReadWordParts, AWordThatArrivesInPartsIsReadToItsEnd) {
+  struct Case {
+    std::vector<std::string> parts;
+    Outcome outcome;
+    ssize_t bytes;
+  };
+  Case const cases[] = {
+      {{std::string("\x01\x02", 2), std::string("\x03\x04", 2)}, Outcome::complete, 4},
+      {{std::string("\x01", 1), std::string("\x02", 1), std::string("\x03\x04", 2)}, Outcome::complete, 4},
+      {{std::string("\x01\x02\x03", 3)}, Outcome::shortRead, 3},  // then the peer hangs up
+  };
+  for (Case const& c : cases) {
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv), 0);
+    Kiv::ScopedDescriptor reader(sv[0]);
+    Kiv::ScopedDescriptor writer(sv[1]);
+    for (std::string const& p : c.parts) ASSERT_EQ(::write(writer.get(), p.data(), p.size()), ssize_t(p.size()));
+    if (c.outcome != Outcome::complete) writer.reset();
+    uint32_t word = 0xAAAAAAAA;
+    Kiv::WordRead const r = Kiv::readWord(reader.get(), &word, Kiv::OnInterrupt::report);
+    EXPECT_EQ(r.outcome, c.outcome) << r.text();
+    EXPECT_EQ(r.bytes, c.bytes);
+    uint32_t expected;
+    std::memcpy(&expected, "\x01\x02\x03\x04", 4);
+    EXPECT_EQ(word, c.outcome == Outcome::complete ? expected : 0xAAAAAAAAu);
+  }
 }
 
 TEST_F(FdIoReadWordTest, ReadOnABadDescriptorReportsItsError) {

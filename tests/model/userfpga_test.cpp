@@ -234,7 +234,9 @@ TEST(UserFpgaReinstantiation, OffsetsThenPollInterval) {
       {half, 0x101, 0x105, nextToHalf, "_revisionRegOffset"},
       {half, 0x100, 0x105, nextToHalf, "_scratchRegOffset"},
       {half, 0x100, 0x104, nextToHalf, "_pollInterval"},
-      {nan, 0x100, 0x104, nan, "_pollInterval"},
+      {nan, 0x100, 0x104, nan, nullptr},  // a NaN is the same argument as a held NaN
+      {nan, 0x100, 0x104, half, "_pollInterval"},
+      {half, 0x100, 0x104, nan, "_pollInterval"},
   };
   for (Case const& c : cases) {
     Kiv::Ptr<UserFpgaConfig> f = new UserFpgaConfig("u", 0x100, 0x104, c.held);

@@ -3,7 +3,10 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/kiv/Registry.h"
@@ -70,7 +73,7 @@ constexpr char const* kSpaces[] = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7
 // getter fetched raises.
 enum class Fail { never, inNestedType, inPrefetch };
 
-template <int N, Fail kFail = Fail::never>
+template <int N, Fail kFail = Fail::never, Getter kFirstPrefetch = nullptr>
 struct Schema {
   static void run() { Hardware::Mox::schema::registerSource(kSource, state); }
   static inline Kiv::SchemaSource state{"Test", &run};
@@ -128,7 +131,8 @@ struct Schema {
       {&widget, TypeKind::entity, &testBase, 48, kWidgetArgs, kWidgetRows},
       {&cause, TypeKind::value, nullptr, 4, kCauseArgs, kCauseRows},
   };
-  static constexpr Getter kPrefetch[] = {kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
+  static constexpr Getter kPrefetch[] = {
+      kFirstPrefetch != nullptr ? kFirstPrefetch : kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
   static constexpr char const* kNamespaces[] = {"Test", kSpaces[N]};
   static constexpr SourceDef kSource{"Test", kNamespaces, kPrefetch, kTypes};
 
@@ -426,6 +430,62 @@ TEST(Registration, AnotherSourcesGetterRegistersThatSourceNestedAndNamedByItsOwn
   // Gadget got copies of what Kiv::Entity holds, then its own.
   EXPECT_EQ(Inner::gadget()->attributeQ().size(), Kiv::Entity::_fwkType()->attributeQ().size() + 1);
   EXPECT_EQ(Inner::gadget()->attributeQ().back()->name().str(), "level");
+}
+
+// A run that takes its time: how many runs are inside it at once, and how often it ran.
+std::atomic<int> slowRunsInside{0};
+std::atomic<int> slowRunsMost{0};
+std::atomic<int> slowRuns{0};
+KivType const* slowGetter() {
+  int const inside = ++slowRunsInside;
+  ++slowRuns;
+  int most = slowRunsMost.load();
+  while (inside > most && !slowRunsMost.compare_exchange_weak(most, inside)) {
+  }
+  // Long enough for the other thread to reach its getter while this run is still going.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  --slowRunsInside;
+  return gizmo();
+}
+
+// The reactor becomes ready after load; then two threads call getters of the source at once. One
+// of them runs the registration, the other waits for it: neither sees a type half described.
+TEST(Registration, TwoThreadsCallingGettersAfterALateReadyRegisterOnceAndSeeItWhole) {
+  using S = Schema<9, Fail::never, &slowGetter>;
+  {
+    NotReady notReady;
+    S::widget();  // made, not registered
+  }
+  bool const threadSafe = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Kiv::VFPtrInterface::enableThreadSafePointers = true;
+  std::atomic<int> started{0};
+  KivType const* got[2] = {nullptr, nullptr};
+  bool registered[2] = {false, false};
+  std::size_t attrs[2] = {0, 0};
+  auto call = [&](int i, KivType const* (*getter)()) {
+    ++started;
+    while (started.load() < 2) {
+    }
+    got[i] = getter();
+    registered[i] = got[i]->registered();
+    attrs[i] = got[i]->attributeQ().size();
+  };
+  std::thread a(call, 0, &S::widget);
+  std::thread b(call, 1, &S::widget);
+  a.join();
+  b.join();
+  Kiv::VFPtrInterface::enableThreadSafePointers = threadSafe;
+
+  EXPECT_EQ(slowRuns.load(), 1);
+  EXPECT_EQ(slowRunsMost.load(), 1);
+  EXPECT_EQ(got[0], got[1]);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(registered[i]) << i;
+    EXPECT_EQ(attrs[i], 9u) << i;
+  }
+  EXPECT_TRUE(S::state.done);
+  EXPECT_FALSE(S::state.failed);
+  EXPECT_EQ(reactor()->type(S::spaceName("Widget")), got[0]);
 }
 
 }  // namespace
