@@ -1,0 +1,77 @@
+// Compares two entity trees attribute by attribute and names the first difference.
+//
+// A tree is flattened into lines, one per attribute of every entity in it, keyed by a path that
+// names the entity by its place in the tree and the attribute by its name:
+//
+//   /                                       type Hardware::Mox::Status      (the root)
+//   /.name                                  status
+//   /moxStatus[dev1].hardwareMajorRev       3
+//   /moxStatus[dev1]/sfpPlusStatus[p0].controllerStatus
+//                                           Hardware::XcvrController::SfpPlusControllerStatus /c0
+//
+// Children and collection members are followed to the bottom; a reference is written as the type
+// and full name of what it points at (so a mirrored tree, whose entities are other objects with the
+// same names, compares equal to its source). Two trees are equal when their lines are.
+//
+//   EXPECT_TRUE(HwTest::treesEqual(*source, *mirror));
+//   // on failure: "/moxStatus[dev1].firmwareRev: expected 7, actual 0 (412 lines equal before it)"
+//
+// What an entity of a type consists of is told by the type's describer. The describers of the
+// status tree are registered here; a tree holding an entity of a type without one is never equal
+// to anything (the line says so), so a comparison cannot pass by seeing less than there is. Other
+// trees register their types' describers with describerIs().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "platform/kiv/Entity.h"
+
+namespace HwTest {
+
+// What a describer tells of one entity. Paths are made here; a describer names attributes only.
+class TreeWriter {
+ public:
+  // A value attribute, as text.
+  void value(char const* attr, std::string const& text);
+  // A reference (null allowed).
+  void reference(char const* attr, Kiv::Entity const* target);
+  // A single child (null: none); its own attributes follow under its path.
+  void child(char const* attr, Kiv::Entity const* child);
+  // A member of a keyed child collection; its attributes follow under its path.
+  void member(char const* attr, std::string const& key, Kiv::Entity const& child);
+  // A member of a keyed value or reference map.
+  void mapValue(char const* attr, std::string const& key, std::string const& text);
+  void mapReference(char const* attr, std::string const& key, Kiv::Entity const* target);
+
+  std::map<std::string, std::string> const& lines() const { return lines_; }
+
+  // Writes the entity's own line (its type) and its attributes under path.
+  void entity(std::string const& path, Kiv::Entity const& e);
+
+ private:
+  void line(std::string path, std::string text);
+
+  std::map<std::string, std::string> lines_;
+  std::string path_;
+  std::size_t depth_ = 0;
+};
+
+using Describer = void (*)(Kiv::Entity const&, TreeWriter&);
+
+// Registers the describer of the type registered under typeName (replacing an earlier one).
+void describerIs(std::string const& typeName, Describer d);
+
+// The lines of the tree below root (root included).
+std::map<std::string, std::string> treeLines(Kiv::Entity const& root);
+
+// The first difference between two trees in path order, or "" when they are equal.
+std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& actual);
+
+// For EXPECT_TRUE: success when the trees are equal, else the first difference.
+::testing::AssertionResult treesEqual(Kiv::Entity const& expected, Kiv::Entity const& actual);
+
+}  // namespace HwTest
