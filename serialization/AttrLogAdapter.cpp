@@ -343,11 +343,17 @@ bool Adapter::sendCollection(Row const& row) {
     return true;
   }
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
-    std::vector<Key> const keys = row.keys(e);
+    // In key order, the order a bookmark is resumed by.
+    std::vector<Key> keys = row.keys(e);
+    std::sort(keys.begin(), keys.end());
     std::size_t pos = 0;
-    if (std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake()) {
+    // The one bookmark slot serves every collection of the adapter: a walk resumes only at a
+    // bookmark of its own, and leaves another collection's alone (that walk resumes first).
+    if (auto* b = static_cast<KeySlot*>(st->bookmark())) {
+      if (b->value.id != row.id()) return false;
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      Key const& at = static_cast<KeySlot*>(b.get())->value;
+      Key const at = b->value.key;
+      st->bookmarkTake();
       while (pos < keys.size() && keys[pos] < at) ++pos;
     } else {
       sendTransactionMarker(row.id(), kBegin, 0);
@@ -355,12 +361,15 @@ bool Adapter::sendCollection(Row const& row) {
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
       // Only a member that went onto the log loses its dirty entry: one the send held back or
-      // deferred is still owed.
-      if (sendMember(row, k) && !st->heldBack()) st->dirtyKeys(i).erase(k);
-      if (st->heldBack() || !continueFlowOut()) {
-        std::size_t const next = st->heldBack() ? pos : pos + 1;
+      // deferred is still owed, and the walk stops at it, so that the end marker never goes out
+      // before every member has (the peer would delete the ones missing).
+      bool const written = sendMember(row, k);
+      if (written && !st->heldBack()) st->dirtyKeys(i).erase(k);
+      bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
+      if (st->heldBack() || owed || !continueFlowOut()) {
+        std::size_t const next = st->heldBack() || owed ? pos : pos + 1;
         if (next < keys.size()) {
-          st->bookmarkIs(std::make_unique<KeySlot>(keys[next]));
+          st->bookmarkIs(std::make_unique<KeySlot>(CollectionBookmark{row.id(), keys[next]}));
           return false;
         }
         sendTransactionMarker(row.id(), kEnd, 0);

@@ -231,7 +231,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
 // Holds a text position in a flow-out slot.
 using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
-using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<Key>;
+// A stopped walk's place: the collection and the key of the member it resumes at.
+struct CollectionBookmark {
+  AttributeId id;
+  Key key;
+};
+using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<CollectionBookmark>;
 
 }  // namespace Hardware::AttrLog
 

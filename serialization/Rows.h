@@ -13,6 +13,7 @@
 
 #include "model/ValueTypes.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/neighbours/Inventory.h"
 #include "platform/neighbours/Mdio.h"
 #include "platform/neighbours/ReloadCause.h"
 #include "platform/neighbours/Units.h"
@@ -122,6 +123,38 @@ struct Codec<Hardware::Mdio::PortAddr> {
   static Hardware::Mdio::PortAddr read(In& in) { return Hardware::Mdio::PortAddr(in.nextU8()); }
 };
 
+template <>
+struct Codec<Inventory::PciAddress> {
+  static constexpr Form form{false, 7};
+  static void write(Out& out, Inventory::PciAddress const& v) {
+    out.bigEndianIs(v.domain, 4);
+    out.bigEndianIs(v.bus, 1);
+    out.bigEndianIs(v.device, 1);
+    out.bigEndianIs(v.function, 1);
+  }
+  static Inventory::PciAddress read(In& in) {
+    if (in.remaining() < 7) Kiv::throwRangeException("attribute log record ends early in a PCI address");
+    Inventory::PciAddress a;
+    a.domain = in.nextU32();
+    a.bus = in.nextU8();
+    a.device = in.nextU8();
+    a.function = in.nextU8();
+    return a;
+  }
+};
+template <>
+struct Codec<Inventory::PciId> {
+  static constexpr Form form{false, 4};
+  static void write(Out& out, Inventory::PciId const& v) {
+    out.bigEndianIs(v.vendor, 2);
+    out.bigEndianIs(v.device, 2);
+  }
+  static Inventory::PciId read(In& in) {
+    uint32_t const word = in.nextU32();  // both halves at once, so a short record moves nothing
+    return Inventory::PciId{static_cast<uint16_t>(word >> 16), static_cast<uint16_t>(word & 0xffff)};
+  }
+};
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -155,8 +188,11 @@ void writeArgumentOf(Adapter& sa, E const& e, Kiv::CtorParam<kAcc> const&) {
 // The constructor arguments after the name, in declaration order, from the type's kivCtorParams().
 template <class E>
 void writeArguments(Adapter& sa, Entity const& e) {
-  auto const& entity = static_cast<E const&>(e);
-  std::apply([&](auto const&... p) { (writeArgumentOf(sa, entity, p), ...); }, E::kivCtorParams());
+  // A type that declares no constructor parameters is made from its name alone.
+  if constexpr (requires { E::kivCtorParams(); }) {
+    auto const& entity = static_cast<E const&>(e);
+    std::apply([&](auto const&... p) { (writeArgumentOf(sa, entity, p), ...); }, E::kivCtorParams());
+  }
 }
 
 template <class E, auto kAcc>
@@ -335,6 +371,9 @@ class SingleChildRow : public Row {
  public:
   explicit SingleChildRow(AttributeId id) : Row(id, Kind::kSingleChild) {}
   bool present(Entity const& e, Key const&) const override { return bool((static_cast<E const&>(e).*kGet)()); }
+  Ptr<Entity> member(Entity const& e, Key const&) const override {
+    return Ptr<Entity>((static_cast<E const&>(e).*kGet)().ptr());
+  }
   Form deletionForm() const override { return Form{false, 0}; }
   void writeMember(Adapter& sa, Entity const& e, Key const&) const override {
     Ptr<C> const child = (static_cast<E const&>(e).*kGet)();
@@ -375,6 +414,9 @@ class ChildCollectionRow : public Row {
   }
   bool present(Entity const& e, Key const& k) const override {
     return bool((static_cast<E const&>(e).*kLookup)(Kiv::Name(k.text)));
+  }
+  Ptr<Entity> member(Entity const& e, Key const& k) const override {
+    return Ptr<Entity>((static_cast<E const&>(e).*kLookup)(Kiv::Name(k.text)).ptr());
   }
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override {
     Ptr<C> const child = (static_cast<E const&>(e).*kLookup)(Kiv::Name(k.text));

@@ -55,11 +55,8 @@ class Config : public Kiv::Entity {
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
   bool kivHasAttrLogInterface() const override { return true; }
-  // The stream adapter (serialization/): found on a log, or made there.
+  // The stream adapter, in serialization/ (the runtime's hook makes it on a log).
   class KivNboAttrLogSa;
-  Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> kivNboAttrLogSaIs(uint32_t bits, uint32_t n,
-                                                          Kiv::Ptr<Kiv::NboAttrLog::Out> const& out,
-                                                          Kiv::PtrInterface* context) override;
 
  protected:
   ~Config() override;

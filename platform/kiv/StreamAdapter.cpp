@@ -63,7 +63,8 @@ bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool noRoom) {
       st->pendingAbortIs(id, true);
     }
   }
-  if (!noRoom && !flag(kBacklog)) return true;
+  // The drain of this adapter's own flow-out sends what it finds.
+  if (flag(kDraining) || (!noRoom && !flag(kBacklog))) return true;
   Ptr<NboAttrLog::FlowOut> st = d->createFlowOut(this, ConnectDesc(), false, kNoStart);
   if (st) st->attrIdIs(id);
   return false;

@@ -1,34 +1,34 @@
 // Hardware::Mox::Config::KivNboAttrLogSa: the stream adapter of the configuration root on one
-// output log, on the stream-adapter engine (AttrLogAdapter.h). Its one logged attribute is the
-// collection moxConfig (258): each device travels as a member record (its name, its status as an
-// entity id, the id of the device's own MoxConfig stream adapter), its deletion as -258 with the
+// output log, on the stream-adapter engine (AttrLogAdapter.h, Rows.h). Its one logged attribute is
+// the collection moxConfig (258): each device travels as a member record (its name, its status as
+// an entity id, the id of the device's own MoxConfig stream adapter), its removal as -258 with the
 // name; after a backlog or on a new log the whole collection is sent between transaction markers.
 //
 //   Kiv::Ptr<Kiv::AttrLogConnection> c = ...;
-//   c->mount(config);            // orphan record of the root, then every device and its state
-//   config->moxConfigIs("mox1", status1);   // {root's id, 258, var, 0, 151} "mox1" <status id> <id>
+//   c->mount(config);                        // the root's orphan record, then every device
+//   config->moxConfigIs("mox1", status1);    // {root's id, 258, var, 0, 151} "mox1" <status> <id>
 #pragma once
 
 #include "model/roots/Config.h"
-#include "serialization/AttrLogRows.h"
+#include "serialization/Rows.h"
 
 namespace Hardware::Mox {
 
-class Config::KivNboAttrLogSa : public Hardware::AttrLog::Adapter {
+class ConfigAttrLogReactor : public Hardware::AttrLog::ReactorOf<Config> {
  public:
-  class KivNboAttrLogSaAdapter_;
+  using ReactorOf::ReactorOf;
+  void onMoxConfig(Kiv::Name n) override { forwardKey(Config::kMoxConfig, n); }
+};
+
+class Config::KivNboAttrLogSa : public Hardware::AttrLog::AdapterOf<Config, ConfigAttrLogReactor> {
+ public:
+  using KivNboAttrLogSaAdapter_ = ConfigAttrLogReactor;
 
   KivNboAttrLogSa(Kiv_BitSet bits, Kiv::Ptr<Config> const& entity, uint32_t n,
-                  Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context);
+                  Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context)
+      : AdapterOf(bits, entity, n, out, context, plan()) {}
 
-  Kiv::Ptr<Config> notifier() const { return Kiv::Ptr<Config>(static_cast<Config*>(entity())); }
   static Hardware::AttrLog::Plan const& plan();
-
- protected:
-  ~KivNboAttrLogSa() override;
-
- private:
-  Kiv::Ptr<KivNboAttrLogSaAdapter_> reactor_;
 };
 
 }  // namespace Hardware::Mox

@@ -1,0 +1,55 @@
+// The configuration tree between the two ends of a connection: the Config root and its devices.
+#include <gtest/gtest.h>
+#include <iostream>
+
+#include "model/HwMox.h"
+#include "serialization/device/MoxConfigAttrLog.h"
+#include "serialization/roots/ConfigAttrLog.h"
+#include "tests/support/DeviceTree.h"
+#include "tests/support/Gauge.h"
+
+namespace {
+
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+using namespace Hardware::Mox;
+
+Ptr<Config> mirrorRoot(AttrLogConnection& c) {
+  for (auto const& e : c.orphans()) {
+    if (auto* r = dynamic_cast<Config*>(e.ptr())) return Ptr<Config>(r);
+  }
+  return nullptr;
+}
+
+TEST(ConfigTree, SmokeMirror) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Config> config = new Config("config");
+  Ptr<MoxConfig> d = config->moxConfigIs("mox0", nullptr);
+  HwMoxTest::populateDevice(*d, 2);
+  a->mount(config);
+  KivTest::pump(*a, *b);
+  Ptr<Config> m = mirrorRoot(*b);
+  ASSERT_TRUE(m) << b->lastRecordError();
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError().c_str();
+  { auto sa = d->kivNboAttrLogSa(a->out()); std::cerr << "sa " << (sa ? 1 : 0) << " bits " << std::hex << (sa ? sa->kiv_bitSet() : 0) << std::dec << " flowout " << (sa && sa->kivFlowOut() ? 1 : 0) << " queued " << a->demux()->queuedAdapters() << " parked " << a->demux()->parkedAdapters() << "\n"; }
+  std::cerr << "records " << a->out()->records() << " applied " << b->recordsApplied() << "\n";
+  Ptr<MoxConfig> md = m->moxConfig("mox0");
+  ASSERT_TRUE(md);
+  EXPECT_EQ(md->revisionRegisterOffset(), 0x40u);
+  EXPECT_TRUE(md->configReady());
+  ASSERT_TRUE(md->ham());
+  EXPECT_EQ(md->ham()->size(), 0x10000u);
+  EXPECT_TRUE(md->flashRate("fr1"));
+  EXPECT_TRUE(md->fpgaProgrammer("prog1"));
+  EXPECT_TRUE(md->satelliteHam("sat1"));
+  EXPECT_TRUE(md->systemHardReset());
+  EXPECT_TRUE(md->mboConfig("mbo0"));
+  d->scratchRegisterOffsetIs(0x99);
+  d->flashRateDel("fr0");
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(md->scratchRegisterOffset(), 0x99u);
+  EXPECT_FALSE(md->flashRate("fr0"));
+}
+
+}  // namespace
