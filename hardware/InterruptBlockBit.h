@@ -16,6 +16,7 @@
 
 #include "hardware/PresenceReactors.h"
 #include "platform/fru/IntCtrl.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -98,6 +99,25 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
   // Opens the interrupt device, retrying every 100 ms (lock released) while it is not there yet.
   void doOpenFile() override;
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<InterruptBlockBitImpl>(
+        "Hardware::Mox::InterruptBlockBitImpl", &Fru::IntCtrlImpl::_fwkType,
+        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoMask, "doMask"),
+        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoUnmask, "doUnmask"),
+        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoClear, "doClear"),
+        Kiv::procedure(Fru::IntCtrlImpl::kReadStatus, "readStatus", &Kiv::U1::_fwkType),
+        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoWait, "doWait"),
+        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoOpenFile, "doOpenFile"),
+        Kiv::staticConstant<&InterruptBlockBitImpl::maskSetOffset>(kMaskSetOffset, "maskSetOffset"),
+        Kiv::staticConstant<&InterruptBlockBitImpl::maskClearOffset>(kMaskClearOffset, "maskClearOffset"),
+        Kiv::staticConstant<&InterruptBlockBitImpl::statusOffset>(kStatusOffset, "statusOffset"),
+        Kiv::singleChild<&InterruptBlockBitImpl::ham_>(kHam, "ham").withFlags({0x08220141, 0x10000400, 0}),
+        Kiv::settable<&InterruptBlockBitImpl::bit, &InterruptBlockBitImpl::bitIs>(kBit, "bit").withFlags(Kiv::flags::kReadOnly),
+        Kiv::settable<&InterruptBlockBitImpl::registerIndex, &InterruptBlockBitImpl::registerIndexIs>(kRegisterIndex, "registerIndex").withFlags(Kiv::flags::kReadOnly),
+        Kiv::singleChildOf<&InterruptBlockBitImpl::irqHamImplPresentReactor>(kIrqHamImplPresentReactor, "irqHamImplPresentReactor")
+            .withFlags({0x08220143, 0x10000400, 0}));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
@@ -145,6 +165,18 @@ class InterruptBlockBit : public Fru::IntCtrl {
                            Kiv::ctorParam<&InterruptBlockBit::offset>("offset"),
                            Kiv::ctorParam<&InterruptBlockBit::bit>("bit"),
                            Kiv::ctorParam<&InterruptBlockBit::registerIndex>("registerIndex"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<InterruptBlockBit>(
+        "Hardware::Mox::InterruptBlockBit", &Fru::IntCtrl::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::procedure<void*>(Fru::IntCtrl::kDoMakeImpl, "doMakeImpl"),
+        Kiv::ctorParam<&InterruptBlockBit::ham>(kHam, "ham"),
+        Kiv::ctorParam<&InterruptBlockBit::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&InterruptBlockBit::bit>(kBit, "bit"),
+        Kiv::ctorParam<&InterruptBlockBit::registerIndex>(kRegisterIndex, "registerIndex"),
+        Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

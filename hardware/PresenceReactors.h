@@ -18,10 +18,15 @@
 #include "platform/fru/Gpo.h"
 #include "platform/fru/Ham.h"
 #include "platform/fru/IntCtrl.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware {
+
+inline constexpr Kiv::CtorArg kHasNotificationActiveIsParams[] = {
+    {"hasNotificationActiveIs", "bool", &Kiv::Builtin<bool>::_fwkType, &Kiv::codecOf<bool>}};
+inline constexpr Kiv::CtorArg kDoZombieReactorsParams[] = {{"on", "bool", &Kiv::Builtin<bool>::_fwkType, &Kiv::codecOf<bool>}};
 
 template <class Impl>
 class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
@@ -51,6 +56,24 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
   // informed its owner informs nobody from then on).
   void kivOwnerIs(Impl const* owner);
 
+  // The rows of a presence reactor in registration order (platform/kiv/Table.h); implName names
+  // its implementation attribute.
+  template <class Self, Kiv::TypeGetter kImplType>
+  static constexpr auto kivDescriptionOf(char const* name, char const* implName) {
+    using Kiv::AttrForm;
+    return Kiv::describe<Self>(
+        name, &Kiv::Entity::NotifieeConst::_fwkType,
+        Kiv::plain(0, "kivFwkActivity", AttrForm::kValue, &Kiv::ActivityConfig::_fwkType, {0x08000001, 0x400, 0}),
+        Kiv::plain(kHamImplInput, "hamImplInput", AttrForm::kReference, &Fru::HamImpl::_fwkType, {0x08220001, 0x400, 0}),
+        Kiv::plain(133, "name", AttrForm::kValue, &Kiv::Name::_fwkType, {0x00220001, 0x400, 0}),
+        Kiv::plain(kImpl, implName, AttrForm::kReference, kImplType, {0x08220109, 0x40000400, 0x2}),
+        Kiv::procedure(kHandleHardwarePresent, "handleHardwarePresent", &Kiv::Builtin<void*>::_fwkType),
+        Kiv::scopeProcedure(0, "hasNotificationActiveIs", &Kiv::Builtin<bool>::_fwkType, {0x1, 0x400, 0},
+                            kHasNotificationActiveIsParams),
+        Kiv::scopeProcedure(0, "kivDoZombieReactors", &Kiv::Builtin<void*>::_fwkType, {0x1, 0x400, 0},
+                            kDoZombieReactorsParams));
+  }
+
  protected:
   HamImplPresentReactorOf(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput, Kiv::Ptr<Impl> const& impl);
   ~HamImplPresentReactorOf() override;
@@ -74,6 +97,13 @@ class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::I
 
   Kiv::Ptr<Fru::IntCtrlImpl> irqImpl() const { return Kiv::Ptr<Fru::IntCtrlImpl>(kivImpl()); }
 
+  static constexpr auto kivCtorSignature() {
+    return Kiv::ctorSignature<Kiv::Ptr<Fru::HamImpl>, Kiv::Ptr<Fru::IntCtrlImpl>>("notifier", "irqImpl");
+  }
+  static constexpr auto kivDescription() {
+    return kivDescriptionOf<IrqHamImplPresentReactor, &Fru::IntCtrlImpl::_fwkType>("IrqHamImplPresentReactor", "irqImpl");
+  }
+
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };
@@ -89,6 +119,13 @@ class GpoHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::G
       : HamImplPresentReactorOf(hamImplInput, gpoImpl) {}
 
   Kiv::Ptr<Fru::GpoImpl> gpoImpl() const { return Kiv::Ptr<Fru::GpoImpl>(kivImpl()); }
+
+  static constexpr auto kivCtorSignature() {
+    return Kiv::ctorSignature<Kiv::Ptr<Fru::HamImpl>, Kiv::Ptr<Fru::GpoImpl>>("notifier", "gpoImpl");
+  }
+  static constexpr auto kivDescription() {
+    return kivDescriptionOf<GpoHamImplPresentReactor, &Fru::GpoImpl::_fwkType>("GpoHamImplPresentReactor", "gpoImpl");
+  }
 
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -161,7 +198,7 @@ class PresenceReactorSlot {
   void notify(Owner const& o) const {
     if constexpr (!std::is_null_pointer_v<decltype(kHandler)>) {
       using R = typename Owner::NotifieeConst;
-      if (o.kivNotifieeCount() != 0) Kiv::notifyReactors<R, kCast>(o, kId, [](R& r) { (r.*kHandler)(); });
+      if (o.kivNotifieeCount() != 0) Kiv::notifyChange<R, kCast>(o, kId, nullptr, [](R& r) { (r.*kHandler)(); });
     }
   }
   Kiv::Ptr<Reactor> reactor_;

@@ -8,6 +8,7 @@
 //   g->impl()->doSet();     // register 0x0F becomes 0x1F
 #pragma once
 
+#include "platform/kiv/Table.h"
 #include <tuple>
 
 #include "hardware/GpoCommon.h"
@@ -32,6 +33,18 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   // Reads the register and stores whether the bit is set.
   void doRead() override;
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<RegisterGpoImpl>(
+        "Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoRead, "doRead"),
+        Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
+        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit").withFlags({0x00220101, 0x00000400, 0x2}),
+        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
+            .withFlags({0x08220103, 0x10000400, 0}));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
@@ -48,6 +61,16 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
   RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<RegisterGpo>(
+        "Hardware::RegisterGpo", &Fru::Gpo::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::procedure<void*>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+        Kiv::ctorParam<&RegisterGpo::ham>(kHam, "ham"),
+        Kiv::ctorParam<&RegisterGpo::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&RegisterGpo::bit>(kBit, "bit"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };

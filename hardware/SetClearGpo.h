@@ -8,6 +8,7 @@
 //   g->impl()->doSet();     // writes 0x20 at 0x40 + 0x00 of bar
 #pragma once
 
+#include "platform/kiv/Table.h"
 #include <tuple>
 
 #include "hardware/GpoCommon.h"
@@ -37,6 +38,20 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   // Reads the clear register and stores whether the bit is set, whatever the active type.
   void doRead() override;
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<SetClearGpoImpl>(
+        "Hardware::SetClearGpoImpl", &Fru::GpoImpl::_fwkType,
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedure<void*>(Fru::GpoImpl::kDoRead, "doRead"),
+        Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
+        Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
+        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
+        Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit").withFlags({0x00220101, 0x00000400, 0x2}),
+        Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
+            .withFlags({0x08220103, 0x10000400, 0}));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
@@ -54,6 +69,16 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
   SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<SetClearGpo>(
+        "Hardware::SetClearGpo", &Fru::Gpo::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::procedure<void*>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+        Kiv::ctorParam<&SetClearGpo::ham>(kHam, "ham"),
+        Kiv::ctorParam<&SetClearGpo::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&SetClearGpo::bit>(kBit, "bit"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };

@@ -12,6 +12,7 @@
 
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -64,6 +65,14 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   uint32_t statusGpos() const { return statusGpo_.size(); }
 
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&UserFpgaStatusBlock::offset>("offset")); }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<UserFpgaStatusBlock>(
+        "Hardware::UserFpgaStatusBlock", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&UserFpgaStatusBlock::offset>(kOffset, "offset"),
+        Kiv::map<&UserFpgaStatusBlock::statusGpo_>(kStatusGpo, "statusGpo"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -99,6 +108,14 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
 
   static constexpr auto kivCtorParams() {
     return std::make_tuple(Kiv::ctorParam<&UserFpgaProgrammingBlock::ctrlRegAddr>("ctrlRegAddr"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<UserFpgaProgrammingBlock>(
+        "Hardware::UserFpgaProgrammingBlock", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&UserFpgaProgrammingBlock::ctrlRegAddr>(kCtrlRegAddr, "ctrlRegAddr"),
+        Kiv::settable<&UserFpgaProgrammingBlock::programmingDone, &UserFpgaProgrammingBlock::programmingDoneIs>(kProgrammingDone, "programmingDone"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -180,6 +197,14 @@ class HwFpgaBogon : public Kiv::Entity {
   uint32_t dummyRegisterGpos() const { return dummyRegisterGpo_.size(); }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<HwFpgaBogon>(
+        "Hardware::HwFpgaBogon", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::collection<&HwFpgaBogon::dummySetClearGpo_>(kDummySetClearGpo, "dummySetClearGpo"),
+        Kiv::collection<&HwFpgaBogon::dummyRegisterGpo_>(kDummyRegisterGpo, "dummyRegisterGpo"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

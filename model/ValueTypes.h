@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "platform/kiv/Codec.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/String.h"
 #include "platform/kiv/Text.h"
 
@@ -35,11 +37,19 @@ enum class SystemResetType : uint32_t { soft = 0, hard = 1 };
 // Held in a u32; 0 is no enumerator.
 enum class NmiHandlerType : uint32_t { pchGpio = 1, kabiniGpio = 2, sb800Gpio = 3, broadwellPchGpio = 4 };
 
+inline constexpr Kiv::EnumEntry kSystemResetTypeEnumerators[] = {{0, "soft"}, {1, "hard"}};
+inline constexpr Kiv::EnumTable kSystemResetTypeEnum{"Hardware::Mox::SystemReset::ResetType",
+                                                     kSystemResetTypeEnumerators};
+inline constexpr Kiv::EnumEntry kNmiHandlerTypeEnumerators[] = {
+    {1, "pchGpio"}, {2, "kabiniGpio"}, {3, "sb800Gpio"}, {4, "broadwellPchGpio"}};
+inline constexpr Kiv::EnumTable kNmiHandlerTypeEnum{"Hardware::Mox::NmiHandlerType", kNmiHandlerTypeEnumerators};
+
 // The type objects of the two enumerations (registration/), made by their getters:
 // SystemReset::_fwkType_ResetType() and _fwkType_NmiHandlerType().
 class SystemReset_ResetType__Type;
 class NmiHandlerType__Type;
 Kiv::KivType const* _fwkType_NmiHandlerType();
+Kiv::KivType const* _fwkType_SystemResetType();  // the same as SystemReset::_fwkType_ResetType()
 
 // Raise RangeException "SystemReset::ResetType" for a number, "ResetType" for a name that is none.
 SystemResetType resetTypeInstance(unsigned int v);
@@ -98,6 +108,11 @@ class MoxStatusResetCause {
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const { return _fwkType(); }
 
+  // Made from its word; the attributes in registration order (platform/kiv/Table.h), "hash" 0 and
+  // the constants after the bits and the word.
+  static constexpr auto kivCtorSignature() { return Kiv::ctorSignature<uint32_t>("value"); }
+  static constexpr auto kivDescription();
+
  private:
   constexpr void bitIs(uint32_t bit, bool b) noexcept { value_ = b ? (value_ | bit) : (value_ & ~bit); }
   uint32_t value_ = 0;
@@ -108,3 +123,51 @@ Kiv::String8 valueToStrep(MoxStatusResetCause const& v);
 std::ostream& operator<<(std::ostream& os, MoxStatusResetCause const& v);
 
 }  // namespace Hardware::Mox
+
+template <>
+struct Kiv::ValueTraits<Hardware::Mox::SystemResetType>
+    : Kiv::EnumValueTraits<Hardware::Mox::SystemResetType, Hardware::Mox::kSystemResetTypeEnum> {
+  static constexpr KivType const* (*type)() = &Hardware::Mox::_fwkType_SystemResetType;
+};
+template <>
+struct Kiv::ValueTraits<Hardware::Mox::NmiHandlerType>
+    : Kiv::EnumValueTraits<Hardware::Mox::NmiHandlerType, Hardware::Mox::kNmiHandlerTypeEnum> {
+  static constexpr KivType const* (*type)() = &Hardware::Mox::_fwkType_NmiHandlerType;
+};
+// On the log: the word as a u32; a word above 7 is refused, moving nothing.
+template <>
+struct Kiv::ValueTraits<Hardware::Mox::MoxStatusResetCause> {
+  static constexpr char const* name = "Hardware::Mox::MoxStatus::ResetCause";
+  static void encode(NboAttrLog::Encoder& out, Hardware::Mox::MoxStatusResetCause v) { out.u32(v.value()); }
+  static Hardware::Mox::MoxStatusResetCause decode(NboAttrLog::In& in) {
+    std::size_t const start = in.position();
+    uint32_t const word = in.nextU32();
+    if (word > Hardware::Mox::MoxStatusResetCause::kivUniversal) {
+      in.rewind(start);
+      throwRangeException("ResetCause::value > 0x7 not allowed");
+    }
+    return Hardware::Mox::MoxStatusResetCause(word);
+  }
+};
+
+// Defined here, after the traits that give the type its codec.
+constexpr auto Hardware::Mox::MoxStatusResetCause::kivDescription() {
+  using Kiv::RegistryFlags;
+  using R = MoxStatusResetCause;
+  constexpr RegistryFlags kBit{0x00220007, 0x00400400, 0x2};
+  constexpr RegistryFlags kNamedConstant{0x00000001, 0x40400010, 0x0};
+  constexpr RegistryFlags kConstant{0x00000001, 0x00400010, 0x0};
+  return Kiv::describeValue<R>("Hardware::Mox::MoxStatus::ResetCause",
+                               Kiv::plain(2, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+                               Kiv::plain(3, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+                               Kiv::plain(4, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+                               Kiv::plain(5, "value", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
+                                          {0x0022010d, 0x00000400, 0x2}),
+                               Kiv::plain(0, "hash", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
+                                          {0x00200001, 0x00000400, 0x0}),
+                               Kiv::constantOf<R>(6, "soft_", kNamedConstant),
+                               Kiv::constantOf<R>(7, "watchdog_", kNamedConstant),
+                               Kiv::constantOf<R>(8, "power_", kNamedConstant),
+                               Kiv::constantOf<R>(9, "kivUniversal", kConstant),
+                               Kiv::constantOf<R>(10, "kivEmpty", kConstant));
+}

@@ -46,17 +46,23 @@ Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
 
 class SystemReset_ResetType__Type : public Kiv::KivType {
  public:
-  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {}
+  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {
+    codecIs(&Kiv::codecOf<SystemResetType>);
+  }
 };
 
 class NmiHandlerType__Type : public Kiv::KivType {
  public:
-  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {}
+  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {
+    codecIs(&Kiv::codecOf<NmiHandlerType>);
+  }
 };
 
 class MoxStatusResetCause::_Type : public Kiv::KivType {
  public:
-  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {}
+  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {
+    codecIs(&Kiv::codecOf<MoxStatusResetCause>);
+  }
 };
 
 // ---- the entity types -------------------------------------------------------------------------
@@ -211,6 +217,7 @@ Kiv::KivType const* hwMoxType() {
 
 Kiv::KivType const* SystemReset::_fwkType_ResetType() { return hwMoxType<SystemReset_ResetType__Type>(); }
 Kiv::KivType const* _fwkType_NmiHandlerType() { return hwMoxType<NmiHandlerType__Type>(); }
+Kiv::KivType const* _fwkType_SystemResetType() { return SystemReset::_fwkType_ResetType(); }
 Kiv::KivType const* MoxStatusResetCause::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBit::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBitImpl::_fwkType() { return hwMoxType<_Type>(); }

@@ -109,6 +109,14 @@ void defineThroughScope(IntrospectionReactor& reactor, KivType* type, AttrDef co
   announce(reactor, attr);
 }
 
+// An enum's value attribute: the enumerator's number, read-only, of the enum's own type. It lives in
+// the type's scope only, so the attribute queue keeps the enumerators alone.
+void giveEnumItsValue(KivType* type) {
+  Name const value("value");
+  if (type->typeAttr()->attr(value)) return;
+  type->typeAttr()->attrIs(value, Ptr<KivType>(type), nullptr, nullptr, KivAttr::flagsOf(Kiv::AttrKind::kReadOnly), 0);
+}
+
 void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, TypeDef const& def) {
   if (!def.type) Kiv::throwInternalException("schema type without a getter");
   KivType* type = Kiv::mutableType(def.type());
@@ -153,6 +161,7 @@ void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, TypeDef con
         break;
     }
   }
+  if (def.kind == TypeKind::enumType) giveEnumItsValue(type);
   if (def.kind == TypeKind::value || def.kind == TypeKind::enumType) {
     type->valAttrIs(type->typeAttr()->attr(Name("value")).ptr());
   }

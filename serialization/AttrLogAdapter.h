@@ -189,8 +189,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void doRemountSelf(Ptr<Out> const& out) override;
 
   // ---- for the rows --------------------------------------------------------------------------
-  // The bits a child's adapter is made with, from this adapter's.
-  Kiv_BitSet childBits() const { return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | kWeak; }
+  // The bits a child's adapter is made with, from this adapter's: the inherited notification
+  // bits, this adapter's wish for notifications and its direct mode, and a weak reference (the
+  // child lives as long as its parent holds it).
+  Kiv_BitSet childBits() const {
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | (kiv_bitSet() & (kWantsNotifications | kDirect)) |
+           kWeak;
+  }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);

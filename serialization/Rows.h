@@ -13,6 +13,7 @@
 
 #include "model/ValueTypes.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/fru/Gpo.h"
 #include "platform/neighbours/Inventory.h"
 #include "platform/neighbours/Mdio.h"
 #include "platform/neighbours/ReloadCause.h"
@@ -89,6 +90,27 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr Form form{false, 4};
   static void write(Out& out, E v) { out.bigEndianIs(static_cast<uint32_t>(v), 4); }
   static E read(In& in) { return static_cast<E>(in.nextU32()); }
+};
+// An output's active type: a number the type does not know is counted on the log's
+// demultiplexer and kept as it is, so that a newer peer's value passes through unchanged.
+template <>
+struct Codec<Fru::ActiveType> {
+  static constexpr Form form{false, 4};
+  static void write(Out& out, Fru::ActiveType v) { out.bigEndianIs(static_cast<uint32_t>(v), 4); }
+  static Fru::ActiveType read(In& in) {
+    uint32_t const raw = in.nextU32();
+    Kiv::Expect scope(12);
+    try {
+      return Fru::ActiveTypeInstance(raw);
+    } catch (Kiv::RangeException const&) {
+      if (Kiv::NboAttrLog::Demuxer* d = Kiv::demuxFor(Ptr<In>(&in))) {
+        d->unknownEnumsInc(1);
+      } else {
+        in.unknownEnumsInc(1);
+      }
+      return static_cast<Fru::ActiveType>(raw);
+    }
+  }
 };
 template <>
 struct Codec<ReloadCause::ExtResetReason> {

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/ReloadCause.h"
@@ -60,6 +61,17 @@ class ExtResetCauseConfig : public Kiv::Entity {
     return std::make_tuple(Kiv::ctorParam<&ExtResetCauseConfig::regOffset>("regOffset"));
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<ExtResetCauseConfig>(
+        "Hardware::Mox::ExtResetCauseConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&ExtResetCauseConfig::regOffset>(kRegOffset, "regOffset"),
+        Kiv::map<&ExtResetCauseConfig::reasons_, &ExtResetCauseConfig::reasonsIs>(kReasons, "reasons")
+            .withDefinition(Kiv::Definition::kScopeNoArgs)
+            .withKeyAttr("causeId")
+            .withFlags({0x01a20143, 0x01000400, 0}));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware::Mox {
@@ -28,6 +29,11 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
   void rateIs(Kiv::Seconds const& rate) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, rate, kRate); }
 
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&FlashRate::offset>("offset")); }
+  static constexpr auto kivDescription() {
+    return Kiv::describe<FlashRate>("Hardware::Mox::FlashRate", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                    Kiv::ctorParam<&FlashRate::offset>(kOffset, "offset"),
+                                    Kiv::settable<&FlashRate::rate, &FlashRate::rateIs>(kRate, "rate"), Kiv::keyRow());
+  }
   Kiv::Name const& kivKey() const { return kivName(); }
 
   static Kiv::KivType const* _fwkType();

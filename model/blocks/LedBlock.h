@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Led.h"
@@ -47,6 +48,16 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
   }
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<LedBlock>(
+        "Hardware::Mox::LedBlock", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&LedBlock::offset>(kOffset, "offset"),
+        Kiv::ctorSettable<&LedBlock::ledConfig, &LedBlock::ledConfigIs>(kLedConfig, "ledConfig"),
+        Kiv::settable<&LedBlock::blueLedOffset, &LedBlock::blueLedOffsetIs>(kBlueLedOffset, "blueLedOffset"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

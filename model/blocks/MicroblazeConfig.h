@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -32,6 +33,15 @@ class MicroblazeConfig : public Kiv::Entity {
                            Kiv::ctorParam<&MicroblazeConfig::dmemOffset>("dmemOffset"));
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MicroblazeConfig>(
+        "Hardware::Mox::MicroblazeConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&MicroblazeConfig::controlBitOffset>(kControlBitOffset, "controlBitOffset"),
+        Kiv::ctorParam<&MicroblazeConfig::imemOffset>(kImemOffset, "imemOffset"),
+        Kiv::ctorParam<&MicroblazeConfig::dmemOffset>(kDmemOffset, "dmemOffset"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "hardware/RegisterGpo.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -35,6 +36,14 @@ class ModeControlBlock : public Kiv::Entity {
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<ModeControlBlock>(
+        "Hardware::Mox::ModeControlBlock", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&ModeControlBlock::driveResetsGpo, &ModeControlBlock::driveResetsGpoIs>(kDriveResetsGpo, "driveResetsGpo"),
+        Kiv::settable<&ModeControlBlock::portLogicQsfpGpo, &ModeControlBlock::portLogicQsfpGpoIs>(kPortLogicQsfpGpo, "portLogicQsfpGpo"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Temperature.h"
@@ -45,6 +46,17 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
   }
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MoxTempSensorConfig>(
+        "Hardware::Mox::MoxTempSensorConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&MoxTempSensorConfig::regOffset>(kRegOffset, "regOffset"),
+        Kiv::ctorParam<&MoxTempSensorConfig::tempSensorEnvConfig>(kTempSensorEnvConfig, "tempSensorEnvConfig"),
+        Kiv::settable<&MoxTempSensorConfig::offset, &MoxTempSensorConfig::offsetIs>(kOffset, "offset"),
+        Kiv::staticConstant<&MoxTempSensorConfig::defaultOffset>(kDefaultOffset, "defaultOffset"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -7,6 +7,7 @@
 
 #include "model/ValueTypes.h"
 #include "platform/fru/Ham.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -44,6 +45,17 @@ class SystemReset : public Kiv::Entity {
                            Kiv::ctorParam<&SystemReset::resetType>("resetType"));
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<SystemReset>(
+        "Hardware::Mox::SystemReset", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::nestedType<ResetType>(),
+        Kiv::ctorParam<&SystemReset::ham>(kHam, "ham"),
+        Kiv::ctorParam<&SystemReset::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&SystemReset::resetType>(kResetType, "resetType"),
+        Kiv::action<&SystemReset::resetIs>(kReset, "reset"));
+  }
   static Kiv::KivType const* _fwkType();
   // The type object of ResetType.
   static Kiv::KivType const* _fwkType_ResetType();

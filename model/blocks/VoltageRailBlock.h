@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -52,6 +53,18 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<VoltageRailBlock>(
+        "Hardware::Mox::VoltageRailBlock", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&VoltageRailBlock::description, &VoltageRailBlock::descriptionIs>(kDescription, "description"),
+        Kiv::settable<&VoltageRailBlock::regOffset, &VoltageRailBlock::regOffsetIs>(kRegOffset, "regOffset"),
+        Kiv::settable<&VoltageRailBlock::controlBitOffset, &VoltageRailBlock::controlBitOffsetIs>(kControlBitOffset, "controlBitOffset"),
+        Kiv::settable<&VoltageRailBlock::voltageMarginBitOffset, &VoltageRailBlock::voltageMarginBitOffsetIs>(kVoltageMarginBitOffset, "voltageMarginBitOffset"),
+        Kiv::settable<&VoltageRailBlock::voltageMarginValue, &VoltageRailBlock::voltageMarginValueIs>(kVoltageMarginValue, "voltageMarginValue"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

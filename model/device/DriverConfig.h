@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "model/ValueTypes.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -216,6 +217,36 @@ class DriverConfig : public Kiv::Entity {
         Kiv::ctorParam<&DriverConfig::nmiGpioBit>("nmiGpioBit"));
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<DriverConfig>(
+        "Hardware::Mox::DriverConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&DriverConfig::interruptIrqConfigured>(kInterruptIrqConfigured, "interruptIrqConfigured"),
+        Kiv::ctorParam<&DriverConfig::interruptIrq>(kInterruptIrq, "interruptIrq"),
+        Kiv::map<&DriverConfig::interruptBlockOffset_>(kInterruptBlockOffset, "interruptBlockOffset"),
+        Kiv::map<&DriverConfig::interruptMaskWatchdog_>(kInterruptMaskWatchdog, "interruptMaskWatchdog"),
+        Kiv::map<&DriverConfig::interruptMask_>(kInterruptMask, "interruptMask"),
+        Kiv::map<&DriverConfig::acLossInterruptMask_>(kAcLossInterruptMask, "acLossInterruptMask"),
+        Kiv::ctorParam<&DriverConfig::crcErrorInterruptConfigured>(kCrcErrorInterruptConfigured, "crcErrorInterruptConfigured"),
+        Kiv::ctorParam<&DriverConfig::crcErrorInterruptIrq>(kCrcErrorInterruptIrq, "crcErrorInterruptIrq"),
+        Kiv::ctorParam<&DriverConfig::crcErrorInterruptPanic>(kCrcErrorInterruptPanic, "crcErrorInterruptPanic"),
+        Kiv::ctorParam<&DriverConfig::ptpOffsetsConfigured>(kPtpOffsetsConfigured, "ptpOffsetsConfigured"),
+        Kiv::ctorParam<&DriverConfig::ptpHighOffset>(kPtpHighOffset, "ptpHighOffset"),
+        Kiv::ctorParam<&DriverConfig::ptpLowOffset>(kPtpLowOffset, "ptpLowOffset"),
+        Kiv::ctorParam<&DriverConfig::msiConfigured>(kMsiConfigured, "msiConfigured"),
+        Kiv::ctorParam<&DriverConfig::msiRearmOffset>(kMsiRearmOffset, "msiRearmOffset"),
+        Kiv::ctorParam<&DriverConfig::setIntrPoll>(kSetIntrPoll, "setIntrPoll"),
+        Kiv::ctorParam<&DriverConfig::watchdogConfigured>(kWatchdogConfigured, "watchdogConfigured"),
+        Kiv::ctorParam<&DriverConfig::watchdogBlockOffset>(kWatchdogBlockOffset, "watchdogBlockOffset"),
+        Kiv::settable<&DriverConfig::toldmaConfigured, &DriverConfig::toldmaConfiguredIs>(kToldmaConfigured, "toldmaConfigured"),
+        Kiv::settable<&DriverConfig::toldmaBlockOffset, &DriverConfig::toldmaBlockOffsetIs>(kToldmaBlockOffset, "toldmaBlockOffset"),
+        Kiv::settable<&DriverConfig::toldmaTxInterruptBit, &DriverConfig::toldmaTxInterruptBitIs>(kToldmaTxInterruptBit, "toldmaTxInterruptBit"),
+        Kiv::settable<&DriverConfig::toldmaRxInterruptBit, &DriverConfig::toldmaRxInterruptBitIs>(kToldmaRxInterruptBit, "toldmaRxInterruptBit"),
+        Kiv::ctorParam<&DriverConfig::nmiHandlerConfigured>(kNmiHandlerConfigured, "nmiHandlerConfigured"),
+        Kiv::ctorParam<&DriverConfig::nmiHandlerType>(kNmiHandlerType, "nmiHandlerType"),
+        Kiv::ctorParam<&DriverConfig::nmiGpioBit>(kNmiGpioBit, "nmiGpioBit"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -22,6 +22,7 @@
 #include "model/status/MoxStatus.h"
 #include "platform/fru/PciHam.h"
 #include "platform/neighbours/FpgaProgrammer.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -507,6 +508,45 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&MoxConfig::status>("status")); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MoxConfig>(
+        "Hardware::Mox::MoxConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::singleChild<&MoxConfig::ham_>(kHam, "ham"),
+        Kiv::collection<&MoxConfig::localBusHam_>(kLocalBusHam, "localBusHam"),
+        Kiv::ctorParam<&MoxConfig::status>(kStatus, "status"),
+        Kiv::collection<&MoxConfig::setClearGpo_>(kSetClearGpo, "setClearGpo"),
+        Kiv::collection<&MoxConfig::registerGpo_>(kRegisterGpo, "registerGpo"),
+        Kiv::collection<&MoxConfig::interruptBlockBit_>(kInterruptBlockBit, "interruptBlockBit"),
+        Kiv::collection<&MoxConfig::ledBlock_>(kLedBlock, "ledBlock"),
+        Kiv::collection<&MoxConfig::flashRate_>(kFlashRate, "flashRate"),
+        Kiv::collection<&MoxConfig::tempSensor_>(kTempSensor, "tempSensor"),
+        Kiv::collection<&MoxConfig::fpgaProgrammer_>(kFpgaProgrammer, "fpgaProgrammer"),
+        Kiv::collection<&MoxConfig::userFpgaConfig_>(kUserFpgaConfig, "userFpgaConfig"),
+        Kiv::collection<&MoxConfig::sfpPlusConfig_>(kSfpPlusConfig, "sfpPlusConfig"),
+        Kiv::collection<&MoxConfig::qsfpPlusConfig_>(kQsfpPlusConfig, "qsfpPlusConfig"),
+        Kiv::collection<&MoxConfig::mboConfig_>(kMboConfig, "mboConfig"),
+        Kiv::collection<&MoxConfig::cfp2Config_>(kCfp2Config, "cfp2Config"),
+        Kiv::singleChild<&MoxConfig::modeControlBlock_>(kModeControlBlock, "modeControlBlock"),
+        Kiv::collection<&MoxConfig::voltageRailBlock_>(kVoltageRailBlock, "voltageRailBlock"),
+        Kiv::settable<&MoxConfig::revisionRegisterOffset, &MoxConfig::revisionRegisterOffsetIs>(kRevisionRegisterOffset, "revisionRegisterOffset"),
+        Kiv::settable<&MoxConfig::phyTxEnableOffset, &MoxConfig::phyTxEnableOffsetIs>(kPhyTxEnableOffset, "phyTxEnableOffset"),
+        Kiv::settable<&MoxConfig::scratchRegisterOffset, &MoxConfig::scratchRegisterOffsetIs>(kScratchRegisterOffset, "scratchRegisterOffset"),
+        Kiv::settable<&MoxConfig::testFeaturesRegisterOffset, &MoxConfig::testFeaturesRegisterOffsetIs>(kTestFeaturesRegisterOffset, "testFeaturesRegisterOffset"),
+        Kiv::settable<&MoxConfig::moduleTypeRegisterOffset, &MoxConfig::moduleTypeRegisterOffsetIs>(kModuleTypeRegisterOffset, "moduleTypeRegisterOffset"),
+        Kiv::settable<&MoxConfig::dmaApertureRegisterOffset, &MoxConfig::dmaApertureRegisterOffsetIs>(kDmaApertureRegisterOffset, "dmaApertureRegisterOffset"),
+        Kiv::settable<&MoxConfig::peluErrorRegisterOffset, &MoxConfig::peluErrorRegisterOffsetIs>(kPeluErrorRegisterOffset, "peluErrorRegisterOffset"),
+        Kiv::singleChild<&MoxConfig::microblazeBlock_>(kMicroblazeBlock, "microblazeBlock"),
+        Kiv::singleChild<&MoxConfig::driverConfig_>(kDriverConfig, "driverConfig"),
+        Kiv::singleChild<&MoxConfig::systemSoftReset_>(kSystemSoftReset, "systemSoftReset"),
+        Kiv::singleChild<&MoxConfig::systemHardReset_>(kSystemHardReset, "systemHardReset"),
+        Kiv::settable<&MoxConfig::resetCauseRegisterOffset, &MoxConfig::resetCauseRegisterOffsetIs>(kResetCauseRegisterOffset, "resetCauseRegisterOffset"),
+        Kiv::singleChild<&MoxConfig::extResetCauseConfig_>(kExtResetCauseConfig, "extResetCauseConfig"),
+        Kiv::collection<&MoxConfig::satelliteHam_>(kSatelliteHam, "satelliteHam"),
+        Kiv::settable<&MoxConfig::configReady, &MoxConfig::configReadyIs>(kConfigReady, "configReady"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

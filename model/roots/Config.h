@@ -5,6 +5,7 @@
 
 #include "model/device/MoxConfig.h"
 #include "model/status/MoxStatus.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -51,6 +52,13 @@ class Config : public Kiv::Entity {
   void moxConfigNotify(Kiv::Name const& name) const { moxConfig_.notify(*this, name); }
   MoxConfigIterator moxConfigIter() const { return moxConfig_.begin(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Config>(
+        "Hardware::Mox::Config", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::collection<&Config::moxConfig_>(kMoxConfig, "moxConfig"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/status/MoxStatus.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -45,6 +46,13 @@ class Status : public Kiv::Entity {
   void moxStatusNotify(Kiv::Name const& name) const { moxStatus_.notify(*this, name); }
   MoxStatusIterator moxStatusIter() const { return moxStatus_.begin(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Status>(
+        "Hardware::Mox::Status", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::collection<&Status::moxStatus_>(kMoxStatus, "moxStatus"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

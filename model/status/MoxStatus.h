@@ -8,6 +8,7 @@
 
 #include "model/ValueTypes.h"
 #include "model/status/StatusLeaves.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/FpgaProgrammer.h"
@@ -121,7 +122,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   void resetCauseIs(ResetCause v) { Kiv::setAttribute<&NotifieeConst::onResetCause>(*this, resetCause_, v, kResetCause); }
   // Tells the reactors of a change made to bits of the stored word in place; counts no change.
   void resetCauseDoEmbeddedWriteConstraints() const {
-    Kiv::notifyHandler<NotifieeConst>(*this, kResetCause, &NotifieeConst::onResetCause);
+    Kiv::notifyChange<NotifieeConst>(*this, kResetCause, nullptr, [](NotifieeConst& r) { r.onResetCause(); });
   }
   uint32_t extResetCause() const { return kivAccessCountInc(), extResetCause_; }
   void extResetCauseIs(uint32_t v) {
@@ -228,6 +229,33 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MoxStatus>(
+        "Hardware::Mox::MoxStatus", &Kiv::Entity::_fwkType,
+        Kiv::nestedType<ResetCause>(),
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&MoxStatus::hardwareMajorRev, &MoxStatus::hardwareMajorRevIs>(kHardwareMajorRev, "hardwareMajorRev"),
+        Kiv::settable<&MoxStatus::firmwareRev, &MoxStatus::firmwareRevIs>(kFirmwareRev, "firmwareRev"),
+        Kiv::settable<&MoxStatus::resetCause, &MoxStatus::resetCauseIs>(kResetCause, "resetCause"),
+        Kiv::plain(kSoft, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
+        Kiv::plain(kWatchdog, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
+        Kiv::plain(kPower, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
+        Kiv::settable<&MoxStatus::extResetCause, &MoxStatus::extResetCauseIs>(kExtResetCause, "extResetCause"),
+        Kiv::settable<&MoxStatus::initErrorCode, &MoxStatus::initErrorCodeIs>(kInitErrorCode, "initErrorCode"),
+        Kiv::collection<&MoxStatus::fpgaProgrammer_>(kFpgaProgrammer, "fpgaProgrammer"),
+        Kiv::collection<&MoxStatus::sfpPlusStatus_>(kSfpPlusStatus, "sfpPlusStatus"),
+        Kiv::map<&MoxStatus::tempSensorEnvStatus_>(kTempSensorEnvStatus, "tempSensorEnvStatus")
+            .withDefinition(Kiv::Definition::kScopeNoArgs)
+            .withKeyAttr("name")
+            .withFlags({0x09a20143, 0x01000400, 0}),
+        Kiv::collection<&MoxStatus::qsfpPlusStatus_>(kQsfpPlusStatus, "qsfpPlusStatus"),
+        Kiv::collection<&MoxStatus::mboStatus_>(kMboStatus, "mboStatus"),
+        Kiv::collection<&MoxStatus::cfp2Status_>(kCfp2Status, "cfp2Status"),
+        Kiv::collection<&MoxStatus::userFpgaStatus_>(kUserFpgaStatus, "userFpgaStatus"),
+        Kiv::settable<&MoxStatus::nmiDisabled, &MoxStatus::nmiDisabledIs>(kNmiDisabled, "nmiDisabled"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

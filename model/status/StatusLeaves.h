@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "platform/kiv/Table.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/XcvrController.h"
@@ -36,6 +38,15 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<UserFpgaStatus>(
+        "Hardware::Mox::UserFpgaStatus", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&UserFpgaStatus::revision, &UserFpgaStatus::revisionIs>(kRevision, "revision"),
+        Kiv::settable<&UserFpgaStatus::valid, &UserFpgaStatus::validIs>(kValid, "valid"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -69,6 +80,13 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   Kiv::Name const& kivKey() const { return kivName(); }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Leaf>(Leaf::kivTypeName, &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                               Kiv::settable<&XcvrStatusLeaf::controllerStatus, &XcvrStatusLeaf::controllerStatusIs>(
+                                   kControllerStatus, "controllerStatus"),
+                               Kiv::keyRow());
+  }
 
   Kiv::KivType const* fwkType() const override { return Leaf::_fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -85,6 +103,7 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
 class SfpPlusStatus : public XcvrStatusLeaf<SfpPlusStatus, Hardware::XcvrController::SfpPlusControllerStatus> {
  public:
   using XcvrStatusLeaf::XcvrStatusLeaf;
+  static constexpr char const* kivTypeName = "Hardware::Mox::SfpPlusStatus";
   class _Type;
   static Kiv::KivType const* _fwkType();
 };
@@ -92,6 +111,7 @@ class SfpPlusStatus : public XcvrStatusLeaf<SfpPlusStatus, Hardware::XcvrControl
 class QsfpPlusStatus : public XcvrStatusLeaf<QsfpPlusStatus, Hardware::XcvrController::QsfpPlusControllerStatus> {
  public:
   using XcvrStatusLeaf::XcvrStatusLeaf;
+  static constexpr char const* kivTypeName = "Hardware::Mox::QsfpPlusStatus";
   class _Type;
   static Kiv::KivType const* _fwkType();
 };
@@ -99,6 +119,7 @@ class QsfpPlusStatus : public XcvrStatusLeaf<QsfpPlusStatus, Hardware::XcvrContr
 class MboStatus : public XcvrStatusLeaf<MboStatus, Hardware::XcvrController::MboControllerStatus> {
  public:
   using XcvrStatusLeaf::XcvrStatusLeaf;
+  static constexpr char const* kivTypeName = "Hardware::Mox::MboStatus";
   class _Type;
   static Kiv::KivType const* _fwkType();
 };
@@ -106,6 +127,7 @@ class MboStatus : public XcvrStatusLeaf<MboStatus, Hardware::XcvrController::Mbo
 class Cfp2Status : public XcvrStatusLeaf<Cfp2Status, Hardware::XcvrController::Cfp2ControllerStatus> {
  public:
   using XcvrStatusLeaf::XcvrStatusLeaf;
+  static constexpr char const* kivTypeName = "Hardware::Mox::Cfp2Status";
   class _Type;
   static Kiv::KivType const* _fwkType();
 };

@@ -9,6 +9,7 @@
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -33,6 +34,13 @@ class UserFpgaError : public Kiv::Entity {
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<UserFpgaError>(
+        "Hardware::Mox::UserFpgaError", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&UserFpgaError::errorReset, &UserFpgaError::errorResetIs>(kErrorReset, "errorReset"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -148,6 +156,21 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
   }
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<UserFpgaConfig>(
+        "Hardware::Mox::UserFpgaConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&UserFpgaConfig::revisionRegOffset>(kRevisionRegOffset, "revisionRegOffset"),
+        Kiv::ctorParam<&UserFpgaConfig::scratchRegOffset>(kScratchRegOffset, "scratchRegOffset"),
+        Kiv::ctorParam<&UserFpgaConfig::pollInterval>(kPollInterval, "pollInterval"),
+        Kiv::singleChild<&UserFpgaConfig::errorBlock_>(kErrorBlock, "errorBlock"),
+        Kiv::singleChild<&UserFpgaConfig::programmingBlock_>(kProgrammingBlock, "programmingBlock"),
+        Kiv::singleChild<&UserFpgaConfig::statusBlock_>(kStatusBlock, "statusBlock"),
+        Kiv::map<&UserFpgaConfig::resetGpo_>(kResetGpo, "resetGpo"),
+        Kiv::settable<&UserFpgaConfig::pcieAccessGpo, &UserFpgaConfig::pcieAccessGpoIs>(kPcieAccessGpo, "pcieAccessGpo"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

@@ -16,6 +16,7 @@
 #include "hardware/InterruptBlockBit.h"
 #include "hardware/RegisterGpo.h"
 #include "platform/fru/Gpo.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Mdio.h"
@@ -51,6 +52,15 @@ class MoxXcvrConfig : public Kiv::Entity {
 
   static constexpr auto kivCtorParams() {
     return std::make_tuple(Kiv::ctorParam<&MoxXcvrConfig::offset>("offset"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MoxXcvrConfig>(
+        "Hardware::Mox::MoxXcvrConfig", &Kiv::Entity::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&MoxXcvrConfig::offset>(kOffset, "offset"),
+        Kiv::settable<&MoxXcvrConfig::interruptBlockBit, &MoxXcvrConfig::interruptBlockBitIs>(kInterruptBlockBit, "interruptBlockBit").withFlags({0x08222143, 0x01000400, 0x2}),
+        Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable, "portLogicEnable").withFlags({0x08222143, 0x01000400, 0x2}));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -102,6 +112,14 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
 
   SfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<SfpPlusConfig>(
+        "Hardware::Mox::SfpPlusConfig", &MoxXcvrConfig::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&SfpPlusConfig::controllerConfig, &SfpPlusConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
 
  protected:
@@ -119,6 +137,14 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
 
   QsfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<QsfpPlusConfig>(
+        "Hardware::Mox::QsfpPlusConfig", &MoxXcvrConfig::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&QsfpPlusConfig::controllerConfig, &QsfpPlusConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
 
  protected:
@@ -144,6 +170,15 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
 
   static constexpr auto kivCtorParams() {
     return std::make_tuple(Kiv::ctorParam<&MboConfig::offset>("offset"), Kiv::ctorParam<&MboConfig::reset>("reset"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<MboConfig>(
+        "Hardware::Mox::MboConfig", &MoxXcvrConfig::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::ctorParam<&MboConfig::reset>(kReset, "reset"),
+        Kiv::settable<&MboConfig::controllerConfig, &MboConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 
@@ -193,6 +228,15 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   }
   Kiv::Ptr<MoxMdio::AhamDesc> mdioAhamDescDel() { return mdioAhamDesc_.del(*this); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Cfp2Config>(
+        "Hardware::Mox::Cfp2Config", &MoxXcvrConfig::_fwkType,
+        Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&Cfp2Config::controllerConfig, &Cfp2Config::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        Kiv::singleChild<&Cfp2Config::mdioAhamDesc_>(kMdioAhamDesc, "mdioAhamDesc"),
+        Kiv::keyRow());
+  }
   static Kiv::KivType const* _fwkType();
 
  protected:

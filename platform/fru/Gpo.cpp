@@ -24,6 +24,14 @@ Kiv::String8 stringValue(ActiveType v) {
 
 Kiv::String8 valueToStrep(ActiveType const& v) { return "'" + stringValue(v) + "'"; }
 
+Kiv::KivType const* _fwkType_ActiveType() {
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Fru::ActiveType", {{0, "activeHigh", AttrKind::kConstant},
+                                                          {1, "activeLow", AttrKind::kConstant}}),
+                     &Kiv::codecOf<ActiveType>);
+  return type;
+}
+
 Kiv::Ptr<GpoImpl> Gpo::impl() const { return kivAccessCountInc(), impl_; }
 
 void Gpo::assertedIs(bool asserted) {

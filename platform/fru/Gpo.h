@@ -2,6 +2,7 @@
 // implementation that drives and reads it.
 #pragma once
 
+#include "platform/kiv/Table.h"
 #include "platform/fru/Ham.h"
 
 namespace Fru {
@@ -13,6 +14,19 @@ constexpr ActiveType activeLow() { return ActiveType::activeLow; }
 ActiveType ActiveTypeInstance(uint32_t v);
 Kiv::String8 stringValue(ActiveType v);
 Kiv::String8 valueToStrep(ActiveType const& v);
+Kiv::KivType const* _fwkType_ActiveType();
+
+inline constexpr Kiv::EnumEntry kActiveTypeEnumerators[] = {{0, "activeHigh"}, {1, "activeLow"}};
+inline constexpr Kiv::EnumTable kActiveTypeEnum{"Fru::ActiveType", kActiveTypeEnumerators};
+
+}  // namespace Fru
+
+template <>
+struct Kiv::ValueTraits<Fru::ActiveType> : Kiv::EnumValueTraits<Fru::ActiveType, Fru::kActiveTypeEnum> {
+  static constexpr KivType const* (*type)() = &Fru::_fwkType_ActiveType;
+};
+
+namespace Fru {
 
 class GpoImpl;
 
@@ -42,6 +56,9 @@ class Gpo : public Kiv::Entity, public Kiv::HashLink {
   Kiv::Ptr<GpoImpl> impl() const;
 
   Kiv::Name const& kivKey() const { return kivName(); }
+  // The attributes in registration order (platform/kiv/Table.h), defined below GpoImpl.
+  static constexpr auto kivDescription();
+
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -90,6 +107,17 @@ class GpoImpl : public Kiv::Entity {
     Kiv::setAttribute<&NotifieeConst::onHardwarePresent>(*this, hardwarePresent_, b, kHardwarePresent);
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<GpoImpl>(
+        "Fru::GpoImpl", &Kiv::Entity::_fwkType,
+        Kiv::settable<&GpoImpl::activeType, &GpoImpl::activeTypeIs>(kActiveType, "activeType"),
+        Kiv::procedure<void*>(kDoSet, "doSet"),
+        Kiv::procedure<void*>(kDoClear, "doClear"),
+        Kiv::settable<&GpoImpl::lastReadState, &GpoImpl::lastReadStateIs>(kLastReadState, "lastReadState"),
+        Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
+        Kiv::procedure<void*>(kDoRead, "doRead"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -103,4 +131,12 @@ class GpoImpl : public Kiv::Entity {
   bool hardwarePresent_ = false;
 };
 
+constexpr auto Gpo::kivDescription() {
+  return Kiv::describe<Gpo>(
+      "Fru::Gpo", &Kiv::Entity::_fwkType,
+      Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
+      Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
+      Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
+      Kiv::procedure<void*>(kDoMakeImpl, "doMakeImpl"));
+}
 }  // namespace Fru

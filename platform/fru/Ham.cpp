@@ -30,11 +30,11 @@ Kiv::String8 stringValue(HamType v) {
 Kiv::String8 valueToStrep(HamType const& v) { return "'" + stringValue(v) + "'"; }
 
 Kiv::KivType const* _fwkType_HamType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::HamType", {
+  static Kiv::KivType const* const type = Kiv::withCodec(new Kiv::KivType("Fru::HamType", {
                                                                                {0, "plain", AttrKind::kConstant},
                                                                                {1, "pci", AttrKind::kConstant},
                                                                                {2, "satellite", AttrKind::kConstant},
-                                                                           });
+                                                                           }), &Kiv::codecOf<HamType>);
   return type;
 }
 

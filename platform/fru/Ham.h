@@ -18,6 +18,8 @@
 
 #include "platform/fru/RegisterBackend.h"
 #include "platform/kiv/FileDescriptor.h"
+#include "platform/kiv/Codec.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -30,6 +32,18 @@ HamType HamTypeInstance(uint32_t v);
 Kiv::String8 stringValue(HamType v);
 Kiv::String8 valueToStrep(HamType const& v);
 Kiv::KivType const* _fwkType_HamType();
+
+inline constexpr Kiv::EnumEntry kHamTypeEnumerators[] = {{0, "plain"}, {1, "pci"}, {2, "satellite"}};
+inline constexpr Kiv::EnumTable kHamTypeEnum{"Fru::HamType", kHamTypeEnumerators};
+
+}  // namespace Fru
+
+template <>
+struct Kiv::ValueTraits<Fru::HamType> : Kiv::EnumValueTraits<Fru::HamType, Fru::kHamTypeEnum> {
+  static constexpr KivType const* (*type)() = &Fru::_fwkType_HamType;
+};
+
+namespace Fru {
 
 class HamImpl : public Kiv::Entity {
  public:
@@ -83,6 +97,16 @@ class HamImpl : public Kiv::Entity {
   // says why (ENOENT or ENODEV while the device is not there yet).
   virtual void openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd);
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<HamImpl>(
+        "Fru::HamImpl", &Kiv::Entity::_fwkType,
+        Kiv::ctorParam<&HamImpl::kind>(kKind, "kind"),
+        Kiv::ctorParam<&HamImpl::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&HamImpl::size>(kSize, "size"),
+        Kiv::ctorParam<&HamImpl::filename>(kFilename, "filename"),
+        Kiv::settable<&HamImpl::hardwarePresent, &HamImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
@@ -138,6 +162,17 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
     return std::make_tuple(Kiv::ctorParam<&Ham::kind>("kind"), Kiv::ctorParam<&Ham::base>("base"),
                            Kiv::ctorParam<&Ham::offset>("offset"), Kiv::ctorParam<&Ham::size>("size"),
                            Kiv::ctorParam<&Ham::filename>("filename"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<Ham>(
+        "Fru::Ham", &Kiv::Entity::_fwkType,
+        Kiv::ctorParam<&Ham::kind>(kKind, "kind"),
+        Kiv::ctorParam<&Ham::base>(kBase, "base"),
+        Kiv::ctorParam<&Ham::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&Ham::size>(kSize, "size"),
+        Kiv::ctorParam<&Ham::filename>(kFilename, "filename"),
+        Kiv::settable<&Ham::hamImpl, &Ham::hamImplIs>(kHamImpl, "hamImpl"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -31,7 +31,7 @@ void IntCtrl::implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const {
   impl_ = impl;
   auto* self = const_cast<IntCtrl*>(this);
   self->kivChangeCountInc();
-  Kiv::notifyHandler<NotifieeConst>(*this, kImpl, &NotifieeConst::onImpl);
+  Kiv::notifyChange<NotifieeConst>(*this, kImpl, nullptr, [](NotifieeConst& r) { r.onImpl(); });
 }
 
 IntCtrl::~IntCtrl() = default;

@@ -5,6 +5,7 @@
 // bit hands back through implIs; the layer then masks, unmasks, clears, reads and waits through it.
 #pragma once
 
+#include "platform/kiv/Table.h"
 #include "platform/fru/Ham.h"
 
 namespace Fru {
@@ -38,6 +39,9 @@ class IntCtrl : public Kiv::Entity, public Kiv::HashLink {
   virtual void implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const;
 
   Kiv::Name const& kivKey() const { return kivName(); }
+  // The attributes in registration order (platform/kiv/Table.h), defined below IntCtrlImpl.
+  static constexpr auto kivDescription();
+
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -88,6 +92,19 @@ class IntCtrlImpl : public Kiv::Entity {
   }
   virtual void fileDescriptorDel() { fileDescriptor_.del(*this); }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<IntCtrlImpl>(
+        "Fru::IntCtrlImpl", &Kiv::Entity::_fwkType,
+        Kiv::procedure<void*>(kDoMask, "doMask"),
+        Kiv::procedure<void*>(kDoUnmask, "doUnmask"),
+        Kiv::procedure<void*>(kDoClear, "doClear"),
+        Kiv::procedure(kReadStatus, "readStatus", &Kiv::U1::_fwkType),
+        Kiv::procedure<void*>(kDoWait, "doWait"),
+        Kiv::procedure<void*>(kDoOpenFile, "doOpenFile"),
+        Kiv::settable<&IntCtrlImpl::hardwarePresent, &IntCtrlImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
+        Kiv::singleChild<&IntCtrlImpl::fileDescriptor_>(kFileDescriptor, "fileDescriptor"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -100,4 +117,13 @@ class IntCtrlImpl : public Kiv::Entity {
   Kiv::SingleChild<IntCtrlImpl, Kiv::FileDescriptor, kFileDescriptor, &NotifieeConst::onFileDescriptor> fileDescriptor_;
 };
 
+constexpr auto IntCtrl::kivDescription() {
+  return Kiv::describe<IntCtrl>(
+      "Fru::IntCtrl", &Kiv::Entity::_fwkType,
+      Kiv::action<&IntCtrl::maskedIs>(kMasked, "masked"),
+      Kiv::action<&IntCtrl::clearedIs>(kCleared, "cleared"),
+      Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl"),
+      Kiv::procedure<void*>(kDoWait, "doWait"),
+      Kiv::procedure<void*>(kDoMakeImpl, "doMakeImpl"));
+}
 }  // namespace Fru

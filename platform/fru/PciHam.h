@@ -2,6 +2,7 @@
 // Fru::SatelliteHam, a paged window that works through another HAM.
 #pragma once
 
+#include "platform/kiv/Table.h"
 #include <tuple>
 
 #include "platform/fru/Ham.h"
@@ -44,6 +45,16 @@ class PciHam : public Ham {
                            Kiv::ctorParam<&PciHam::address>("address"), Kiv::ctorParam<&PciHam::pciId>("pciId"),
                            Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>("terminateOnHardwareRemoval"));
   }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<PciHam>(
+        "Fru::PciHam", &Ham::_fwkType,
+        Kiv::ctorParam<&PciHam::deviceName>(kDeviceName, "deviceName"),
+        Kiv::ctorParam<&PciHam::pciDeviceStatusDirName>(kPciDeviceStatusDirName, "pciDeviceStatusDirName"),
+        Kiv::ctorParam<&PciHam::address>(kAddress, "address"),
+        Kiv::ctorParam<&PciHam::pciId>(kPciId, "pciId"),
+        Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>(kTerminateOnHardwareRemoval, "terminateOnHardwareRemoval"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
@@ -84,6 +95,15 @@ class SatelliteHam : public Ham {
                            Kiv::ctorParam<&SatelliteHam::pageOffsetReg>("pageOffsetReg"),
                            Kiv::ctorParam<&SatelliteHam::pageMask>("pageMask"),
                            Kiv::ctorParam<&SatelliteHam::underlyingHam>("underlyingHam"));
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<SatelliteHam>(
+        "Fru::SatelliteHam", &Ham::_fwkType,
+        Kiv::ctorParam<&SatelliteHam::pageReg>(kPageReg, "pageReg"),
+        Kiv::ctorParam<&SatelliteHam::pageOffsetReg>(kPageOffsetReg, "pageOffsetReg"),
+        Kiv::ctorParam<&SatelliteHam::pageMask>(kPageMask, "pageMask"),
+        Kiv::ctorParam<&SatelliteHam::underlyingHam>(kUnderlyingHam, "underlyingHam"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -7,6 +7,18 @@
 
 namespace Kiv::NboAttrLog {
 
+void Encoder::real(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  u64(bits);
+}
+
+void Encoder::string(std::string_view v) {
+  if (v.size() > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", v.size()));
+  u32(static_cast<uint32_t>(v.size()));
+  bytes_.insert(bytes_.end(), v.begin(), v.end());
+}
+
 void In::need(std::size_t n, char const* what) const {
   if (n > remaining()) {
     throwRangeException(format("attribute log record ends early: %s needs %zu bytes at offset %zu, %zu left", what, n,

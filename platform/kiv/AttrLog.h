@@ -1,5 +1,6 @@
-// The input side of the attribute log: Kiv::NboAttrLog::In reads typed values from the bytes of one
-// record, in network byte order, as ATTRLOG.md beside this file describes them.
+// The value layer of the attribute log: Kiv::NboAttrLog::In reads typed values from the bytes of one
+// record, and Kiv::NboAttrLog::Encoder appends them to a byte buffer, in network byte order, as
+// ATTRLOG.md beside this file describes them. Neither knows of headers or framing.
 //
 //   Kiv::Ptr<Kiv::NboAttrLog::In> in = new Kiv::NboAttrLog::In(bytes);
 //   in->entityIs(42, moxStatus);          // what entity id 42 on the log stands for
@@ -28,6 +29,38 @@ namespace Kiv {
 using EntityId = uint64_t;
 
 namespace NboAttrLog {
+
+// Appends values to a byte buffer it does not own, most significant byte first:
+//
+//   std::vector<uint8_t> bytes;
+//   Kiv::NboAttrLog::Encoder out(bytes);
+//   out.string("fr1");   // 00 00 00 03 66 72 31
+//   out.u32(0x10);       // 00 00 00 10
+class Encoder {
+ public:
+  explicit Encoder(std::vector<uint8_t>& bytes) noexcept : bytes_(bytes) {}
+
+  void u8(uint8_t v) { bytes_.push_back(v); }
+  void u16(uint16_t v) { bigEndian(v, 2); }
+  void u32(uint32_t v) { bigEndian(v, 4); }
+  void u64(uint64_t v) { bigEndian(v, 8); }
+  void boolean(bool v) { bytes_.push_back(v ? 1 : 0); }
+  // The IEEE 754 bits, as a u64.
+  void real(double v);
+  // A u32 length, then the bytes. Raises RangeException for a text longer than a u32 can say.
+  void string(std::string_view v);
+  // An entity by the id the log knows it under; 0 for null.
+  void entityId(EntityId id) { u64(id); }
+
+  std::vector<uint8_t>& bytes() const noexcept { return bytes_; }
+  std::size_t size() const noexcept { return bytes_.size(); }
+
+ private:
+  void bigEndian(uint64_t v, std::size_t n) {
+    for (std::size_t i = n; i > 0; --i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * (i - 1))));
+  }
+  std::vector<uint8_t>& bytes_;
+};
 
 class In : public PtrInterface {
  public:
@@ -70,6 +103,13 @@ class In : public PtrInterface {
   void entityDel(EntityId id) { entities_.erase(id); }
 
   std::size_t position() const { return position_; }
+  // Raises as a read would when fewer than n bytes are left, moving nothing.
+  void require(std::size_t n, char const* what) const { need(n, what); }
+  // Back to an earlier position: a reader of a value made of several fields that fails part way
+  // leaves the input where the value started.
+  void rewind(std::size_t to) {
+    if (to <= position_) position_ = to;
+  }
   std::size_t size() const { return bytes_.size(); }
   std::size_t remaining() const { return bytes_.size() - position_; }
 

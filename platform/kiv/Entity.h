@@ -75,6 +75,15 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   virtual void onNotificationException(AttributeId) {}
   virtual void onZeroReferences() {}
 
+  // The generic change hook. A reactor that hears every change (kivHearsEveryChangeIs(true): a
+  // stream adapter, a handle's adapter) is told of each change it hears through a typed handler a
+  // second time, right after that handler, as the attribute and a pointer to the key (of the key
+  // type its type's table gives; null for an attribute without a key). So one override reaches
+  // every attribute of every type; the typed handlers and their order are untouched.
+  virtual void onKivChange(AttributeId, void const* /*key*/) {}
+  bool kivHearsEveryChange() const { return hearsEveryChange_; }
+  void kivHearsEveryChangeIs(bool hears) { hearsEveryChange_ = hears; }
+
   // The notifier, or null. notifierIs hands it through kivNotifierOfType, which yields null for an
   // object the reactor cannot listen to.
   PtrInterface const* kivNotifier() const;
@@ -103,6 +112,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool weak_ = false;
   mutable bool registered_ = false;
   bool wasRegistered_ = false;
+  bool hearsEveryChange_ = false;
   mutable NotifieeConst* next_ = nullptr;
   NotifieeConst* attachedPrev_ = nullptr;
   NotifieeConst* attachedNext_ = nullptr;

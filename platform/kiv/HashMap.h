@@ -179,6 +179,17 @@ class HashMap {
   };
   using IteratorConst = Iterator;
 
+  // The first member in hash order, and the first one after the position (hash, serial) of a
+  // member, whether that member is still in the map or not; null at the end.
+  T* first() const noexcept {
+    HashLink* f = core_.first();
+    return f ? of(f) : nullptr;
+  }
+  T* after(uint32_t hash, uint64_t serial) const noexcept {
+    HashLink* n = core_.findNextG(hash, serial);
+    return n ? of(n) : nullptr;
+  }
+
   Iterator begin() const {
     HashLink* f = core_.first();
     return Iterator(this, f ? of(f) : nullptr);

@@ -26,12 +26,25 @@ namespace Kiv {
 // compile time so each reactor is reached by a plain virtual call:
 //
 //   void rateIs(Kiv::Seconds const& v) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, v, kRate); }
+// Runs the typed handler call(r) on every reactor, each followed by the generic change hook
+// (Entity.h) on the reactors that hear every change; key is null or points to the change's key.
+template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
+inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
+  notifyReactors<R, kCast>(e, id, [&](R& r) {
+    call(r);
+    if (r.kivHearsEveryChange()) r.onKivChange(id, key);
+  });
+}
+
 template <auto kHandler, ReactorCast kCast = ReactorCast::kDirect, class E, class T, class V>
 inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   if (field == value) return;
   field = value;
   e.kivChangeCountInc();
-  if (e.kivNotifieeCount() != 0) notifyHandlerOf<kHandler, kCast>(e, id);
+  if (e.kivNotifieeCount() != 0) {
+    using R = typename HandlerClass<decltype(kHandler)>::Type;
+    notifyChange<R, kCast>(e, id, nullptr, [](R& r) { (r.*kHandler)(); });
+  }
 }
 
 // Runs onZeroReferences() on every reactor; failures are reported with id 5.
@@ -220,7 +233,7 @@ class ChildCollection {
   }
   void notify(Parent const& p, Name const& name) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor, kCast>(p, kId, [&](Reactor& r) { (r.*kHandler)(name); });
+    notifyChange<Reactor, kCast>(p, kId, &name, [&](Reactor& r) { (r.*kHandler)(name); });
   }
 
   Iterator begin() const { return map_.begin(); }
@@ -294,7 +307,7 @@ class SingleChild {
   }
   void notify(Parent const& p) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor, kCast>(p, kId, [](Reactor& r) { (r.*kHandler)(); });
+    notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
   }
 
  private:
@@ -388,12 +401,13 @@ class ValueMap {
   }
   void notify(Parent const& p, Key const& key) const {
     if (p.kivNotifieeCount() == 0) return;
-    notifyReactors<Reactor, kCast>(p, kId, [&](Reactor& r) { (r.*kHandler)(key); });
+    notifyChange<Reactor, kCast>(p, kId, &key, [&](Reactor& r) { (r.*kHandler)(key); });
   }
 
   Iterator begin() const { return map_.begin(); }
   Iterator end() const { return map_.end(); }
   uint32_t size() const { return map_.size(); }
+  Map const& map() const { return map_; }
 
  private:
   Value removeMember(Parent& p, Member* m) {

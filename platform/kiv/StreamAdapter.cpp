@@ -24,9 +24,7 @@ void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
 
 StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
     : out_(out), context_(context), number_(n) {
-  // Wanting notifications is the reactor base's own bit: it lies outside the bits a parent hands
-  // to its children's adapters, which would otherwise never write.
-  kiv_bitSetIs(bits | kWantsNotifications);
+  kiv_bitSetIs(bits);
 }
 
 StreamAdapter::~StreamAdapter() = default;
@@ -63,8 +61,8 @@ bool StreamAdapter::prepareImmediateTransmission(AttributeId id, bool noRoom) {
       st->pendingAbortIs(id, true);
     }
   }
-  // The drain of this adapter's own flow-out sends what it finds.
-  if (flag(kDraining) || (!noRoom && !flag(kBacklog))) return true;
+  // While its drain runs, or with nothing waiting before it, a record may go now if it fits.
+  if (!noRoom && (flag(kDraining) || !flag(kBacklog))) return true;
   Ptr<NboAttrLog::FlowOut> st = d->createFlowOut(this, ConnectDesc(), false, kNoStart);
   if (st) st->attrIdIs(id);
   return false;

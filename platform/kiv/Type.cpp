@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/kiv/Codec.h"
 #include "platform/kiv/Text.h"
 
 namespace Kiv {
@@ -18,24 +19,6 @@ KivAttr::KivAttr(Name name, AttributeId id, KivType const* owner, KivType const*
       keyType_(keyType),
       flags_(flags),
       introspectionFlags_(introspectionFlags) {}
-
-AttrKind KivAttr::kind() const {
-  uint32_t const w0 = flags_.w0;
-  uint32_t const w1 = flags_.w1;
-  if (!(w0 & kReadable)) return AttrKind::kAction;
-  if (attrKind_ == kProcedureKind || (introspectionFlags_ & kProcedureKind)) return AttrKind::kProcedure;
-  if (attrKind_ == kSingleChildKind) return AttrKind::kSingleChild;
-  if (attrKind_ == kKeyedCollectionKind) return (w1 & kInstantiating) ? AttrKind::kCollection : AttrKind::kValueMap;
-  if (w0 & kKeyed) {
-    if (w1 & kInstantiating) return AttrKind::kCollection;
-    return (w0 & kEntityPointer) ? AttrKind::kReferenceMap : AttrKind::kValueMap;
-  }
-  if (w1 & kInstantiating) return AttrKind::kSingleChild;
-  if ((w1 & kConstantBit) || ((w1 & kFixed) && !(w0 & kCtorParam))) return AttrKind::kConstant;
-  if (w0 & kCtorParam) return (w0 & kSettableBit) ? AttrKind::kCtorSettable : AttrKind::kConstructor;
-  if (w1 & kLogged) return AttrKind::kSettable;
-  return AttrKind::kReadOnly;
-}
 
 KivAttr::AttrFlags KivAttr::flagsOf(AttrKind kind) {
   switch (kind) {
@@ -278,38 +261,47 @@ String8 Entity::attributeString(AttributeId id) const {
 
 namespace {
 
-KivType const* plainType(char const* name) { return new KivType(Name(name), nullptr, nullptr, {}); }
+KivType const* plainType(char const* name, ValueCodec const* codec = nullptr) {
+  KivType* t = new KivType(Name(name), nullptr, nullptr, {});
+  t->codecIs(codec);
+  return t;
+}
 
 }  // namespace
 
 template <>
 KivType const* Builtin<bool>::_fwkType() {
-  static KivType const* const t = plainType("bool");
+  static KivType const* const t = plainType("bool", &codecOf<bool>);
   return t;
 }
 template <>
 KivType const* Builtin<unsigned char>::_fwkType() {
-  static KivType const* const t = plainType("U8");
+  static KivType const* const t = plainType("U8", &codecOf<unsigned char>);
   return t;
 }
 template <>
 KivType const* Builtin<unsigned short>::_fwkType() {
-  static KivType const* const t = plainType("U16");
+  static KivType const* const t = plainType("U16", &codecOf<unsigned short>);
   return t;
 }
 template <>
 KivType const* Builtin<unsigned int>::_fwkType() {
-  static KivType const* const t = plainType("U32");
+  static KivType const* const t = plainType("U32", &codecOf<unsigned int>);
   return t;
 }
 template <>
 KivType const* Builtin<unsigned long long>::_fwkType() {
-  static KivType const* const t = plainType("U64");
+  static KivType const* const t = plainType("U64", &codecOf<unsigned long long>);
+  return t;
+}
+template <>
+KivType const* Builtin<int>::_fwkType() {
+  static KivType const* const t = plainType("I32", &codecOf<int>);
   return t;
 }
 template <>
 KivType const* Builtin<double>::_fwkType() {
-  static KivType const* const t = plainType("double");
+  static KivType const* const t = plainType("double", &codecOf<double>);
   return t;
 }
 template <>
@@ -323,12 +315,12 @@ KivType const* Builtin<String8>::_fwkType() {
 }
 
 KivType const* String8::_fwkType() {
-  static KivType const* const t = plainType("Kiv::String");
+  static KivType const* const t = plainType("Kiv::String", &codecOf<String8>);
   return t;
 }
 
 KivType const* Name::_fwkType() {
-  static KivType const* const t = plainType("Kiv::Name");
+  static KivType const* const t = plainType("Kiv::Name", &codecOf<Name>);
   return t;
 }
 

@@ -29,6 +29,7 @@
 namespace Kiv {
 
 class Dir;
+struct ValueCodec;
 namespace NboAttrLog {
 class In;
 }
@@ -116,7 +117,26 @@ class KivAttr : public PtrInterface {
   bool keyOption() const { return keyOption_; }
   uint32_t attrKind() const { return attrKind_; }
   // What the flags and the kind say the attribute is.
-  AttrKind kind() const;
+  AttrKind kind() const { return kindOf(flags_, introspectionFlags_, attrKind_); }
+  // The same for any flag words, introspection flags and attrKind value.
+  static constexpr AttrKind kindOf(AttrFlags const& flags, KivAttrIntrospectionFlags introspection,
+                                   uint32_t attrKind) {
+    uint32_t const w0 = flags.w0;
+    uint32_t const w1 = flags.w1;
+    if (!(w0 & kReadable)) return AttrKind::kAction;
+    if (attrKind == kProcedureKind || (introspection & kProcedureKind)) return AttrKind::kProcedure;
+    if (attrKind == kSingleChildKind) return AttrKind::kSingleChild;
+    if (attrKind == kKeyedCollectionKind || (w0 & kKeyed)) {
+      // Members made by the owner are a collection; held references a reference map.
+      if (w1 & kInstantiating) return AttrKind::kCollection;
+      return (w0 & kEntityPointer) ? AttrKind::kReferenceMap : AttrKind::kValueMap;
+    }
+    if (w1 & kInstantiating) return AttrKind::kSingleChild;
+    if ((w1 & kConstantBit) || ((w1 & kFixed) && !(w0 & kCtorParam))) return AttrKind::kConstant;
+    if (w0 & kCtorParam) return (w0 & kSettableBit) ? AttrKind::kCtorSettable : AttrKind::kConstructor;
+    if (w1 & kLogged) return AttrKind::kSettable;
+    return AttrKind::kReadOnly;
+  }
 
   virtual void keyTypeIs(KivType const* keyType) { keyType_ = keyType; }
   virtual void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
@@ -214,6 +234,9 @@ class KivType : public PtrInterface {
   std::vector<Name> const& constructorArgNames() const { return argNames_; }
   std::vector<Name> const& constructorArgTypes() const { return argTypes_; }
   KivAttr const* valAttr() const { return valAttr_.ptr(); }
+  // How a value of this type is encoded, decoded, written and read as text and compared
+  // (Codec.h); null for entity and reactor types.
+  ValueCodec const* codec() const { return codec_; }
   std::vector<Ptr<KivType>> const& derivedTypes() const { return derivedTypeQ_; }
   // The source whose registration describes this type, or null for the runtime's own types.
   SchemaSource const* source() const { return source_; }
@@ -245,6 +268,7 @@ class KivType : public PtrInterface {
   void constructorArgNameQEnq(Name const& name) { argNames_.push_back(name); }
   void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
   void valAttrIs(KivAttr const* attr) { valAttr_ = attr; }
+  void codecIs(ValueCodec const* codec) { codec_ = codec; }
   // Appends to the attribute queue and enters the attribute in the scope. An attribute of the same
   // name that the type holds already (a copy of an inherited one, say) is taken out first, so each
   // name stands once, where it was defined last.
@@ -291,6 +315,7 @@ class KivType : public PtrInterface {
   Ptr<KivAttr const> valAttr_;
   Ptr<KivTypeAttr> typeAttr_;
   SchemaSource const* source_ = nullptr;
+  ValueCodec const* codec_ = nullptr;
   bool registered_ = false;
 };
 
@@ -312,7 +337,7 @@ class KivTypeAttr : public KivAttr {
 };
 
 // The type objects of the plain values: bool, unsigned char, unsigned short, unsigned int,
-// unsigned long long, double, void* and Kiv::String8.
+// unsigned long long, int, double, void* and Kiv::String8.
 template <class T>
 struct Builtin {
   static KivType const* _fwkType();
@@ -327,6 +352,8 @@ template <>
 KivType const* Builtin<unsigned int>::_fwkType();
 template <>
 KivType const* Builtin<unsigned long long>::_fwkType();
+template <>
+KivType const* Builtin<int>::_fwkType();
 template <>
 KivType const* Builtin<double>::_fwkType();
 template <>
@@ -343,6 +370,12 @@ struct U1 {
 struct ActivityConfig {
   static KivType const* _fwkType();
 };
+
+// A new type object's codec, set as it is made: static KivType const* t = withCodec(new KivType(...), &codecOf<X>).
+inline KivType* withCodec(KivType* type, ValueCodec const* codec) {
+  type->codecIs(codec);
+  return type;
+}
 
 // Type objects are written only by their registration, which reaches them through the getters'
 // const pointers; no type object is ever made const.

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/fru/Ham.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/NamedEntity.h"
@@ -37,6 +38,17 @@ class FpgaProgrammerConfig : public Kiv::Entity, public Kiv::HashLink {
 
   Kiv::Name const& kivKey() const { return kivName(); }
 
+  // Made from the six arguments of its ham, which it does not keep.
+  static constexpr auto kivCtorSignature() {
+    return Kiv::ctorSignature<Kiv::Name, Fru::HamType, Kiv::Ptr<Fru::Ham>, uint32_t, uint32_t, Kiv::String8>(
+        "ham_Name", "ham_Kind", "ham_Base", "ham_Offset", "ham_Size", "ham_Filename");
+  }
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<FpgaProgrammerConfig>(
+        "Hardware::FpgaProgrammerConfig", nullptr,
+        Kiv::singleChildOf<&FpgaProgrammerConfig::ham>(kHam, "ham"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
@@ -51,6 +63,7 @@ class FpgaProgrammerConfig : public Kiv::Entity, public Kiv::HashLink {
 class FpgaProgrammerStatus : public Neighbours::NamedEntity<FpgaProgrammerStatus>, public Kiv::HashLink {
  public:
   using NamedEntity::NamedEntity;
+  static constexpr char const* kivTypeName = "Hardware::FpgaProgrammerStatus";
   Kiv::Name const& kivKey() const { return kivName(); }
   static Kiv::KivType const* _fwkType();
 };

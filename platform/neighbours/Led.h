@@ -9,6 +9,7 @@ namespace Hardware::Led {
 class LedConfig : public Neighbours::NamedEntity<LedConfig> {
  public:
   using NamedEntity::NamedEntity;
+  static constexpr char const* kivTypeName = "Hardware::Led::LedConfig";
   static Kiv::KivType const* _fwkType();
 };
 

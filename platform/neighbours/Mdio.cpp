@@ -13,6 +13,17 @@ Kiv::String8 valueToStrep(PortAddr v) { return Kiv::valueToStrep(v.value()); }
 std::ostream& operator<<(std::ostream& os, BusId v) { return os << valueToStrep(v); }
 std::ostream& operator<<(std::ostream& os, PortAddr v) { return os << valueToStrep(v); }
 
+Kiv::KivType const* BusId::_fwkType() {
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Hardware::Mdio::BusId", {}), &Kiv::codecOf<BusId>);
+  return type;
+}
+Kiv::KivType const* PortAddr::_fwkType() {
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Hardware::Mdio::PortAddr", {}), &Kiv::codecOf<PortAddr>);
+  return type;
+}
+
 }  // namespace Hardware::Mdio
 
 namespace Hardware {
@@ -24,6 +35,12 @@ TolbusAccelId TolbusAccelId::checked(uint8_t v) {
 
 Kiv::String8 valueToStrep(TolbusAccelId v) { return Kiv::valueToStrep(v.value()); }
 std::ostream& operator<<(std::ostream& os, TolbusAccelId v) { return os << valueToStrep(v); }
+
+Kiv::KivType const* TolbusAccelId::_fwkType() {
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Hardware::TolbusAccelId", {}), &Kiv::codecOf<TolbusAccelId>);
+  return type;
+}
 
 }  // namespace Hardware
 

@@ -13,6 +13,8 @@
 #include <iosfwd>
 #include <tuple>
 
+#include "platform/kiv/Codec.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/String.h"
 #include "platform/kiv/Type.h"
@@ -26,6 +28,7 @@ class BusId {
   constexpr explicit BusId(uint8_t v) noexcept : value_(v) {}
   constexpr uint8_t value() const noexcept { return value_; }
   friend constexpr bool operator==(BusId, BusId) noexcept = default;
+  static Kiv::KivType const* _fwkType();
 
  private:
   uint8_t value_ = 0;
@@ -38,6 +41,7 @@ class PortAddr {
   constexpr explicit PortAddr(uint8_t v) noexcept : value_(v) {}
   constexpr uint8_t value() const noexcept { return value_; }
   friend constexpr bool operator==(PortAddr, PortAddr) noexcept = default;
+  static Kiv::KivType const* _fwkType();
 
  private:
   uint8_t value_ = 0;
@@ -64,6 +68,7 @@ class TolbusAccelId {
 
   constexpr uint8_t value() const noexcept { return value_; }
   friend constexpr bool operator==(TolbusAccelId, TolbusAccelId) noexcept = default;
+  static Kiv::KivType const* _fwkType();
 
  private:
   uint8_t value_ = 0;
@@ -73,6 +78,34 @@ Kiv::String8 valueToStrep(TolbusAccelId v);
 std::ostream& operator<<(std::ostream& os, TolbusAccelId v);
 
 }  // namespace Hardware
+
+// Each travels as its one byte; an accelerator id above 0x7f is refused where it is read.
+template <>
+struct Kiv::ValueTraits<Hardware::Mdio::BusId> {
+  static constexpr char const* name = "Hardware::Mdio::BusId";
+  static void encode(NboAttrLog::Encoder& out, Hardware::Mdio::BusId v) { out.u8(v.value()); }
+  static Hardware::Mdio::BusId decode(NboAttrLog::In& in) { return Hardware::Mdio::BusId(in.nextU8()); }
+};
+template <>
+struct Kiv::ValueTraits<Hardware::Mdio::PortAddr> {
+  static constexpr char const* name = "Hardware::Mdio::PortAddr";
+  static void encode(NboAttrLog::Encoder& out, Hardware::Mdio::PortAddr v) { out.u8(v.value()); }
+  static Hardware::Mdio::PortAddr decode(NboAttrLog::In& in) { return Hardware::Mdio::PortAddr(in.nextU8()); }
+};
+template <>
+struct Kiv::ValueTraits<Hardware::TolbusAccelId> {
+  static constexpr char const* name = "Hardware::TolbusAccelId";
+  static void encode(NboAttrLog::Encoder& out, Hardware::TolbusAccelId v) { out.u8(v.value()); }
+  static Hardware::TolbusAccelId decode(NboAttrLog::In& in) {
+    std::size_t const start = in.position();
+    uint8_t const b = in.nextU8();
+    if (b > Hardware::TolbusAccelId::kMax) {
+      in.rewind(start);
+      return Hardware::TolbusAccelId::checked(b);  // raises
+    }
+    return Hardware::TolbusAccelId(b);
+  }
+};
 
 namespace MoxMdio {
 
@@ -113,6 +146,14 @@ class AhamDesc : public Kiv::Entity {
                            Kiv::ctorParam<&AhamDesc::busId>("busId"), Kiv::ctorParam<&AhamDesc::portAddr>("portAddr"));
   }
 
+  // The attributes in registration order (platform/kiv/Table.h).
+  static constexpr auto kivDescription() {
+    return Kiv::describe<AhamDesc>(
+        "MoxMdio::AhamDesc", nullptr,
+        Kiv::ctorSettable<&AhamDesc::tolbusAccelId, &AhamDesc::tolbusAccelIdIs>(kTolbusAccelId, "tolbusAccelId"),
+        Kiv::ctorSettable<&AhamDesc::busId, &AhamDesc::busIdIs>(kBusId, "busId"),
+        Kiv::ctorSettable<&AhamDesc::portAddr, &AhamDesc::portAddrIs>(kPortAddr, "portAddr"));
+  }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }

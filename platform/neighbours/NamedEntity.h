@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
 
@@ -31,6 +32,8 @@ class NamedEntity : public Kiv::Entity {
 
   // Made from the name alone, so a member is matched by name alone.
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
+  // No attribute of its own (platform/kiv/Table.h); E gives its full name as kivTypeName.
+  static constexpr auto kivDescription() { return Kiv::describe<E>(E::kivTypeName, nullptr); }
   Kiv::KivType const* fwkType() const override { return E::_fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 };

@@ -21,7 +21,8 @@ Kiv::String8 valueToStrep(ExtResetReason const& r) {
 std::ostream& operator<<(std::ostream& os, ExtResetReason const& r) { return os << valueToStrep(r); }
 
 Kiv::KivType const* ExtResetReason::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("ReloadCause::ExtResetReason", {});
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("ReloadCause::ExtResetReason", {}), &Kiv::codecOf<ExtResetReason>);
   return type;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "platform/kiv/Codec.h"
 #include "platform/kiv/String.h"
 
 namespace Kiv {
@@ -30,4 +31,29 @@ Kiv::String8 valueToStrep(ExtResetReason const& r);
 // Writes exactly the text of valueToStrep.
 std::ostream& operator<<(std::ostream& os, ExtResetReason const& r);
 
+// The key a reason is filed under by its configuration.
+inline uint8_t kivKeyOf(ExtResetReason const& r) { return r.causeId; }
+
 }  // namespace ReloadCause
+
+// On the log: the cause as a u8, then the description as text.
+template <>
+struct Kiv::ValueTraits<ReloadCause::ExtResetReason> {
+  static constexpr char const* name = "ReloadCause::ExtResetReason";
+  static void encode(NboAttrLog::Encoder& out, ReloadCause::ExtResetReason const& v) {
+    out.u8(v.causeId);
+    out.string(std::string_view(v.description.data(), v.description.size()));
+  }
+  static ReloadCause::ExtResetReason decode(NboAttrLog::In& in) {
+    std::size_t const start = in.position();
+    ReloadCause::ExtResetReason r;
+    r.causeId = in.nextU8();
+    try {
+      r.description = in.nextString();
+    } catch (...) {
+      in.rewind(start);
+      throw;
+    }
+    return r;
+  }
+};

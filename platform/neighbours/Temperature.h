@@ -10,12 +10,14 @@ namespace Environment::Temperature {
 class TempSensorConfig : public Neighbours::NamedEntity<TempSensorConfig> {
  public:
   using NamedEntity::NamedEntity;
+  static constexpr char const* kivTypeName = "Environment::Temperature::TempSensorConfig";
   static Kiv::KivType const* _fwkType();
 };
 
 class TempSensorStatus : public Neighbours::NamedEntity<TempSensorStatus> {
  public:
   using NamedEntity::NamedEntity;
+  static constexpr char const* kivTypeName = "Environment::Temperature::TempSensorStatus";
   static Kiv::KivType const* _fwkType();
 };
 

@@ -13,7 +13,8 @@ Kiv::String8 valueToStrep(Celsius const& c) { return Kiv::valueToStrep(c.value()
 std::ostream& operator<<(std::ostream& os, Celsius const& c) { return os << valueToStrep(c); }
 
 Kiv::KivType const* Celsius::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Units::Celsius", {});
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Units::Celsius", {}), &Kiv::codecOf<Celsius>);
   return type;
 }
 

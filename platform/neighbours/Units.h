@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "platform/kiv/Codec.h"
 #include "platform/kiv/String.h"
 
 namespace Kiv {
@@ -28,3 +29,11 @@ Kiv::String8 valueToStrep(Celsius const& c);
 std::ostream& operator<<(std::ostream& os, Celsius const& c);
 
 }  // namespace Units
+
+// On the log: the number of degrees, as a double.
+template <>
+struct Kiv::ValueTraits<Units::Celsius> {
+  static constexpr char const* name = "Units::Celsius";
+  static void encode(NboAttrLog::Encoder& out, Units::Celsius v) { out.real(v.value()); }
+  static Units::Celsius decode(NboAttrLog::In& in) { return Units::Celsius(in.nextDouble()); }
+};

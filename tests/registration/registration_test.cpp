@@ -233,7 +233,9 @@ TEST(Registration, GivesEachFormOfDefinitionItsDescriptorCalls) {
   }
   // Value and enum types: the attribute named "value", or none.
   EXPECT_EQ(S::cause()->valAttr(), S::cause()->attribute("value"));
-  EXPECT_EQ(S::mode()->valAttr(), nullptr);
+  ASSERT_NE(S::mode()->valAttr(), nullptr);
+  EXPECT_EQ(S::mode()->valAttr()->name().str(), "value");
+  EXPECT_EQ(S::mode()->valAttr()->valueType(), S::mode());
   EXPECT_EQ(namesOf(S::mode()->attributeQ()), (std::vector<std::string>{"on", "off", "broken"}));
   EXPECT_EQ(S::mode()->attribute(1)->name().str(), "off");
   EXPECT_EQ(S::mode()->attribute("on")->valueType(), S::mode());

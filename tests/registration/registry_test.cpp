@@ -56,6 +56,7 @@ TEST(KivAttr, KindFollowsTheFlagWordsOfTheSchema) {
       {0x08220141, 0x10000400, 0, 2, AttrKind::kSingleChild},
       {0x09a20143, 0x11000400, 0, 0x22, AttrKind::kCollection},
       {0x01a20143, 0x01000400, 0, 0x22, AttrKind::kValueMap},     // reasons
+      {0x09a20143, 0x01000400, 0, 0x22, AttrKind::kReferenceMap}, // tempSensorEnvStatus
       {0x00000001, 0x00000400, 0, 8, AttrKind::kProcedure},       // hasNotificationActiveIs
   };
   KivType* owner = freshType("Test::Kinds");

@@ -719,14 +719,23 @@ void walkType(ExpectedType const& e, Names const& names, Kiv::IntrospectionReact
       EXPECT_EQ(a->keyAttr(), nullptr);
     }
   }
-  // The value type's value attribute is its own "value"; an enum registers no attribute of that
-  // name (only its enumerators), so its scope has none to give.
-  if (e.kind == "value") {
+  // The value type's value attribute is its own "value"; an enum is given one by the runtime, in
+  // its scope and not in its queue of enumerators.
+  if (e.kind == "value" || e.kind == "enum") {
     ASSERT_NE(t->valAttr(), nullptr);
     EXPECT_EQ(t->valAttr()->name().str(), "value");
     EXPECT_EQ(t->valAttr(), t->attribute("value"));
+    if (e.kind == "enum") {
+      EXPECT_EQ(t->valAttr()->valueType(), t);
+      for (Kiv::Ptr<Kiv::KivAttr> const& a : queue) EXPECT_NE(a.ptr(), t->valAttr());
+    }
   } else {
     EXPECT_EQ(t->valAttr(), nullptr);
+  }
+  // What the registry reads each keyed row as: the one collection of references among the device
+  // status's collections is a reference map, not a value map.
+  if (Kiv::KivAttr const* a = e.name == "Hardware::Mox::MoxStatus" ? t->attribute("tempSensorEnvStatus") : nullptr) {
+    EXPECT_EQ(a->kind(), Kiv::AttrKind::kReferenceMap);
   }
 }
 

@@ -79,3 +79,75 @@ TEST(Blocks, ALongDescriptionTravelsInPieces) {
 }
 
 }  // namespace
+
+#include "hardware/UserFpgaBlocks.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+
+namespace {
+
+TEST(UserFpga, ChildrenMapsAndReferencesAreMirrored) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Hardware::HwFpgaBogon> outputs = new Hardware::HwFpgaBogon("outputs");
+  Ptr<Hardware::SetClearGpo> reset = outputs->dummySetClearGpoIs("reset", nullptr, 0x10, 1);
+  Ptr<Hardware::RegisterGpo> done = outputs->dummyRegisterGpoIs("done", nullptr, 0x20, 2);
+  a->mount(outputs);
+  Ptr<UserFpgaConfig> u = new UserFpgaConfig("fpga0", 1, 2, 0.5);
+  u->errorBlockIs("err")->errorResetIs(done);
+  u->programmingBlockIs("prog", 0x40)->programmingDoneIs(done);
+  u->statusBlockIs("status", 0x80)->statusGpoIs("ok", done);
+  u->resetGpoIs("main", reset);
+  u->pcieAccessGpoIs(done);
+  a->mount(u);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  Ptr<Hardware::HwFpgaBogon> mo = mirrorOf<Hardware::HwFpgaBogon>(*b, "outputs");
+  Ptr<UserFpgaConfig> m = mirrorOf<UserFpgaConfig>(*b, "fpga0");
+  ASSERT_TRUE(mo && m);
+  Ptr<Hardware::RegisterGpo> mdone = mo->dummyRegisterGpo("done");
+  ASSERT_TRUE(mdone);
+  EXPECT_EQ(mdone->offset(), 0x20u);
+  ASSERT_TRUE(m->errorBlock());
+  EXPECT_EQ(m->errorBlock()->errorReset(), mdone);
+  ASSERT_TRUE(m->programmingBlock());
+  EXPECT_EQ(m->programmingBlock()->ctrlRegAddr(), 0x40u);
+  EXPECT_EQ(m->programmingBlock()->programmingDone(), mdone);
+  ASSERT_TRUE(m->statusBlock());
+  EXPECT_EQ(m->statusBlock()->statusGpo("ok"), mdone);
+  EXPECT_EQ(m->resetGpo("main"), mo->dummySetClearGpo("reset"));
+  EXPECT_EQ(m->pcieAccessGpo(), mdone);
+
+  // Changes after the mount: a child replaced, a key removed, a member removed.
+  u->programmingBlockIs("prog", 0x44);
+  u->resetGpoDel("main");
+  outputs->dummySetClearGpoDel("reset");
+  done->activeTypeIs(Fru::ActiveType::activeLow);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_EQ(m->programmingBlock()->ctrlRegAddr(), 0x44u);
+  EXPECT_FALSE(m->resetGpo("main"));
+  EXPECT_FALSE(mo->dummySetClearGpo("reset"));
+  EXPECT_EQ(mdone->activeType(), Fru::ActiveType::activeLow);
+}
+
+TEST(Transceivers, ACfp2SlotWithItsDescriptorIsMirrored) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Cfp2Config> c = new Cfp2Config("cfp2", 0x100);
+  c->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(5), Hardware::Mdio::BusId(6), Hardware::Mdio::PortAddr(7));
+  a->mount(c);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  Ptr<Cfp2Config> m = mirrorOf<Cfp2Config>(*b, "cfp2");
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(m->mdioAhamDesc());
+  EXPECT_EQ(m->mdioAhamDesc()->busId().value(), 6);
+  c->mdioAhamDesc()->portAddrIs(Hardware::Mdio::PortAddr(9));
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(m->mdioAhamDesc()->portAddr().value(), 9);
+  c->mdioAhamDescDel();
+  KivTest::pump(*a, *b);
+  EXPECT_FALSE(m->mdioAhamDesc());
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
+}  // namespace

@@ -1,0 +1,959 @@
+// The description of a type: one constexpr table per class, written beside the class, built from
+// member pointers. Each row is one attribute as the registry knows it (number, name, kind, value
+// and key types, flag words, constructor arguments, key attribute) plus hooks that act on an
+// entity of the class, so that one generic engine per facet (registration, reflective handles,
+// stream adapters, the tests' walks) serves every type. MODEL.md ("Describing a type") shows the
+// whole API; in short:
+//
+//   class FlashRate : ... {
+//     ...
+//     static constexpr auto kivDescription() {
+//       return Kiv::describe<FlashRate>("Hardware::Mox::FlashRate", &Kiv::Entity::_fwkType,
+//                                        Kiv::hasAttrLogInterfaceRow(),
+//                                        Kiv::ctorParam<&FlashRate::offset>(kOffset, "offset"),
+//                                        Kiv::settable<&FlashRate::rate, &FlashRate::rateIs>(kRate, "rate"),
+//                                        Kiv::keyRow());
+//     }
+//   };
+//
+//   Kiv::TypeTable const& t = Kiv::tableOf<FlashRate>();
+//   for (Kiv::AttrRow const& row : t.attrs) ...             // registration order
+//   Kiv::AttrRow const* rate = t.row(FlashRate::kRate);
+//   double v = 0.5;
+//   rate->hooks->set(*fr, &v);                              // fr->rateIs(0.5)
+//
+// Hooks work on untyped slots (Codec.h): a value is an object of the value's C++ type (the row's
+// valueCodec / keyCodec describe it); a reference, a child or a member is a Kiv::Ptr<Kiv::Entity>.
+// A hook that a row's kind does not have is null.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "platform/kiv/Codec.h"
+#include "platform/kiv/Entity.h"
+#include "platform/kiv/Pattern.h"
+#include "platform/kiv/Type.h"
+
+namespace Kiv {
+
+using TypeGetter = KivType const* (*)();
+
+// What an attribute holds, as the engines go by it.
+enum class AttrForm : uint8_t {
+  kValue,         // a value (constructor parameter, settable, read-only state)
+  kReference,     // a counted reference to an entity
+  kConstant,      // a named constant (enumerators, value-type constants)
+  kSingleChild,
+  kCollection,    // keyed child collection
+  kValueMap,
+  kReferenceMap,
+  kProcedure,     // an operation exposed as an attribute
+  kAction,        // written, nothing stored
+  kNestedType,    // not an attribute: a type registered inside this one
+};
+
+// How the registration defines the row.
+enum class Definition : uint8_t {
+  kPlain,         // a plain attribute definition
+  kScope,         // through the type's attribute scope, with the member's constructor arguments
+  kScopeNoArgs,   // through the scope, keyed, without argument pairs
+  kScopeProcedure,
+};
+
+enum class TypeKind : uint8_t { kEntity, kEnum, kValue, kReactor };
+
+// Raw flag words of the registry (the bits it reads are named on KivAttr).
+struct RegistryFlags {
+  uint32_t w0;
+  uint32_t w1;
+  uint32_t introspection;
+};
+namespace flags {
+inline constexpr RegistryFlags kCtorParam{0x00220109, 0x40000400, 0x2};
+inline constexpr RegistryFlags kSettable{0x00220143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kCtorSettable{0x00220149, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReadOnly{0x00220141, 0x00000400, 0x2};
+inline constexpr RegistryFlags kConstant{0x00220001, 0x40000410, 0x0};
+inline constexpr RegistryFlags kEnumerator{0x00020001, 0x40200400, 0x0};
+inline constexpr RegistryFlags kSingleChild{0x08220143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kCollection{0x09a20143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kValueMap{0x01a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReferenceMap{0x09a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kProcedure{0x00020001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kAction{0x00020002, 0x00000000, 0x0};
+inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
+// The bit that marks a reference (or a map or child of entities) in the first word.
+inline constexpr uint32_t kEntityPointer = 0x08000000;
+}  // namespace flags
+
+// One constructor argument: its name, the name of its type as registered, its type object and,
+// for a value, its codec (null for a reference).
+struct CtorArg {
+  char const* name;
+  char const* typeName;
+  TypeGetter type;
+  ValueCodec const* codec;
+};
+
+// Where an iteration over a keyed attribute stands: the hash order position of the last member
+// it gave. It stays valid while members come and go; the next call gives the first member after
+// it in hash order, so an iteration can be left and resumed.
+struct Bookmark {
+  uint32_t hash = 0;
+  uint64_t serial = 0;
+  bool started = false;
+};
+
+struct AttrHooks {
+  // Values, references and single children: the current value (counts one access).
+  void (*get)(Entity const& e, void* out);
+  // Settable values and references, through the type's setter. False when a reference is not of
+  // the attribute's type (nothing changes then).
+  bool (*set)(Entity& e, void const* value);
+  // Keyed: the member (a Ptr<Entity>) or value under key; false when absent (counts one access).
+  bool (*find)(Entity const& e, void const* key, void* out);
+  // Keyed: the key of the next member in hash order after the bookmark, which moves to it; false
+  // at the end.
+  bool (*next)(Entity const& e, Bookmark& at, void* keyOut);
+  // Keyed: the number of members.
+  uint32_t (*count)(Entity const& e);
+  // Collections and single children: the child named name, made from args (one slot per
+  // constructor argument after the name, in order), or the one held already (the type's own rule).
+  Ptr<Entity> (*instantiate)(Entity& e, Name const& name, void const* const* args);
+  // Maps: files value under key through the type's own rule; false when the value is not of the
+  // attribute's type or does not belong under key.
+  bool (*setAt)(Entity& e, void const* key, void const* value);
+  // Keyed: removes the member under key (nothing when absent); single children: the child.
+  void (*del)(Entity& e, void const* key);
+  // Actions: performs the action with the value given.
+  void (*invoke)(Entity& e, void const* value);
+};
+
+struct TypeTable;
+
+struct AttrRow {
+  AttributeId id = 0;
+  char const* name = nullptr;
+  AttrForm kind = AttrForm::kValue;
+  Definition definition = Definition::kPlain;
+  TypeGetter valueType = nullptr;          // the value, referenced, member or child type; null for a nested type
+  TypeGetter keyType = nullptr;            // keyed rows; null otherwise
+  ValueCodec const* valueCodec = nullptr;  // values and value maps; null for entities
+  ValueCodec const* keyCodec = nullptr;    // keyed rows
+  RegistryFlags flags = {0, 0, 0};
+  std::span<CtorArg const> ctorArgs = {};  // children and members: the child type's, name first
+  char const* keyAttrName = nullptr;       // keyed: the member's key attribute
+  AttrHooks const* hooks = nullptr;        // null for rows that act on nothing
+  TypeTable const* nested = nullptr;       // kNestedType rows
+
+  constexpr AttrRow withFlags(RegistryFlags f) const {
+    AttrRow r = *this;
+    r.flags = f;
+    return r;
+  }
+  constexpr AttrRow withKeyAttr(char const* keyAttr) const {
+    AttrRow r = *this;
+    r.keyAttrName = keyAttr;
+    return r;
+  }
+  constexpr AttrRow withDefinition(Definition d) const {
+    AttrRow r = *this;
+    r.definition = d;
+    if (d == Definition::kScopeNoArgs) r.ctorArgs = {};
+    return r;
+  }
+  constexpr bool keyed() const {
+    return kind == AttrForm::kCollection || kind == AttrForm::kValueMap || kind == AttrForm::kReferenceMap;
+  }
+};
+
+struct TypeTable {
+  char const* name;  // the full name
+  TypeGetter type;
+  TypeGetter base;   // null for enums and value types
+  TypeKind kind;
+  std::size_t size;
+  std::span<CtorArg const> ctorArgs;
+  std::span<AttrRow const> attrs;  // own rows in registration order
+  ValueCodec const* codec;         // value and enum types
+
+  // The own row numbered id (nested types and rows numbered 0 are never found), or null.
+  constexpr AttrRow const* row(AttributeId id) const {
+    if (id == 0) return nullptr;
+    for (AttrRow const& r : attrs) {
+      if (r.id == id && r.kind != AttrForm::kNestedType) return &r;
+    }
+    return nullptr;
+  }
+  constexpr AttrRow const* row(std::string_view attrName) const {
+    for (AttrRow const& r : attrs) {
+      if (r.name && attrName == r.name) return &r;
+    }
+    return nullptr;
+  }
+};
+
+// ---- what a class gives ---------------------------------------------------------------------
+
+template <std::size_t N>
+struct Description {
+  char const* name;
+  TypeGetter base;
+  TypeKind kind;
+  std::array<AttrRow, N> rows;
+};
+
+// A class's description: its full name, its base type's getter and its rows in registration order.
+template <class E, class... R>
+constexpr Description<sizeof...(R)> describe(char const* name, TypeGetter base, R const&... rows) {
+  TypeKind kind = TypeKind::kEntity;
+  if constexpr (!std::is_base_of_v<Entity, E>) kind = TypeKind::kReactor;
+  return {name, base, kind, {AttrRow(rows)...}};
+}
+template <class T, class... R>
+constexpr Description<sizeof...(R)> describeValue(char const* name, R const&... rows) {
+  return {name, nullptr, std::is_enum_v<T> ? TypeKind::kEnum : TypeKind::kValue, {AttrRow(rows)...}};
+}
+
+// An explicit constructor signature, for a class whose constructor arguments are not all read
+// back through accessors (kivCtorParams): Kiv::ctorSignature<Kiv::Name, uint32_t>("hamName", "offset").
+template <class... T>
+struct CtorSignature {
+  std::array<char const*, sizeof...(T)> names;
+};
+template <class... T, class... S>
+constexpr CtorSignature<T...> ctorSignature(S... names) {
+  static_assert(sizeof...(T) == sizeof...(S));
+  return {{names...}};
+}
+
+// ---- types and names --------------------------------------------------------------------------
+
+template <class T>
+struct IsPtrOf : std::false_type {};
+template <class T>
+struct IsPtrOf<Ptr<T>> : std::true_type {
+  using Target = std::remove_const_t<T>;
+};
+
+template <class E>
+constexpr auto descriptionOf();
+
+// The registered name of a value or referenced type.
+template <class T>
+constexpr char const* typeNameOf() {
+  if constexpr (IsPtrOf<T>::value) {
+    using X = typename IsPtrOf<T>::Target;
+    if constexpr (requires { X::kivTypeName; }) {
+      return X::kivTypeName;
+    } else {
+      return descriptionOf<X>().name;
+    }
+  } else if constexpr (std::is_same_v<T, double>) {
+    return "Kiv::Seconds";  // the one double constructor argument is a duration
+  } else {
+    return ValueTraits<T>::name;
+  }
+}
+
+template <class T>
+constexpr TypeGetter typeGetterOf() {
+  if constexpr (IsPtrOf<T>::value) {
+    return &IsPtrOf<T>::Target::_fwkType;
+  } else if constexpr (requires { ValueTraits<T>::type; }) {
+    return ValueTraits<T>::type;
+  } else if constexpr (requires { T::_fwkType(); }) {
+    return &T::_fwkType;
+  } else {
+    return &Builtin<T>::_fwkType;
+  }
+}
+
+template <class T>
+constexpr ValueCodec const* codecPtrOf() {
+  if constexpr (IsPtrOf<T>::value) {
+    return nullptr;
+  } else {
+    return &codecOf<T>;
+  }
+}
+
+namespace detail {
+
+template <class>
+struct AccessorValue;
+template <class C, class R>
+struct AccessorValue<R (C::*)() const> {
+  using Class = C;
+  using Value = std::remove_cvref_t<R>;
+};
+
+template <class T>
+constexpr CtorArg ctorArgOf(char const* name) {
+  return {name, typeNameOf<T>(), typeGetterOf<T>(), codecPtrOf<T>()};
+}
+
+template <class E>
+constexpr auto signatureOf() {
+  if constexpr (requires { E::kivCtorSignature(); }) {
+    return E::kivCtorSignature();
+  } else {
+    return []<class... P>(std::tuple<P...> const& params) {
+      return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return CtorSignature<typename AccessorValue<decltype([]<auto kAcc>(CtorParam<kAcc> const*) {
+          return kAcc;
+        }(static_cast<P const*>(nullptr)))>::Value...>{{std::get<I>(params).name...}};
+      }(std::index_sequence_for<P...>{});
+    }(E::kivCtorParams());
+  }
+}
+
+template <class E, class... T>
+constexpr auto ctorArgsFrom(CtorSignature<T...> const& sig) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) {
+    if constexpr (std::is_base_of_v<Entity, E>) {
+      return std::array<CtorArg, sizeof...(T) + 1>{ctorArgOf<Name>("name"), ctorArgOf<T>(sig.names[I])...};
+    } else {
+      return std::array<CtorArg, sizeof...(T)>{ctorArgOf<T>(sig.names[I])...};
+    }
+  }(std::index_sequence_for<T...>{});
+}
+
+}  // namespace detail
+
+// The constructor arguments of E as registered: "name" first for an entity, then E's parameters.
+template <class E>
+inline constexpr auto kCtorArgsOf = detail::ctorArgsFrom<E>(detail::signatureOf<E>());
+
+namespace detail {
+// An enum is described by its enum table: one constant row per enumerator, numbered by its value.
+template <class E>
+constexpr auto enumDescription() {
+  constexpr EnumTable const& table = *ValueTraits<E>::enums;
+  Description<table.entries.size()> d{table.typeName, nullptr, TypeKind::kEnum, {}};
+  for (std::size_t i = 0; i < table.entries.size(); ++i) {
+    d.rows[i] = AttrRow{static_cast<AttributeId>(table.entries[i].value),
+                        table.entries[i].name,
+                        AttrForm::kConstant,
+                        Definition::kPlain,
+                        ValueTraits<E>::type,
+                        nullptr,
+                        &codecOf<E>,
+                        nullptr,
+                        flags::kEnumerator};
+  }
+  return d;
+}
+template <class E>
+constexpr auto describedBy() {
+  if constexpr (std::is_enum_v<E>) {
+    return enumDescription<E>();
+  } else {
+    return E::kivDescription();
+  }
+}
+}  // namespace detail
+
+template <class E>
+inline constexpr auto kDescriptionOf = detail::describedBy<E>();
+
+template <class E>
+constexpr auto descriptionOf() {
+  return kDescriptionOf<E>;
+}
+
+template <class E>
+constexpr ValueCodec const* typeCodecOf() {
+  if constexpr (HasValueTraits<E>) {
+    return &codecOf<E>;
+  } else {
+    return nullptr;
+  }
+}
+
+template <class E>
+constexpr TypeGetter selfGetterOf() {
+  if constexpr (requires { ValueTraits<E>::type; }) {
+    return ValueTraits<E>::type;
+  } else {
+    return &E::_fwkType;
+  }
+}
+
+inline constexpr CtorArg kNameOnlyArgs[] = {{"name", "Kiv::Name", &Name::_fwkType, &codecOf<Name>}};
+
+// An entity type without constructor parameters is made from its name alone.
+template <class E>
+constexpr std::span<CtorArg const> ctorArgSpanOf() {
+  if constexpr (requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
+    return kCtorArgsOf<E>;
+  } else if constexpr (std::is_base_of_v<Entity, E>) {
+    return kNameOnlyArgs;
+  } else {
+    return {};
+  }
+}
+
+// The attrKind value the registration gives a row's descriptor.
+constexpr uint32_t registryAttrKindOf(AttrRow const& r) {
+  switch (r.definition) {
+    case Definition::kPlain:
+      return 0;
+    case Definition::kScope:
+      return r.kind == AttrForm::kSingleChild ? KivAttr::kSingleChildKind : KivAttr::kKeyedCollectionKind;
+    case Definition::kScopeNoArgs:
+      return KivAttr::kKeyedCollectionKind;
+    case Definition::kScopeProcedure:
+      return KivAttr::kProcedureKind;
+  }
+  return 0;
+}
+// What the registry will read the row's flag words as.
+constexpr AttrKind registryKindOf(AttrRow const& r) {
+  return KivAttr::kindOf({r.flags.w0, r.flags.w1}, r.definition == Definition::kPlain ? r.flags.introspection : 0,
+                         registryAttrKindOf(r));
+}
+
+namespace detail {
+
+// A row's kind and its flag words say the same; checked for every table when it is made.
+constexpr bool agrees(AttrRow const& r) {
+  AttrKind const k = registryKindOf(r);
+  switch (r.kind) {
+    case AttrForm::kValue:
+    case AttrForm::kReference:
+      return k == AttrKind::kConstructor || k == AttrKind::kSettable || k == AttrKind::kCtorSettable ||
+             k == AttrKind::kReadOnly;
+    case AttrForm::kConstant:
+      return k == AttrKind::kConstant;
+    case AttrForm::kSingleChild:
+      return k == AttrKind::kSingleChild;
+    case AttrForm::kCollection:
+      return k == AttrKind::kCollection;
+    case AttrForm::kValueMap:
+      return k == AttrKind::kValueMap;
+    case AttrForm::kReferenceMap:
+      return k == AttrKind::kReferenceMap;
+    case AttrForm::kProcedure:
+      return k == AttrKind::kProcedure;
+    case AttrForm::kAction:
+      return k == AttrKind::kAction;
+    case AttrForm::kNestedType:
+      return true;  // nestedType<T>() gives the table
+  }
+  return false;
+}
+
+template <std::size_t N>
+constexpr bool rowsAgree(std::array<AttrRow, N> const& rows) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (!agrees(rows[i])) return false;
+  }
+  return true;
+}
+
+// No two rows of a type share a name or a number other than 0.
+template <std::size_t N>
+constexpr bool rowsDistinct(std::array<AttrRow, N> const& rows) {
+  for (std::size_t i = 0; i < N; ++i) {
+    for (std::size_t j = i + 1; j < N; ++j) {
+      if (rows[i].kind == AttrForm::kNestedType || rows[j].kind == AttrForm::kNestedType) continue;
+      if (rows[i].id != 0 && rows[i].id == rows[j].id) return false;
+      if (std::string_view(rows[i].name) == rows[j].name) return false;
+    }
+  }
+  return true;
+}
+
+template <class E>
+constexpr std::span<AttrRow const> checkedRows() {
+  static_assert(rowsAgree(kDescriptionOf<E>.rows), "a row's kind disagrees with its registry flags");
+  static_assert(rowsDistinct(kDescriptionOf<E>.rows), "two rows share a name or a number");
+  return kDescriptionOf<E>.rows;
+}
+
+}  // namespace detail
+
+template <class E>
+inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name, selfGetterOf<E>(),        kDescriptionOf<E>.base,
+                                    kDescriptionOf<E>.kind, sizeof(E),                ctorArgSpanOf<E>(),
+                                    detail::checkedRows<E>(), typeCodecOf<E>()};
+
+// The table of a described class or value type.
+template <class E>
+constexpr TypeTable const& tableOf() {
+  return kTableOf<E>;
+}
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+namespace detail {
+
+template <class T>
+Ptr<T> entityAs(Ptr<Entity> const& e, bool& ok) {
+  ok = true;
+  if (!e) return nullptr;
+  using X = std::remove_const_t<T>;
+  X* x = dynamic_cast<X*>(e.ptr());
+  if (!x) {
+    ok = false;
+    return nullptr;
+  }
+  return Ptr<T>(x);
+}
+
+template <class V>
+void storeOut(void* out, V const& v) {
+  if constexpr (IsPtrOf<V>::value) {
+    using X = typename IsPtrOf<V>::Target;
+    *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(const_cast<X*>(v.ptr()));
+  } else {
+    *static_cast<V*>(out) = v;
+  }
+}
+
+// A constructor argument from its slot; a reference of another type raises.
+template <class T>
+T argFrom(void const* slot) {
+  if constexpr (IsPtrOf<T>::value) {
+    bool ok;
+    T t = entityAs<typename IsPtrOf<T>::Target>(*static_cast<Ptr<Entity> const*>(slot), ok);
+    if (!ok) throwRangeException(String8("constructor argument is not a ") + typeNameOf<T>());
+    return t;
+  } else {
+    return *static_cast<T const*>(slot);
+  }
+}
+
+template <auto kGet>
+void getHook(Entity const& e, void* out) {
+  using Info = AccessorValue<decltype(kGet)>;
+  storeOut(out, (static_cast<typename Info::Class const&>(e).*kGet)());
+}
+
+template <auto kGet, auto kSet>
+bool setHook(Entity& e, void const* in) {
+  using Info = AccessorValue<decltype(kGet)>;
+  using C = typename Info::Class;
+  using V = typename Info::Value;
+  if constexpr (IsPtrOf<V>::value) {
+    bool ok;
+    V v = entityAs<typename IsPtrOf<V>::Target>(*static_cast<Ptr<Entity> const*>(in), ok);
+    if (!ok) return false;
+    (static_cast<C&>(e).*kSet)(v);
+  } else {
+    (static_cast<C&>(e).*kSet)(*static_cast<V const*>(in));
+  }
+  return true;
+}
+
+template <auto kGet>
+inline constexpr AttrHooks kGetHooks{&getHook<kGet>, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr,        nullptr, nullptr, nullptr};
+template <auto kGet, auto kSet>
+inline constexpr AttrHooks kSetHooks{&getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr,
+                                     nullptr,        nullptr,             nullptr, nullptr};
+
+template <class>
+struct MemberOf;
+template <class C, class M>
+struct MemberOf<M C::*> {
+  using Class = C;
+  using Member = M;
+};
+
+template <class>
+struct PatternOf;
+template <class P, class C, AttributeId kId, auto kH, Match kM, ReactorCast kC>
+struct PatternOf<ChildCollection<P, C, kId, kH, kM, kC>> {
+  using Child = C;
+  using Key = Name;
+};
+template <class P, class C, AttributeId kId, auto kH, ReactorCast kC, Match kM>
+struct PatternOf<SingleChild<P, C, kId, kH, kC, kM>> {
+  using Child = C;
+};
+template <class P, class M, AttributeId kId, auto kH, MapKind kK, ReactorCast kC>
+struct PatternOf<ValueMap<P, M, kId, kH, kK, kC>> {
+  using Key = typename M::KeyType;
+  using Value = typename M::ValueType;
+  static constexpr MapKind kKind = kK;
+};
+
+template <auto kMember>
+decltype(auto) memberOf(Entity const& e) {
+  using M = MemberOf<decltype(kMember)>;
+  return (static_cast<typename M::Class const&>(e).*kMember);
+}
+template <auto kMember>
+decltype(auto) memberOf(Entity& e) {
+  using M = MemberOf<decltype(kMember)>;
+  return (static_cast<typename M::Class&>(e).*kMember);
+}
+template <auto kMember>
+using ClassOf = typename MemberOf<decltype(kMember)>::Class;
+template <auto kMember>
+using PatternFor = PatternOf<typename MemberOf<decltype(kMember)>::Member>;
+
+template <auto kMember>
+bool nextHook(Entity const& e, Bookmark& at, void* keyOut) {
+  auto const& map = memberOf<kMember>(e).map();
+  auto* m = at.started ? map.after(at.hash, at.serial) : map.first();
+  if (!m) return false;
+  HashLink const& link = *m;
+  at = Bookmark{link.kivHash, link.kivSerial, true};
+  using Key = typename PatternFor<kMember>::Key;
+  *static_cast<Key*>(keyOut) = m->kivKey();
+  return true;
+}
+template <auto kMember>
+uint32_t countHook(Entity const& e) {
+  return memberOf<kMember>(e).size();
+}
+
+template <class Child, class... T>
+struct Instantiate {
+  template <auto kMember>
+  static Ptr<Entity> run(Entity& e, Name const& name, void const* const* args) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return Ptr<Entity>(memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name,
+                                                          argFrom<T>(args[I])...).ptr());
+    }(std::index_sequence_for<T...>{});
+  }
+};
+template <class Child, class... T>
+Instantiate<Child, T...> instantiateFor(CtorSignature<T...> const*);
+
+template <auto kMember>
+Ptr<Entity> instantiateHook(Entity& e, Name const& name, void const* const* args) {
+  using Child = typename PatternFor<kMember>::Child;
+  using Sig = decltype(signatureOf<Child>());
+  using I = decltype(instantiateFor<Child>(static_cast<Sig const*>(nullptr)));
+  return I::template run<kMember>(e, name, args);
+}
+
+template <auto kMember>
+bool findChildHook(Entity const& e, void const* key, void* out) {
+  auto const& c = memberOf<kMember>(e);
+  auto child = c.lookup(static_cast<ClassOf<kMember> const&>(e), *static_cast<Name const*>(key));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(child.ptr());
+  return static_cast<bool>(child);
+}
+template <auto kMember>
+void delChildHook(Entity& e, void const* key) {
+  memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<Name const*>(key));
+}
+
+template <auto kMember>
+inline constexpr AttrHooks kCollectionHooks{nullptr,
+                                            nullptr,
+                                            &findChildHook<kMember>,
+                                            &nextHook<kMember>,
+                                            &countHook<kMember>,
+                                            &instantiateHook<kMember>,
+                                            nullptr,
+                                            &delChildHook<kMember>,
+                                            nullptr};
+
+template <auto kMember>
+void getChildHook(Entity const& e, void* out) {
+  auto child = memberOf<kMember>(e).get(static_cast<ClassOf<kMember> const&>(e));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(child.ptr());
+}
+template <auto kMember>
+void delSingleHook(Entity& e, void const*) {
+  memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
+}
+template <auto kMember>
+inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             nullptr,
+                                             &instantiateHook<kMember>,
+                                             nullptr,
+                                             &delSingleHook<kMember>,
+                                             nullptr};
+
+template <auto kMember>
+bool findValueHook(Entity const& e, void const* key, void* out) {
+  using P = PatternFor<kMember>;
+  auto const& map = memberOf<kMember>(e);
+  e.kivAccessCountInc();
+  auto* m = map.map().find(*static_cast<typename P::Key const*>(key));
+  if (!m) return false;
+  storeOut(out, m->value);
+  return true;
+}
+
+// kSet is null to file a value under the key given, or the type's own setter of a map whose
+// members are filed under a key the value carries (the setter then takes the value alone).
+template <auto kMember, auto kSet>
+bool setAtHook(Entity& e, void const* key, void const* value) {
+  using P = PatternFor<kMember>;
+  using V = typename P::Value;
+  using K = typename P::Key;
+  K const& k = *static_cast<K const*>(key);
+  if constexpr (IsPtrOf<V>::value) {
+    bool ok;
+    V v = entityAs<typename IsPtrOf<V>::Target>(*static_cast<Ptr<Entity> const*>(value), ok);
+    if (!ok) return false;
+    memberOf<kMember>(e).set(static_cast<ClassOf<kMember>&>(e), k, v);
+  } else if constexpr (!std::is_null_pointer_v<decltype(kSet)>) {
+    V const& v = *static_cast<V const*>(value);
+    if (!(kivKeyOf(v) == k)) return false;  // the key the value is filed under, found beside V
+    (static_cast<ClassOf<kMember>&>(e).*kSet)(v);
+  } else {
+    memberOf<kMember>(e).set(static_cast<ClassOf<kMember>&>(e), k, *static_cast<V const*>(value));
+  }
+  return true;
+}
+template <auto kMember>
+void delValueHook(Entity& e, void const* key) {
+  using P = PatternFor<kMember>;
+  memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<typename P::Key const*>(key));
+}
+template <auto kMember, auto kSet>
+inline constexpr AttrHooks kMapHooks{nullptr,
+                                     nullptr,
+                                     &findValueHook<kMember>,
+                                     &nextHook<kMember>,
+                                     &countHook<kMember>,
+                                     nullptr,
+                                     &setAtHook<kMember, kSet>,
+                                     &delValueHook<kMember>,
+                                     nullptr};
+
+template <class>
+struct ActionOf;
+template <class C, class A>
+struct ActionOf<void (C::*)(A)> {
+  using Class = C;
+  using Arg = std::remove_cvref_t<A>;
+};
+
+template <auto kAct>
+void invokeHook(Entity& e, void const* value) {
+  using Info = ActionOf<decltype(kAct)>;
+  (static_cast<typename Info::Class&>(e).*kAct)(*static_cast<typename Info::Arg const*>(value));
+}
+template <auto kAct>
+inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, &invokeHook<kAct>};
+
+template <auto kValue>
+void staticGetHook(Entity const&, void* out) {
+  if constexpr (std::is_function_v<std::remove_pointer_t<decltype(kValue)>>) {
+    storeOut(out, kValue());
+  } else {
+    storeOut(out, *kValue);
+  }
+}
+template <auto kValue>
+inline constexpr AttrHooks kStaticHooks{&staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr,                nullptr, nullptr, nullptr};
+
+template <class V>
+constexpr RegistryFlags refFlags(RegistryFlags f) {
+  if constexpr (IsPtrOf<V>::value) f.w0 |= flags::kEntityPointer;
+  return f;
+}
+
+template <class V>
+constexpr AttrForm valueForm() {
+  return IsPtrOf<V>::value ? AttrForm::kReference : AttrForm::kValue;
+}
+
+}  // namespace detail
+
+// ---- rows -----------------------------------------------------------------------------------
+
+// A read-only constructor parameter.
+template <auto kGet>
+constexpr AttrRow ctorParam(AttributeId id, char const* name) {
+  using V = typename detail::AccessorValue<decltype(kGet)>::Value;
+  return {id,
+          name,
+          detail::valueForm<V>(),
+          Definition::kPlain,
+          typeGetterOf<V>(),
+          nullptr,
+          codecPtrOf<V>(),
+          nullptr,
+          detail::refFlags<V>(flags::kCtorParam),
+          {},
+          nullptr,
+          &detail::kGetHooks<kGet>};
+}
+
+// A settable value or reference.
+template <auto kGet, auto kSet>
+constexpr AttrRow settable(AttributeId id, char const* name) {
+  using V = typename detail::AccessorValue<decltype(kGet)>::Value;
+  AttrRow r = ctorParam<kGet>(id, name).withFlags(detail::refFlags<V>(flags::kSettable));
+  r.hooks = &detail::kSetHooks<kGet, kSet>;
+  return r;
+}
+// A constructor parameter that is settable too.
+template <auto kGet, auto kSet>
+constexpr AttrRow ctorSettable(AttributeId id, char const* name) {
+  using V = typename detail::AccessorValue<decltype(kGet)>::Value;
+  return settable<kGet, kSet>(id, name).withFlags(detail::refFlags<V>(flags::kCtorSettable));
+}
+// Read-only state of the entity (an implementation's).
+template <auto kGet>
+constexpr AttrRow readOnly(AttributeId id, char const* name) {
+  using V = typename detail::AccessorValue<decltype(kGet)>::Value;
+  return ctorParam<kGet>(id, name).withFlags(detail::refFlags<V>(flags::kReadOnly));
+}
+// A named constant with its reader.
+template <auto kGet>
+constexpr AttrRow constant(AttributeId id, char const* name) {
+  AttrRow r = ctorParam<kGet>(id, name).withFlags(flags::kConstant);
+  r.kind = AttrForm::kConstant;
+  return r;
+}
+// A constant held in a static member, *kValue, or returned by a static member function kValue().
+template <auto kValue>
+constexpr AttrRow staticConstant(AttributeId id, char const* name) {
+  using V = std::remove_cvref_t<decltype([] {
+    if constexpr (std::is_function_v<std::remove_pointer_t<decltype(kValue)>>) {
+      return kValue();
+    } else {
+      return *kValue;
+    }
+  }())>;
+  return {id,
+          name,
+          AttrForm::kConstant,
+          Definition::kPlain,
+          typeGetterOf<V>(),
+          nullptr,
+          codecPtrOf<V>(),
+          nullptr,
+          flags::kConstant,
+          {},
+          nullptr,
+          &detail::kStaticHooks<kValue>};
+}
+// A row the registry knows and no hook acts on (the runtime's own state, say).
+constexpr AttrRow plain(AttributeId id, char const* name, AttrForm kind, TypeGetter valueType, RegistryFlags f) {
+  return {id, name, kind, Definition::kPlain, valueType, nullptr, nullptr, nullptr, f};
+}
+// An operation defined through the type's attribute scope with its parameters.
+constexpr AttrRow scopeProcedure(AttributeId id, char const* name, TypeGetter result, RegistryFlags f,
+                                 std::span<CtorArg const> params) {
+  return {id, name, AttrForm::kProcedure, Definition::kScopeProcedure, result, nullptr, nullptr, nullptr, f, params};
+}
+// A constant of type T read by nothing (an enumerator, a value type's constant).
+template <class T>
+constexpr AttrRow constantOf(AttributeId id, char const* name, RegistryFlags f) {
+  return {id, name, AttrForm::kConstant, Definition::kPlain, typeGetterOf<T>(), nullptr, codecPtrOf<T>(), nullptr, f};
+}
+
+// The single child held by kMember (a Kiv::SingleChild).
+template <auto kMember>
+constexpr AttrRow singleChild(AttributeId id, char const* name) {
+  using Child = typename detail::PatternFor<kMember>::Child;
+  return {id,
+          name,
+          AttrForm::kSingleChild,
+          Definition::kScope,
+          &Child::_fwkType,
+          nullptr,
+          nullptr,
+          nullptr,
+          flags::kSingleChild,
+          ctorArgSpanOf<Child>(),
+          nullptr,
+          &detail::kSingleChildHooks<kMember>};
+}
+
+// A single child that the class holds in its own way, read through its accessor kGet (a child
+// that is not an entity, a presence reactor, gets no hooks).
+template <auto kGet>
+constexpr AttrRow singleChildOf(AttributeId id, char const* name) {
+  using V = typename detail::AccessorValue<decltype(kGet)>::Value;
+  using Child = typename IsPtrOf<V>::Target;
+  AttrHooks const* hooks = nullptr;
+  if constexpr (std::is_base_of_v<Entity, Child>) hooks = &detail::kGetHooks<kGet>;
+  return {id,          name,    AttrForm::kSingleChild, Definition::kScope, &Child::_fwkType, nullptr, nullptr,
+          nullptr,     flags::kSingleChild,             ctorArgSpanOf<Child>(), nullptr,          hooks};
+}
+
+// The keyed child collection held by kMember (a Kiv::ChildCollection), keyed by "name".
+template <auto kMember>
+constexpr AttrRow collection(AttributeId id, char const* name) {
+  using Child = typename detail::PatternFor<kMember>::Child;
+  return {id,
+          name,
+          AttrForm::kCollection,
+          Definition::kScope,
+          &Child::_fwkType,
+          &Name::_fwkType,
+          nullptr,
+          &codecOf<Name>,
+          flags::kCollection,
+          ctorArgSpanOf<Child>(),
+          "name",
+          &detail::kCollectionHooks<kMember>};
+}
+
+// The value map or reference map held by kMember (a Kiv::ValueMap). kSet: see setAtHook.
+template <auto kMember, auto kSet = nullptr>
+constexpr AttrRow map(AttributeId id, char const* name) {
+  using P = detail::PatternFor<kMember>;
+  using V = typename P::Value;
+  using K = typename P::Key;
+  bool const refs = P::kKind == MapKind::kReferences;
+  return {id,
+          name,
+          refs ? AttrForm::kReferenceMap : AttrForm::kValueMap,
+          Definition::kPlain,
+          typeGetterOf<V>(),
+          typeGetterOf<K>(),
+          codecPtrOf<V>(),
+          codecPtrOf<K>(),
+          refs ? flags::kReferenceMap : flags::kValueMap,
+          {},
+          nullptr,
+          &detail::kMapHooks<kMember, kSet>};
+}
+
+// An operation exposed as an attribute, with the type of its result.
+template <class T = void*>
+constexpr AttrRow procedure(AttributeId id, char const* name, TypeGetter result = typeGetterOf<T>()) {
+  return {id, name, AttrForm::kProcedure, Definition::kPlain, result, nullptr, nullptr, nullptr, flags::kProcedure};
+}
+// An action: written, nothing stored; kAct performs it.
+template <auto kAct>
+constexpr AttrRow action(AttributeId id, char const* name) {
+  using A = typename detail::ActionOf<decltype(kAct)>::Arg;
+  return {id, name, AttrForm::kAction, Definition::kPlain, typeGetterOf<A>(), nullptr, codecPtrOf<A>(), nullptr,
+          flags::kAction, {}, nullptr, &detail::kActionHooks<kAct>};
+}
+
+// The standard rows every type with an attribute-log facet, or with a key, registers.
+constexpr AttrRow hasAttrLogInterfaceRow() {
+  return {154, "kivHasAttrLogInterface", AttrForm::kProcedure, Definition::kPlain, &Builtin<bool>::_fwkType,
+          nullptr, nullptr, nullptr, flags::kHasAttrLogInterface};
+}
+constexpr AttrRow keyRow() {
+  return {0, "fwkKey", AttrForm::kValue, Definition::kPlain, &Name::_fwkType, nullptr, &codecOf<Name>, nullptr,
+          flags::kKey};
+}
+// A nested type, registered where the row stands.
+template <class T>
+constexpr AttrRow nestedType() {
+  return {0, nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
+          nullptr, nullptr, &kTableOf<T>};
+}
+
+}  // namespace Kiv

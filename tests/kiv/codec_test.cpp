@@ -1,0 +1,198 @@
+// The attribute-log writer and the value codecs on the type objects: bytes as ATTRLOG.md gives
+// them, round trips, refusals of malformed records that move nothing, enums the table does not
+// know, and the text forms and readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/HwMox.h"
+#include "platform/fru/Gpo.h"
+#include "platform/fru/Ham.h"
+#include "platform/kiv/Codec.h"
+#include "platform/neighbours/Inventory.h"
+#include "platform/neighbours/Mdio.h"
+#include "platform/neighbours/ReloadCause.h"
+#include "platform/neighbours/Units.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Kiv::NboAttrLog::Encoder;
+using Kiv::NboAttrLog::In;
+
+TEST(Encoder, WritesEveryValueBigEndianAsTheFormatSays) {
+  Bytes b;
+  Encoder out(b);
+  out.u8(0xab);
+  out.u16(0x1234);
+  out.u32(0x10);
+  out.u64(0x0102030405060708ull);
+  out.boolean(true);
+  out.boolean(false);
+  out.real(1.0);
+  out.string("fr1");
+  out.entityId(0);
+  EXPECT_EQ(b, (Bytes{0xab, 0x12, 0x34, 0, 0, 0, 0x10, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 3, 'f', 'r', '1', 0, 0, 0, 0, 0, 0, 0, 0}));
+  // Appends to what the buffer holds; the reader gives every value back.
+  In in(b);
+  EXPECT_EQ(in.nextU8(), 0xab);
+  EXPECT_EQ(in.nextU16(), 0x1234);
+  EXPECT_EQ(in.nextU32(), 0x10u);
+  EXPECT_EQ(in.nextU64(), 0x0102030405060708ull);
+  EXPECT_TRUE(in.nextbool());
+  EXPECT_FALSE(in.nextbool());
+  EXPECT_EQ(in.nextDouble(), 1.0);
+  EXPECT_EQ(in.nextString().str(), "fr1");
+  EXPECT_EQ(in.nextEntity(), nullptr);
+  EXPECT_EQ(in.remaining(), 0u);
+}
+
+// One value of a type, given through its type object's codec.
+struct Case {
+  char const* what;
+  Kiv::KivType const* type;
+  std::function<void(void*)> make;  // writes the value into a slot
+  Bytes bytes;                      // its encoding
+  char const* text;                 // its text form
+};
+
+template <class T>
+std::function<void(void*)> value(T v) {
+  return [v](void* slot) { *static_cast<T*>(slot) = v; };
+}
+
+std::vector<Case> cases() {
+  using namespace Hardware::Mox;
+  return {
+      {"bool", Kiv::Builtin<bool>::_fwkType(), value(true), {1}, "True"},
+      {"u8", Kiv::Builtin<unsigned char>::_fwkType(), value<uint8_t>(200), {200}, "200"},
+      {"u16", Kiv::Builtin<unsigned short>::_fwkType(), value<uint16_t>(0x1234), {0x12, 0x34}, "4660"},
+      {"u32", Kiv::Builtin<unsigned int>::_fwkType(), value<uint32_t>(0x10), {0, 0, 0, 0x10}, "16"},
+      {"i32", Kiv::Builtin<int>::_fwkType(), value(-2), {0xff, 0xff, 0xff, 0xfe}, "-2"},
+      {"double", Kiv::Builtin<double>::_fwkType(), value(0.5), {0x3f, 0xe0, 0, 0, 0, 0, 0, 0}, "0.5"},
+      {"text", Kiv::String8::_fwkType(), value(Kiv::String8("a'b")), {0, 0, 0, 3, 'a', '\'', 'b'}, "'a\\'b'"},
+      {"name", Kiv::Name::_fwkType(), value(Kiv::Name("fr1")), {0, 0, 0, 3, 'f', 'r', '1'}, "'fr1'"},
+      {"celsius", Units::Celsius::_fwkType(), value(Units::Celsius(-1.5)), {0xbf, 0xf8, 0, 0, 0, 0, 0, 0}, "-1.5"},
+      {"reason", ReloadCause::ExtResetReason::_fwkType(), value(ReloadCause::ExtResetReason{3, "fp"}),
+       {3, 0, 0, 0, 2, 'f', 'p'},
+       "Value('ReloadCause::ExtResetReason', ** {'causeId': 3, 'description': 'fp'})"},
+      {"bus", Hardware::Mdio::BusId::_fwkType(), value(Hardware::Mdio::BusId(7)), {7}, "7"},
+      {"accel", Hardware::TolbusAccelId::_fwkType(), value(Hardware::TolbusAccelId(0x7f)), {0x7f}, "127"},
+      {"pci address", Inventory::pciAddressType(), value(Inventory::PciAddress{1, 3, 0, 2}), {0, 0, 0, 1, 3, 0, 2},
+       "0001:03:00.2"},
+      {"pci id", Inventory::pciIdType(), value(Inventory::PciId{0x10ee, 0x7021}), {0x10, 0xee, 0x70, 0x21},
+       "10ee:7021"},
+      {"ham type", Fru::_fwkType_HamType(), value(Fru::HamType::pci), {0, 0, 0, 1}, "'pci'"},
+      {"active type", Fru::_fwkType_ActiveType(), value(Fru::ActiveType::activeLow), {0, 0, 0, 1}, "'activeLow'"},
+      {"reset type", SystemReset::_fwkType_ResetType(), value(SystemResetType::hard), {0, 0, 0, 1}, "'hard'"},
+      {"nmi type", _fwkType_NmiHandlerType(), value(NmiHandlerType::sb800Gpio), {0, 0, 0, 3}, "'sb800Gpio'"},
+      {"reset cause", MoxStatusResetCause::_fwkType(), value(MoxStatusResetCause(5)), {0, 0, 0, 5},
+       "Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': 5})"},
+  };
+}
+
+TEST(ValueCodec, EveryValueTypeEncodesDecodesWritesAndReadsThroughItsTypeObject) {
+  for (Case const& c : cases()) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.type->codec(), nullptr);
+    Kiv::ValueCodec const& codec = *c.type->codec();
+    Kiv::ValueSlot v(codec), back(codec), empty(codec);
+    c.make(v.get());
+    EXPECT_FALSE(codec.equal(v.get(), empty.get())) << "the case's value is not the empty value";
+
+    Bytes bytes;
+    Encoder out(bytes);
+    codec.encode(out, v.get());
+    EXPECT_EQ(bytes, c.bytes);
+    In in(bytes);
+    codec.decode(in, back.get());
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_TRUE(codec.equal(back.get(), v.get()));
+    EXPECT_EQ(in.unknownEnums(), 0u);
+
+    EXPECT_EQ(codec.text(v.get()).str(), c.text);
+    if (codec.read) {
+      Kiv::ValueSlot read(codec);
+      codec.read(Kiv::String8(c.text), read.get());
+      EXPECT_TRUE(codec.equal(read.get(), v.get()));
+    }
+    // A record one byte short is refused and the input stays where the value starts.
+    if (bytes.size() > 1) {
+      Bytes shortRecord(bytes.begin(), bytes.end() - 1);
+      In cut(shortRecord);
+      EXPECT_THROW(codec.decode(cut, back.get()), Kiv::RangeException);
+      EXPECT_EQ(cut.position(), 0u);
+    }
+  }
+}
+
+TEST(ValueCodec, MalformedValuesAreRefusedAndMoveNothing) {
+  struct Bad {
+    char const* what;
+    Kiv::KivType const* type;
+    Bytes bytes;
+  };
+  Bad const bad[] = {
+      {"bool 2", Kiv::Builtin<bool>::_fwkType(), {2}},
+      {"reset cause above 7", Hardware::Mox::MoxStatusResetCause::_fwkType(), {0, 0, 0, 8}},
+      {"accelerator above 0x7f", Hardware::TolbusAccelId::_fwkType(), {0x80}},
+      {"reason whose text runs past the record", ReloadCause::ExtResetReason::_fwkType(), {3, 0, 0, 0, 9, 'x'}},
+      {"text longer than the record", Kiv::String8::_fwkType(), {0xff, 0xff, 0xff, 0xff, 'x'}},
+  };
+  for (Bad const& b : bad) {
+    SCOPED_TRACE(b.what);
+    Kiv::ValueCodec const& codec = *b.type->codec();
+    Kiv::ValueSlot slot(codec);
+    In in(b.bytes);
+    EXPECT_THROW(codec.decode(in, slot.get()), Kiv::RangeException);
+    EXPECT_EQ(in.position(), 0u);
+  }
+}
+
+TEST(ValueCodec, AnEnumNumberTheTableDoesNotKnowIsKeptAndCounted) {
+  Kiv::ValueCodec const& codec = *Hardware::Mox::_fwkType_NmiHandlerType()->codec();
+  ASSERT_NE(codec.enums, nullptr);
+  EXPECT_EQ(codec.enums, &Hardware::Mox::kNmiHandlerTypeEnum);
+  EXPECT_FALSE(codec.enums->contains(0));
+  EXPECT_STREQ(codec.enums->find(4)->name, "broadwellPchGpio");
+  EXPECT_EQ(codec.enums->find("kabiniGpio")->value, 2u);
+  Bytes bytes{0, 0, 0, 9, 0, 0, 0, 1};
+  In in(bytes);
+  Kiv::ValueSlot slot(codec);
+  codec.decode(in, slot.get());
+  EXPECT_EQ(static_cast<uint32_t>(*static_cast<Hardware::Mox::NmiHandlerType*>(slot.get())), 9u);
+  codec.decode(in, slot.get());
+  EXPECT_EQ(in.unknownEnums(), 1u);
+  // The range check and the text reader refuse what the log reader keeps.
+  EXPECT_THROW(codec.enums->checked(9), Kiv::RangeException);
+  EXPECT_THROW(codec.read("'nmiSomething'", slot.get()), Kiv::RangeException);
+  // An enum without a reader of its own reads its enumerators through its table.
+  Kiv::ValueCodec const& ham = *Fru::_fwkType_HamType()->codec();
+  Kiv::ValueSlot h(ham);
+  ham.read("'satellite'", h.get());
+  EXPECT_EQ(*static_cast<Fru::HamType*>(h.get()), Fru::HamType::satellite);
+  EXPECT_THROW(ham.read("'bogus'", h.get()), Kiv::RangeException);
+}
+
+TEST(ValueCodec, NumbersReadFromTextMustFitTheirType) {
+  Kiv::ValueCodec const& u8 = *Kiv::Builtin<unsigned char>::_fwkType()->codec();
+  Kiv::ValueSlot slot(u8);
+  u8.read("255", slot.get());
+  EXPECT_EQ(*static_cast<uint8_t*>(slot.get()), 255);
+  EXPECT_THROW(u8.read("256", slot.get()), Kiv::RangeException);
+  EXPECT_EQ(*static_cast<uint8_t*>(slot.get()), 255) << "a refused text leaves the slot alone";
+  Kiv::ValueCodec const& i32 = *Kiv::Builtin<int>::_fwkType()->codec();
+  Kiv::ValueSlot n(i32);
+  EXPECT_THROW(i32.read("-2147483649", n.get()), Kiv::RangeException);
+  // A NaN equals nothing, not even itself, as the setters compare.
+  Kiv::ValueCodec const& d = *Kiv::Builtin<double>::_fwkType()->codec();
+  Kiv::ValueSlot x(d);
+  *static_cast<double*>(x.get()) = std::nan("");
+  EXPECT_FALSE(d.equal(x.get(), x.get()));
+}
+
+}  // namespace

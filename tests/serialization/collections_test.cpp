@@ -1,0 +1,209 @@
+// Collections on the log: backpressure and a walk that resumes where it stopped, whole collections
+// between begin and end markers, the receiver's transaction, and the faults the engine guards
+// against (a deferred member lost by a walk, a drain that stops short, a wrapper that runs past its
+// record, a sync-mode record that forgets a suppression).
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "serialization/AttrLogAdapter.h"
+#include "tests/support/Gauge.h"
+
+namespace {
+
+using Hardware::AttrLog::Adapter;
+using Hardware::Mox::DriverConfig;
+using Hardware::Mox::NmiHandlerType;
+using Hardware::Mox::VoltageRailBlock;
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+using Kiv::StreamAdapter;
+namespace Log = Kiv::NboAttrLog;
+
+Ptr<DriverConfig> driverConfig(std::string const& name) {
+  return new DriverConfig(Kiv::Name(name), false, 0, false, 0, false, false, 0, 0, false, 0, false, false, 0, false,
+                          NmiHandlerType::pchGpio, 0);
+}
+
+template <class T>
+Ptr<T> mirrorOf(AttrLogConnection& c, std::string const& name) {
+  for (auto const& e : c.orphans()) {
+    if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
+  }
+  return nullptr;
+}
+
+// The frames of kind record or marker that a's end staged from byte `from` on: (kind, attribute,
+// marker type).
+struct Frame {
+  int kind;
+  int32_t attr;
+  int type;
+};
+std::vector<Frame> framesFrom(AttrLogConnection& c, std::size_t from) {
+  std::vector<Frame> v;
+  std::vector<uint8_t> const& s = c.kivStage();
+  auto be = [&](std::size_t at, int n) {
+    uint64_t x = 0;
+    for (int i = 0; i < n; ++i) x = (x << 8) | s[at + i];
+    return x;
+  };
+  for (std::size_t at = from; at + 5 <= c.kivCommitted();) {
+    std::size_t const len = be(at, 4);
+    int const kind = s[at + 4];
+    int32_t const attr = static_cast<int32_t>(be(at + 13, 4));
+    v.push_back({kind, attr, kind == 3 ? s[at + 17] : -1});
+    at += 4 + len;
+  }
+  return v;
+}
+
+class Collections : public ::testing::Test {
+ protected:
+  void SetUp() override { std::tie(a, b) = AttrLogConnection::socketPair(); }
+  Ptr<AttrLogConnection> a, b;
+};
+
+TEST(CollectionWalk, AWalkStoppedByBackpressureResumesAtItsBookmarkWithOneBeginAndOneEnd) {
+  // The sender's bytes are captured as they leave, counted, and then given to a receiver.
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  Kiv::ScopedDescriptor raw(sv[1]);
+  Ptr<AttrLogConnection> a = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst);
+  Ptr<DriverConfig> d = driverConfig("dc");
+  for (uint32_t k = 0; k < 300; ++k) d->interruptMaskIs(k, k * 3);
+  // A buffer that takes a few records at a time: the walk stops, the descriptor takes the bytes,
+  // the drain goes on from the bookmark.
+  a->bufferLimitIs(256);
+  a->mount(d);
+  std::vector<uint8_t> captured;
+  uint8_t chunk[4096];
+  int rounds = 0;
+  while (a->wantsWrite() && ++rounds < 100000) {
+    a->writable();
+    for (ssize_t n; (n = ::recv(raw.get(), chunk, sizeof chunk, MSG_DONTWAIT)) > 0;) captured.insert(captured.end(), chunk, chunk + n);
+  }
+  // Forty times the buffer's limit went out: the walk stopped (its share used up) and resumed many
+  // times over.
+  EXPECT_GT(captured.size(), 256u * 40);
+  int begins = 0, ends = 0, members = 0;
+  for (std::size_t at = 0; at + 18 <= captured.size();) {
+    std::size_t const len = (std::size_t(captured[at]) << 24) | (captured[at + 1] << 16) | (captured[at + 2] << 8) | captured[at + 3];
+    int const kind = captured[at + 4];
+    int32_t const attr = (captured[at + 13] << 24) | (captured[at + 14] << 16) | (captured[at + 15] << 8) | captured[at + 16];
+    if (attr == DriverConfig::kInterruptMask && kind == 3 && captured[at + 17] == 0) ++begins;
+    if (attr == DriverConfig::kInterruptMask && kind == 3 && captured[at + 17] == 2) ++ends;
+    if (attr == DriverConfig::kInterruptMask && kind == 2) ++members;
+    at += 4 + len;
+  }
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(members, 300);  // each member once: none sent twice, none lost
+  // What was sent builds the whole map on a receiver.
+  int tv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, tv), 0);
+  Kiv::ScopedDescriptor feed(tv[0]);
+  Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(tv[1]), AttrLogConnection::Side::kSecond);
+  for (std::size_t at = 0; at < captured.size();) {
+    ssize_t const n = ::send(feed.get(), captured.data() + at, std::min<std::size_t>(4096, captured.size() - at), 0);
+    ASSERT_GT(n, 0);
+    at += static_cast<std::size_t>(n);
+    c->readable();
+  }
+  Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*c, "dc");
+  ASSERT_TRUE(m) << c->lastRecordError();
+  for (uint32_t k = 0; k < 300; ++k) ASSERT_EQ(m->interruptMask(k), k * 3) << k;
+  EXPECT_EQ(c->recordErrors(), 0u) << c->lastRecordError();
+}
+
+TEST_F(Collections, AWholeCollectionBetweenMarkersDeletesWhatTheSenderNoLongerHas) {
+  Ptr<DriverConfig> d = driverConfig("dc");
+  d->interruptBlockOffsetIs(1, 10);
+  d->interruptBlockOffsetIs(2, 20);
+  auto sa = a->mount(d);
+  KivTest::pump(*a, *b);
+  Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*b, "dc");
+  ASSERT_TRUE(m);
+  // The mirror holds a key the sender never had (made without telling anyone); the sender lost one
+  // while the log was full.
+  m->newInterruptBlockOffset(3, 30);
+  a->bufferLimitIs(0);
+  d->interruptBlockOffsetDel(2);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(m->interruptBlockOffset(2), 0u);
+  // The sender sends the whole collection again: begin, members, end. The receiver keeps what it
+  // got and deletes the rest, without writing the deletions back.
+  a->demux()->kivFlowOutRelease(sa.ptr());
+  a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, DriverConfig::kInterruptBlockOffset);
+  uint64_t const back = b->out()->records();
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(m->interruptBlockOffset(1), 10u);
+  EXPECT_EQ(m->interruptBlockOffset(3), 0u);
+  EXPECT_EQ(b->out()->records(), back);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
+TEST_F(Collections, AnAbortLeavesTheMarksAndAnEndAfterItDeletes) {
+  Ptr<DriverConfig> d = driverConfig("dc");
+  d->interruptMaskIs(7, 70);
+  auto sa = Kiv::static_ptr_cast<Adapter>(a->mount(d));
+  KivTest::pump(*a, *b);
+  Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*b, "dc");
+  Ptr<Kiv::Entity::KivNboAttrLogSa> msa = m->kivNboAttrLogSa(b->out());
+  msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kBegin, 0);
+  msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kAbort, 0);
+  EXPECT_EQ(m->interruptMask(7), 70u);
+  msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kEnd, 0);
+  EXPECT_EQ(m->interruptMask(7), 0u);
+}
+
+TEST_F(Collections, AMemberDeferredDuringAWalkIsStillSent) {
+  // An adapter that leaves every send to the runtime (not direct): a walk whose first member finds
+  // the buffer full defers it. The member keeps its dirty entry and goes after the end marker.
+  Ptr<DriverConfig> d = driverConfig("dc");
+  d->interruptMaskWatchdogIs(5, 50);
+  auto sa = d->kivNboAttrLogSaIs(StreamAdapter::kWantsNotifications, 0, a->out(), nullptr);
+  sa->doSerializeOrphan();
+  KivTest::pump(*a, *b);
+  a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, DriverConfig::kInterruptMaskWatchdog);
+  a->bufferLimitIs(10);  // room for the drain to start; the begin marker fills it
+  a->demux()->drain();
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  KivTest::pump(*a, *b);
+  Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*b, "dc");
+  ASSERT_TRUE(m) << b->lastRecordError();
+  EXPECT_EQ(m->interruptMaskWatchdog(5), 50u);
+}
+
+TEST_F(Collections, ADrainResumedBetweenTheMapsAndTheSettingsSendsTheSettings) {
+  Ptr<DriverConfig> d = driverConfig("dc");
+  auto sa = a->mount(d);
+  KivTest::pump(*a, *b);
+  a->bufferLimitIs(0);
+  d->toldmaRxInterruptBitIs(9);  // deferred: the only dirty attribute
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  // 266 lies between the last map (263) and the first setting (275): the drain goes on at 275.
+  std::size_t const from = a->kivCommitted();
+  EXPECT_EQ(sa->handleAttrFlowOut(266), 0);
+  auto frames = framesFrom(*a, from);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].attr, DriverConfig::kToldmaRxInterruptBit);
+}
+
+TEST_F(Collections, ASyncModeRecordKeepsASuppressionSetForAnotherReason) {
+  Ptr<DriverConfig> d = driverConfig("dc");
+  a->mount(d);
+  KivTest::pump(*a, *b);
+  Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*b, "dc");
+  auto msa = m->kivNboAttrLogSa(b->out());
+  msa->flagIs(StreamAdapter::kSuppressed, true);
+  std::vector<uint8_t> mode = {0, 0, 0, 1};
+  b->in()->kivRecordIs(mode.data(), mode.size());
+  msa->handleAttrDeserialization(StreamAdapter::kSyncModeRecord, 0, 4, nullptr);
+  EXPECT_EQ(msa->syncMode(), 1u);
+  EXPECT_TRUE(msa->flag(StreamAdapter::kSuppressed));
+}
+
+}  // namespace
