@@ -1,6 +1,5 @@
 // The configuration tree between the two ends of a connection: the Config root and its devices.
 #include <gtest/gtest.h>
-#include <iostream>
 
 #include "model/HwMox.h"
 #include "serialization/device/MoxConfigAttrLog.h"
@@ -32,8 +31,6 @@ TEST(ConfigTree, SmokeMirror) {
   ASSERT_TRUE(m) << b->lastRecordError();
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
   EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError().c_str();
-  { auto sa = d->kivNboAttrLogSa(a->out()); std::cerr << "sa " << (sa ? 1 : 0) << " bits " << std::hex << (sa ? sa->kiv_bitSet() : 0) << std::dec << " flowout " << (sa && sa->kivFlowOut() ? 1 : 0) << " queued " << a->demux()->queuedAdapters() << " parked " << a->demux()->parkedAdapters() << "\n"; }
-  std::cerr << "records " << a->out()->records() << " applied " << b->recordsApplied() << "\n";
   Ptr<MoxConfig> md = m->moxConfig("mox0");
   ASSERT_TRUE(md);
   EXPECT_EQ(md->revisionRegisterOffset(), 0x40u);
