@@ -4,7 +4,9 @@
 #include "model/HwMox.h"
 #include "serialization/device/MoxConfigAttrLog.h"
 #include "serialization/roots/ConfigAttrLog.h"
+#include "tests/support/ConfigTrees.h"
 #include "tests/support/DeviceTree.h"
+#include "tests/support/TreeEquality.h"
 #include "tests/support/Gauge.h"
 
 namespace {
@@ -47,6 +49,26 @@ TEST(ConfigTree, SmokeMirror) {
   KivTest::pump(*a, *b);
   EXPECT_EQ(md->scratchRegisterOffset(), 0x99u);
   EXPECT_FALSE(md->flashRate("fr0"));
+}
+
+TEST(ConfigTree, AWholeTreeIsMirroredAttributeByAttribute) {
+  HwTest::describeConfigTypes();
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Config> config = new Config("config");
+  Ptr<Status> status = new Status("status");
+  for (int i = 0; i < 3; ++i) {
+    HwMoxTest::populateDevice(*config->moxConfigIs("mox" + std::to_string(i), nullptr), 3, i);
+  }
+  a->mount(config);
+  KivTest::pump(*a, *b);
+  Ptr<Config> m = mirrorRoot(*b);
+  ASSERT_TRUE(m) << b->lastRecordError().c_str();
+  EXPECT_TRUE(HwTest::treesEqual(*config, *m));
+  HwMoxTest::MixedChanges changes(*config);
+  for (int i = 0; i < 200; ++i) changes.next();
+  KivTest::pump(*a, *b);
+  EXPECT_TRUE(HwTest::treesEqual(*config, *m));
+  EXPECT_EQ(a->recordErrors() + b->recordErrors(), 0u) << a->lastRecordError().c_str() << b->lastRecordError().c_str();
 }
 
 }  // namespace
