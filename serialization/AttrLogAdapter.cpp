@@ -303,8 +303,10 @@ bool Adapter::sendText(Row const& row) {
   Kiv::TextPosition& p = pos->value;
   if (p.offset != 0 && p.atEnd()) return true;
   for (;;) {
-    bool const may = draining ? (continueFlowOut() && out->freeSpace() >= out->maxMessageSize())
-                              : out->freeSpace() > 49151;
+    // A drain sends a piece whenever it may go on (the buffer is below its soft limit): asking for
+    // the room of the largest message as well would hold a text back for ever under a limit below
+    // that size, the drain parking the adapter as one that makes no progress.
+    bool const may = draining ? continueFlowOut() : out->freeSpace() > 49151;
     if (!may) break;
     out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
     out << TransactToken::kBegin << p << TransactToken::kEnd;

@@ -64,10 +64,10 @@ void populateDevice(MoxConfig& d, int members, uint32_t salt) {
   d.configReadyIs(true);
 }
 
-void buildTree(Config& config, Status& status, int devices, int members) {
+void buildTree(Config& config, Status* status, int devices, int members) {
   for (int i = 0; i < devices; ++i) {
     std::string const name = member("mox", i);
-    Kiv::Ptr<MoxConfig> d = config.moxConfigIs(name, status.moxStatusIs(name));
+    Kiv::Ptr<MoxConfig> d = config.moxConfigIs(name, status ? status->moxStatusIs(name) : nullptr);
     populateDevice(*d, members, static_cast<uint32_t>(i));
   }
 }
@@ -77,7 +77,8 @@ void MixedChanges::next() {
   std::vector<Kiv::Ptr<MoxConfig>> devices;
   for (auto it = config_.moxConfigIter(); it; ++it) devices.push_back(Kiv::Ptr<MoxConfig>(it.ptr()));
   if (devices.empty()) return;
-  MoxConfig& d = *devices[n % devices.size()];
+  // Five changes in a row to one device: a member made by one of them is removed by the next.
+  MoxConfig& d = *devices[(n / 5) % devices.size()];
   uint32_t const v = static_cast<uint32_t>(n);
   std::string const name = member("extra", static_cast<int>((n / 5) % 8));
   switch (n % 5) {

@@ -3,7 +3,7 @@
 //
 //   Kiv::Ptr<Hardware::Mox::Status> status = new Hardware::Mox::Status("status");
 //   Kiv::Ptr<Hardware::Mox::Config> config = new Hardware::Mox::Config("config");
-//   HwMoxTest::buildTree(*config, *status, 3, 4);    // mox0..mox2, four members per collection
+//   HwMoxTest::buildTree(*config, status.ptr(), 3, 4);    // mox0..mox2, four members per collection
 //   HwMoxTest::MixedChanges changes(*config);
 //   for (int i = 0; i < 1000; ++i) changes.next();   // values, members made and removed, children replaced
 //
@@ -23,8 +23,9 @@ namespace HwMoxTest {
 // the values of one device differ from another's.
 void populateDevice(Hardware::Mox::MoxConfig& device, int members, uint32_t salt = 0);
 
-// Adds `devices` devices named mox0, mox1, ... to config, each with its MoxStatus in status.
-void buildTree(Hardware::Mox::Config& config, Hardware::Mox::Status& status, int devices, int members);
+// Adds `devices` devices named mox0, mox1, ... to config, each with its MoxStatus in status (none
+// when status is null).
+void buildTree(Hardware::Mox::Config& config, Hardware::Mox::Status* status, int devices, int members);
 
 // Deterministic changes to a tree built by buildTree: each next() makes one change, cycling
 // through a scalar of a device, an attribute of a member, a new member, the removal of a member
