@@ -89,7 +89,16 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static constexpr Form form{false, 4};
   static void write(Out& out, E v) { out.bigEndianIs(static_cast<uint32_t>(v), 4); }
-  static E read(In& in) { return static_cast<E>(in.nextU32()); }
+  static E read(In& in) {
+    uint32_t const raw = in.nextU32();
+    if constexpr (requires { Kiv::ValueTraits<E>::enums; }) {
+      if (!Kiv::ValueTraits<E>::enums->contains(raw)) {
+        in.unknownEnumsInc(1);
+        if (Kiv::NboAttrLog::Demuxer* d = Kiv::demuxFor(Ptr<In>(&in))) d->unknownEnumsInc(1);
+      }
+    }
+    return static_cast<E>(raw);
+  }
 };
 // An output's active type: a number the type does not know is counted on the log's
 // demultiplexer and kept as it is, so that a newer peer's value passes through unchanged.
