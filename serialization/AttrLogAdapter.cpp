@@ -99,6 +99,18 @@ void Adapter::onChange(AttributeId id, Key const* key) {
   onAttribute(*row);
 }
 
+void Adapter::onChangeOf(AttributeId id, void const* key) {
+  Row const* row = plan_.row(id < 0 ? -id : id);
+  if (!row) return;
+  if (row->keyed()) {
+    if (!key) return;
+    Key const k = row->keyOf(key);
+    onKey(*row, k);
+    return;
+  }
+  onAttribute(*row);
+}
+
 void Adapter::doNotification(AttributeId id, void* arg) {
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row) return;
@@ -349,15 +361,13 @@ bool Adapter::sendCollection(Row const& row) {
     std::vector<Key> keys = row.keys(e);
     std::sort(keys.begin(), keys.end());
     std::size_t pos = 0;
-    // The one bookmark slot serves every collection of the adapter: a walk resumes only at a
-    // bookmark of its own, and leaves another collection's alone (that walk resumes first).
-    if (auto* b = static_cast<KeySlot*>(st->bookmark())) {
-      if (b->value.id != row.id()) return false;
+    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
+    if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      Key const at = b->value.key;
-      st->bookmarkTake();
+      Key const& at = static_cast<KeySlot*>(b.get())->value.key;
       while (pos < keys.size() && keys[pos] < at) ++pos;
     } else {
+      // Another collection's bookmark is no place in this one: that collection starts again.
       sendTransactionMarker(row.id(), kBegin, 0);
     }
     for (; pos < keys.size(); ++pos) {
@@ -371,7 +381,7 @@ bool Adapter::sendCollection(Row const& row) {
       if (st->heldBack() || owed || !continueFlowOut()) {
         std::size_t const next = st->heldBack() || owed ? pos : pos + 1;
         if (next < keys.size()) {
-          st->bookmarkIs(std::make_unique<KeySlot>(CollectionBookmark{row.id(), keys[next]}));
+          st->bookmarkIs(std::make_unique<KeySlot>(MemberBookmark{row.id(), keys[next]}));
           return false;
         }
         sendTransactionMarker(row.id(), kEnd, 0);
@@ -542,6 +552,18 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     if (!in) return;
     if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
     anchor.telIs(this);
+  }
+  // Enum numbers the record's readers did not know are counted on the demultiplexer too, where
+  // the log's users look for them.
+  struct CountUnknownEnums {
+    In* in;
+    uint32_t before;
+    Kiv::NboAttrLog::Demuxer* demux;
+    ~CountUnknownEnums() {
+      if (demux && in->unknownEnums() > before) demux->unknownEnumsInc(in->unknownEnums() - before);
+    }
+  } const countUnknown{in.ptr(), in->unknownEnums(), streamDemuxer()};
+  if (apply) {
     if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
       Entity const* e = entity();
       Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +

@@ -113,6 +113,8 @@ class Row {
   virtual void del(Adapter&, Entity&, Key const&) const {}
   // Children and collections: the child or member under key (a single child's key is empty).
   virtual Ptr<Entity> member(Entity const&, Key const&) const { return nullptr; }
+  // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
+  virtual Key keyOf(void const*) const { return {}; }
 
  private:
   AttributeId id_;
@@ -169,6 +171,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
   // A change of attribute id (and of the member key, for a keyed attribute) of the entity.
   void onChange(AttributeId id, Key const* key);
+  // The same with the key as the entity's notification passes it.
+  void onChangeOf(AttributeId id, void const* key);
   // The flow-out of one attribute, or of one key of a keyed attribute.
   void onAttribute(Row const& row);
   void onKey(Row const& row, Key const& key);
@@ -236,12 +240,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
 // Holds a text position in a flow-out slot.
 using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
-// A stopped walk's place: the collection and the key of the member it resumes at.
-struct CollectionBookmark {
-  AttributeId id;
+// Where a stopped walk of a collection resumes: the collection and the key of its next member.
+struct MemberBookmark {
+  AttributeId attr = 0;
   Key key;
 };
-using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<CollectionBookmark>;
+using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<MemberBookmark>;
 
 }  // namespace Hardware::AttrLog
 
@@ -252,29 +256,19 @@ namespace Hardware::AttrLog {
 template <class E>
 class ReactorOf : public E::Notifiee {
  public:
-  explicit ReactorOf(Adapter* owner) : owner_(owner) {}
+  explicit ReactorOf(Adapter* owner) : owner_(owner) { this->kivHearsEveryChangeIs(true); }
   Adapter* owner() const { return owner_; }
   void ownerIs(Adapter* a) { owner_ = a; }
+  // Every change of the entity, with the member's key for a keyed attribute.
+  void onKivChange(AttributeId id, void const* key) override {
+    if (owner_) owner_->onChangeOf(id, key);
+  }
   void onZeroReferences() override {
     if (owner_) owner_->onZeroReferences();
     this->hasNotificationActiveIs(false);
   }
   void onNotificationException(AttributeId id) override {
     if (owner_) owner_->onNotificationException(id);
-  }
-  // Hands a change of the entity to the adapter.
-  void forward(AttributeId id, Key const* key = nullptr) {
-    if (owner_) owner_->onChange(id, key);
-  }
-  template <class K>
-  void forwardKey(AttributeId id, K const& k) {
-    Key key;
-    if constexpr (std::is_base_of_v<Kiv::String8, K>) {
-      key = Key::of(Kiv::String8(k));
-    } else {
-      key = Key::of(static_cast<uint64_t>(k));
-    }
-    forward(id, &key);
   }
 
  protected:

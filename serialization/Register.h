@@ -1,10 +1,12 @@
-// How a type gets its stream adapter: its plan (the logged rows) and its reactor, entered once at
-// load time, so that the runtime's hook Entity::kivNboAttrLogSaIs makes the right adapter.
+// How a type gets its stream adapter: its plan, made from its description (the logged rows of its
+// own and its base types' tables), entered once at load time, so that the runtime's hook
+// Entity::kivNboAttrLogSaIs makes the right adapter for an entity of the type.
 //
-//   static Registered<FlashRate, FlashRateReactor> const flashRate({&rate});
+//   Registered<FlashRate> const flashRate;                      // the pattern
+//   Registered<LedBlock> const ledBlock({}, {LedBlock::kLedConfig});   // one attribute not logged
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 #include "serialization/Rows.h"
 
@@ -17,23 +19,24 @@ Plan& planFor() {
   return plan;
 }
 
-// The adapter of E as the runtime makes it: its reactor R on the entity, E's plan.
-template <class E, class R>
-class PlannedAdapter : public AdapterOf<E, R> {
+// The adapter of E as the runtime makes it: a reactor of E on the entity, E's plan.
+template <class E>
+class PlannedAdapter : public AdapterOf<E> {
  public:
   PlannedAdapter(Kiv::StreamAdapter::Kiv_BitSet bits, Ptr<E> const& entity, uint32_t n, Ptr<Out> const& out,
                  Kiv::PtrInterface* context)
-      : AdapterOf<E, R>(bits, entity, n, out, context, planFor<E>()) {}
+      : AdapterOf<E>(bits, entity, n, out, context, planFor<E>()) {}
 };
 
-template <class E, class R>
+// Enters E's adapter: its rows from its description, less the ids in skip (attributes a base
+// type declares that this type does not log), with the ids in ignore read and dropped.
+template <class E>
 struct Registered {
-  using AdapterClass = PlannedAdapter<E, R>;
-  explicit Registered(std::initializer_list<Row const*> rows) {
+  using AdapterClass = PlannedAdapter<E>;
+  explicit Registered(std::vector<AttributeId> skip = {}, std::vector<AttributeId> ignore = {}) {
     Plan& p = planFor<E>();
-    p.rows.assign(rows.begin(), rows.end());
-    std::sort(p.rows.begin(), p.rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
-    p.writeArguments = [](Adapter& sa, Entity const& e) { writeArguments<E>(sa, e); };
+    p.rows = logRows(E::_fwkType(), skip, ignore);
+    p.writeArguments = [](Adapter& sa, Entity const& e) { Hardware::AttrLog::writeArguments(sa, e); };
     Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make});
   }
   static Ptr<Kiv::Entity::KivNboAttrLogSa> make(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,

@@ -1,9 +1,372 @@
-// What every child row shares: the child adapter's id at the end of an instantiation record.
+// The engine's rows over the types' descriptions.
 #include "serialization/Rows.h"
 
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
 #include "platform/kiv/Text.h"
+#include "registration/Tables.h"
 
 namespace Hardware::AttrLog {
+
+using Kiv::AttrForm;
+using Kiv::ValueCodec;
+using Kiv::ValueSlot;
+
+// ---- descriptions by type -------------------------------------------------------------------
+
+Kiv::TypeTable const* tableOfType(Kiv::KivType const* t) {
+  static auto const* byType = [] {
+    auto* m = new std::unordered_map<Kiv::KivType const*, Kiv::TypeTable const*>();
+    auto add = [&](std::span<Kiv::TypeTable const* const> tables) {
+      for (Kiv::TypeTable const* table : tables) {
+        if (table->type) (*m)[table->type()] = table;
+      }
+    };
+    add(Hardware::Mox::tables::hwMox());
+    add(Hardware::Mox::tables::hwFpga());
+    add(Hardware::Mox::tables::outside());
+    return m;
+  }();
+  auto it = byType->find(t);
+  return it == byType->end() ? nullptr : it->second;
+}
+
+bool isA(Entity const& e, Kiv::KivType const* t) {
+  for (Kiv::KivType const* x = e.fwkType(); x; x = x->base()) {
+    if (x == t) return true;
+  }
+  return false;
+}
+
+namespace {
+
+bool textCodec(ValueCodec const* c) {
+  return c && (std::strcmp(c->typeName, "Kiv::String") == 0 || std::strcmp(c->typeName, "Kiv::Name") == 0);
+}
+
+// Fixed-length values on the log (Part of the record form): booleans, unsigned integers and enums.
+Form formOf(ValueCodec const* c) {
+  if (!c) return Form{true, 0};
+  for (char const* n : {"bool", "U8", "U16", "U32", "I32", "U64"}) {
+    if (std::strcmp(c->typeName, n) == 0 || c->enums) {
+      ValueSlot slot(*c);
+      std::vector<uint8_t> bytes;
+      Kiv::NboAttrLog::Encoder e(bytes);
+      c->encode(e, slot.get());
+      return Form{false, static_cast<uint32_t>(bytes.size())};
+    }
+  }
+  return Form{true, 0};
+}
+
+// The attribute row of type t (or a base type) named name.
+Kiv::AttrRow const* rowNamed(Kiv::KivType const* t, char const* name) {
+  for (; t; t = t->base()) {
+    if (Kiv::TypeTable const* table = tableOfType(t)) {
+      if (Kiv::AttrRow const* r = table->row(std::string_view(name))) return r;
+    }
+  }
+  return nullptr;
+}
+
+// Reads one argument of a constructor-argument list: a value into its slot, a reference checked
+// for its type.
+struct Argument {
+  std::unique_ptr<ValueSlot> value;
+  Ptr<Entity> entity;
+  void const* slot() const { return value ? value->get() : static_cast<void const*>(&entity); }
+};
+
+Argument readArgument(In& in, Kiv::CtorArg const& arg) {
+  Argument a;
+  if (arg.codec) {
+    a.value = std::make_unique<ValueSlot>(*arg.codec);
+    arg.codec->decode(in, a.value->get());
+  } else {
+    a.entity = in.nextEntity();
+    if (a.entity && arg.type && !isA(*a.entity, arg.type())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+  }
+  return a;
+}
+
+}  // namespace
+
+void writeArguments(Adapter& sa, Entity const& e) {
+  Kiv::TypeTable const* table = tableOfType(e.fwkType());
+  if (!table) return;
+  Out& out = *sa.nboAttrLogOut();
+  for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
+    Kiv::CtorArg const& arg = table->ctorArgs[i];
+    Kiv::AttrRow const* r = rowNamed(e.fwkType(), arg.name);
+    if (!r || !r->hooks || !r->hooks->get) {
+      Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
+    }
+    if (arg.codec) {
+      ValueSlot slot(*arg.codec);
+      r->hooks->get(e, slot.get());
+      Kiv::NboAttrLog::Encoder enc = out.payload();
+      arg.codec->encode(enc, slot.get());
+    } else {
+      Ptr<Entity> ref;
+      r->hooks->get(e, &ref);
+      out.payload().entityId(sa.idOf(ref.ptr(), true));
+    }
+  }
+}
+
+// ---- the row ----------------------------------------------------------------------------------
+
+TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
+    : Row(row.id, kind),
+      row_(row),
+      keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
+                  row.valueCodec && !textCodec(row.keyCodec)),
+      keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
+                       std::strcmp(row.keyAttrName, "name") == 0) {}
+
+Key TableRow::keyOf(void const* slot) const {
+  ValueCodec const* kc = row_.keyCodec;
+  if (textCodec(kc)) return Key::of(*static_cast<Kiv::String8 const*>(slot));
+  if (kc && std::strcmp(kc->typeName, "U8") == 0) return Key::of(*static_cast<uint8_t const*>(slot));
+  if (kc && std::strcmp(kc->typeName, "U16") == 0) return Key::of(*static_cast<uint16_t const*>(slot));
+  return Key::of(*static_cast<uint32_t const*>(slot));
+}
+
+void TableRow::keyInto(Key const& k, void* slot) const {
+  ValueCodec const* kc = row_.keyCodec;
+  if (textCodec(kc)) {
+    *static_cast<Kiv::String8*>(slot) = k.text;
+  } else if (kc && std::strcmp(kc->typeName, "U8") == 0) {
+    *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(k.number);
+  } else if (kc && std::strcmp(kc->typeName, "U16") == 0) {
+    *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(k.number);
+  } else {
+    *static_cast<uint32_t*>(slot) = static_cast<uint32_t>(k.number);
+  }
+}
+
+Form TableRow::form() const { return row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec); }
+
+void TableRow::write(Adapter& sa, Entity const& e) const {
+  Out& out = *sa.nboAttrLogOut();
+  if (row_.kind == AttrForm::kReference) {
+    Ptr<Entity> ref;
+    row_.hooks->get(e, &ref);
+    uint64_t const id = sa.idOf(ref.ptr(), false);
+    out.payload().entityId(id);
+    return;
+  }
+  ValueSlot slot(*row_.valueCodec);
+  row_.hooks->get(e, slot.get());
+  Kiv::NboAttrLog::Encoder enc = out.payload();
+  row_.valueCodec->encode(enc, slot.get());
+}
+
+void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
+  if (row_.kind == AttrForm::kReference) {
+    Ptr<Entity> ref = in.nextEntity();
+    sa.requireEnd(in, *this);
+    if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    if (apply && !row_.hooks->set(e, &ref)) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    return;
+  }
+  ValueSlot slot(*row_.valueCodec);
+  row_.valueCodec->decode(in, slot.get());
+  sa.requireEnd(in, *this);
+  if (apply) row_.hooks->set(e, slot.get());
+}
+
+Kiv::String8 TableRow::text(Entity const& e) const {
+  Kiv::String8 t;
+  row_.hooks->get(e, &t);
+  return t;
+}
+
+void TableRow::textIs(Entity& e, Kiv::String8 const& t) const { row_.hooks->set(e, &t); }
+
+std::vector<Key> TableRow::keys(Entity const& e) const {
+  std::vector<Key> v;
+  ValueSlot key(*row_.keyCodec);
+  Kiv::Bookmark at;
+  while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));
+  return v;
+}
+
+bool TableRow::present(Entity const& e, Key const& k) const {
+  if (row_.kind == AttrForm::kSingleChild) return bool(child(e, k));
+  ValueSlot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  if (row_.kind == AttrForm::kCollection || row_.kind == AttrForm::kReferenceMap) {
+    Ptr<Entity> out;
+    return row_.hooks->find(e, key.get(), &out);
+  }
+  ValueSlot value(*row_.valueCodec);
+  return row_.hooks->find(e, key.get(), value.get());
+}
+
+Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
+  Ptr<Entity> c;
+  if (row_.kind == AttrForm::kSingleChild) {
+    row_.hooks->get(e, &c);
+    return c;
+  }
+  ValueSlot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  if (!row_.hooks->find(e, key.get(), &c)) return nullptr;
+  return c;
+}
+
+Form TableRow::memberForm() const {
+  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
+    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
+    if (!k.variable && !v.variable) return Form{false, k.fixed + v.fixed};
+  }
+  return Form{true, 0};
+}
+
+Form TableRow::deletionForm() const {
+  if (row_.kind == AttrForm::kSingleChild) return Form{false, 0};
+  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
+    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
+    if (!k.variable && !v.variable) return k;
+  }
+  return Form{true, 0};
+}
+
+void TableRow::writeChild(Adapter& sa, Entity const& c) const {
+  Out& out = *sa.nboAttrLogOut();
+  out.payload().string(c.name().view());
+  writeArguments(sa, c);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = sa.childAdapter(const_cast<Entity&>(c));
+  out.payload().entityId(ca->entityId());
+}
+
+void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
+  if (Row::child()) {
+    if (Ptr<Entity> c = child(e, k)) writeChild(sa, *c);
+    return;
+  }
+  Out& out = *sa.nboAttrLogOut();
+  ValueSlot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  if (row_.kind == AttrForm::kReferenceMap) {
+    Ptr<Entity> ref;
+    if (!row_.hooks->find(e, key.get(), &ref)) return;
+    if (!keyIsTargetName_) {
+      Kiv::NboAttrLog::Encoder enc = out.payload();
+      row_.keyCodec->encode(enc, key.get());
+    }
+    out.payload().entityId(sa.idOf(ref.ptr(), false));
+    return;
+  }
+  ValueSlot value(*row_.valueCodec);
+  if (!row_.hooks->find(e, key.get(), value.get())) return;
+  Kiv::NboAttrLog::Encoder enc = out.payload();
+  if (!keyInValue_) row_.keyCodec->encode(enc, key.get());
+  row_.valueCodec->encode(enc, value.get());
+}
+
+void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
+  if (row_.kind == AttrForm::kSingleChild) return;
+  ValueSlot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
+  row_.keyCodec->encode(enc, key.get());
+}
+
+Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
+  if (Row::child()) {
+    // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
+    Kiv::Name const name(in.nextString());
+    std::vector<Argument> args;
+    for (std::size_t i = 1; i < row_.ctorArgs.size(); ++i) args.push_back(readArgument(in, row_.ctorArgs[i]));
+    if (skipTo != 0) {
+      if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+      in.nextBytes(skipTo - in.position());
+    }
+    Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
+    Ptr<Entity> const existing = child(e, key);
+    Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
+    if (!apply) return key;
+    std::vector<void const*> slots;
+    for (Argument const& a : args) slots.push_back(a.slot());
+    Ptr<Entity> made;
+    try {
+      made = row_.hooks->instantiate(e, name, slots.data());
+    } catch (Kiv::NameInUseException const&) {
+      // The member exists with other arguments: made again with the received ones.
+      ValueSlot k(*row_.keyCodec);
+      keyInto(key, k.get());
+      row_.hooks->del(e, k.get());
+      made = row_.hooks->instantiate(e, name, slots.data());
+    }
+    if (made) sa.childAdapter(*made, childId);
+    return key;
+  }
+  ValueSlot key(*row_.keyCodec);
+  if (!keyInValue_ && !keyIsTargetName_) row_.keyCodec->decode(in, key.get());
+  if (row_.kind == AttrForm::kReferenceMap) {
+    Ptr<Entity> ref = in.nextEntity();
+    sa.requireEnd(in, *this);
+    if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    if (keyIsTargetName_) {
+      // Filed under the target's own name: a record that names no entity files nothing.
+      if (!ref) {
+        Kiv::throwRangeException(Kiv::format("reference record %d names no entity to file under its name", id()));
+      }
+      keyInto(Key::of(Kiv::String8(ref->name())), key.get());
+    }
+    if (apply) {
+      if (ref) {
+        row_.hooks->setAt(e, key.get(), &ref);
+      } else {
+        row_.hooks->del(e, key.get());  // a reference the log does not know removes the key
+      }
+    }
+    return keyOf(key.get());
+  }
+  ValueSlot value(*row_.valueCodec);
+  row_.valueCodec->decode(in, value.get());
+  sa.requireEnd(in, *this);
+  if (keyInValue_) {
+    // The key is the value's own field: the map's hook files it under that key.
+    Kiv::AttrRow const& r = row_;
+    std::vector<uint8_t> bytes;
+    Kiv::NboAttrLog::Encoder enc(bytes);
+    r.valueCodec->encode(enc, value.get());
+    Ptr<In> probe = new In(bytes);
+    r.keyCodec->decode(*probe, key.get());
+  }
+  if (apply && !row_.hooks->setAt(e, key.get(), value.get())) {
+    Kiv::throwRangeException(Kiv::format("map record %d: the value does not belong under its key", id()));
+  }
+  return keyOf(key.get());
+}
+
+Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
+  if (row_.kind == AttrForm::kSingleChild) {
+    sa.requireEnd(in, *this);
+    if (apply) row_.hooks->del(e, nullptr);
+    return Key();
+  }
+  ValueSlot key(*row_.keyCodec);
+  row_.keyCodec->decode(in, key.get());
+  sa.requireEnd(in, *this);
+  if (apply) row_.hooks->del(e, key.get());
+  return keyOf(key.get());
+}
+
+void TableRow::del(Adapter&, Entity& e, Key const& k) const {
+  if (row_.kind == AttrForm::kSingleChild) {
+    row_.hooks->del(e, nullptr);
+    return;
+  }
+  ValueSlot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  row_.hooks->del(e, key.get());
+}
 
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing) {
   Kiv::EntityId const id = in.nextEntityId();
@@ -21,6 +384,56 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
                                          row.id(), static_cast<unsigned long long>(id)));
   }
   return id;
+}
+
+// ---- which rows go on the log -----------------------------------------------------------------
+
+std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                std::vector<AttributeId> const& ignore) {
+  std::vector<Row const*> rows;
+  for (Kiv::KivType const* x = t; x; x = x->base()) {
+    Kiv::TypeTable const* table = tableOfType(x);
+    if (!table) continue;
+    for (Kiv::AttrRow const& r : table->attrs) {
+      if (std::find(skip.begin(), skip.end(), r.id) != skip.end()) continue;
+      if (std::find_if(rows.begin(), rows.end(), [&](Row const* o) { return o->id() == r.id; }) != rows.end()) continue;
+      if (std::find(ignore.begin(), ignore.end(), r.id) != ignore.end()) {
+        rows.push_back(new IgnoredRow(r.id));
+        continue;
+      }
+      if (!r.hooks || !(r.flags.w1 & Kiv::KivAttr::kLogged)) continue;
+      Kind kind;
+      switch (r.kind) {
+        case AttrForm::kValue:
+          if (!r.hooks->set) continue;
+          kind = textCodec(r.valueCodec) ? Kind::kText : Kind::kValue;
+          break;
+        case AttrForm::kReference:
+          if (!r.hooks->set) continue;
+          kind = Kind::kReference;
+          break;
+        case AttrForm::kSingleChild:
+          if (!r.hooks->instantiate) continue;
+          kind = Kind::kSingleChild;
+          break;
+        case AttrForm::kCollection:
+          kind = Kind::kChildCollection;
+          break;
+        case AttrForm::kValueMap:
+          kind = Kind::kValueMap;
+          break;
+        case AttrForm::kReferenceMap:
+          kind = Kind::kReferenceMap;
+          break;
+        default:
+          continue;
+      }
+      // Rows live as long as the process, like the descriptions they come from.
+      rows.push_back(new TableRow(r, kind));
+    }
+  }
+  std::sort(rows.begin(), rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
+  return rows;
 }
 
 }  // namespace Hardware::AttrLog

@@ -11,8 +11,22 @@ namespace Kiv::NboAttrLog {
 
 namespace {
 
+// Every byte of a frame goes through the log's one writer.
 void putBig(std::vector<uint8_t>& b, uint64_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  Encoder e(b);
+  switch (n) {
+    case 1:
+      e.u8(static_cast<uint8_t>(v));
+      break;
+    case 2:
+      e.u16(static_cast<uint16_t>(v));
+      break;
+    case 4:
+      e.u32(static_cast<uint32_t>(v));
+      break;
+    default:
+      e.u64(v);
+  }
 }
 
 void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
@@ -99,6 +113,12 @@ void Out::bytesIs(void const* data, std::size_t size) {
   b.insert(b.end(), p, p + size);
 }
 
+Encoder Out::payload() {
+  std::vector<uint8_t>& b = stage();
+  if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
+  return Encoder(b);
+}
+
 void Out::bigEndianIs(uint64_t v, int bytes) {
   std::vector<uint8_t>& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
@@ -170,15 +190,12 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, unsigned long long const& v) {
   return out;
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  out->bigEndianIs(bits, 8);
+  out->payload().real(v);
   return out;
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
   if (v.size() > ByteConnection::kMaxFrame) throwRangeException("text too long for an attribute log record");
-  out->bigEndianIs(v.size(), 4);
-  out->bytesIs(v.data(), v.size());
+  out->payload().string(v.view());
   return out;
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name; }

@@ -96,6 +96,8 @@ class Out : public PtrInterface {
   void currentPayloadSectionIs(uint8_t n);
   void bytesIs(void const* data, std::size_t size);
   void bigEndianIs(uint64_t v, int bytes);
+  // The writer of the record's payload, for value codecs: appends to the staged record.
+  Encoder payload();
   // A transaction marker of a collection: type 0 begin, 1 abort, 2 end. Not inside a record.
   void transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n);
   // Drops the record being staged, if any.

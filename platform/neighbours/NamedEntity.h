@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <tuple>
 
+#include "platform/kiv/AttrLog.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
@@ -23,9 +24,19 @@ class NamedEntity : public Kiv::Entity {
  public:
   class NotifieeConst : public Kiv::NotifieeConstOf<E> {};
   class Notifiee : public Kiv::NotifieeOf<E, NotifieeConst> {};
+  // An entity type below the runtime's entity base, found by its full name, so that a log reader
+  // makes one from its name alone.
   class _Type : public Kiv::KivType {
    public:
-    explicit _Type(char const* name) : KivType(name, {}) {}
+    explicit _Type(char const* name) : KivType(name, {}, Kiv::Entity::_fwkType()) {
+      isEntityIs(true);
+      typeNodeIs(this, Kiv::Name(name));
+    }
+    using KivType::newEntity;
+    Kiv::Ptr<Kiv::Entity> newEntity(Kiv::Ptr<Kiv::NboAttrLog::In> const& in, uint32_t, unsigned int,
+                                    Kiv::PtrInterface*) const override {
+      return new E(Kiv::Name(in->nextString()));
+    }
   };
 
   explicit NamedEntity(Kiv::Name const& name) : Entity(name) {}

@@ -1,16 +1,24 @@
-// The Config root's stream adapter: its one collection row.
+// The Config root's stream adapter: the rows of its description, entered for the runtime's hook.
 #include "serialization/roots/ConfigAttrLog.h"
 
 #include "serialization/device/MoxConfigAttrLog.h"
 
-namespace Hardware::AttrLog {
+namespace Hardware::Mox {
+
+Hardware::AttrLog::Plan const& Config::KivNboAttrLogSa::plan() {
+  static Hardware::AttrLog::Plan const p{
+      {"Hardware::Mox::Config"},
+      [](Hardware::AttrLog::Adapter& sa, Kiv::Entity const& e) { Hardware::AttrLog::writeArguments(sa, e); },
+      Hardware::AttrLog::logRows(Config::_fwkType(), {}, {})};
+  return p;
+}
+
 namespace {
 
-using Hardware::Mox::Config;
-
-Ptr<Kiv::Entity::KivNboAttrLogSa> makeAdapter(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,
-                                              Kiv::PtrInterface* context) {
-  return Kiv::kivAttrLogAdapterNew<Config::KivNboAttrLogSa>(bits, Ptr<Config>(static_cast<Config*>(&e)), n, out,
+Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> makeAdapter(Kiv::Entity& e, uint32_t bits, uint32_t n,
+                                                   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out,
+                                                   Kiv::PtrInterface* context) {
+  return Kiv::kivAttrLogAdapterNew<Config::KivNboAttrLogSa>(bits, Kiv::Ptr<Config>(static_cast<Config*>(&e)), n, out,
                                                             context);
 }
 struct RegisterRoot {
@@ -20,18 +28,4 @@ struct RegisterRoot {
 } const registerRoot;
 
 }  // namespace
-}  // namespace Hardware::AttrLog
-
-namespace Hardware::Mox {
-
-using namespace Hardware::AttrLog;
-
-Plan const& Config::KivNboAttrLogSa::plan() {
-  using MoxConfigDel = Kiv::Ptr<MoxConfig> (Config::*)(Kiv::Name const&);
-  static ChildCollectionRow<Config, MoxConfig, &Config::moxConfigIter, &Config::moxConfig, &Config::moxConfigIs,
-                            static_cast<MoxConfigDel>(&Config::moxConfigDel)> const moxConfig(kMoxConfig);
-  static Plan const p{{"Hardware::Mox::Config"}, nullptr, {&moxConfig}};
-  return p;
-}
-
 }  // namespace Hardware::Mox

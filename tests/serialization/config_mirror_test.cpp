@@ -3,8 +3,10 @@
 // peer that dies halfway, and a device remounted onto another connection.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -75,7 +77,10 @@ void drain(AttrLogConnection& c) {
 int mirror(Ptr<AttrLogConnection> c, std::string const& root, std::string const& path) {
   HwTest::describeConfigTypes();
   bool const got = HwMoxTest::serveUntil(*c, [&] { return bool(orphan<Config>(*c, "done")); }, kTimeoutMs);
-  if (!got) return 3;
+  if (!got) {
+    std::fprintf(stderr, "mirror: %s\n", c->closed() ? c->closeReason().c_str() : "timeout");
+    return 3;
+  }
   Ptr<Kiv::Entity> m = orphan<Config>(*c, root);
   if (!m) m = orphan<MoxConfig>(*c, root);
   if (!m) return 4;
@@ -86,10 +91,19 @@ int mirror(Ptr<AttrLogConnection> c, std::string const& root, std::string const&
 // Tells the mirroring process that everything has been sent, and waits for it.
 int finish(HwMoxTest::ChildProcess& child) {
   drain(*child.connection);
+  EXPECT_FALSE(child.connection->closed()) << child.connection->closeReason().c_str();
+  EXPECT_EQ(child.connection->recordErrors(), 0u) << child.connection->lastRecordError().c_str();
   Ptr<Config> done = new Config("done");
   child.connection->mount(done);
   drain(*child.connection);
-  return child.wait();
+  // The connection stays open until the mirror has read everything and gone.
+  int status = 0;
+  HwMoxTest::serveUntil(*child.connection, [&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; },
+                        kTimeoutMs);
+  child.connection = nullptr;
+  child.pid = -1;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 class ConfigMirror : public ::testing::Test {

@@ -1,0 +1,62 @@
+// The stream adapters of the configuration blocks, the transceiver configurations, the user FPGA
+// with its blocks and the outputs: every type's logged attributes come from its description; a
+// type's own line says only where it departs from the pattern.
+#include "hardware/InterruptBlockBit.h"
+#include "hardware/RegisterGpo.h"
+#include "hardware/SetClearGpo.h"
+#include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/ExtResetCauseConfig.h"
+#include "model/blocks/FlashRate.h"
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
+#include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/MoxTempSensorConfig.h"
+#include "model/blocks/SystemReset.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+#include "serialization/Register.h"
+
+namespace Hardware::AttrLog {
+namespace {
+
+using namespace Hardware::Mox;
+
+// Simple configuration blocks.
+Registered<FlashRate> const flashRate;
+// ledConfig is a settable constructor parameter that does not go on the log; a record for it is
+// skipped.
+Registered<LedBlock> const ledBlock({}, {LedBlock::kLedConfig});
+Registered<MoxTempSensorConfig> const tempSensor;
+Registered<ModeControlBlock> const modeControlBlock;
+Registered<VoltageRailBlock> const voltageRailBlock;
+Registered<SystemReset> const systemReset;
+Registered<MicroblazeConfig> const microblaze;
+Registered<DriverConfig> const driverConfig;
+Registered<ExtResetCauseConfig> const extResetCauseConfig;
+// An interrupt bit logs nothing of its own; its base's implementation stays off the log.
+Registered<InterruptBlockBit> const interruptBlockBit({Fru::IntCtrl::kImpl});
+
+// Transceiver configurations, with the references of their base.
+Registered<MoxXcvrConfig> const xcvr;
+Registered<SfpPlusConfig> const sfp;
+Registered<QsfpPlusConfig> const qsfp;
+Registered<MboConfig> const mbo;
+Registered<Cfp2Config> const cfp2;
+// The MDIO descriptor of a CFP2 slot, child of the slot: its three values.
+Registered<MoxMdio::AhamDesc> const ahamDesc;
+
+// The user FPGA and its blocks.
+Registered<UserFpgaConfig> const userFpgaConfig;
+Registered<UserFpgaError> const userFpgaError;
+Registered<Hardware::UserFpgaStatusBlock> const statusBlock;
+Registered<Hardware::UserFpgaProgrammingBlock> const programmingBlock;
+Registered<Hardware::HwFpgaBogon> const bogon;
+
+// Outputs: the active type of their base; the implementation stays off the log.
+Registered<Hardware::SetClearGpo> const setClearGpo({Fru::Gpo::kImpl});
+Registered<Hardware::RegisterGpo> const registerGpo({Fru::Gpo::kImpl});
+
+}  // namespace
+}  // namespace Hardware::AttrLog

@@ -1,0 +1,325 @@
+// The status tree between the two ends of a connection in one process: mirroring and following,
+// the records as they travel, backlog, collection transactions and sync modes, re-sending, and
+// remounting.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "serialization/AttrLogAdapter.h"
+#include "tests/support/StatusMirror.h"
+#include "tests/support/TreeEquality.h"
+
+namespace {
+
+using Kiv::Ptr;
+using Kiv::StreamAdapter;
+using namespace Hardware::Mox;
+using HwTest::Bytes;
+using HwTest::Frame;
+using HwTest::StatusPair;
+
+Ptr<Hardware::AttrLog::Adapter> engineAdapter(Kiv::Entity& e, Kiv::AttrLogConnection& c) {
+  return Kiv::ptr_cast<Hardware::AttrLog::Adapter>(e.kivNboAttrLogSa(c.out()));
+}
+
+class StatusMirrorTest : public ::testing::Test {
+ public:
+  StatusPair p{2, 3};
+  MoxStatus& dev(char const* name) { return *p.source->moxStatus(name); }
+  MoxStatus& mirrorDev(char const* name) { return *p.mirror()->moxStatus(name); }
+};
+
+TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
+  p.start();
+  ASSERT_TRUE(p.mirror()) << p.b->lastRecordError();
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  struct Change {
+    char const* what;
+    std::function<void(StatusMirrorTest&)> make;
+  };
+  Change const changes[] = {
+      {"scalars", [](auto& t) {
+         t.dev("dev0").hardwareMajorRevIs(41);
+         t.dev("dev0").firmwareRevIs(42);
+         t.dev("dev0").extResetCauseIs(43);
+         t.dev("dev0").initErrorCodeIs(44);
+         t.dev("dev1").nmiDisabledIs(true);
+       }},
+      {"the reset cause", [](auto& t) { t.dev("dev1").resetCauseIs(MoxStatus::ResetCause(6)); }},
+      {"a member added to every collection",
+       [](auto& t) {
+         MoxStatus& d = t.dev("dev1");
+         d.fpgaProgrammerIs("new");
+         d.sfpPlusStatusIs("new")->controllerStatusIs(t.p.refs.sfp[1]);
+         d.qsfpPlusStatusIs("new")->controllerStatusIs(t.p.refs.qsfp[1]);
+         d.mboStatusIs("new");
+         d.cfp2StatusIs("new")->controllerStatusIs(t.p.refs.cfp2[0]);
+         d.userFpgaStatusIs("new")->revisionIs(77);
+       }},
+      {"members removed", [](auto& t) {
+         MoxStatus& d = t.dev("dev0");
+         d.fpgaProgrammerDel("m0");
+         d.sfpPlusStatusDel("m1");
+         d.qsfpPlusStatusDel("m2");
+         d.mboStatusDel("m0");
+         d.cfp2StatusDel("m1");
+         d.userFpgaStatusDel("m2");
+         d.tempSensorEnvStatusDel("sensor1");
+       }},
+      {"a leaf's values and references", [](auto& t) {
+         t.dev("dev0").userFpgaStatus("m0")->validIs(false);
+         t.dev("dev0").sfpPlusStatus("m0")->controllerStatusIs(t.p.refs.sfp[2]);
+         t.dev("dev1").mboStatus("m1")->controllerStatusIs(nullptr);
+       }},
+      {"a reference replaced under its name", [](auto& t) {
+         t.dev("dev0").tempSensorEnvStatusDelAll();
+         t.dev("dev0").tempSensorEnvStatusIs(t.p.refs.sensors[2]);
+       }},
+      {"a device added, one removed", [](auto& t) {
+         HwTest::fillDevice(*t.p.source->moxStatusIs("dev9"), 2, t.p.refs, 9);
+         t.p.source->moxStatusDel("dev1");
+       }},
+  };
+  for (Change const& c : changes) {
+    SCOPED_TRACE(c.what);
+    uint64_t const back = p.b->out()->records();
+    c.make(*this);
+    p.pump();
+    EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+    // Applied with the mirror's adapters active: nothing goes back.
+    EXPECT_EQ(p.b->out()->records(), back);
+    EXPECT_EQ(p.b->recordErrors(), 0u) << p.b->lastRecordError();
+  }
+}
+
+// ---- the records as they travel ----------------------------------------------------------------
+
+std::vector<uint8_t> bytesOf(Bytes const& b) { return b.v; }
+
+TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
+  HwTest::RecordTap tap;
+  HwTest::StatusReferences refs(2);
+  tap.end->mount(refs.sensors[0]);
+  Ptr<MoxStatus> d = new MoxStatus("dev");
+  tap.end->mount(d);
+  // The orphan records (entity id 1, attribute 136): the sensor's, then the device's, whose
+  // section 1 is its type's name alone and section 3 its name alone.
+  std::vector<Frame> orphans;
+  for (Frame const& f : tap.frames()) {
+    if (f.kind == 2 && f.attr == 136) orphans.push_back(f);
+  }
+  ASSERT_EQ(orphans.size(), 2u);
+  EXPECT_EQ(orphans[1].entity, 1u);
+  std::vector<uint8_t> const sections = bytesOf(Bytes().u8(1).u32(28).text("Hardware::Mox::MoxStatus").u8(3).u32(7).text("dev"));
+  ASSERT_GE(orphans[1].payload.size(), sections.size());
+  EXPECT_EQ(std::vector<uint8_t>(orphans[1].payload.begin(), orphans[1].payload.begin() + sections.size()), sections);
+
+  uint64_t const id = HwTest::StatusPair::adapterOn(*d, *tap.end)->entityId();
+  uint64_t const sensorId = HwTest::StatusPair::adapterOn(*refs.sensors[0], *tap.end)->entityId();
+  tap.frames();
+  d->resetCauseIs(MoxStatus::ResetCause(5));
+  d->nmiDisabledIs(true);
+  d->initErrorCodeIs(0x01020304);
+  d->sfpPlusStatusIs("p0");
+  d->tempSensorEnvStatusIs(refs.sensors[0]);
+  d->sfpPlusStatusDel("p0");
+  d->tempSensorEnvStatusDel("sensor0");
+  std::vector<Frame> const f = tap.frames();
+  auto record = [&](int32_t attr) -> Frame const* {
+    for (Frame const& x : f) {
+      if (x.kind == 2 && x.entity == id && x.attr == attr) return &x;
+    }
+    return nullptr;
+  };
+  struct Expected {
+    int32_t attr;
+    bool variable;
+    uint32_t fixed;
+    uint32_t word;
+    std::vector<uint8_t> payload;  // empty: checked apart
+  };
+  Expected const expected[] = {
+      {260, true, 0, 0, bytesOf(Bytes().u32(5))},
+      {273, false, 1, 0, bytesOf(Bytes().u8(1))},
+      {265, false, 4, 0, bytesOf(Bytes().u32(0x01020304))},
+      {267, true, 0, 151, {}},
+      {-267, true, 0, 0, bytesOf(Bytes().text("p0"))},
+      {268, true, 0, 0, bytesOf(Bytes().u64(sensorId))},
+      {-268, true, 0, 0, bytesOf(Bytes().text("sensor0"))},
+  };
+  for (Expected const& e : expected) {
+    SCOPED_TRACE(e.attr);
+    Frame const* r = record(e.attr);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->variable, e.variable);
+    EXPECT_EQ(r->fixed, e.fixed);
+    EXPECT_EQ(r->word, e.word);
+    if (!e.payload.empty()) EXPECT_EQ(r->payload, e.payload);
+  }
+  // The element record: the name, then the id of the member's own adapter, made on the same log.
+  Frame const* element = record(267);
+  ASSERT_TRUE(element);
+  std::vector<uint8_t> const name = bytesOf(Bytes().text("p0"));
+  ASSERT_EQ(element->payload.size(), name.size() + 8);
+  EXPECT_TRUE(std::equal(name.begin(), name.end(), element->payload.begin()));
+  uint64_t memberId = 0;
+  for (std::size_t i = name.size(); i < element->payload.size(); ++i) memberId = (memberId << 8) | element->payload[i];
+  EXPECT_EQ(memberId & 1, 1u);
+  EXPECT_NE(memberId, id);
+}
+
+// A record that names an entity without an id on the log is not sent in part: it waits, whole,
+// until the entity has one.
+TEST(StatusRecords, AReferenceToAnEntityWithoutAnIdWaitsWhole) {
+  HwTest::RecordTap tap;
+  Ptr<Hardware::XcvrController::SfpPlusControllerStatus> ctl = new Hardware::XcvrController::SfpPlusControllerStatus("c");
+  Ptr<SfpPlusStatus> leaf = new SfpPlusStatus("p");
+  tap.end->mount(leaf);
+  tap.frames();
+  uint64_t const id = HwTest::StatusPair::adapterOn(*leaf, *tap.end)->entityId();
+  leaf->controllerStatusIs(ctl);
+  EXPECT_FALSE(tap.end->out()->recordOpen());
+  for (Frame const& f : tap.frames()) EXPECT_FALSE(f.entity == id && f.attr == 258) << "sent before its target";
+  tap.end->mount(ctl);
+  tap.end->demux()->drain();
+  uint64_t const ctlId = HwTest::StatusPair::adapterOn(*ctl, *tap.end)->entityId();
+  int sent = 0;
+  for (Frame const& f : tap.frames()) {
+    if (f.entity == id && f.attr == 258) {
+      ++sent;
+      EXPECT_EQ(f.payload, bytesOf(Bytes().u64(ctlId)));
+    }
+  }
+  EXPECT_EQ(sent, 1);
+}
+
+// ---- backlog ---------------------------------------------------------------------------------
+
+TEST_F(StatusMirrorTest, ChangesMadeWhileTheLogIsFullAreSentOnceAndTheStateIsReleased) {
+  p.start();
+  p.narrow(256);
+  for (int round = 0; round < 20; ++round) {
+    dev("dev0").firmwareRevIs(1000 + round);
+    dev("dev1").userFpgaStatus("m1")->revisionIs(round);
+    dev("dev0").sfpPlusStatusIs("burst" + std::to_string(round % 4));
+    if (round % 3 == 0) dev("dev0").sfpPlusStatusDel("burst" + std::to_string((round + 1) % 4));
+    dev("dev1").nmiDisabledIs(round % 2 == 0);
+  }
+  // A member that changed many times while deferred is owed once.
+  auto sa = engineAdapter(dev("dev0"), *p.a);
+  ASSERT_TRUE(sa && sa->flowOut());
+  std::size_t const sfp = sa->plan().index(sa->plan().row(MoxStatus::kSfpPlusStatus));
+  EXPECT_LE(sa->flowOut()->dirtyKeys(sfp).size(), 4u);
+  p.pump();
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  // Nothing is left owed: a written scalar loses its dirty bit, so the drain ends.
+  EXPECT_FALSE(sa->flowOut());
+  EXPECT_EQ(p.a->demux()->queuedAdapters(), 0u);
+  EXPECT_EQ(p.a->demux()->parkedAdapters(), 0u);
+}
+
+// ---- collection transactions and sync modes -------------------------------------------------
+
+TEST_F(StatusMirrorTest, AResentCollectionLeavesTheMirrorWithExactlyTheSendersMembers) {
+  p.start();
+  // The mirror misses a deletion (the sender's adapter says nothing of it)...
+  auto sa = engineAdapter(dev("dev0"), *p.a);
+  sa->flagIs(StreamAdapter::kSuppressed, true);
+  dev("dev0").sfpPlusStatusDel("m2");
+  dev("dev0").tempSensorEnvStatusDel("sensor2");
+  sa->flagIs(StreamAdapter::kSuppressed, false);
+  ASSERT_TRUE(mirrorDev("dev0").sfpPlusStatus("m2"));
+  // ...until the sender resends the device whole: every collection between begin and end markers.
+  uint64_t const back = p.b->out()->records();
+  p.a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  p.pump();
+  EXPECT_FALSE(mirrorDev("dev0").sfpPlusStatus("m2"));
+  EXPECT_FALSE(mirrorDev("dev0").tempSensorEnvStatus("sensor2"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  // The deletions made for the end markers do not go back.
+  EXPECT_EQ(p.b->out()->records(), back);
+}
+
+// The marks of a begin are the parent adapter's list of keys to confirm, not a flag on the
+// members' adapters: a marked member left by an abort (or a begin with no end yet) still sends its
+// own changes, and an abort deletes nothing.
+TEST_F(StatusMirrorTest, MembersMarkedByAnAbortedResendKeepSendingTheirChanges) {
+  p.start();
+  auto m = engineAdapter(mirrorDev("dev0"), *p.b);
+  for (int attr = MoxStatus::kFpgaProgrammer; attr <= MoxStatus::kUserFpgaStatus; ++attr) {
+    m->handleAttrTransaction(attr, StreamAdapter::kBegin, 0);
+    m->handleAttrTransaction(attr, StreamAdapter::kAbort, 0);
+  }
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  // A change made at the mirror's end goes to the other end, as any.
+  mirrorDev("dev0").userFpgaStatus("m1")->revisionIs(900);
+  mirrorDev("dev0").sfpPlusStatus("m2")->controllerStatusIs(nullptr);
+  p.pump();
+  EXPECT_EQ(dev("dev0").userFpgaStatus("m1")->revision(), 900u);
+  EXPECT_FALSE(dev("dev0").sfpPlusStatus("m2")->controllerStatus());
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+}
+
+TEST_F(StatusMirrorTest, SyncModeTwoMarksEveryCollectionAndTheNextModeSweepsWhatWasNotResent) {
+  p.start();
+  auto sa = engineAdapter(dev("dev1"), *p.a);
+  sa->flagIs(StreamAdapter::kSuppressed, true);
+  dev("dev1").userFpgaStatusDel("m0");
+  dev("dev1").fpgaProgrammerDel("m1");
+  dev("dev1").tempSensorEnvStatusDel("sensor0");
+  sa->flagIs(StreamAdapter::kSuppressed, false);
+  uint64_t const id = sa->entityId();
+  // The sender says: sync mode 2 (every collection is marked), the members again, then mode 0.
+  HwTest::writeRecord(*p.a, id, StreamAdapter::kSyncModeRecord, false, 4, 0, Bytes().u32(2));
+  p.pump();
+  // Each member again, one by one, without markers.
+  auto resend = [&](auto it, int attr, auto key) {
+    for (; it; ++it) {
+      Hardware::AttrLog::Key k = Hardware::AttrLog::Key::of(Kiv::String8(key(*it)));
+      sa->doNotification(attr, &k);
+    }
+  };
+  auto byName = [](auto const& m) { return m.name(); };
+  resend(dev("dev1").fpgaProgrammerIter(), MoxStatus::kFpgaProgrammer, byName);
+  resend(dev("dev1").tempSensorEnvStatusIter(), MoxStatus::kTempSensorEnvStatus, [](auto const& r) { return r.key; });
+  resend(dev("dev1").userFpgaStatusIter(), MoxStatus::kUserFpgaStatus, byName);
+  resend(dev("dev1").sfpPlusStatusIter(), MoxStatus::kSfpPlusStatus, byName);
+  resend(dev("dev1").qsfpPlusStatusIter(), MoxStatus::kQsfpPlusStatus, byName);
+  resend(dev("dev1").mboStatusIter(), MoxStatus::kMboStatus, byName);
+  resend(dev("dev1").cfp2StatusIter(), MoxStatus::kCfp2Status, byName);
+  HwTest::writeRecord(*p.a, id, StreamAdapter::kSyncModeRecord, false, 4, 0, Bytes().u32(0));
+  p.pump();
+  EXPECT_EQ(p.b->recordErrors(), 0u) << p.b->lastRecordError();
+  EXPECT_FALSE(mirrorDev("dev1").userFpgaStatus("m0"));
+  EXPECT_FALSE(mirrorDev("dev1").fpgaProgrammer("m1"));
+  EXPECT_FALSE(mirrorDev("dev1").tempSensorEnvStatus("sensor0"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+}
+
+// ---- re-send mode ----------------------------------------------------------------------------
+
+TEST_F(StatusMirrorTest, ARecordHandedWithItsInputIsAnsweredWithTheLocalValue) {
+  p.start();
+  auto sa = engineAdapter(dev("dev0"), *p.a);
+  uint64_t const before = p.a->out()->records();
+  sa->handleAttrDeserialization(MoxStatus::kFirmwareRev, 0, 4, new Kiv::NboAttrLog::In(Bytes().u32(99).str()));
+  EXPECT_EQ(dev("dev0").firmwareRev(), 2u);  // the value read is dropped
+  EXPECT_EQ(p.a->out()->records(), before + 1);
+  // A reset cause above 7 is refused in this mode too, and nothing is sent.
+  EXPECT_THROW(
+      {
+        try {
+          sa->handleAttrDeserialization(MoxStatus::kResetCause, 0, 4, new Kiv::NboAttrLog::In(Bytes().u32(8).str()));
+        } catch (Kiv::RangeException const& e) {
+          EXPECT_STREQ(e.what(), "ResetCause::value > 0x7 not allowed");
+          throw;
+        }
+      },
+      Kiv::RangeException);
+  EXPECT_EQ(p.a->out()->records(), before + 1);
+  p.pump();
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Status trees between two ends in one process, and the record tap.
+#include "tests/support/StatusMirror.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "tests/support/Gauge.h"
+
+namespace HwTest {
+
+StatusPair::StatusPair(std::size_t devices, std::size_t members, std::size_t references)
+    : refs(references), source(statusTree("status", devices, members, refs)) {
+  std::tie(a, b) = Kiv::AttrLogConnection::socketPair();
+}
+
+void StatusPair::mountReferences(Kiv::AttrLogConnection& c) const {
+  for (auto const& e : refs.sensors) c.mount(e);
+  for (auto const& e : refs.sfp) c.mount(e);
+  for (auto const& e : refs.qsfp) c.mount(e);
+  for (auto const& e : refs.mbo) c.mount(e);
+  for (auto const& e : refs.cfp2) c.mount(e);
+}
+
+void StatusPair::start() {
+  mountReferences(*a);
+  a->mount(source);
+  pump();
+}
+
+void StatusPair::pump() { KivTest::pump(*a, *b); }
+
+void StatusPair::narrow(std::size_t limit) {
+  a->bufferLimitIs(limit);
+  int const small = 4096;
+  ::setsockopt(a->writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(b->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+}
+
+Kiv::Ptr<Hardware::Mox::Status> StatusPair::mirror() const {
+  for (auto const& e : b->orphans()) {
+    if (auto s = Kiv::ptr_cast<Hardware::Mox::Status>(e)) return s;
+  }
+  return nullptr;
+}
+
+Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> StatusPair::adapterOn(Kiv::Entity& e, Kiv::AttrLogConnection& c) {
+  return e.kivNboAttrLogSa(c.out());
+}
+
+// ---- bytes --------------------------------------------------------------------------------------
+
+namespace {
+void put(std::vector<uint8_t>& v, uint64_t x, int n) {
+  for (int i = n - 1; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+}
+uint64_t get(uint8_t const* p, int n) {
+  uint64_t x = 0;
+  for (int i = 0; i < n; ++i) x = (x << 8) | p[i];
+  return x;
+}
+}  // namespace
+
+Bytes& Bytes::u8(uint8_t x) { return put(v, x, 1), *this; }
+Bytes& Bytes::u16(uint16_t x) { return put(v, x, 2), *this; }
+Bytes& Bytes::u32(uint32_t x) { return put(v, x, 4), *this; }
+Bytes& Bytes::u64(uint64_t x) { return put(v, x, 8), *this; }
+Bytes& Bytes::text(std::string const& s) {
+  put(v, s.size(), 4);
+  v.insert(v.end(), s.begin(), s.end());
+  return *this;
+}
+
+// ---- tap ----------------------------------------------------------------------------------------
+
+RecordTap::RecordTap() {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) throw std::runtime_error("socketpair");
+  end = new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), Kiv::AttrLogConnection::Side::kFirst, "tap");
+  peer_ = sv[1];
+  ::fcntl(peer_, F_SETFL, ::fcntl(peer_, F_GETFL) | O_NONBLOCK);
+  // The peer's hello, so that the end takes what the tap writes.
+  std::vector<uint8_t> hello;
+  put(hello, 7, 4);
+  put(hello, 1, 1);
+  put(hello, Kiv::AttrLogConnection::kHelloMagic, 4);
+  put(hello, Kiv::AttrLogConnection::kVersion, 1);
+  put(hello, 1, 1);
+  if (::write(peer_, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) {
+    throw std::runtime_error("hello");
+  }
+  end->readable();
+}
+
+RecordTap::~RecordTap() {
+  if (peer_ >= 0) ::close(peer_);
+}
+
+std::vector<Frame> RecordTap::frames() {
+  std::vector<Frame> out;
+  for (int round = 0; round < 100000; ++round) {
+    end->writable();
+    uint8_t buf[65536];
+    ssize_t const n = ::read(peer_, buf, sizeof buf);
+    if (n > 0) in_.insert(in_.end(), buf, buf + n);
+    if (n <= 0 && !end->wantsWrite()) break;
+  }
+  std::size_t pos = 0;
+  while (in_.size() - pos >= 4) {
+    std::size_t const len = get(&in_[pos], 4);
+    if (in_.size() - pos - 4 < len) break;
+    uint8_t const* b = &in_[pos + 4];
+    pos += 4 + len;
+    if (!helloSeen_) {
+      helloSeen_ = true;
+      continue;
+    }
+    Frame f;
+    f.kind = b[0];
+    f.entity = get(b + 1, 8);
+    f.attr = static_cast<int32_t>(get(b + 9, 4));
+    if (f.kind == 3) {
+      f.markerType = b[13];
+    } else {
+      f.variable = (b[13] & 1) != 0;
+      f.fixed = static_cast<uint32_t>(get(b + 14, 4));
+      f.word = static_cast<uint32_t>(get(b + 18, 4));
+      f.payload.assign(b + 22, b + len);
+    }
+    out.push_back(std::move(f));
+  }
+  in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(pos));
+  return out;
+}
+
+void writeRecord(Kiv::AttrLogConnection& c, uint64_t entity, int32_t attr, bool variable, uint32_t fixed,
+                 uint32_t word, Bytes const& payload) {
+  Kiv::Ptr<Kiv::NboAttrLog::Out> const& out = c.out();
+  out->nextHeaderIs(Kiv::NboAttrLog::MsgHeader{entity, attr, variable, fixed, word, false});
+  out << Kiv::NboAttrLog::TransactToken::kBegin;
+  if (!payload.v.empty()) out->bytesIs(payload.v.data(), payload.v.size());
+  out << Kiv::NboAttrLog::TransactToken::kEnd;
+}
+
+}  // namespace HwTest
