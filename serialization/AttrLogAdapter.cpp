@@ -487,8 +487,9 @@ void Adapter::doSerializeOrphan() {
       if (!plan_.typeNames.empty()) {
         for (Kiv::String8 const& name : plan_.typeNames) out << Kiv::NboAttrLog::TypeId{name};
       } else {
-        // The type's full name, then each base type's, up to the runtime's entity base.
-        for (Kiv::KivType const* t = e.fwkType(); t && t->base(); t = t->base()) {
+        // The type's full name, then each base type's, up to the runtime's entity base (a type
+        // of the outside that names no base is written alone).
+        for (Kiv::KivType const* t = e.fwkType(); t && t != Kiv::Entity::_fwkType(); t = t->base()) {
           out << Kiv::NboAttrLog::TypeId{Kiv::String8(t->fullName())};
         }
       }
@@ -741,6 +742,23 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Kiv::Entity::KivNboAttrLogSa::handleAttrTransaction(id, type, n);
 }
 
+void Adapter::doRemountSelf(Ptr<Out> const& out) {
+  // The children's adapters are looked up on the log this adapter is leaving, before it leaves:
+  // on the new log (or on none) they are not found, and would go on streaming children whose
+  // parent has left.
+  std::vector<Ptr<Kiv::Entity::KivNboAttrLogSa>> children;
+  Ptr<Out> const old = nboAttrLogOut();
+  if (Entity* e = entity(); e && old) {
+    for (Row const* row : plan_.rows) {
+      for (Ptr<Entity> const& c : row->children(*e)) {
+        if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = c->kivNboAttrLogSa(old)) children.push_back(sa);
+      }
+    }
+  }
+  Kiv::Entity::KivNboAttrLogSa::doRemountSelf(out);
+  for (Ptr<Kiv::Entity::KivNboAttrLogSa> const& sa : children) sa->doRemountSelf(nullptr);
+}
+
 void Adapter::syncModeIs(SyncMode mode) {
   StreamAdapter::syncModeIs(mode);
   runTransactions();
@@ -751,23 +769,6 @@ void Adapter::runTransactions() {
   if (!d || d->state() > 1 || !flag(kActive)) return;
   for (Row const* row : plan_.rows) {
     if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);
-  }
-}
-
-void Adapter::doRemountSelf(Ptr<Out> const& out) {
-  // The children's adapters are those of the log being left.
-  Ptr<Out> const old = nboAttrLogOut();
-  Kiv::Entity::KivNboAttrLogSa::doRemountSelf(out);
-  Entity* e = entity();
-  if (!old || !e || old.ptr() == out.ptr()) return;
-  for (Row const* row : plan_.rows) {
-    if (!row->child()) continue;
-    std::vector<Key> const keys = row->kind() == Kind::kSingleChild ? std::vector<Key>{Key()} : row->keys(*e);
-    for (Key const& k : keys) {
-      Ptr<Entity> const child = row->member(*e, k);
-      if (!child) continue;
-      if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child->kivNboAttrLogSa(old)) sa->doRemountSelf(nullptr);
-    }
   }
 }
 

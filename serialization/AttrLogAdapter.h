@@ -111,8 +111,8 @@ class Row {
   virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
   virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
   virtual void del(Adapter&, Entity&, Key const&) const {}
-  // Children and collections: the child or member under key (a single child's key is empty).
-  virtual Ptr<Entity> member(Entity const&, Key const&) const { return nullptr; }
+  // Child rows: the children the entity holds under this attribute, in key order.
+  virtual std::vector<Ptr<Entity>> children(Entity const&) const { return {}; }
   // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
   virtual Key keyOf(void const*) const { return {}; }
 
@@ -188,8 +188,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivInstantiateSerialize() override;
   void doNotification(AttributeId id, void* arg) override;
   void syncModeIs(SyncMode mode) override;
-  // Moves the adapter onto out and then the adapters of its children, found on the log it leaves,
-  // onto no log: they are made again on the new log when the children are next sent.
+  // Moves onto another log, or onto none; the adapters of the entity's children on the log it
+  // leaves go onto none (they are made again on the new log when the children are next sent).
   void doRemountSelf(Ptr<Out> const& out) override;
 
   // ---- for the rows --------------------------------------------------------------------------

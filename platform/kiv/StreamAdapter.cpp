@@ -82,6 +82,20 @@ void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOpti
                              e ? e->fullName().c_str() : "an entity that is gone"));
 }
 
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out == out_) return;
+  Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
+  if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
+    d->reactorDel(entityId_);
+  }
+  flowOut_ = nullptr;
+  flagIs(kBacklog, false);
+  entityId_ = 0;
+  announced_ = false;
+  out_ = out;
+  if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
+}
+
 AttributeId StreamAdapter::handleAttrFlowOut(AttributeId) { return 0; }
 
 Ptr<NboAttrLog::FlowOut> StreamAdapter::flowOutIs(Ptr<NboAttrLog::Out> const& out, ConnectDesc const& desc, bool b,
@@ -95,23 +109,6 @@ void StreamAdapter::handleAttrDeserialization(AttributeId id, DeserializationOpt
 }
 
 void StreamAdapter::handleAttrTransaction(AttributeId, AttrTransactionType, uint32_t) {}
-
-void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-  if (out.ptr() == out_.ptr()) return;
-  Ptr<StreamAdapter> const hold(this);
-  if (NboAttrLog::Demuxer* d = streamDemuxer()) {
-    if (entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
-      d->kivRetire(d->reactorDel(entityId_));
-    } else if (flowOut_) {
-      d->kivFlowOutRelease(this);
-    }
-  }
-  flowOut_ = nullptr;
-  entityId_ = 0;
-  announced_ = false;
-  out_ = out;
-  if (out_ && out_->demux()) out_->demux()->adapterIs(this, 0);
-}
 
 void StreamAdapter::onZeroReferences() {
   NboAttrLog::Demuxer* d = streamDemuxer();

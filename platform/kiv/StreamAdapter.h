@@ -132,9 +132,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   virtual void kivInstantiateSerialize() {}
   virtual void doNotification(AttributeId, void*) {}
   virtual void syncModeIs(SyncMode mode) { syncMode_ = mode; }
-  // Moves the adapter onto another output log (null: onto none): it leaves the old log's
-  // demultiplexer with its flow-out state, and on the new log takes a new entity id and is to be
-  // announced again (AttrLogConnection::mount announces it and sends its whole state).
+  // Moves the adapter onto another output log, or onto none (null): it leaves the demultiplexer of
+  // the log it was on, with its flow-out state, and takes a new id on the new log's. Nothing is
+  // announced or sent: whoever moves it announces it where that is due.
   virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const {

@@ -24,11 +24,10 @@ class NamedEntity : public Kiv::Entity {
  public:
   class NotifieeConst : public Kiv::NotifieeConstOf<E> {};
   class Notifiee : public Kiv::NotifieeOf<E, NotifieeConst> {};
-  // An entity type below the runtime's entity base, found by its full name, so that a log reader
-  // makes one from its name alone.
+  // An entity type found by its full name, so that a log reader makes one from its name alone.
   class _Type : public Kiv::KivType {
    public:
-    explicit _Type(char const* name) : KivType(name, {}, Kiv::Entity::_fwkType()) {
+    explicit _Type(char const* name) : KivType(name, {}) {
       isEntityIs(true);
       typeNodeIs(this, Kiv::Name(name));
     }

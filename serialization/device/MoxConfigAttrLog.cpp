@@ -29,7 +29,11 @@ class ProgrammerRow : public Row {
     return v;
   }
   bool present(Entity const& e, Key const& k) const override { return bool(find(e, k)); }
-  Ptr<Entity> member(Entity const& e, Key const& k) const override { return Ptr<Entity>(find(e, k).ptr()); }
+  std::vector<Ptr<Entity>> children(Entity const& e) const override {
+    std::vector<Ptr<Entity>> v;
+    for (auto it = device(e).fpgaProgrammerIter(); it; ++it) v.push_back(Ptr<Entity>(it.ptr()));
+    return v;
+  }
   Key keyOf(void const* slot) const override { return Key::of(Kiv::String8(*static_cast<Name const*>(slot))); }
 
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "serialization/AttrLogAdapter.h"
+#include "tests/support/Gauge.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 
@@ -321,5 +322,89 @@ TEST_F(StatusMirrorTest, ARecordHandedWithItsInputIsAnsweredWithTheLocalValue) {
   p.pump();
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
 }
+
+// ---- remounting and finding adapters by log ---------------------------------------------------
+
+namespace remount {
+
+std::size_t outsideEntities(StatusPair const& p) { return 5 * p.refs.sensors.size(); }
+
+TEST_F(StatusMirrorTest, ARootRemountedOntoNoLogTakesTheWholeTreeOffIt) {
+  p.start();
+  ASSERT_GT(p.a->demux()->adapters(), outsideEntities(p));
+  std::map<std::string, std::string> const before = HwTest::treeLines(*p.source);
+  std::map<std::string, std::string> const mirrored = HwTest::treeLines(*p.mirror());
+  Ptr<Kiv::Entity::KivNboAttrLogSa> root = p.source->kivNboAttrLogSa(p.a->out());
+  root->doRemountSelf(nullptr);
+  // Every adapter of the tree has left the log, down to the leaves; no entity came or went.
+  EXPECT_EQ(p.a->demux()->adapters(), outsideEntities(p));
+  EXPECT_FALSE(root->nboAttrLogOut());
+  EXPECT_FALSE(dev("dev1").kivNboAttrLogSa(p.a->out()));
+  EXPECT_FALSE(dev("dev1").userFpgaStatus("m0")->kivNboAttrLogSa(p.a->out()));
+  EXPECT_EQ(HwTest::treeLines(*p.source), before);
+  // So nothing of the tree is written there any more.
+  uint64_t const records = p.a->out()->records();
+  dev("dev0").firmwareRevIs(5000);
+  dev("dev1").userFpgaStatus("m0")->revisionIs(5001);
+  dev("dev1").sfpPlusStatusIs("late");
+  p.source->moxStatusIs("dev7");
+  p.pump();
+  EXPECT_EQ(p.a->out()->records(), records);
+  EXPECT_EQ(HwTest::treeLines(*p.mirror()), mirrored);
+}
+
+TEST_F(StatusMirrorTest, ARootRemountedOntoAnotherLogHasItsMembersMadeAgainThere) {
+  p.start();
+  auto [c, d] = Kiv::AttrLogConnection::socketPair();
+  p.mountReferences(*c);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> root = p.source->kivNboAttrLogSa(p.a->out());
+  root->doRemountSelf(c->out());
+  EXPECT_EQ(root->nboAttrLogOut(), c->out());
+  // No member follows it: the devices have adapters on neither log until they are sent.
+  EXPECT_FALSE(dev("dev0").kivNboAttrLogSa(p.a->out()));
+  EXPECT_FALSE(dev("dev0").kivNboAttrLogSa(c->out()));
+  // Announced and sent whole on the new log, the tree is mirrored there.
+  root->doSerializeOrphan();
+  c->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
+  KivTest::pump(*c, *d);
+  Ptr<Status> there;
+  for (auto const& e : d->orphans()) {
+    if (auto s = Kiv::ptr_cast<Status>(e)) there = s;
+  }
+  ASSERT_TRUE(there) << d->lastRecordError();
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *there));
+  EXPECT_TRUE(dev("dev0").kivNboAttrLogSa(c->out()));
+  EXPECT_EQ(p.a->demux()->adapters(), outsideEntities(p));
+}
+
+// An entity mirrored on two logs has one adapter on each; each change is written once on each,
+// and an adapter remounted onto no log (still held) neither hides the other nor writes.
+TEST_F(StatusMirrorTest, EachLogFindsItsOwnAdapterAndEachChangeIsWrittenOncePerLog) {
+  p.start();
+  auto [c, d] = Kiv::AttrLogConnection::socketPair();
+  p.mountReferences(*c);
+  c->mount(p.source);
+  KivTest::pump(*c, *d);
+  MoxStatus& d0 = dev("dev0");
+  Ptr<Kiv::Entity::KivNboAttrLogSa> onA = d0.kivNboAttrLogSa(p.a->out());
+  Ptr<Kiv::Entity::KivNboAttrLogSa> onC = d0.kivNboAttrLogSa(c->out());
+  ASSERT_TRUE(onA && onC);
+  EXPECT_NE(onA, onC);
+  EXPECT_EQ(d0.kivNboAttrLogSaIs(onC->kiv_bitSet(), 1, c->out(), nullptr), onC);
+  EXPECT_EQ(d0.kivNboAttrLogSaIs(onA->kiv_bitSet(), 1, p.a->out(), nullptr), onA);
+  uint64_t const ra = p.a->out()->records(), rc = c->out()->records();
+  d0.firmwareRevIs(6000);
+  EXPECT_EQ(p.a->out()->records(), ra + 1);
+  EXPECT_EQ(c->out()->records(), rc + 1);
+  onA->doRemountSelf(nullptr);
+  EXPECT_EQ(d0.kivNboAttrLogSa(c->out()), onC);
+  EXPECT_EQ(d0.kivNboAttrLogSa(nullptr), onA);
+  EXPECT_FALSE(d0.kivNboAttrLogSa(p.a->out()));
+  d0.firmwareRevIs(6001);
+  EXPECT_EQ(p.a->out()->records(), ra + 1);
+  EXPECT_EQ(c->out()->records(), rc + 2);
+}
+
+}  // namespace remount
 
 }  // namespace
