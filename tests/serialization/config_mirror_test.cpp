@@ -84,7 +84,12 @@ int mirror(Ptr<AttrLogConnection> c, std::string const& root, std::string const&
   Ptr<Kiv::Entity> m = orphan<Config>(*c, root);
   if (!m) m = orphan<MoxConfig>(*c, root);
   if (!m) return 4;
-  writeLines(path, HwTest::treeLines(*m));
+  Lines lines = HwTest::treeLines(*m);
+  // The status tree, when the peer mirrors it too.
+  if (Ptr<Status> s = orphan<Status>(*c, "status")) {
+    for (auto const& [k, v] : HwTest::treeLines(*s)) lines["status" + k] = v;
+  }
+  writeLines(path, lines);
   return c->recordErrors() == 0 ? 0 : 5;
 }
 
@@ -120,11 +125,16 @@ class ConfigMirror : public ::testing::Test {
   Ptr<Config> config;
 };
 
-TEST_F(ConfigMirror, SeveralDevicesEndEqualAfterABacklogAndRemovalsDuringTheResend) {
+TEST_F(ConfigMirror, SeveralDevicesWithTheirStatusEndEqualAfterABacklogAndRemovalsDuringTheResend) {
+  // Every device names its status: the status tree goes first, so that the names resolve.
+  Ptr<Status> status = new Status("status");
+  config = new Config("config");
+  HwMoxTest::buildTree(*config, status.ptr(), 4, 5);
   std::string const out = path("mirror");
   auto child = HwMoxTest::forkConnected([&](Ptr<AttrLogConnection> c) { return mirror(c, "config", out); });
   // A small buffer: most of the tree waits as flow-out state and is resent from a backlog.
   child.connection->bufferLimitIs(2048);
+  child.connection->mount(status);
   child.connection->mount(config);
   HwMoxTest::MixedChanges changes(*config);
   for (int round = 0; round < 40; ++round) {
@@ -145,9 +155,11 @@ TEST_F(ConfigMirror, SeveralDevicesEndEqualAfterABacklogAndRemovalsDuringTheRese
     if (round == 12) d->fpgaProgrammerDel("prog2");
   }
   ASSERT_EQ(finish(child), 0);
-  Lines const expected = HwTest::treeLines(*config);
+  Lines expected = HwTest::treeLines(*config);
+  for (auto const& [k, v] : HwTest::treeLines(*status)) expected["status" + k] = v;
   EXPECT_EQ(difference(expected, readLines(out)), "");
   EXPECT_GT(expected.size(), 500u);
+  EXPECT_EQ(expected["/moxConfig['mox1'].status"], "Hardware::Mox::MoxStatus /status/mox1");
 }
 
 TEST_F(ConfigMirror, APeerKilledDuringTheResendIsReplacedByANewMirrorAndTheSourceKeepsEverything) {
