@@ -103,12 +103,12 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
   static constexpr auto kivDescription() {
     return Kiv::describe<InterruptBlockBitImpl>(
         "Hardware::Mox::InterruptBlockBitImpl", &Fru::IntCtrlImpl::_fwkType,
-        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoMask, "doMask"),
-        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoUnmask, "doUnmask"),
-        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoClear, "doClear"),
-        Kiv::procedure(Fru::IntCtrlImpl::kReadStatus, "readStatus", &Kiv::U1::_fwkType),
-        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoWait, "doWait"),
-        Kiv::procedure<void*>(Fru::IntCtrlImpl::kDoOpenFile, "doOpenFile"),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::doMask>(Fru::IntCtrlImpl::kDoMask, "doMask"),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::doUnmask>(Fru::IntCtrlImpl::kDoUnmask, "doUnmask"),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::doClear>(Fru::IntCtrlImpl::kDoClear, "doClear"),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::readStatus>(Fru::IntCtrlImpl::kReadStatus, "readStatus", &Kiv::U1::_fwkType),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::doWait>(Fru::IntCtrlImpl::kDoWait, "doWait"),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::doOpenFile>(Fru::IntCtrlImpl::kDoOpenFile, "doOpenFile"),
         Kiv::staticConstant<&InterruptBlockBitImpl::maskSetOffset>(kMaskSetOffset, "maskSetOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::maskClearOffset>(kMaskClearOffset, "maskClearOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::statusOffset>(kStatusOffset, "statusOffset"),
@@ -171,7 +171,7 @@ class InterruptBlockBit : public Fru::IntCtrl {
     return Kiv::describe<InterruptBlockBit>(
         "Hardware::Mox::InterruptBlockBit", &Fru::IntCtrl::_fwkType,
         Kiv::hasAttrLogInterfaceRow(),
-        Kiv::procedure<void*>(Fru::IntCtrl::kDoMakeImpl, "doMakeImpl"),
+        Kiv::procedureOf<&Fru::IntCtrl::doMakeImpl>(Fru::IntCtrl::kDoMakeImpl, "doMakeImpl"),
         Kiv::ctorParam<&InterruptBlockBit::ham>(kHam, "ham"),
         Kiv::ctorParam<&InterruptBlockBit::offset>(kOffset, "offset"),
         Kiv::ctorParam<&InterruptBlockBit::bit>(kBit, "bit"),

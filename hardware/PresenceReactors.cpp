@@ -37,7 +37,16 @@ void HamImplPresentReactorOf<Impl>::handleHardwarePresent() {
 
 template <class Impl>
 void HamImplPresentReactorOf<Impl>::onHardwarePresent() {
-  if (!kivMarkedForDeletion()) handleHardwarePresent();
+  if (kivMarkedForDeletion()) return;
+  if (kivOnAttribute(Fru::HamImpl::kHardwarePresent, nullptr)) return;
+  handleHardwarePresent();
+}
+
+template <class Impl>
+void HamImplPresentReactorOf<Impl>::handleNotification(Kiv::ActivityConfig* config) {
+  Kiv::AttributeId const pending = kivPendingAttr();
+  kivPendingAttrIs(0);
+  handleDefault(config, pending, pending == -1);
 }
 
 template <class Impl>

@@ -45,7 +45,12 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
   void notifierIs(Kiv::Ptr<Kiv::PtrInterface const> const& notifier) override;
   // Copies the watched flag into the implementation once.
   void handleHardwarePresent();
+  // Asks the runtime first: an activity that defers takes the change over and replays it through
+  // handleNotification.
   void onHardwarePresent() override;
+  // Replays what was deferred: the pending number, cleared, goes to the default dispatch, with
+  // every attribute for -1.
+  void handleNotification(Kiv::ActivityConfig* config) override;
   // Ends (true) or resumes (false) the notifications and sets the marked-for-deletion state.
   void kivDoZombieReactors(bool marked);
 
@@ -67,7 +72,7 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
         Kiv::plain(kHamImplInput, "hamImplInput", AttrForm::kReference, &Fru::HamImpl::_fwkType, {0x08220001, 0x400, 0}),
         Kiv::plain(133, "name", AttrForm::kValue, &Kiv::Name::_fwkType, {0x00220001, 0x400, 0}),
         Kiv::plain(kImpl, implName, AttrForm::kReference, kImplType, {0x08220109, 0x40000400, 0x2}),
-        Kiv::procedure(kHandleHardwarePresent, "handleHardwarePresent", &Kiv::Builtin<void*>::_fwkType),
+        Kiv::procedureOf<&HamImplPresentReactorOf::handleHardwarePresent>(kHandleHardwarePresent, "handleHardwarePresent"),
         Kiv::scopeProcedure(0, "hasNotificationActiveIs", &Kiv::Builtin<bool>::_fwkType, {0x1, 0x400, 0},
                             kHasNotificationActiveIsParams),
         Kiv::scopeProcedure(0, "kivDoZombieReactors", &Kiv::Builtin<void*>::_fwkType, {0x1, 0x400, 0},

@@ -37,9 +37,9 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   static constexpr auto kivDescription() {
     return Kiv::describe<RegisterGpoImpl>(
         "Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoSet, "doSet"),
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoClear, "doClear"),
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoRead, "doRead"),
+        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
         Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
         Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit").withFlags({0x00220101, 0x00000400, 0x2}),
         Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
@@ -66,7 +66,7 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
     return Kiv::describe<RegisterGpo>(
         "Hardware::RegisterGpo", &Fru::Gpo::_fwkType,
         Kiv::hasAttrLogInterfaceRow(),
-        Kiv::procedure<void*>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+        Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
         Kiv::ctorParam<&RegisterGpo::ham>(kHam, "ham"),
         Kiv::ctorParam<&RegisterGpo::offset>(kOffset, "offset"),
         Kiv::ctorParam<&RegisterGpo::bit>(kBit, "bit"));

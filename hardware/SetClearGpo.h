@@ -42,9 +42,9 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   static constexpr auto kivDescription() {
     return Kiv::describe<SetClearGpoImpl>(
         "Hardware::SetClearGpoImpl", &Fru::GpoImpl::_fwkType,
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoSet, "doSet"),
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoClear, "doClear"),
-        Kiv::procedure<void*>(Fru::GpoImpl::kDoRead, "doRead"),
+        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
         Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
         Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
@@ -74,7 +74,7 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
     return Kiv::describe<SetClearGpo>(
         "Hardware::SetClearGpo", &Fru::Gpo::_fwkType,
         Kiv::hasAttrLogInterfaceRow(),
-        Kiv::procedure<void*>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+        Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
         Kiv::ctorParam<&SetClearGpo::ham>(kHam, "ham"),
         Kiv::ctorParam<&SetClearGpo::offset>(kOffset, "offset"),
         Kiv::ctorParam<&SetClearGpo::bit>(kBit, "bit"));

@@ -48,6 +48,7 @@ inline constexpr Kiv::EnumTable kNmiHandlerTypeEnum{"Hardware::Mox::NmiHandlerTy
 // SystemReset::_fwkType_ResetType() and _fwkType_NmiHandlerType().
 class SystemReset_ResetType__Type;
 class NmiHandlerType__Type;
+class NmiHandlerType_GenericIf_;  // its value handle (reflection/ValueHandles.h)
 Kiv::KivType const* _fwkType_NmiHandlerType();
 Kiv::KivType const* _fwkType_SystemResetType();  // the same as SystemReset::_fwkType_ResetType()
 
@@ -105,6 +106,7 @@ class MoxStatusResetCause {
   constexpr std::strong_ordering operator<=>(MoxStatusResetCause const&) const noexcept = default;
 
   class _Type;
+  class GenericIf_;  // its value handle (reflection/ValueHandles.h)
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const { return _fwkType(); }
 

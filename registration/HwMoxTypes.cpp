@@ -22,6 +22,7 @@
 #include "platform/neighbours/Led.h"
 #include "platform/neighbours/Temperature.h"
 #include "registration/Creation.h"
+#include "reflection/ValueHandles.h"
 #include "registration/Registration.h"
 
 namespace Hardware::Mox {
@@ -44,25 +45,40 @@ Kiv::Name named(char const* fullName) { return Kiv::Name(fullName); }
 
 // ---- the value types: no base, no creation by type ----------------------------------------------
 
-class SystemReset_ResetType__Type : public Kiv::KivType {
+// Each boxes a stored 32-bit value (0 for none) into its value handle, unchecked, and reads one from
+// text through the type's own reader; the reset cause also builds one from an argument list.
+template <class V, class Handle>
+class ValueTypeOf : public Kiv::KivType {
  public:
-  SystemReset_ResetType__Type() : KivType(named("Hardware::Mox::SystemReset::ResetType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<SystemResetType>);
+  explicit ValueTypeOf(char const* fullName) : KivType(named(fullName), nullptr, nullptr) {
+    codecIs(&Kiv::codecOf<V>);
   }
+  Kiv::Ptr<Kiv::GenericIf> genericIf(void const* value, bool isConst) const override {
+    return Handle::GenericIf_Is(value ? *static_cast<V const*>(value) : V(), isConst);
+  }
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::String8 const& text, bool isConst) const override {
+    return Handle::GenericIf_Is(Kiv::strepToValue(text, static_cast<V*>(nullptr)), isConst);
+  }
+  using KivType::genericIf;
 };
 
-class NmiHandlerType__Type : public Kiv::KivType {
+class SystemReset_ResetType__Type : public ValueTypeOf<SystemResetType, SystemReset::ResetType_GenericIf_> {
  public:
-  NmiHandlerType__Type() : KivType(named("Hardware::Mox::NmiHandlerType"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<NmiHandlerType>);
-  }
+  SystemReset_ResetType__Type() : ValueTypeOf("Hardware::Mox::SystemReset::ResetType") {}
 };
 
-class MoxStatusResetCause::_Type : public Kiv::KivType {
+class NmiHandlerType__Type : public ValueTypeOf<NmiHandlerType, NmiHandlerType_GenericIf_> {
  public:
-  _Type() : KivType(named("Hardware::Mox::MoxStatus::ResetCause"), nullptr, nullptr) {
-    codecIs(&Kiv::codecOf<MoxStatusResetCause>);
+  NmiHandlerType__Type() : ValueTypeOf("Hardware::Mox::NmiHandlerType") {}
+};
+
+class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxStatusResetCause::GenericIf_> {
+ public:
+  _Type() : ValueTypeOf("Hardware::Mox::MoxStatus::ResetCause") {}
+  Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::GenericIf const* args, bool) const override {
+    return GenericIf_::genericIfListConstructor(Kiv::Ptr<Kiv::GenericIf const>(args));
   }
+  using ValueTypeOf::genericIf;
 };
 
 // ---- the entity types -------------------------------------------------------------------------

@@ -21,6 +21,7 @@ class SystemReset : public Kiv::Entity {
   static constexpr Kiv::AttributeId kReset = 261;
 
   using ResetType = SystemResetType;
+  class ResetType_GenericIf_;  // the value handle of ResetType (reflection/ValueHandles.h)
   static ResetType ResetTypeInstance(unsigned int v) { return resetTypeInstance(v); }
   static ResetType ResetTypeInstance(Kiv::String8 v) { return resetTypeInstance(v); }
 

@@ -112,11 +112,11 @@ class GpoImpl : public Kiv::Entity {
     return Kiv::describe<GpoImpl>(
         "Fru::GpoImpl", &Kiv::Entity::_fwkType,
         Kiv::settable<&GpoImpl::activeType, &GpoImpl::activeTypeIs>(kActiveType, "activeType"),
-        Kiv::procedure<void*>(kDoSet, "doSet"),
-        Kiv::procedure<void*>(kDoClear, "doClear"),
+        Kiv::procedureOf<&GpoImpl::doSet>(kDoSet, "doSet"),
+        Kiv::procedureOf<&GpoImpl::doClear>(kDoClear, "doClear"),
         Kiv::settable<&GpoImpl::lastReadState, &GpoImpl::lastReadStateIs>(kLastReadState, "lastReadState"),
         Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
-        Kiv::procedure<void*>(kDoRead, "doRead"));
+        Kiv::procedureOf<&GpoImpl::doRead>(kDoRead, "doRead"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -137,6 +137,6 @@ constexpr auto Gpo::kivDescription() {
       Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
       Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
       Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
-      Kiv::procedure<void*>(kDoMakeImpl, "doMakeImpl"));
+      Kiv::procedureOf<&Gpo::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

@@ -64,6 +64,14 @@ class HamImpl : public Kiv::Entity {
     virtual void onKind() {}
     virtual void onTestReadAllFs() {}
     virtual void onTestReadAllFsCounter() {}
+    // A deferred change replayed: hardwarePresent, the one attribute told, to its handler.
+    void handleDefault(Kiv::ActivityConfig* config, Kiv::AttributeId id, bool all) override {
+      if (all || id == kHardwarePresent) {
+        onHardwarePresent();
+      } else {
+        Kiv::NotifieeConstOf<HamImpl>::handleDefault(config, id, all);
+      }
+    }
   };
   class Notifiee : public Kiv::NotifieeOf<HamImpl, NotifieeConst> {};
 

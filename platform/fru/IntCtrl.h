@@ -96,12 +96,12 @@ class IntCtrlImpl : public Kiv::Entity {
   static constexpr auto kivDescription() {
     return Kiv::describe<IntCtrlImpl>(
         "Fru::IntCtrlImpl", &Kiv::Entity::_fwkType,
-        Kiv::procedure<void*>(kDoMask, "doMask"),
-        Kiv::procedure<void*>(kDoUnmask, "doUnmask"),
-        Kiv::procedure<void*>(kDoClear, "doClear"),
-        Kiv::procedure(kReadStatus, "readStatus", &Kiv::U1::_fwkType),
-        Kiv::procedure<void*>(kDoWait, "doWait"),
-        Kiv::procedure<void*>(kDoOpenFile, "doOpenFile"),
+        Kiv::procedureOf<&IntCtrlImpl::doMask>(kDoMask, "doMask"),
+        Kiv::procedureOf<&IntCtrlImpl::doUnmask>(kDoUnmask, "doUnmask"),
+        Kiv::procedureOf<&IntCtrlImpl::doClear>(kDoClear, "doClear"),
+        Kiv::procedureOf<&IntCtrlImpl::readStatus>(kReadStatus, "readStatus", &Kiv::U1::_fwkType),
+        Kiv::procedureOf<&IntCtrlImpl::doWait>(kDoWait, "doWait"),
+        Kiv::procedureOf<&IntCtrlImpl::doOpenFile>(kDoOpenFile, "doOpenFile"),
         Kiv::settable<&IntCtrlImpl::hardwarePresent, &IntCtrlImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
         Kiv::singleChild<&IntCtrlImpl::fileDescriptor_>(kFileDescriptor, "fileDescriptor"));
   }
@@ -123,7 +123,7 @@ constexpr auto IntCtrl::kivDescription() {
       Kiv::action<&IntCtrl::maskedIs>(kMasked, "masked"),
       Kiv::action<&IntCtrl::clearedIs>(kCleared, "cleared"),
       Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl"),
-      Kiv::procedure<void*>(kDoWait, "doWait"),
-      Kiv::procedure<void*>(kDoMakeImpl, "doMakeImpl"));
+      Kiv::procedureOf<&IntCtrl::doWait>(kDoWait, "doWait"),
+      Kiv::procedureOf<&IntCtrl::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

@@ -33,6 +33,8 @@ class Entity;
 namespace NboAttrLog {
 class Out;
 }
+class ActivityConfig;
+class ActivitySm;
 
 // The reactor list of one entity: a version (grows on every link and unlink), a count, a head and
 // a tail. The links live in the reactors.
@@ -88,6 +90,30 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   // object the reactor cannot listen to.
   PtrInterface const* kivNotifier() const;
   PtrInterface::NotifieeConst* kivNext() const { return next_; }
+  // The type object of every reactor (GenericIf.cpp).
+  static KivType const* _fwkType();
+
+  // ---- deferred delivery (Deferral.h) ---------------------------------------------------------
+  // A reactor that may have its changes delivered later asks kivOnAttribute first: true means the
+  // runtime took the change over (it set the pending attribute id, counted a keyed change in
+  // *counter and will call handleNotification), false that the change is to be delivered now.
+  bool kivOnAttribute(AttributeId id, uint8_t* counter);
+  // 0: nothing pending; an attribute id; -1 several attributes; -2 all of them, collections keyless.
+  AttributeId kivPendingAttr() const { return pending_; }
+  void kivPendingAttrIs(AttributeId id) { pending_ = id; }
+  // Delivers what was deferred. The runtime's own: takes the pending id, clears it and hands it to
+  // handleDefault, with all set for -1 and -2.
+  virtual void handleNotification(ActivityConfig* config);
+  // The default dispatch of one pending id: onNotification() for any id but 0. A reactor base that
+  // can tell its handlers apart by number overrides it.
+  virtual void handleDefault(ActivityConfig* config, AttributeId id, bool all);
+  virtual void onNotification() {}
+  // Tells the activity's state machine that one more handler is about to be replayed.
+  void redispatch(ActivitySm* sm);
+  // The reactor's own activity; null (the default) defers to the activity current on the thread.
+  virtual ActivityConfig* kivFwkActivity() const { return nullptr; }
+  // The state machine of the activity that delivers this reactor's changes, or null.
+  virtual ActivitySm* actsm();
 
  protected:
   ~NotifieeConst() override;
@@ -100,6 +126,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
 
  private:
   friend class Entity;
+  friend class ActivityConfig;
   void link() const;
   void unlink() const;
   // The notifier's list of every reactor that names it as notifier, linked or not, so that the
@@ -112,12 +139,17 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool weak_ = false;
   mutable bool registered_ = false;
   bool wasRegistered_ = false;
+  bool queued_ = false;  // in an activity's delivery queue
+  AttributeId pending_ = 0;
   bool hearsEveryChange_ = false;
   mutable NotifieeConst* next_ = nullptr;
   NotifieeConst* attachedPrev_ = nullptr;
   NotifieeConst* attachedNext_ = nullptr;
 };
 using NotifieeConstBase = PtrInterface::NotifieeConst;
+
+// The changing form of the runtime reactor base; reflective handles derive from it.
+class PtrInterface::Notifiee : public PtrInterface::NotifieeConst {};
 
 // The base of every entity.
 class Entity : public PtrInterface {
@@ -126,7 +158,7 @@ class Entity : public PtrInterface {
   class Notifiee;
   class KivNboAttrLogSa;
 
-  explicit Entity(Name const& name) : name_(name) {}
+  explicit Entity(Name const& name) : name_(name) { kivLiveLink(); }
   Entity(Entity const&) = delete;
   Entity& operator=(Entity const&) = delete;
 
@@ -171,8 +203,15 @@ class Entity : public PtrInterface {
   ListRaw<NotifieeConstBase> const& kivNotifiees() const { return notifiees_; }
   uint32_t kivNotifieeCount() const { return notifiees_.count; }
 
+  // The live entity whose full name is fullName and that is a T (first in order of creation), or
+  // null: how a text names an entity without ever being read as an address (EntityText.h).
+  static Entity* kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*));
+
  protected:
-  ~Entity() override { kivNotifieesEmpty(); }
+  ~Entity() override {
+    kivNotifieesEmpty();
+    kivLiveUnlink();
+  }
   // Empties the reactor list without telling the reactors. Their links are cleared, and so is the
   // notifier of every reactor that names this entity, linked or not (a weak reactor whose delivery
   // is switched off included): a reactor that outlives this entity must not keep a pointer to it.
@@ -187,6 +226,11 @@ class Entity : public PtrInterface {
   AttributeId parentAttrId_ = 0;
   mutable ListRaw<NotifieeConstBase> notifiees_;
   mutable NotifieeConstBase* attached_ = nullptr;
+  // Every live entity, in order of creation.
+  void kivLiveLink();
+  void kivLiveUnlink();
+  Entity* livePrev_ = nullptr;
+  Entity* liveNext_ = nullptr;
 };
 
 // The runtime's reactor base of every entity reactor: a name (the notifier's) and the two handlers

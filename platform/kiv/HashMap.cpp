@@ -24,6 +24,7 @@ void HashMapGeneric::newMemberG(HashLink* m, uint32_t hash) {
   m->kivNextInBucket = *at;
   *at = m;
   ++size_;
+  ++version_;
 }
 
 void HashMapGeneric::deleteMember(HashLink* m) noexcept {
@@ -34,6 +35,7 @@ void HashMapGeneric::deleteMember(HashLink* m) noexcept {
     m->kivNextInBucket = nullptr;
     m->kivInMap = false;
     --size_;
+    ++version_;
     return;
   }
 }
@@ -52,6 +54,27 @@ HashLink* HashMapGeneric::findNextBucket(uint32_t b) const noexcept {
   for (; b < bucketCount_; ++b) {
     if (buckets_[b]) return buckets_[b];
   }
+  return nullptr;
+}
+
+HashLink* HashMapGeneric::findNextG(HashLink const* m, int32_t* bucket) const noexcept {
+  HashLink* n = m ? findNextG(m->kivHash, m->kivSerial) : first();
+  *bucket = n ? static_cast<int32_t>(bucketOf(n->kivHash)) : -1;
+  return n;
+}
+
+HashLink* HashMapGeneric::findNextBucket(int32_t* bucket) const noexcept {
+  if (*bucket < 0 || !buckets_) {
+    *bucket = -1;
+    return nullptr;
+  }
+  for (uint32_t b = static_cast<uint32_t>(*bucket) + 1; b < bucketCount_; ++b) {
+    if (buckets_[b]) {
+      *bucket = static_cast<int32_t>(b);
+      return buckets_[b];
+    }
+  }
+  *bucket = -1;
   return nullptr;
 }
 

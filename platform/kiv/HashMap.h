@@ -56,6 +56,8 @@ class HashMapGeneric {
   HashMapGeneric& operator=(HashMapGeneric const&) = delete;
 
   uint32_t size() const noexcept { return size_; }
+  // Changes with every insertion and removal; a reflective walk compares it between two steps.
+  uint32_t version() const noexcept { return version_; }
   uint32_t bucketCount() const noexcept { return bucketCount_; }
   uint32_t bucketOf(uint32_t hash) const noexcept { return hash >> shift_; }
   HashLink* bucketHead(uint32_t hash) const noexcept { return buckets_ ? buckets_[bucketOf(hash)] : nullptr; }
@@ -64,7 +66,7 @@ class HashMapGeneric {
   void newMemberG(HashLink* m, uint32_t hash);
   void deleteMember(HashLink* m) noexcept;
   // The first member in iteration order, or null.
-  HashLink* first() const noexcept { return findNextBucket(0); }
+  HashLink* first() const noexcept { return findNextBucket(0u); }
   // The member after m, which must be in the map.
   HashLink* next(HashLink const* m) const noexcept {
     return m->kivNextInBucket ? m->kivNextInBucket : findNextBucket(bucketOf(m->kivHash) + 1);
@@ -73,6 +75,26 @@ class HashMapGeneric {
   HashLink* findNextG(uint32_t hash, uint64_t serial) const noexcept;
   // The head of the first non-empty bucket from b on, or null.
   HashLink* findNextBucket(uint32_t b) const noexcept;
+
+  // ---- the walk of a reflective iterator, by bucket index (-1: at the end) ----------------
+  // With no member: the first member in iteration order. With a member: the member after it, also
+  // when the map changed or the member left it. *bucket is set to the bucket of the member
+  // returned, or -1 when there is none.
+  HashLink* findNextG(HashLink const* m, int32_t* bucket) const noexcept;
+  // The head of the first non-empty bucket after *bucket, which is moved to it; null and -1 after
+  // the last.
+  HashLink* findNextBucket(int32_t* bucket) const noexcept;
+  // The member of hash `hash` that `matches` accepts, or null; *bucket is the bucket the hash
+  // falls in (0 while the map holds no bucket array, which is then not below bucketCount()).
+  template <class Match>
+  HashLink* startAtHash(uint32_t hash, int32_t* bucket, Match&& matches) const {
+    *bucket = buckets_ ? static_cast<int32_t>(bucketOf(hash)) : 0;
+    for (HashLink* l = bucketHead(hash); l; l = l->kivNextInBucket) {
+      if (l->kivHash > hash) break;
+      if (l->kivHash == hash && matches(l)) return l;
+    }
+    return nullptr;
+  }
   // Unlinks every member and hands each to release, in iteration order.
   template <class F>
   void emptyAllBuckets(F&& release) {
@@ -85,6 +107,7 @@ class HashMapGeneric {
         m->kivNextInBucket = nullptr;
         m->kivInMap = false;
         --size_;
+        ++version_;
         release(m);
         m = next;
       }
@@ -100,6 +123,7 @@ class HashMapGeneric {
   uint32_t bucketCount_ = 0;
   uint32_t shift_ = 32;
   uint32_t size_ = 0;
+  uint32_t version_ = 0;
   uint64_t nextSerial_ = 1;
 };
 
@@ -196,6 +220,18 @@ class HashMap {
   }
   Iterator end() const { return Iterator(this, nullptr); }
   uint32_t bucketCount() const noexcept { return core_.bucketCount(); }
+  uint32_t version() const noexcept { return core_.version(); }
+  // The untyped core, for walks that do not know T (reflective iterators).
+  HashMapGeneric const& generic() const noexcept { return core_; }
+  // The member of key `key`, with the bucket its hash falls in (HashMapGeneric::startAtHash).
+  T* startAtHash(Key const& key, int32_t* bucket) const {
+    HashLink* l = core_.startAtHash(Traits::hash(key), bucket,
+                                    [&](HashLink const* m) { return Traits::equal(of(m)->kivKey(), key); });
+    return l ? of(l) : nullptr;
+  }
+  // A member as its chain link, and back.
+  static HashLink const* linkOf(T const* m) noexcept { return static_cast<HashLink const*>(m); }
+  static T* memberOf(HashLink const* l) noexcept { return const_cast<T*>(static_cast<T const*>(l)); }
 
  private:
   static HashLink* link(T* m) noexcept { return static_cast<HashLink*>(m); }

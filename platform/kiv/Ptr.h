@@ -40,6 +40,7 @@ class VFPtrInterface {
 class PtrInterface {
  public:
   class NotifieeConst;  // the reactor base, defined with Kiv::Entity
+  class Notifiee;       // its changing form
   static constexpr uint32_t kCountMask = (1u << 28) - 1;
   static constexpr uint32_t kDestructingFlag = 1u << 28;
   static constexpr uint32_t kNotificationActiveFlag = 1u << 29;
@@ -90,6 +91,8 @@ class PtrInterface {
   // Called when the last reference goes, before destruction. The default does nothing.
   virtual void zeroReferencesIs(bool) {}
   virtual KivType const* fwkType() const { return nullptr; }
+  // The type object of every counted object (GenericIf.cpp).
+  static KivType const* _fwkType();
 
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size) noexcept;

@@ -134,6 +134,26 @@ struct AttrHooks {
   void (*del)(Entity& e, void const* key);
   // Actions: performs the action with the value given.
   void (*invoke)(Entity& e, void const* value);
+
+  // ---- what reflective handles add ------------------------------------------------------------
+  // Keyed: the version word, which every insertion and removal changes.
+  uint32_t (*version)(Entity const& e) = nullptr;
+  // Keyed: removes the member under key through the type's own delete and hands back what it held
+  // (a Ptr<Entity>, or a value slot); false, changing nothing, when there was none. Single
+  // children: the same for the child (key unused).
+  bool (*take)(Entity& e, void const* key, void* out) = nullptr;
+  // Keyed: the map itself, for a walk that follows its chains (HashWalk), and a member's key and
+  // value by its chain link; startAt finds the member of a key with the bucket it falls in.
+  HashMapGeneric const* (*hashMap)(Entity const& e) = nullptr;
+  PtrInterface const* (*linkObject)(HashLink const* l) = nullptr;
+  void (*linkKey)(HashLink const* l, void* keyOut) = nullptr;
+  void (*linkValue)(HashLink const* l, void* out) = nullptr;
+  HashLink const* (*startAt)(Entity const& e, void const* key, int32_t* bucket) = nullptr;
+  // Procedures without arguments: runs the operation on the object (an entity or a reactor) and
+  // stores its result in out when the row has a result type.
+  void (*call)(PtrInterface& o, void* out) = nullptr;
+  // Maps whose members are filed under a key the value carries: that key.
+  void (*valueKey)(void const* value, void* keyOut) = nullptr;
 };
 
 struct TypeTable;
@@ -152,6 +172,7 @@ struct AttrRow {
   char const* keyAttrName = nullptr;       // keyed: the member's key attribute
   AttrHooks const* hooks = nullptr;        // null for rows that act on nothing
   TypeTable const* nested = nullptr;       // kNestedType rows
+  bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
 
   constexpr AttrRow withFlags(RegistryFlags f) const {
     AttrRow r = *this;
@@ -652,6 +673,46 @@ void delChildHook(Entity& e, void const* key) {
 }
 
 template <auto kMember>
+uint32_t versionHook(Entity const& e) {
+  return memberOf<kMember>(e).map().version();
+}
+template <auto kMember>
+using MapOf = std::remove_cvref_t<decltype(memberOf<kMember>(std::declval<Entity const&>()).map())>;
+template <auto kMember>
+HashMapGeneric const* hashMapHook(Entity const& e) {
+  return &memberOf<kMember>(e).map().generic();
+}
+template <auto kMember>
+PtrInterface const* linkObjectHook(HashLink const* l) {
+  return MapOf<kMember>::memberOf(l);
+}
+template <auto kMember>
+void linkKeyHook(HashLink const* l, void* keyOut) {
+  using Key = typename PatternFor<kMember>::Key;
+  *static_cast<Key*>(keyOut) = MapOf<kMember>::memberOf(l)->kivKey();
+}
+template <auto kMember>
+HashLink const* startAtHook(Entity const& e, void const* key, int32_t* bucket) {
+  using Key = typename PatternFor<kMember>::Key;
+  auto const* m = memberOf<kMember>(e).map().startAtHash(*static_cast<Key const*>(key), bucket);
+  return m ? MapOf<kMember>::linkOf(m) : nullptr;
+}
+template <auto kMember>
+void linkChildHook(HashLink const* l, void* out) {
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(MapOf<kMember>::memberOf(l));
+}
+template <auto kMember>
+void linkValueHook(HashLink const* l, void* out) {
+  storeOut(out, MapOf<kMember>::memberOf(l)->value);
+}
+template <auto kMember>
+bool takeChildHook(Entity& e, void const* key, void* out) {
+  auto removed = memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<Name const*>(key));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(removed.ptr());
+  return static_cast<bool>(removed);
+}
+
+template <auto kMember>
 inline constexpr AttrHooks kCollectionHooks{nullptr,
                                             nullptr,
                                             &findChildHook<kMember>,
@@ -660,7 +721,14 @@ inline constexpr AttrHooks kCollectionHooks{nullptr,
                                             &instantiateHook<kMember>,
                                             nullptr,
                                             &delChildHook<kMember>,
-                                            nullptr};
+                                            nullptr,
+                                            &versionHook<kMember>,
+                                            &takeChildHook<kMember>,
+                                            &hashMapHook<kMember>,
+                                            &linkObjectHook<kMember>,
+                                            &linkKeyHook<kMember>,
+                                            &linkChildHook<kMember>,
+                                            &startAtHook<kMember>};
 
 template <auto kMember>
 void getChildHook(Entity const& e, void* out) {
@@ -672,6 +740,12 @@ void delSingleHook(Entity& e, void const*) {
   memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
 }
 template <auto kMember>
+bool takeSingleHook(Entity& e, void const*, void* out) {
+  auto removed = memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e));
+  *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>(removed.ptr());
+  return static_cast<bool>(removed);
+}
+template <auto kMember>
 inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
                                              nullptr,
                                              nullptr,
@@ -680,7 +754,9 @@ inline constexpr AttrHooks kSingleChildHooks{&getChildHook<kMember>,
                                              &instantiateHook<kMember>,
                                              nullptr,
                                              &delSingleHook<kMember>,
-                                             nullptr};
+                                             nullptr,
+                                             nullptr,
+                                             &takeSingleHook<kMember>};
 
 template <auto kMember>
 bool findValueHook(Entity const& e, void const* key, void* out) {
@@ -720,6 +796,27 @@ void delValueHook(Entity& e, void const* key) {
   using P = PatternFor<kMember>;
   memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), *static_cast<typename P::Key const*>(key));
 }
+template <auto kMember>
+bool takeValueHook(Entity& e, void const* key, void* out) {
+  using P = PatternFor<kMember>;
+  auto const& k = *static_cast<typename P::Key const*>(key);
+  bool const present = memberOf<kMember>(e).map().find(k) != nullptr;
+  storeOut(out, memberOf<kMember>(e).del(static_cast<ClassOf<kMember>&>(e), k));
+  return present;
+}
+template <auto kMember>
+void valueKeyHook(void const* value, void* keyOut) {
+  using P = PatternFor<kMember>;
+  *static_cast<typename P::Key*>(keyOut) = kivKeyOf(*static_cast<typename P::Value const*>(value));
+}
+template <auto kMember, auto kSet>
+constexpr auto valueKeyOf() -> void (*)(void const*, void*) {
+  if constexpr (std::is_null_pointer_v<decltype(kSet)> || IsPtrOf<typename PatternFor<kMember>::Value>::value) {
+    return nullptr;
+  } else {
+    return &valueKeyHook<kMember>;
+  }
+}
 template <auto kMember, auto kSet>
 inline constexpr AttrHooks kMapHooks{nullptr,
                                      nullptr,
@@ -729,7 +826,16 @@ inline constexpr AttrHooks kMapHooks{nullptr,
                                      nullptr,
                                      &setAtHook<kMember, kSet>,
                                      &delValueHook<kMember>,
-                                     nullptr};
+                                     nullptr,
+                                     &versionHook<kMember>,
+                                     &takeValueHook<kMember>,
+                                     &hashMapHook<kMember>,
+                                     &linkObjectHook<kMember>,
+                                     &linkKeyHook<kMember>,
+                                     &linkValueHook<kMember>,
+                                     &startAtHook<kMember>,
+                                     nullptr,
+                                     valueKeyOf<kMember, kSet>()};
 
 template <class>
 struct ActionOf;
@@ -767,6 +873,15 @@ constexpr RegistryFlags refFlags(RegistryFlags f) {
 }
 
 template <class V>
+constexpr bool constTargetOf() {
+  if constexpr (IsPtrOf<V>::value) {
+    return std::is_const_v<typename V::element_type>;
+  } else {
+    return false;
+  }
+}
+
+template <class V>
 constexpr AttrForm valueForm() {
   return IsPtrOf<V>::value ? AttrForm::kReference : AttrForm::kValue;
 }
@@ -790,7 +905,9 @@ constexpr AttrRow ctorParam(AttributeId id, char const* name) {
           detail::refFlags<V>(flags::kCtorParam),
           {},
           nullptr,
-          &detail::kGetHooks<kGet>};
+          &detail::kGetHooks<kGet>,
+          nullptr,
+          detail::constTargetOf<V>()};
 }
 
 // A settable value or reference.
@@ -932,6 +1049,39 @@ template <class T = void*>
 constexpr AttrRow procedure(AttributeId id, char const* name, TypeGetter result = typeGetterOf<T>()) {
   return {id, name, AttrForm::kProcedure, Definition::kPlain, result, nullptr, nullptr, nullptr, flags::kProcedure};
 }
+namespace detail {
+template <class>
+struct ProcedureOf;
+template <class C, class R>
+struct ProcedureOf<R (C::*)()> {
+  using Class = C;
+  using Result = R;
+};
+template <auto kProc>
+void callHook(PtrInterface& o, void* out) {
+  using Info = ProcedureOf<decltype(kProc)>;
+  auto& c = dynamic_cast<typename Info::Class&>(o);
+  if constexpr (std::is_void_v<typename Info::Result>) {
+    (c.*kProc)();
+  } else {
+    typename Info::Result r = (c.*kProc)();
+    if (out) *static_cast<typename Info::Result*>(out) = r;
+  }
+}
+template <auto kProc>
+inline constexpr AttrHooks kCallHooks{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &callHook<kProc>};
+}  // namespace detail
+
+// An operation exposed as an attribute that kProc, a member function without arguments, performs;
+// result is the type of what it returns (U1, say), void* for nothing.
+template <auto kProc>
+constexpr AttrRow procedureOf(AttributeId id, char const* name, TypeGetter result = &Builtin<void*>::_fwkType) {
+  AttrRow r = procedure(id, name, result);
+  r.hooks = &detail::kCallHooks<kProc>;
+  return r;
+}
+
 // An action: written, nothing stored; kAct performs it.
 template <auto kAct>
 constexpr AttrRow action(AttributeId id, char const* name) {

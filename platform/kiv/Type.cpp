@@ -325,7 +325,7 @@ KivType const* Name::_fwkType() {
 }
 
 KivType const* U1::_fwkType() {
-  static KivType const* const t = plainType("Kiv::U1");
+  static KivType const* const t = plainType("Kiv::U1", &codecOf<bool>);
   return t;
 }
 

@@ -138,6 +138,42 @@ TYPED_TEST(PresenceReactor, ALastReferenceGoneLeavesTheList) {
   EXPECT_EQ(this->h->references(), 1u);
 }
 
+TYPED_TEST(PresenceReactor, UnderADeferringActivityTheFlagFollowsAtTheReplay) {
+  auto r = TypeParam::make(this->h, this->impl);
+  EXPECT_EQ(r->kivFwkActivity(), nullptr);  // none of its own: it follows the thread's
+  Kiv::ActivityConfig later;
+  later.deferringIs(true);
+  {
+    Kiv::ActivityConfig::Use use(&later);
+    this->h->hardwarePresentIs(false);
+    this->h->hardwarePresentIs(true);
+    this->h->hardwarePresentIs(false);
+  }
+  EXPECT_TRUE(this->impl->hardwarePresent());  // not yet told
+  EXPECT_EQ(r->kivPendingAttr(), Fru::HamImpl::kHardwarePresent);
+  EXPECT_EQ(later.pendingReactors(), 1u);
+  int const before = this->counter->changes;
+  later.deliver();
+  EXPECT_FALSE(this->impl->hardwarePresent());  // the flag as it stands at the replay
+  EXPECT_EQ(this->counter->changes, before + 1);
+  EXPECT_EQ(r->kivPendingAttr(), 0);
+
+  // A replay of every attribute copies the flag.
+  this->h2->hardwarePresentIs(true);
+  r->notifierIs(this->h2);
+  this->h2->hardwarePresentIs(false);
+  later.redeliverAll(*r, false);
+  {
+    Kiv::ActivityConfig::Use use(&later);
+    this->h2->hardwarePresentIs(true);
+  }
+  EXPECT_FALSE(this->impl->hardwarePresent());
+  later.deliver();
+  EXPECT_TRUE(this->impl->hardwarePresent());
+  this->h2->hardwarePresentIs(false);  // no activity in use: delivered at once
+  EXPECT_FALSE(this->impl->hardwarePresent());
+}
+
 TYPED_TEST(PresenceReactor, RefusesToInformNobody) {
   EXPECT_THROW(TypeParam::make(this->h, nullptr), Kiv::RangeException);
   EXPECT_EQ(this->h->kivNotifieeCount(), 0u);

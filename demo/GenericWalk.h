@@ -1,0 +1,15 @@
+// A walk of any entity tree through reflective handles alone: it knows no type of the library, only
+// the runtime's handles and each type's registered attributes.
+#pragma once
+
+#include <iosfwd>
+
+#include "platform/kiv/GenericIf.h"
+
+namespace Demo {
+
+// Prints every own attribute of what h holds by name with its value, and walks on into its single
+// children and the members of its collections; references are printed, not followed.
+void printTree(std::ostream& os, Kiv::GenericIf& h, int depth = 0);
+
+}  // namespace Demo

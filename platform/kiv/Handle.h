@@ -1,0 +1,125 @@
+// The typed faces of the engine: the adapter a handle plants on its entity, and the handle class
+// template every entity handle is an instance of.
+//
+//   class FlashRate::GenericIf_ : public Reflection::Handle<FlashRate, FlashRate::GenericIf_> {
+//     using Handle::Handle;
+//   };
+//
+// The handle holds its entity counted and its adapter counted; the adapter holds the entity weakly
+// (a weak reference at the tail of the entity's reactor list) and the handle by a plain back
+// pointer, so neither keeps the handle alive. Destroying the handle takes the adapter off the
+// entity first; an adapter that outlives its handle forwards nothing.
+#pragma once
+
+#include "platform/kiv/HandleEngine.h"
+
+namespace Kiv::Reflect {
+
+// The adapter of a handle on an E: a reactor of E's own reactor base, so it is linked and told as
+// any reactor of E is.
+template <class E, class Reactor = typename E::Notifiee>
+class HandleAdapter final : public Reactor, public HandleAdapterBase {
+ public:
+  static Ptr<HandleAdapter> GenericIf_Adapter_Is(Ptr<E> const& entity, EntityHandle* handle) {
+    Ptr<HandleAdapter> a(new HandleAdapter(entity, handle));
+    a->activeIs(true);
+    return a;
+  }
+
+  PtrInterface::NotifieeConst& reactor() override { return *this; }
+  // Every change of the entity, through the generic change hook.
+  void onKivChange(AttributeId id, void const* key) override { kivAttributeChanged(id, key); }
+  void hasNotificationActiveIs(bool active) override { activeIs(active); }
+  void onNotificationException(AttributeId id) override {
+    if (handle()) handle()->NotifieeConst::onNotificationException(id);
+  }
+  void onZeroReferences() override {
+    if (handle()) handle()->NotifieeConst::onZeroReferences();
+    activeIs(false);
+  }
+  void kivDoZombieReactors(bool marked) { zombieIs(marked); }
+
+  // The handle, counted; null once the handle has let go.
+  Ptr<EntityHandle> kivReactorAdapter() const { return Ptr<EntityHandle>(handle()); }
+  void kivReactorAdapterIs(Ptr<EntityHandle> const& h) {
+    if (h.ptr() != handle()) handleIs(h.ptr());
+  }
+
+ protected:
+  PtrInterface const* kivReactorObject() const override { return handle(); }
+
+ private:
+  HandleAdapter(Ptr<E> const& entity, EntityHandle* handle) {
+    handleIs(handle);
+    this->kivHearsEveryChangeIs(true);
+    this->isRegisteredNotifieeIs(true);
+    this->notifierIs(entity);
+    this->isWeakReferenceIs(true);
+  }
+};
+
+// The handle of an E. Self is the most derived class (what clone makes); Desc gives its TypeDesc.
+template <class E, class Self, class Reactor = typename E::Notifiee>
+class Handle : public EntityHandle {
+ public:
+  Handle(TypeDesc const& desc, Ptr<E> const& entity, bool isConst) : EntityHandle(desc, entity, isConst) {
+    Ptr<HandleAdapter<E, Reactor>> const a = HandleAdapter<E, Reactor>::GenericIf_Adapter_Is(entity, this);
+    adapterIs(a, a.ptr());
+    notifierIs(entity);
+  }
+  E* obj() const { return static_cast<E*>(kivEntity()); }
+  Ptr<GenericIf> clone() override {
+    Ptr<GenericIf> h(new Self(Ptr<E>(obj()), isConst()));
+    h->hasNotificationActiveIs(true);
+    return h;
+  }
+  using GenericIf::clone;
+  // What a type object's genericIf_ makes: a new handle on object as an E (none for another type).
+  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
+    Ptr<E> e(dynamic_cast<E*>(object));
+    Ptr<GenericIf> h(new Self(e, isConst));
+    h->hasNotificationActiveIs(true);
+    return h;
+  }
+
+ protected:
+  bool holdsType(PtrInterface const* object) const override { return dynamic_cast<E const*>(object) != nullptr; }
+};
+
+// The handle of a counted object that is no entity (a reactor): it holds the object counted, has no
+// adapter and hears no change; ids it does not own go to the runtime's base.
+template <class R, class Self>
+class ObjectHandle : public Kiv::GenericIfPtrInterface {
+ public:
+  ObjectHandle(TypeDesc const& desc, R* object, bool isConst)
+      : GenericIfPtrInterface(Ptr<PtrInterface>(object), isConst), desc_(&desc) {}
+
+  R* obj() const { return static_cast<R*>(kivObject()); }
+  // Rebinds the handle to another object (null: none); the same one changes nothing.
+  void objIs(R* object) { notifierIs(Ptr<PtrInterface const>(object)); }
+
+  KivType const* type() const override { return desc_->type(); }
+  void* voidPtrIs(Ptr<KivType const> const& t) const override { return acceptedAs(*desc_, kivObject(), t.ptr()); }
+  AttributeId attributeId(Kiv::String8 name) const override {
+    if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
+    return GenericIfPtrInterface::attributeId(std::move(name));
+  }
+  Ptr<GenericIf> attributeOp(Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) override {
+    constCheck(op);
+    Row const* row = desc_->row(op.attributeId);
+    if (!row) return GenericIfPtrInterface::attributeOp(op, key, value);
+    return dispatch(*row, kivObject(), desc_->shortName, isConst(), op, key, value);
+  }
+  Ptr<GenericIf> clone() override { return make(obj(), isConst()); }
+  using GenericIf::clone;
+  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
+    Ptr<GenericIf> h(new Self(dynamic_cast<R*>(object), isConst));
+    h->hasNotificationActiveIs(true);
+    return h;
+  }
+
+ private:
+  TypeDesc const* desc_;
+};
+
+}  // namespace Kiv::Reflect
