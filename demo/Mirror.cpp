@@ -52,7 +52,8 @@ bool processLocal(Kiv::KivAttr const& a) { return a.name() == "hamImpl" || a.nam
 
 std::string print(Kiv::Entity& e) {
   std::ostringstream os;
-  Ptr<Kiv::GenericIf> h = e.fwkType()->genericIf_(&e, true);
+  Ptr<Kiv::GenericIf> h = Kiv::KivType::genericIf(&e, true);
+  if (!h) return "(no reflective handle for " + std::string(e.fullName().view()) + ")\n";
   printTree(os, *h, 0, &processLocal);
   return os.str();
 }

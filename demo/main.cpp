@@ -158,6 +158,8 @@ int main() {
     config->systemSoftResetIs("softReset", bar, 0xF00, SystemReset::ResetType::soft)->resetIs(true);
 
     config->configReadyIs(true);
+    // The trees are printed side by side as a program that knows none of their types sees them:
+    // through reflective handles and the attributes the type objects name.
     std::cout << "== mirroring the configuration and status trees to a second process\n";
     mirrored = Demo::mirrorToSecondProcess(configRoot, statusRoot, [&] {
       config->scratchRegisterOffsetIs(0x48);
@@ -169,6 +171,7 @@ int main() {
     std::cout << "== done: mox0 counted " << config->kivChangeCount() << " changes\n";
     printer->notifierIs(nullptr);
     statusPrinter->notifierIs(nullptr);
+
   }
 
   ::unlink(fifo.c_str());

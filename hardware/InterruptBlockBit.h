@@ -45,6 +45,7 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
   };
   class Notifiee : public Kiv::NotifieeOf<InterruptBlockBitImpl, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   static constexpr auto kCast = Kiv::ReactorCast::kFiltered;  // the reactor list is Fru::IntCtrlImpl's
@@ -146,6 +147,7 @@ class InterruptBlockBit : public Fru::IntCtrl {
   class NotifieeConst : public Kiv::NotifieeConstOf<InterruptBlockBit, Fru::IntCtrl::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<InterruptBlockBit, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   InterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit,
                     uint32_t registerIndex)

@@ -93,6 +93,7 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
 class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::IntCtrlImpl> {
  public:
   class _Type;
+  class GenericIf_;
   static constexpr Kiv::AttributeId kIrqImpl = kImpl;
 
   static Kiv::Ptr<IrqHamImplPresentReactor> IrqHamImplPresentReactorIs(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,
@@ -116,6 +117,7 @@ class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::I
 class GpoHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::GpoImpl> {
  public:
   class _Type;
+  class GenericIf_;
   static constexpr Kiv::AttributeId kGpoImpl = kImpl;
 
   static Kiv::Ptr<GpoHamImplPresentReactor> GpoHamImplPresentReactorIs(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,

@@ -23,6 +23,7 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpoImpl, Fru::GpoImpl::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<RegisterGpoImpl, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit RegisterGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
 
@@ -57,6 +58,7 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
   class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpo, Fru::Gpo::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<RegisterGpo, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

@@ -28,6 +28,7 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpoImpl, Fru::GpoImpl::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<SetClearGpoImpl, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit SetClearGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
 
@@ -65,6 +66,7 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
   class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpo, Fru::Gpo::NotifieeConst> {};
   class Notifiee : public Kiv::NotifieeOf<SetClearGpo, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

@@ -34,6 +34,7 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatusBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // A member of statusGpo: a key and the output it names.
   class KivStatusGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<RegisterGpo>> {
@@ -97,6 +98,7 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaProgrammingBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   UserFpgaProgrammingBlock(Kiv::Name const& name, uint32_t ctrlRegAddr) : Entity(name), ctrlRegAddr_(ctrlRegAddr) {}
 
@@ -149,6 +151,7 @@ class HwFpgaBogon : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<HwFpgaBogon, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   using DummySetClearGpoCollection = Kiv::ChildCollection<HwFpgaBogon, SetClearGpo, kDummySetClearGpo,

@@ -3,6 +3,7 @@
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
 #include "registration/Creation.h"
+#include "reflection/Handles.h"
 #include "registration/Registration.h"
 
 namespace Hardware {
@@ -12,39 +13,39 @@ using Mox::creation::Ref;
 using Mox::creation::U32;
 using Mox::creation::U8;
 
-class SetClearGpo::_Type : public LoggedType<SetClearGpo, Ref<Fru::Ham>, U32, U8> {
+class SetClearGpo::_Type : public Kiv::Reflect::Reflective<SetClearGpo, SetClearGpo::GenericIf_, LoggedType<SetClearGpo, Ref<Fru::Ham>, U32, U8>, false> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::SetClearGpo"), nullptr, Fru::Gpo::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::SetClearGpo"), nullptr, Fru::Gpo::_fwkType()) {}
 };
 
-class SetClearGpoImpl::_Type : public Kiv::KivType {
+class SetClearGpoImpl::_Type : public Kiv::Reflect::Reflective<SetClearGpoImpl, SetClearGpoImpl::GenericIf_, Kiv::KivType, false> {
  public:
-  _Type() : KivType(Kiv::Name("Hardware::SetClearGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::SetClearGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
 };
 
-class RegisterGpo::_Type : public LoggedType<RegisterGpo, Ref<Fru::Ham>, U32, U8> {
+class RegisterGpo::_Type : public Kiv::Reflect::Reflective<RegisterGpo, RegisterGpo::GenericIf_, LoggedType<RegisterGpo, Ref<Fru::Ham>, U32, U8>, false> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::RegisterGpo"), nullptr, Fru::Gpo::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::RegisterGpo"), nullptr, Fru::Gpo::_fwkType()) {}
 };
 
-class RegisterGpoImpl::_Type : public Kiv::KivType {
+class RegisterGpoImpl::_Type : public Kiv::Reflect::Reflective<RegisterGpoImpl, RegisterGpoImpl::GenericIf_, Kiv::KivType, false> {
  public:
-  _Type() : KivType(Kiv::Name("Hardware::RegisterGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::RegisterGpoImpl"), nullptr, Fru::GpoImpl::_fwkType()) {}
 };
 
-class UserFpgaStatusBlock::_Type : public LoggedType<UserFpgaStatusBlock, U32> {
+class UserFpgaStatusBlock::_Type : public Kiv::Reflect::Reflective<UserFpgaStatusBlock, UserFpgaStatusBlock::GenericIf_, LoggedType<UserFpgaStatusBlock, U32>, false> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaStatusBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::UserFpgaStatusBlock"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class UserFpgaProgrammingBlock::_Type : public LoggedType<UserFpgaProgrammingBlock, U32> {
+class UserFpgaProgrammingBlock::_Type : public Kiv::Reflect::Reflective<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::GenericIf_, LoggedType<UserFpgaProgrammingBlock, U32>, false> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::UserFpgaProgrammingBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::UserFpgaProgrammingBlock"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class HwFpgaBogon::_Type : public LoggedType<HwFpgaBogon> {
+class HwFpgaBogon::_Type : public Kiv::Reflect::Reflective<HwFpgaBogon, HwFpgaBogon::GenericIf_, LoggedType<HwFpgaBogon>, false> {
  public:
-  _Type() : LoggedType(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
 namespace {

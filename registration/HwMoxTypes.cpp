@@ -23,6 +23,7 @@
 #include "platform/neighbours/Temperature.h"
 #include "registration/Creation.h"
 #include "reflection/ValueHandles.h"
+#include "reflection/Handles.h"
 #include "registration/Registration.h"
 
 namespace Hardware::Mox {
@@ -83,142 +84,144 @@ class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxSt
 
 // ---- the entity types -------------------------------------------------------------------------
 
-class InterruptBlockBit::_Type : public LoggedType<InterruptBlockBit, Ref<Fru::Ham>, U32, U8, U32> {
+class InterruptBlockBit::_Type : public Kiv::Reflect::Reflective<InterruptBlockBit, InterruptBlockBit::GenericIf_, LoggedType<InterruptBlockBit, Ref<Fru::Ham>, U32, U8, U32>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::InterruptBlockBit"), nullptr, Fru::IntCtrl::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::InterruptBlockBit"), nullptr, Fru::IntCtrl::_fwkType()) {}
 };
 
-class InterruptBlockBitImpl::_Type : public Kiv::KivType {
+class InterruptBlockBitImpl::_Type : public Kiv::Reflect::Reflective<InterruptBlockBitImpl, InterruptBlockBitImpl::GenericIf_, Kiv::KivType, false> {
  public:
-  _Type() : KivType(named("Hardware::Mox::InterruptBlockBitImpl"), nullptr, Fru::IntCtrlImpl::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::InterruptBlockBitImpl"), nullptr, Fru::IntCtrlImpl::_fwkType()) {}
 };
 
-class SystemReset::_Type : public LoggedType<SystemReset, Ref<Fru::Ham>, U32, ResetTypeArg> {
+class SystemReset::_Type : public Kiv::Reflect::Reflective<SystemReset, SystemReset::GenericIf_, LoggedType<SystemReset, Ref<Fru::Ham>, U32, ResetTypeArg>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::SystemReset"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::SystemReset"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
 class DriverConfig::_Type
-    : public LoggedType<DriverConfig, Bool, U32, Bool, U32, Bool, Bool, U32, U32, Bool, U32, Bool, Bool, U32, Bool,
-                        NmiHandlerTypeArg, U32> {
+    : public Kiv::Reflect::Reflective<DriverConfig, DriverConfig::GenericIf_,
+                                      LoggedType<DriverConfig, Bool, U32, Bool, U32, Bool, Bool, U32, U32, Bool, U32,
+                                                 Bool, Bool, U32, Bool, NmiHandlerTypeArg, U32>> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::DriverConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::DriverConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class FlashRate::_Type : public LoggedType<FlashRate, U32> {
+class FlashRate::_Type : public Kiv::Reflect::Reflective<FlashRate, FlashRate::GenericIf_, LoggedType<FlashRate, U32>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::FlashRate"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::FlashRate"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class LedBlock::_Type : public LoggedType<LedBlock, U32, Ref<Hardware::Led::LedConfig>> {
+class LedBlock::_Type : public Kiv::Reflect::Reflective<LedBlock, LedBlock::GenericIf_, LoggedType<LedBlock, U32, Ref<Hardware::Led::LedConfig>>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::LedBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::LedBlock"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class ExtResetCauseConfig::_Type : public LoggedType<ExtResetCauseConfig, U32> {
+class ExtResetCauseConfig::_Type : public Kiv::Reflect::Reflective<ExtResetCauseConfig, ExtResetCauseConfig::GenericIf_, LoggedType<ExtResetCauseConfig, U32>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::ExtResetCauseConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::ExtResetCauseConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
 class MoxTempSensorConfig::_Type
-    : public LoggedType<MoxTempSensorConfig, U32, Ref<Environment::Temperature::TempSensorConfig const>> {
+    : public Kiv::Reflect::Reflective<MoxTempSensorConfig, MoxTempSensorConfig::GenericIf_,
+                                      LoggedType<MoxTempSensorConfig, U32, Ref<Environment::Temperature::TempSensorConfig const>>> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxTempSensorConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MoxTempSensorConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class UserFpgaError::_Type : public LoggedType<UserFpgaError> {
+class UserFpgaError::_Type : public Kiv::Reflect::Reflective<UserFpgaError, UserFpgaError::GenericIf_, LoggedType<UserFpgaError>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaError"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::UserFpgaError"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class UserFpgaConfig::_Type : public LoggedType<UserFpgaConfig, U32, U32, Seconds> {
+class UserFpgaConfig::_Type : public Kiv::Reflect::Reflective<UserFpgaConfig, UserFpgaConfig::GenericIf_, LoggedType<UserFpgaConfig, U32, U32, Seconds>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class UserFpgaStatus::_Type : public LoggedType<UserFpgaStatus> {
+class UserFpgaStatus::_Type : public Kiv::Reflect::Reflective<UserFpgaStatus, UserFpgaStatus::GenericIf_, LoggedType<UserFpgaStatus>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::UserFpgaStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::UserFpgaStatus"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class MoxXcvrConfig::_Type : public LoggedType<MoxXcvrConfig, U32> {
+class MoxXcvrConfig::_Type : public Kiv::Reflect::Reflective<MoxXcvrConfig, MoxXcvrConfig::GenericIf_, LoggedType<MoxXcvrConfig, U32>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxXcvrConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MoxXcvrConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class SfpPlusConfig::_Type : public LoggedType<SfpPlusConfig, U32> {
+class SfpPlusConfig::_Type : public Kiv::Reflect::Reflective<SfpPlusConfig, SfpPlusConfig::GenericIf_, LoggedType<SfpPlusConfig, U32>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::SfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::SfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
 };
 
-class SfpPlusStatus::_Type : public NamedLoggedType<SfpPlusStatus> {
+class SfpPlusStatus::_Type : public Kiv::Reflect::Reflective<SfpPlusStatus, SfpPlusStatus::GenericIf_, NamedLoggedType<SfpPlusStatus>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::SfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::SfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class QsfpPlusConfig::_Type : public LoggedType<QsfpPlusConfig, U32> {
+class QsfpPlusConfig::_Type : public Kiv::Reflect::Reflective<QsfpPlusConfig, QsfpPlusConfig::GenericIf_, LoggedType<QsfpPlusConfig, U32>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::QsfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::QsfpPlusConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
 };
 
-class QsfpPlusStatus::_Type : public NamedLoggedType<QsfpPlusStatus> {
+class QsfpPlusStatus::_Type : public Kiv::Reflect::Reflective<QsfpPlusStatus, QsfpPlusStatus::GenericIf_, NamedLoggedType<QsfpPlusStatus>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::QsfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::QsfpPlusStatus"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class MicroblazeConfig::_Type : public LoggedType<MicroblazeConfig, U32, U32, U32> {
+class MicroblazeConfig::_Type : public Kiv::Reflect::Reflective<MicroblazeConfig, MicroblazeConfig::GenericIf_, LoggedType<MicroblazeConfig, U32, U32, U32>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MicroblazeConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MicroblazeConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class MboConfig::_Type : public LoggedType<MboConfig, U32, Ref<Fru::Gpo>> {
+class MboConfig::_Type : public Kiv::Reflect::Reflective<MboConfig, MboConfig::GenericIf_, LoggedType<MboConfig, U32, Ref<Fru::Gpo>>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MboConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MboConfig"), nullptr, MoxXcvrConfig::_fwkType()) {}
 };
 
-class MboStatus::_Type : public NamedLoggedType<MboStatus> {
+class MboStatus::_Type : public Kiv::Reflect::Reflective<MboStatus, MboStatus::GenericIf_, NamedLoggedType<MboStatus>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MboStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MboStatus"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class Cfp2Config::_Type : public LoggedType<Cfp2Config, U32> {
+class Cfp2Config::_Type : public Kiv::Reflect::Reflective<Cfp2Config, Cfp2Config::GenericIf_, LoggedType<Cfp2Config, U32>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
 };
 
-class Cfp2Status::_Type : public NamedLoggedType<Cfp2Status> {
+class Cfp2Status::_Type : public Kiv::Reflect::Reflective<Cfp2Status, Cfp2Status::GenericIf_, NamedLoggedType<Cfp2Status>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Cfp2Status"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::Cfp2Status"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class ModeControlBlock::_Type : public LoggedType<ModeControlBlock> {
+class ModeControlBlock::_Type : public Kiv::Reflect::Reflective<ModeControlBlock, ModeControlBlock::GenericIf_, LoggedType<ModeControlBlock>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::ModeControlBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::ModeControlBlock"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class VoltageRailBlock::_Type : public LoggedType<VoltageRailBlock> {
+class VoltageRailBlock::_Type : public Kiv::Reflect::Reflective<VoltageRailBlock, VoltageRailBlock::GenericIf_, LoggedType<VoltageRailBlock>, false> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::VoltageRailBlock"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::VoltageRailBlock"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class MoxStatus::_Type : public NamedLoggedType<MoxStatus> {
+class MoxStatus::_Type : public Kiv::Reflect::Reflective<MoxStatus, MoxStatus::GenericIf_, NamedLoggedType<MoxStatus>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MoxStatus"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class MoxConfig::_Type : public LoggedType<MoxConfig, Ref<MoxStatus>> {
+class MoxConfig::_Type : public Kiv::Reflect::Reflective<MoxConfig, MoxConfig::GenericIf_, LoggedType<MoxConfig, Ref<MoxStatus>>, true> {
  public:
-  _Type() : LoggedType(named("Hardware::Mox::MoxConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::MoxConfig"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class Config::_Type : public NamedLoggedType<Config> {
+class Config::_Type : public Kiv::Reflect::Reflective<Config, Config::GenericIf_, NamedLoggedType<Config>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Config"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::Config"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
-class Status::_Type : public NamedLoggedType<Status> {
+class Status::_Type : public Kiv::Reflect::Reflective<Status, Status::GenericIf_, NamedLoggedType<Status>, true> {
  public:
-  _Type() : NamedLoggedType(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
+  _Type() : Reflective(named("Hardware::Mox::Status"), nullptr, Kiv::Entity::_fwkType()) {}
 };
 
 // ---- the lazy getters -------------------------------------------------------------------------

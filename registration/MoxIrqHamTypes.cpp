@@ -1,15 +1,16 @@
 // The type objects and lazy getters of the MoxIrqHam source: the two presence reactors.
 #include "hardware/PresenceReactors.h"
+#include "reflection/Handles.h"
 #include "registration/Registration.h"
 
-class IrqHamImplPresentReactor::_Type : public Kiv::KivType {
+class IrqHamImplPresentReactor::_Type : public Kiv::Reflect::Reflective<IrqHamImplPresentReactor, IrqHamImplPresentReactor::GenericIf_, Kiv::KivType, false> {
  public:
-  _Type() : KivType(Kiv::Name("IrqHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("IrqHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
 };
 
-class GpoHamImplPresentReactor::_Type : public Kiv::KivType {
+class GpoHamImplPresentReactor::_Type : public Kiv::Reflect::Reflective<GpoHamImplPresentReactor, GpoHamImplPresentReactor::GenericIf_, Kiv::KivType, false> {
  public:
-  _Type() : KivType(Kiv::Name("GpoHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
+  _Type() : Reflective(Kiv::Name("GpoHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
 };
 
 Kiv::KivType const* IrqHamImplPresentReactor::_fwkType() {

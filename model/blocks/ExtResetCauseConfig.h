@@ -28,6 +28,7 @@ class ExtResetCauseConfig : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<ExtResetCauseConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // One member of reasons: a copy of the whole reason, filed under its causeId.
   class KivReasons : public Kiv::MapMember<uint8_t, ReloadCause::ExtResetReason> {

@@ -21,6 +21,7 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<FlashRate, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   FlashRate(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
 

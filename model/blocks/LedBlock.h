@@ -24,6 +24,7 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<LedBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // A null ledConfig is allowed.
   LedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig)

@@ -19,6 +19,7 @@ class MicroblazeConfig : public Kiv::Entity {
   class NotifieeConst : public Kiv::NotifieeConstOf<MicroblazeConfig> {};
   class Notifiee : public Kiv::NotifieeOf<MicroblazeConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   MicroblazeConfig(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset)
       : Entity(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}

@@ -23,6 +23,7 @@ class ModeControlBlock : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<ModeControlBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit ModeControlBlock(Kiv::Name const& name) : Entity(name) {}
 

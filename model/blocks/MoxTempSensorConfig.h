@@ -28,6 +28,7 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxTempSensorConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   MoxTempSensorConfig(Kiv::Name const& name, uint32_t regOffset,
                       Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig)

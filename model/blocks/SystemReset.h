@@ -28,6 +28,7 @@ class SystemReset : public Kiv::Entity {
   class NotifieeConst : public Kiv::NotifieeConstOf<SystemReset> {};
   class Notifiee : public Kiv::NotifieeOf<SystemReset, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // A null ham is accepted here; resetIs refuses it.
   SystemReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, ResetType resetType)

@@ -28,6 +28,7 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<VoltageRailBlock, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit VoltageRailBlock(Kiv::Name const& name) : Entity(name) {}
 

@@ -65,6 +65,7 @@ class DriverConfig : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<DriverConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // The member records of the four maps.
   class KivInterruptBlockOffset : public Kiv::MapMember<uint32_t, uint32_t> {

@@ -129,6 +129,7 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   template <class Child, Kiv::AttributeId kId, auto kHandler, Kiv::Match kMatch = Kiv::Match::kByArguments>

@@ -27,6 +27,7 @@ class Config : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<Config, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   using MoxConfigCollection =

@@ -25,6 +25,7 @@ class Status : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<Status, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   // A MoxStatus is made from its name alone: there is nothing to compare.

@@ -75,6 +75,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxStatus, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // A record of tempSensorEnvStatus: the counted reference, filed under the target's own name.
   class KivTempSensorEnvStatus : public Kiv::MapMember<Kiv::Name, Kiv::Ptr<TempSensorStatus>> {
@@ -123,6 +124,14 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   // Tells the reactors of a change made to bits of the stored word in place; counts no change.
   void resetCauseDoEmbeddedWriteConstraints() const {
     Kiv::notifyChange<NotifieeConst>(*this, kResetCause, nullptr, [](NotifieeConst& r) { r.onResetCause(); });
+  }
+  // Writes one bit of the stored word in place (a reflective write of soft, watchdog or power) and
+  // tells the reactors as above when it changed; counts no change.
+  void kivResetCauseBitIs(uint32_t bit, bool b) {
+    uint32_t const word = b ? (resetCause_.value() | bit) : (resetCause_.value() & ~bit);
+    if (word == resetCause_.value()) return;
+    resetCause_.valueIs(word);
+    resetCauseDoEmbeddedWriteConstraints();
   }
   uint32_t extResetCause() const { return kivAccessCountInc(), extResetCause_; }
   void extResetCauseIs(uint32_t v) {

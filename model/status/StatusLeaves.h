@@ -27,6 +27,7 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
 
@@ -105,6 +106,7 @@ class SfpPlusStatus : public XcvrStatusLeaf<SfpPlusStatus, Hardware::XcvrControl
   using XcvrStatusLeaf::XcvrStatusLeaf;
   static constexpr char const* kivTypeName = "Hardware::Mox::SfpPlusStatus";
   class _Type;
+  class GenericIf_;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -113,6 +115,7 @@ class QsfpPlusStatus : public XcvrStatusLeaf<QsfpPlusStatus, Hardware::XcvrContr
   using XcvrStatusLeaf::XcvrStatusLeaf;
   static constexpr char const* kivTypeName = "Hardware::Mox::QsfpPlusStatus";
   class _Type;
+  class GenericIf_;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -121,6 +124,7 @@ class MboStatus : public XcvrStatusLeaf<MboStatus, Hardware::XcvrController::Mbo
   using XcvrStatusLeaf::XcvrStatusLeaf;
   static constexpr char const* kivTypeName = "Hardware::Mox::MboStatus";
   class _Type;
+  class GenericIf_;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -129,6 +133,7 @@ class Cfp2Status : public XcvrStatusLeaf<Cfp2Status, Hardware::XcvrController::C
   using XcvrStatusLeaf::XcvrStatusLeaf;
   static constexpr char const* kivTypeName = "Hardware::Mox::Cfp2Status";
   class _Type;
+  class GenericIf_;
   static Kiv::KivType const* _fwkType();
 };
 

@@ -25,6 +25,7 @@ class UserFpgaError : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaError, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   explicit UserFpgaError(Kiv::Name const& name) : Entity(name) {}
 
@@ -77,6 +78,7 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<UserFpgaConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   // A record of resetGpo: its key and the output it names, never null while in the map.
   class KivResetGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<Hardware::SetClearGpo>> {

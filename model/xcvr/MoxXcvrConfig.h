@@ -37,6 +37,7 @@ class MoxXcvrConfig : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
 
@@ -109,6 +110,7 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   };
   class Notifiee : public Kiv::NotifieeOf<SfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   SfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -134,6 +136,7 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   };
   class Notifiee : public Kiv::NotifieeOf<QsfpPlusConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   QsfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -162,6 +165,7 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   };
   class Notifiee : public Kiv::NotifieeOf<MboConfig, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
   MboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset)
       : MoxXcvrConfigOf(name, offset), reset_(reset) {}
@@ -202,6 +206,7 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   };
   class Notifiee : public Kiv::NotifieeOf<Cfp2Config, NotifieeConst> {};
   class _Type;
+  class GenericIf_;
 
  private:
   using MdioAhamDescChild = Kiv::SingleChild<Cfp2Config, MoxMdio::AhamDesc, kMdioAhamDesc, &NotifieeConst::onMdioAhamDesc,

@@ -1,6 +1,8 @@
 // The output bases.
 #include "platform/fru/Gpo.h"
 
+#include "platform/kiv/Handle.h"
+
 #include "platform/kiv/Text.h"
 
 namespace Fru {
@@ -52,7 +54,7 @@ void Gpo::implIs(Kiv::Ptr<GpoImpl> const& impl) const {
 Gpo::~Gpo() = default;
 
 Kiv::KivType const* Gpo::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::Gpo", {
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<Gpo>("Fru::Gpo", {
                                                                            {kAsserted, "asserted", AttrKind::kAction},
                                                                            {kActiveType, "activeType", AttrKind::kSettable},
                                                                            {kImpl, "impl", AttrKind::kSettable},
@@ -62,7 +64,7 @@ Kiv::KivType const* Gpo::_fwkType() {
 }
 
 Kiv::KivType const* GpoImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::GpoImpl", {
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<GpoImpl>("Fru::GpoImpl", {
                                                                                {kActiveType, "activeType", AttrKind::kSettable},
                                                                                {kDoSet, "doSet", AttrKind::kProcedure},
                                                                                {kDoClear, "doClear", AttrKind::kProcedure},

@@ -1,6 +1,8 @@
 // Hardware-access methods and their implementations.
 #include "platform/fru/Ham.h"
 
+#include "platform/kiv/Handle.h"
+
 #include <cerrno>
 
 #include "platform/kiv/Activity.h"
@@ -84,7 +86,7 @@ void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr
 }
 
 Kiv::KivType const* HamImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::HamImpl", {
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<HamImpl>("Fru::HamImpl", {
                                                                                {kKind, "kind", AttrKind::kConstructor},
                                                                                {kOffset, "offset", AttrKind::kConstructor},
                                                                                {kSize, "size", AttrKind::kConstructor},
@@ -148,7 +150,7 @@ HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
 Ham::~Ham() { dropFollower(); }
 
 Kiv::KivType const* Ham::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::Ham", {
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<Ham>("Fru::Ham", {
                                                                            {kKind, "kind", AttrKind::kConstructor},
                                                                            {kBase, "base", AttrKind::kConstructor},
                                                                            {kOffset, "offset", AttrKind::kConstructor},

@@ -1,6 +1,8 @@
 // The interrupt-bit bases.
 #include "platform/fru/IntCtrl.h"
 
+#include "platform/kiv/Handle.h"
+
 namespace Fru {
 
 using Kiv::AttrKind;
@@ -37,7 +39,7 @@ void IntCtrl::implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const {
 IntCtrl::~IntCtrl() = default;
 
 Kiv::KivType const* IntCtrl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::IntCtrl", {
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<IntCtrl>("Fru::IntCtrl", {
                                                                                {kMasked, "masked", AttrKind::kAction},
                                                                                {kCleared, "cleared", AttrKind::kAction},
                                                                                {kImpl, "impl", AttrKind::kSettable},
@@ -50,7 +52,7 @@ Kiv::KivType const* IntCtrl::_fwkType() {
 IntCtrlImpl::~IntCtrlImpl() { fileDescriptorDel(); }
 
 Kiv::KivType const* IntCtrlImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType(
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<IntCtrlImpl>(
       "Fru::IntCtrlImpl", {
                               {kDoMask, "doMask", AttrKind::kProcedure},
                               {kDoUnmask, "doUnmask", AttrKind::kProcedure},

@@ -1,13 +1,15 @@
 // PCI and satellite HAMs.
 #include "platform/fru/PciHam.h"
 
+#include "platform/kiv/Handle.h"
+
 namespace Fru {
 
 using Kiv::AttrKind;
 
 Kiv::KivType const* PciHam::_fwkType() {
   static Kiv::KivType const* const type =
-      new Kiv::KivType("Fru::PciHam",
+      new Kiv::Reflect::ReflectiveType<PciHam>("Fru::PciHam",
                        {
                            {kDeviceName, "deviceName", AttrKind::kConstructor},
                            {kPciDeviceStatusDirName, "pciDeviceStatusDirName", AttrKind::kConstructor},
@@ -20,7 +22,7 @@ Kiv::KivType const* PciHam::_fwkType() {
 }
 
 Kiv::KivType const* SatelliteHam::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::KivType("Fru::SatelliteHam",
+  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<SatelliteHam>("Fru::SatelliteHam",
                                                            {
                                                                {kPageReg, "pageReg", AttrKind::kConstructor},
                                                                {kPageOffsetReg, "pageOffsetReg", AttrKind::kConstructor},

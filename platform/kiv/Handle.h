@@ -58,12 +58,25 @@ class HandleAdapter final : public Reactor, public HandleAdapterBase {
   }
 };
 
-// The handle of an E. Self is the most derived class (what clone makes); Desc gives its TypeDesc.
-template <class E, class Self, class Reactor = typename E::Notifiee>
+// The description of E's handles, made once from E's table and the tables of Bases (the base types
+// whose changes the handle follows although their attributes are served by the base's handle).
+template <class E, class... Bases>
+TypeDesc const& descOf() {
+  static TypeDesc const d = [] {
+    TypeDesc x(tableOf<E>(), {&tableOf<Bases>()...}, {});
+    x.accepted = acceptedTypesOf(tableOf<E>().type());
+    return x;
+  }();
+  return d;
+}
+
+// The handle of an E. Self is the most derived class (what clone makes).
+template <class E, class Self, class... Bases>
 class Handle : public EntityHandle {
  public:
+  Handle(Ptr<E> const& entity, bool isConst) : Handle(descOf<E, Bases...>(), entity, isConst) {}
   Handle(TypeDesc const& desc, Ptr<E> const& entity, bool isConst) : EntityHandle(desc, entity, isConst) {
-    Ptr<HandleAdapter<E, Reactor>> const a = HandleAdapter<E, Reactor>::GenericIf_Adapter_Is(entity, this);
+    Ptr<HandleAdapter<E>> const a = HandleAdapter<E>::GenericIf_Adapter_Is(entity, this);
     adapterIs(a, a.ptr());
     notifierIs(entity);
   }
@@ -84,6 +97,69 @@ class Handle : public EntityHandle {
 
  protected:
   bool holdsType(PtrInterface const* object) const override { return dynamic_cast<E const*>(object) != nullptr; }
+};
+
+// A new parentless E from the name and constructor-argument slots a list gave (the list
+// constructors), through E's own constructor, as its factory does.
+template <class E>
+Ptr<Entity> makeFromSignature(Name const& name, void const* const* args) {
+  using Sig = decltype(detail::signatureOf<E>());
+  return []<class... T>(Name const& n, void const* const* a, CtorSignature<T...> const*) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return Ptr<Entity>(new E(n, detail::argFrom<T>(a[I])...));
+    }(std::index_sequence_for<T...>{});
+  }(name, args, static_cast<Sig const*>(nullptr));
+}
+template <class E>
+Ptr<Entity> makeFromSlots(Name const& name, void const* const* args) {
+  if constexpr (!requires { E::kivCtorParams(); } && !requires { E::kivCtorSignature(); }) {
+    return Ptr<Entity>(new E(name));  // made from its name alone
+  } else {
+    return makeFromSignature<E>(name, args);
+  }
+}
+
+// The type-object side of reflection for an entity type E with handle class H, mixed into E's type
+// object: a handle on an existing object, on the object a text names, and (kList) a new E from an
+// argument list, whose extra argument raises UnknownArgException with E's short name.
+template <class E, class H, class Base, bool kList = false>
+class Reflective : public Base {
+ public:
+  using Base::Base;
+  Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override { return H::make(object, isConst); }
+  Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override {
+    if constexpr (std::is_base_of_v<Entity, E>) {
+      return genericIfFromText<E>(text, isConst, &H::make);
+    } else {
+      // Only entities are found by their text; a reactor's is never read as an address.
+      cannotConvert(text.begin(), text.end(), typeid(E));
+    }
+  }
+  Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const override {
+    if constexpr (kList) {
+      Ptr<GenericIf const> held(args);
+      Ptr<Entity> const e = constructFrom(tableOf<E>(), args, this->shortName().data(), &makeFromSlots<E>);
+      return KivType::genericIf(e.ptr(), false);
+    } else {
+      return Base::genericIf(args, isConst);
+    }
+  }
+  using Base::genericIf;
+};
+
+// The handle of a described type that its Parts name no handle class of its own for (the
+// hardware-access bases, the neighbouring entity types), and the type object that hands it out.
+template <class E, class... Bases>
+class TableHandle final : public Handle<E, TableHandle<E, Bases...>, Bases...> {
+  using Base = Handle<E, TableHandle<E, Bases...>, Bases...>;
+
+ public:
+  using Base::Base;
+};
+template <class E, class... Bases>
+class ReflectiveType : public Reflective<E, TableHandle<E, Bases...>, KivType> {
+ public:
+  using Reflective<E, TableHandle<E, Bases...>, KivType>::Reflective;
 };
 
 // The handle of a counted object that is no entity (a reactor): it holds the object counted, has no

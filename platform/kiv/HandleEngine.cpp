@@ -83,7 +83,8 @@ bool viewOf(AttrRow const& r, Row& out) {
 
 TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const*> baseTables,
                    std::initializer_list<KivType const* (*)()> acceptedTypes)
-    : shortName(nullptr), type(table.type), accepted(acceptedTypes) {
+    : shortName(nullptr), type(table.type) {
+  for (auto const getter : acceptedTypes) accepted.push_back(getter());
   std::string_view const full(table.name);
   std::size_t const at = full.rfind("::");
   shortName = at == std::string_view::npos ? table.name : table.name + at + 2;
@@ -113,6 +114,18 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
 Row const* TypeDesc::row(AttributeId id) const {
   auto const at = std::lower_bound(rows.begin(), rows.end(), id, [](Row const& r, AttributeId i) { return r.id < i; });
   return at != rows.end() && at->id == id ? &*at : nullptr;
+}
+
+std::vector<KivType const*> acceptedTypesOf(KivType const* t) {
+  std::vector<KivType const*> out;
+  bool reactor = false;
+  for (KivType const* x = t; x; x = x->base()) {
+    out.push_back(x);
+    reactor = reactor || x == Entity::NotifieeConst::_fwkType();
+  }
+  if (reactor) out.push_back(PtrInterface::NotifieeConst::_fwkType());
+  out.push_back(PtrInterface::_fwkType());
+  return out;
 }
 
 // ---- arguments --------------------------------------------------------------------------------------
@@ -226,9 +239,9 @@ void HandleAdapterBase::kivAttributeChanged(AttributeId id, void const* key) {
 // ---- what the handle holds ------------------------------------------------------------------------
 
 void* acceptedAs(TypeDesc const& desc, PtrInterface* object, KivType const* t) {
-  for (auto const accepted : desc.accepted) {
+  for (KivType const* accepted : desc.accepted) {
     // Every accepted type gets the same address: the object as a counted object.
-    if (t && accepted() == t) return object;
+    if (t && accepted == t) return object;
   }
   GenericIf::throwTypeException(desc.shortName);
 }

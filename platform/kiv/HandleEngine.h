@@ -83,7 +83,7 @@ struct TypeDesc {
   Row const* row(AttributeId id) const;
   char const* shortName;
   KivType const* (*type)();
-  std::vector<KivType const* (*)()> accepted;  // voidPtrIs accepts these, tested in order
+  std::vector<KivType const*> accepted;  // voidPtrIs accepts these, tested in order
   std::vector<Row> rows;                        // ascending ids
   std::size_t keySlots = 0;
   Fallback fallback = Fallback::kRuntime;
@@ -131,6 +131,9 @@ Arguments readArguments(GenericIf::List const& list, std::span<CtorArg const> ar
 // the type error with shortName rather than reach through it). Constness and the row are checked.
 Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortName, bool isConst, Op const& op,
                         Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value);
+// The accepted types of a handle on an object of type t, in the order voidPtrIs tests them: t, its
+// base types, then the runtime's own bases (the counted object; for a reactor, the reactor bases).
+std::vector<KivType const*> acceptedTypesOf(KivType const* t);
 // The object as an accepted type of desc, for voidPtrIs; raises the type error otherwise.
 void* acceptedAs(TypeDesc const& desc, PtrInterface* object, KivType const* t);
 // A new parentless entity of a table's type from an argument list: the list constructor.

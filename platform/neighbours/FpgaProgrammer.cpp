@@ -1,11 +1,13 @@
 // Hardware::FpgaProgrammerConfig and Hardware::FpgaProgrammerStatus.
 #include "platform/neighbours/FpgaProgrammer.h"
 
+#include "platform/kiv/Handle.h"
+
 namespace Hardware {
 
-class FpgaProgrammerConfig::_Type : public Kiv::KivType {
+class FpgaProgrammerConfig::_Type : public Kiv::Reflect::ReflectiveType<FpgaProgrammerConfig> {
  public:
-  _Type() : KivType("Hardware::FpgaProgrammerConfig", {{kHam, "ham", Kiv::AttrKind::kSingleChild}}) {}
+  _Type() : ReflectiveType("Hardware::FpgaProgrammerConfig", {{kHam, "ham", Kiv::AttrKind::kSingleChild}}) {}
 };
 
 FpgaProgrammerConfig::FpgaProgrammerConfig(Kiv::Name const& name, Kiv::Name const& ham_Name, Fru::HamType ham_Kind,

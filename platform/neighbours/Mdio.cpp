@@ -1,6 +1,8 @@
 // MDIO addressing values and MoxMdio::AhamDesc.
 #include "platform/neighbours/Mdio.h"
 
+#include "platform/kiv/Handle.h"
+
 #include <ostream>
 
 #include "platform/kiv/Exception.h"
@@ -46,10 +48,10 @@ Kiv::KivType const* TolbusAccelId::_fwkType() {
 
 namespace MoxMdio {
 
-class AhamDesc::_Type : public Kiv::KivType {
+class AhamDesc::_Type : public Kiv::Reflect::ReflectiveType<AhamDesc> {
  public:
   _Type()
-      : KivType("MoxMdio::AhamDesc", {
+      : ReflectiveType("MoxMdio::AhamDesc", {
                                          {kTolbusAccelId, "tolbusAccelId", Kiv::AttrKind::kCtorSettable},
                                          {kBusId, "busId", Kiv::AttrKind::kCtorSettable},
                                          {kPortAddr, "portAddr", Kiv::AttrKind::kCtorSettable},

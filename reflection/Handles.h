@@ -1,0 +1,141 @@
+// The reflective handles of the library's entity, implementation and reactor types. Each is the
+// one engine (platform/kiv/HandleEngine.h) over its type's table, under the name its type gives it;
+// a type below a base whose attributes it reaches through the base's handle names that base, so
+// its handle follows the base's changes too. The presence reactors' handles, which are no entity
+// handles, are written out below.
+#pragma once
+
+#include "hardware/InterruptBlockBit.h"
+#include "hardware/PresenceReactors.h"
+#include "hardware/RegisterGpo.h"
+#include "hardware/SetClearGpo.h"
+#include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/ExtResetCauseConfig.h"
+#include "model/blocks/FlashRate.h"
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
+#include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/MoxTempSensorConfig.h"
+#include "model/blocks/SystemReset.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "model/device/MoxConfig.h"
+#include "model/roots/Config.h"
+#include "model/roots/Status.h"
+#include "model/status/MoxStatus.h"
+#include "model/status/StatusLeaves.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+#include "platform/kiv/Handle.h"
+#include "reflection/ValueHandles.h"
+
+namespace Hardware::Mox {
+
+using Kiv::Reflect::Handle;
+
+class FlashRate::GenericIf_ final : public Handle<FlashRate, FlashRate::GenericIf_> { using Handle::Handle; };
+class LedBlock::GenericIf_ final : public Handle<LedBlock, LedBlock::GenericIf_> { using Handle::Handle; };
+class MoxTempSensorConfig::GenericIf_ final : public Handle<MoxTempSensorConfig, MoxTempSensorConfig::GenericIf_> {
+  using Handle::Handle;
+};
+class UserFpgaError::GenericIf_ final : public Handle<UserFpgaError, UserFpgaError::GenericIf_> { using Handle::Handle; };
+class UserFpgaStatus::GenericIf_ final : public Handle<UserFpgaStatus, UserFpgaStatus::GenericIf_> { using Handle::Handle; };
+class ModeControlBlock::GenericIf_ final : public Handle<ModeControlBlock, ModeControlBlock::GenericIf_> {
+  using Handle::Handle;
+};
+class VoltageRailBlock::GenericIf_ final : public Handle<VoltageRailBlock, VoltageRailBlock::GenericIf_> {
+  using Handle::Handle;
+};
+class SystemReset::GenericIf_ final : public Handle<SystemReset, SystemReset::GenericIf_> { using Handle::Handle; };
+class MicroblazeConfig::GenericIf_ final : public Handle<MicroblazeConfig, MicroblazeConfig::GenericIf_> {
+  using Handle::Handle;
+};
+class DriverConfig::GenericIf_ final : public Handle<DriverConfig, DriverConfig::GenericIf_> { using Handle::Handle; };
+class ExtResetCauseConfig::GenericIf_ final : public Handle<ExtResetCauseConfig, ExtResetCauseConfig::GenericIf_> {
+  using Handle::Handle;
+};
+class UserFpgaConfig::GenericIf_ final : public Handle<UserFpgaConfig, UserFpgaConfig::GenericIf_> { using Handle::Handle; };
+class MoxXcvrConfig::GenericIf_ final : public Handle<MoxXcvrConfig, MoxXcvrConfig::GenericIf_> { using Handle::Handle; };
+class SfpPlusConfig::GenericIf_ final : public Handle<SfpPlusConfig, SfpPlusConfig::GenericIf_, MoxXcvrConfig> {
+  using Handle::Handle;
+};
+class QsfpPlusConfig::GenericIf_ final : public Handle<QsfpPlusConfig, QsfpPlusConfig::GenericIf_, MoxXcvrConfig> {
+  using Handle::Handle;
+};
+class MboConfig::GenericIf_ final : public Handle<MboConfig, MboConfig::GenericIf_, MoxXcvrConfig> { using Handle::Handle; };
+class Cfp2Config::GenericIf_ final : public Handle<Cfp2Config, Cfp2Config::GenericIf_, MoxXcvrConfig> {
+  using Handle::Handle;
+};
+class SfpPlusStatus::GenericIf_ final : public Handle<SfpPlusStatus, SfpPlusStatus::GenericIf_> { using Handle::Handle; };
+class QsfpPlusStatus::GenericIf_ final : public Handle<QsfpPlusStatus, QsfpPlusStatus::GenericIf_> { using Handle::Handle; };
+class MboStatus::GenericIf_ final : public Handle<MboStatus, MboStatus::GenericIf_> { using Handle::Handle; };
+class Cfp2Status::GenericIf_ final : public Handle<Cfp2Status, Cfp2Status::GenericIf_> { using Handle::Handle; };
+class InterruptBlockBit::GenericIf_ final : public Handle<InterruptBlockBit, InterruptBlockBit::GenericIf_, Fru::IntCtrl> {
+  using Handle::Handle;
+};
+class InterruptBlockBitImpl::GenericIf_ final
+    : public Handle<InterruptBlockBitImpl, InterruptBlockBitImpl::GenericIf_, Fru::IntCtrlImpl> {
+  using Handle::Handle;
+};
+class Config::GenericIf_ final : public Handle<Config, Config::GenericIf_> { using Handle::Handle; };
+class Status::GenericIf_ final : public Handle<Status, Status::GenericIf_> { using Handle::Handle; };
+class MoxConfig::GenericIf_ final : public Handle<MoxConfig, MoxConfig::GenericIf_> { using Handle::Handle; };
+// The reset-cause bits soft, watchdog and power are written into the stored word in place.
+class MoxStatus::GenericIf_ final : public Handle<MoxStatus, MoxStatus::GenericIf_> {
+ public:
+  GenericIf_(Kiv::Ptr<MoxStatus> const& entity, bool isConst);
+};
+
+}  // namespace Hardware::Mox
+
+namespace Hardware {
+
+using Kiv::Reflect::Handle;
+
+class SetClearGpo::GenericIf_ final : public Handle<SetClearGpo, SetClearGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
+class RegisterGpo::GenericIf_ final : public Handle<RegisterGpo, RegisterGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
+class SetClearGpoImpl::GenericIf_ final : public Handle<SetClearGpoImpl, SetClearGpoImpl::GenericIf_, Fru::GpoImpl> {
+  using Handle::Handle;
+};
+class RegisterGpoImpl::GenericIf_ final : public Handle<RegisterGpoImpl, RegisterGpoImpl::GenericIf_, Fru::GpoImpl> {
+  using Handle::Handle;
+};
+class UserFpgaStatusBlock::GenericIf_ final : public Handle<UserFpgaStatusBlock, UserFpgaStatusBlock::GenericIf_> {
+  using Handle::Handle;
+};
+class UserFpgaProgrammingBlock::GenericIf_ final
+    : public Handle<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::GenericIf_> {
+  using Handle::Handle;
+};
+class HwFpgaBogon::GenericIf_ final : public Handle<HwFpgaBogon, HwFpgaBogon::GenericIf_> { using Handle::Handle; };
+
+// A presence reactor's handle: no entity, no adapter, no change heard (the reactor pattern). It
+// holds its reactor counted and serves the reactor's four attributes: its input and its notifier
+// (always const handles; the notifier rebinds), its implementation, and the procedure
+// handleHardwarePresent.
+template <class R>
+class PresenceReactorGenericIf : public Kiv::GenericIfPtrInterface {
+ public:
+  PresenceReactorGenericIf(R* reactor, bool isConst) : GenericIfPtrInterface(Kiv::Ptr<Kiv::PtrInterface>(reactor), isConst) {}
+  static Kiv::Ptr<Kiv::GenericIf> make(Kiv::PtrInterface* object, bool isConst);
+  R* obj() const { return static_cast<R*>(kivObject()); }
+  // Rebinds the handle to another reactor (null: none); the same one changes nothing.
+  void objIs(R* reactor) { notifierIs(Kiv::Ptr<Kiv::PtrInterface const>(reactor)); }
+
+  Kiv::KivType const* type() const override { return R::_fwkType(); }
+  void* voidPtrIs(Kiv::Ptr<Kiv::KivType const> const& t) const override;
+  Kiv::AttributeId attributeId(Kiv::String8 name) const override;
+  Kiv::Ptr<Kiv::GenericIf> attributeOp(AttributeOp const& op, Kiv::Ptr<Kiv::GenericIf const> const& key,
+                                       Kiv::Ptr<Kiv::GenericIf> const& value) override;
+  Kiv::Ptr<Kiv::GenericIf> clone() override { return make(obj(), isConst()); }
+  using GenericIf::clone;
+};
+
+}  // namespace Hardware
+
+class IrqHamImplPresentReactor::GenericIf_ final : public Hardware::PresenceReactorGenericIf<IrqHamImplPresentReactor> {
+  using PresenceReactorGenericIf::PresenceReactorGenericIf;
+};
+class GpoHamImplPresentReactor::GenericIf_ final : public Hardware::PresenceReactorGenericIf<GpoHamImplPresentReactor> {
+  using PresenceReactorGenericIf::PresenceReactorGenericIf;
+};
