@@ -4,6 +4,7 @@
 //     attribute log against the same pre-encoded bytes written and read through a socketpair, and
 //     against the same changes as protobuf messages sent the same way.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>

@@ -400,6 +400,16 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
 
 // ---- which rows go on the log -----------------------------------------------------------------
 
+namespace {
+// Rows live as long as the process, like the descriptions they come from: held here, so that they
+// stay reachable after the plans that name them are gone at exit.
+Row const* kept(Row const* row) {
+  static auto* const all = new std::vector<Row const*>();
+  all->push_back(row);
+  return row;
+}
+}  // namespace
+
 std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
                                 std::vector<AttributeId> const& ignore) {
   std::vector<Row const*> rows;
@@ -410,7 +420,7 @@ std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> 
       if (std::find(skip.begin(), skip.end(), r.id) != skip.end()) continue;
       if (std::find_if(rows.begin(), rows.end(), [&](Row const* o) { return o->id() == r.id; }) != rows.end()) continue;
       if (std::find(ignore.begin(), ignore.end(), r.id) != ignore.end()) {
-        rows.push_back(new IgnoredRow(r.id));
+        rows.push_back(kept(new IgnoredRow(r.id)));
         continue;
       }
       if (!r.hooks || !(r.flags.w1 & Kiv::KivAttr::kLogged)) continue;
@@ -440,8 +450,7 @@ std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> 
         default:
           continue;
       }
-      // Rows live as long as the process, like the descriptions they come from.
-      rows.push_back(new TableRow(r, kind));
+      rows.push_back(kept(new TableRow(r, kind)));
     }
   }
   std::sort(rows.begin(), rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
