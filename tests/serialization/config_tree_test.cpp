@@ -71,4 +71,40 @@ TEST(ConfigTree, AWholeTreeIsMirroredAttributeByAttribute) {
   EXPECT_EQ(a->recordErrors() + b->recordErrors(), 0u) << a->lastRecordError().c_str() << b->lastRecordError().c_str();
 }
 
+// Counts the removals of flash rates on a mirrored device.
+struct FlashRateRemovals : MoxConfig::Notifiee {
+  void onFlashRate(Kiv::Name n) override {
+    if (!notifier()->flashRate(n)) ++removed;
+  }
+  int removed = 0;
+};
+
+TEST(ConfigTree, AResendUnderAFullBufferInTheRuntimeDecidedModeLosesThePeerNoMember) {
+  HwTest::describeConfigTypes();
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Config> config = new Config("config");
+  Ptr<MoxConfig> d = config->moxConfigIs("mox0", nullptr);
+  HwMoxTest::populateDevice(*d, 12);
+  a->mount(config);
+  KivTest::pump(*a, *b);
+  Ptr<Config> m = mirrorRoot(*b);
+  ASSERT_TRUE(m);
+  Ptr<FlashRateRemovals> removals = new FlashRateRemovals;
+  removals->isRegisteredNotifieeIs(true);
+  removals->notifierIs(m->moxConfig("mox0"));
+  // The device resent whole in the mode where the runtime decides each record (no direct bit), with
+  // a buffer that fills after a few records: the walks stop and resume many times.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa = d->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(sa);
+  sa->flagIs(Kiv::StreamAdapter::kDirect, false);
+  a->bufferLimitIs(256);
+  a->demux()->kivFlowOutRelease(sa.ptr());
+  a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  KivTest::pump(*a, *b);
+  // An end marker sent before every member had gone would have deleted the missing ones there.
+  EXPECT_EQ(removals->removed, 0);
+  EXPECT_TRUE(HwTest::treesEqual(*config, *m));
+  removals->notifierIs(nullptr);
+}
+
 }  // namespace
