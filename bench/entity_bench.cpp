@@ -1,5 +1,5 @@
 // The entity pattern against the baselines that bound it: a plain store, a raw loop of virtual
-// calls, boost::signals2, and an unordered_map of owned objects.
+// calls, a hand-written setter with that loop, boost::signals2, and an unordered_map of owned objects.
 #include <benchmark/benchmark.h>
 
 #include <boost/signals2.hpp>
@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/Reactors.h"
 #include "model/device/MoxConfig.h"
 
 using Hardware::Mox::FlashRate;
 using Hardware::Mox::MoxConfig;
+using HwMoxBench::CountingReactor;
+using HwMoxBench::HandWrittenRate;
 
 namespace {
 
@@ -58,11 +61,6 @@ BENCHMARK(BM_RateIsWithoutReactors);
 
 // ---- one change told to N reactors -------------------------------------------------------------
 
-struct CountingReactor : FlashRate::Notifiee {
-  void onRate() override { ++calls; }
-  uint64_t calls = 0;
-};
-
 // The limit: the same reactor objects called through a plain loop of virtual calls.
 void BM_RawVirtualLoop(benchmark::State& state) {
   std::vector<Kiv::Ptr<CountingReactor>> reactors;
@@ -79,6 +77,25 @@ void BM_RawVirtualLoop(benchmark::State& state) {
   reportAllocations(state, before);
 }
 BENCHMARK(BM_RawVirtualLoop)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
+
+void BM_HandWrittenSetterLoop(benchmark::State& state) {
+  HandWrittenRate h;
+  std::vector<Kiv::Ptr<CountingReactor>> reactors;
+  for (int i = 0; i < state.range(0); ++i) {
+    reactors.push_back(new CountingReactor());
+    h.reactors.push_back(reactors.back().ptr());
+  }
+  double v = 0.0;
+  uint64_t const before = HwMoxBench::allocations();
+  for (auto _ : state) {
+    v += 1.0;
+    benchmark::DoNotOptimize(&h);
+    h.rateIs(v);
+    benchmark::ClobberMemory();
+  }
+  reportAllocations(state, before);
+}
+BENCHMARK(BM_HandWrittenSetterLoop)->Arg(1)->Arg(4)->Arg(8)->Arg(16);
 
 void BM_RateIsNotifying(benchmark::State& state) {
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);

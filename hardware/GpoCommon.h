@@ -88,15 +88,12 @@ class HamGpoImpl : public Fru::GpoImpl {
   uint32_t mask() const { return 1u << (bit_ % 32); }
   // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
   // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
-  uint32_t readRegister(uint32_t offset) const {
-    uint32_t value = 0;
-    registers()->read32(offset, &value);
-    return value;
+  uint32_t readRegister(uint32_t offset) const { return Fru::kivRequireHamImpl(ham_.ptr(), kivName()).kivRead32(offset); }
+  void writeRegister(uint32_t offset, uint32_t value) const {
+    Fru::kivRequireHamImpl(ham_.ptr(), kivName()).kivWrite32(offset, value);
   }
-  void writeRegister(uint32_t offset, uint32_t value) const { registers()->write32(offset, value); }
 
  private:
-  Kiv::Ptr<Fru::HamImpl> registers() const { return Fru::requireHamImpl(ham_.ptr(), kivName()); }
 
   Kiv::Ptr<Fru::Ham> ham_;
   uint8_t bit_ = 0;

@@ -31,15 +31,10 @@ InterruptBlockBitImpl::~InterruptBlockBitImpl() {
   irqHamImplPresentReactorDel();
 }
 
-uint32_t InterruptBlockBitImpl::mask() const {
+void InterruptBlockBitImpl::refuseBit() const {
   // bitIs takes any number; a shift by 32 or more would pick some other bit.
-  if (bit_ > 31) {
-    Kiv::throwRangeException(kivName() + ": interrupt bit " + Kiv::valueToStrep(bit_) + " lies outside 0 to 31");
-  }
-  return 1u << bit_;
+  Kiv::throwRangeException(kivName() + ": interrupt bit " + Kiv::valueToStrep(bit_) + " lies outside 0 to 31");
 }
-
-Kiv::Ptr<Fru::HamImpl> InterruptBlockBitImpl::registers() const { return Fru::requireHamImpl(ham_.raw(), kivName()); }
 
 Kiv::Ptr<Kiv::FileDescriptor> InterruptBlockBitImpl::requireDescriptor() const {
   Kiv::Ptr<Kiv::FileDescriptor> fd = fileDescriptor();
@@ -49,24 +44,22 @@ Kiv::Ptr<Kiv::FileDescriptor> InterruptBlockBitImpl::requireDescriptor() const {
 
 void InterruptBlockBitImpl::doMask() {
   uint32_t const m = mask();
-  registers()->write32(maskSetOffset(), m);
+  registers().kivWrite32(maskSetOffset(), m);
 }
 
 void InterruptBlockBitImpl::doUnmask() {
   uint32_t const m = mask();
-  registers()->write32(maskClearOffset(), m);
+  registers().kivWrite32(maskClearOffset(), m);
 }
 
 void InterruptBlockBitImpl::doClear() {
   uint32_t const m = mask();
-  registers()->write32(statusOffset(), m);
+  registers().kivWrite32(statusOffset(), m);
 }
 
 bool InterruptBlockBitImpl::readStatus() {
   uint32_t const m = mask();
-  uint32_t value = 0;
-  registers()->read32(statusOffset(), &value);
-  return (value & m) != 0;
+  return (registers().kivRead32(statusOffset()) & m) != 0;
 }
 
 void InterruptBlockBitImpl::doOpenFile() {
@@ -74,7 +67,7 @@ void InterruptBlockBitImpl::doOpenFile() {
   Kiv::Ptr<InterruptBlockBitImpl> const self(this);
   for (;;) {
     Kiv::Ptr<Kiv::FileDescriptor> const fd = requireDescriptor();
-    Kiv::Ptr<Fru::HamImpl> const h = registers();
+    Kiv::Ptr<Fru::HamImpl> const h(&registers());
     // Only an errno set by this open may decide what happens next.
     errno = 0;
     h->openInterruptDevice(registerIndex_, bit_, fd);

@@ -126,8 +126,13 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
   ~InterruptBlockBitImpl() override;
 
  private:
-  uint32_t mask() const;
-  Kiv::Ptr<Fru::HamImpl> registers() const;
+  uint32_t mask() const {
+    if (bit_ > 31) [[unlikely]] refuseBit();
+    return 1u << bit_;
+  }
+  [[noreturn, gnu::noinline]] void refuseBit() const;
+  // The child HAM's implementation, taken afresh for each access.
+  Fru::HamImpl& registers() const { return Fru::kivRequireHamImpl(ham_.raw(), kivName()); }
   Kiv::Ptr<Kiv::FileDescriptor> requireDescriptor() const;
 
   HamChild ham_;

@@ -5,11 +5,8 @@
 
 namespace Hardware {
 
-uint32_t SetClearGpoImpl::driveOffset(bool asserted) const {
-  if (activeType() == Fru::ActiveType::activeHigh) return asserted ? setOffset() : clearOffset();
-  if (activeType() == Fru::activeLow()) return asserted ? clearOffset() : setOffset();
-  Kiv::throwRangeException(kivName() + ": active type " +
-                           Kiv::valueToStrep(static_cast<uint32_t>(activeType())) +
+void SetClearGpoImpl::refuseActiveType() const {
+  Kiv::throwRangeException(kivName() + ": active type " + Kiv::valueToStrep(static_cast<uint32_t>(activeType())) +
                            " is neither active high (0) nor active low (1)");
 }
 

@@ -58,7 +58,12 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
 
  private:
   // The register that drives the output to `asserted`.
-  uint32_t driveOffset(bool asserted) const;
+  uint32_t driveOffset(bool asserted) const {
+    if (activeType() == Fru::ActiveType::activeHigh) return asserted ? setOffset() : clearOffset();
+    if (activeType() == Fru::activeLow()) return asserted ? clearOffset() : setOffset();
+    refuseActiveType();
+  }
+  [[noreturn, gnu::noinline]] void refuseActiveType() const;
 };
 
 class SetClearGpo : public HamGpo<SetClearGpoImpl> {

@@ -66,6 +66,19 @@ void HamImpl::read32(uint32_t offset, uint32_t* value) { registers_->read32(offs
 
 void HamImpl::write32(uint32_t offset, uint32_t value) { registers_->write32(offset, value); }
 
+uint32_t HamImpl::heldRead32(uint32_t offset) {
+  // An observer or a derived implementation may run anything, the release of this one included.
+  Kiv::Ptr<HamImpl> const self(this);
+  uint32_t value = 0;
+  read32(offset, &value);
+  return value;
+}
+
+void HamImpl::heldWrite32(uint32_t offset, uint32_t value) {
+  Kiv::Ptr<HamImpl> const self(this);
+  write32(offset, value);
+}
+
 void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd) {
   if (!fd) Kiv::throwRangeException("null ValidPtr");
   int d;
@@ -102,8 +115,7 @@ Ham::Ham(Kiv::Name const& name, HamType kind, Kiv::Ptr<Ham> const& base, uint32_
          Kiv::String8 filename)
     : Entity(name), kind_(kind), base_(base), offset_(offset), size_(size), filename_(std::move(filename)) {}
 
-HamImpl* Ham::kivHamImpl() const {
-  if (hamImpl_) return hamImpl_.ptr();
+HamImpl* Ham::kivHamImplOfBase() const {
   if (!base_) return nullptr;
   HamImpl* baseImpl = base_->kivHamImpl();
   if (!baseImpl) return nullptr;
@@ -167,6 +179,8 @@ namespace {
   Kiv::throwRangeException(user + ": hardware-access method " + ham->kivName() + " has no implementation");
 }
 }  // namespace
+
+void kivRefuseHam(Ham const* ham, Kiv::Name const& user) { refuseHam(ham, Kiv::String8(user)); }
 
 Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
   HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;

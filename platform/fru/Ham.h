@@ -15,6 +15,7 @@
 #pragma once
 
 #include <tuple>
+#include <typeinfo>
 
 #include "platform/fru/RegisterBackend.h"
 #include "platform/kiv/FileDescriptor.h"
@@ -101,6 +102,24 @@ class HamImpl : public Kiv::Entity {
   // and touches nothing.
   virtual void read32(uint32_t offset, uint32_t* value);
   virtual void write32(uint32_t offset, uint32_t value);
+  // The same, as a register operation makes them: a plain implementation (not of a derived type)
+  // over plain memory nobody observes is accessed straight at the word; any other goes through
+  // read32 and write32, held for the length of the access.
+  uint32_t kivRead32(uint32_t offset) {
+    if (plain()) [[likely]] {
+      if (uint32_t volatile* word = registers_->directWord(offset, "read")) return *word;
+    }
+    return heldRead32(offset);
+  }
+  void kivWrite32(uint32_t offset, uint32_t value) {
+    if (plain()) [[likely]] {
+      if (uint32_t volatile* word = registers_->directWord(offset, "write")) {
+        *word = value;
+        return;
+      }
+    }
+    heldWrite32(offset, value);
+  }
   // Opens the interrupt device of registerIndex and bit into fd; on failure fd keeps -1 and errno
   // says why (ENOENT or ENODEV while the device is not there yet).
   virtual void openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr<Kiv::FileDescriptor> const& fd);
@@ -119,6 +138,12 @@ class HamImpl : public Kiv::Entity {
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
+  // Of this very type, not a derived one (a type information found twice answers false, which
+  // only costs the virtual call).
+  bool plain() const { return &typeid(*this) == &typeid(HamImpl); }
+  [[gnu::noinline]] uint32_t heldRead32(uint32_t offset);
+  [[gnu::noinline]] void heldWrite32(uint32_t offset, uint32_t value);
+
   Kiv::Ptr<RegisterSpace> registers_;
   InterruptDevicePath irqPath_;
   HamType kind_;
@@ -158,7 +183,14 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   // null when neither exists.
   Kiv::Ptr<HamImpl> hamImpl() const { return Kiv::Ptr<HamImpl>(kivHamImpl()); }
   // The same, uncounted: valid while this HAM and its base chain stand unchanged.
-  HamImpl* kivHamImpl() const;
+  HamImpl* kivHamImpl() const {
+    if (hamImpl_) return hamImpl_.ptr();
+    // A window on a base with an implementation of its own, made on that implementation (a window
+    // is made only on a base, and windowBase_ set only with it).
+    HamImpl const* const madeOn = windowBase_.ptr();
+    if (madeOn && madeOn == base_->hamImpl_.ptr()) [[likely]] return window_.ptr();
+    return kivHamImplOfBase();
+  }
   // Refuses (Kiv::RangeException) an implementation whose registers are no longer all backed.
   void hamImplIs(Kiv::Ptr<HamImpl> const& impl) {
     if (impl && impl != hamImpl_) impl->registers()->checkBacking();
@@ -189,6 +221,7 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   ~Ham() override;
 
  private:
+  [[gnu::noinline]] HamImpl* kivHamImplOfBase() const;
   [[gnu::noinline]] HamImpl* newWindow(HamImpl* baseImpl) const;
   void dropFollower() const;
   HamType const kind_;
@@ -206,5 +239,13 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
 // The implementation of ham, or a Kiv::RangeException naming `user` when there is no HAM or the
 // HAM has no implementation: a register access must never go to a guessed place.
 Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user);
+
+[[noreturn, gnu::noinline]] void kivRefuseHam(Ham const* ham, Kiv::Name const& user);
+// The same uncounted, for one register access made at once (HamImpl::kivRead32, kivWrite32).
+inline HamImpl& kivRequireHamImpl(Ham const* ham, Kiv::Name const& user) {
+  HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;
+  if (!impl) [[unlikely]] kivRefuseHam(ham, user);
+  return *impl;
+}
 
 }  // namespace Fru

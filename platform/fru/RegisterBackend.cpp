@@ -49,7 +49,9 @@ void RegisterSpace::refuseNullValue(uint32_t offset) {
 
 // ---- RegisterFile ----
 
-RegisterFile::RegisterFile(uint32_t size) : RegisterSpace(size), bytes_(size, 0) {}
+RegisterFile::RegisterFile(uint32_t size) : RegisterSpace(size), bytes_(size, 0) {
+  directIs(bytes_.data(), nullptr);
+}
 
 RegisterFile::~RegisterFile() = default;
 
@@ -116,7 +118,9 @@ MappedFile::MappedFile(Kiv::String8 const& path, uint32_t size, Sizing sizing)
     : MappedFile(path, mapFile(path, size, sizing)) {}
 
 MappedFile::MappedFile(Kiv::String8 const& path, Mapping mapping) noexcept
-    : RegisterSpace(mapping.length), path_(path), map_(mapping.address), descriptor_(mapping.descriptor) {}
+    : RegisterSpace(mapping.length), path_(path), map_(mapping.address), descriptor_(mapping.descriptor) {
+  directIs(static_cast<unsigned char*>(map_), nullptr);
+}
 
 void MappedFile::checkBacking() const {
   struct stat st;
@@ -164,6 +168,7 @@ uint32_t windowSize(Kiv::Ptr<RegisterSpace> const& base, uint32_t offset, uint32
 RegisterWindow::RegisterWindow(Kiv::Ptr<RegisterSpace> const& base, uint32_t offset, uint32_t size)
     : RegisterSpace(windowSize(base, offset, size)), base_(base), offset_(offset) {
   base_->checkBacking();
+  directIs(base_->direct_ ? base_->direct_ + offset_ : nullptr, base_.ptr());
 }
 
 uint32_t RegisterWindow::doRead32(uint32_t offset) { return base_->read32(offset_ + offset); }

@@ -15,6 +15,10 @@
 //
 // A space may carry observers that hear every access after it is made, for instance to print each
 // register write as it happens. Set them before the space is shared between threads.
+//
+// The memory and mapped-file backends, and windows on them, are plain memory: while nobody observes
+// them (nor the spaces they lie in), an access is made straight at the word, with one check of the
+// offset, and no virtual call.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +45,10 @@ class RegisterSpace : public Kiv::PtrInterface {
   // out-of-range offset (and for a null value pointer) before any access.
   void read32(uint32_t offset, uint32_t* value) {
     if (value == nullptr) refuseNullValue(offset);
-    checkWord(offset, "read");
+    if (uint32_t volatile* word = directWord(offset, "read")) {
+      *value = *word;
+      return;
+    }
     *value = doRead32(offset);
     if (onRead_) onRead_(offset, *value);
   }
@@ -51,15 +58,33 @@ class RegisterSpace : public Kiv::PtrInterface {
     return value;
   }
   void write32(uint32_t offset, uint32_t value) {
-    checkWord(offset, "write");
+    if (uint32_t volatile* word = directWord(offset, "write")) {
+      *word = value;
+      return;
+    }
     doWrite32(offset, value);
     if (onWrite_) onWrite_(offset, value);
   }
 
+  // The word at offset, checked like any access (`what` names it), when the access may be made
+  // straight at memory: this space and every space it lies in are plain memory nobody observes.
+  // Null otherwise; the access then goes through doRead32 or doWrite32 and the observers.
+  uint32_t volatile* directWord(uint32_t offset, char const* what) const {
+    checkWord(offset, what);
+    if (direct_ == nullptr || !unobserved()) return nullptr;
+    return reinterpret_cast<uint32_t volatile*>(direct_ + offset);
+  }
+
   // Called after each access with the offset in this space; an empty function removes it. An
   // exception from an observer leaves the access made and reaches the caller.
-  void onReadIs(AccessObserver observer) { onRead_ = std::move(observer); }
-  void onWriteIs(AccessObserver observer) { onWrite_ = std::move(observer); }
+  void onReadIs(AccessObserver observer) {
+    onRead_ = std::move(observer);
+    observed_ = onRead_ || onWrite_;
+  }
+  void onWriteIs(AccessObserver observer) {
+    onWrite_ = std::move(observer);
+    observed_ = onRead_ || onWrite_;
+  }
 
   // Raises Kiv::RangeException unless a word at offset lies inside the space; `what` names the
   // access in the message ("read", "write").
@@ -74,6 +99,12 @@ class RegisterSpace : public Kiv::PtrInterface {
 
  protected:
   explicit RegisterSpace(uint32_t size) noexcept : size_(size) {}
+  // The memory of a plain-memory backend, word 0 at `direct`; `within` is the space this one lies
+  // in, whose observers must hear this one's accesses too.
+  void directIs(unsigned char* direct, RegisterSpace const* within) noexcept {
+    direct_ = direct;
+    within_ = within;
+  }
   [[noreturn]] void refuseWord(uint32_t offset, char const* what) const;
   [[noreturn]] static void refuseNullValue(uint32_t offset);
   ~RegisterSpace() override = default;
@@ -83,13 +114,24 @@ class RegisterSpace : public Kiv::PtrInterface {
   virtual void doWrite32(uint32_t offset, uint32_t value) = 0;
 
  private:
+  friend class RegisterWindow;
+  bool unobserved() const noexcept {
+    for (RegisterSpace const* s = this; s; s = s->within_) {
+      if (s->observed_) return false;
+    }
+    return true;
+  }
+
   uint32_t size_;
+  bool observed_ = false;
+  unsigned char* direct_ = nullptr;
+  RegisterSpace const* within_ = nullptr;
   AccessObserver onRead_;
   AccessObserver onWrite_;
 };
 
 // Registers held in memory, all zero at first.
-class RegisterFile : public RegisterSpace {
+class RegisterFile final : public RegisterSpace {
  public:
   explicit RegisterFile(uint32_t size);
 
@@ -108,7 +150,7 @@ class RegisterFile : public RegisterSpace {
 
 // Registers of a file mapped shared into memory, read and written by single volatile 32-bit
 // accesses, so that each register access reaches the device as exactly one access.
-class MappedFile : public RegisterSpace {
+class MappedFile final : public RegisterSpace {
  public:
   enum class Sizing {
     exact,          // the file must hold `size` bytes already; a device file is never resized
@@ -148,7 +190,7 @@ class MappedFile : public RegisterSpace {
 // A part of another space: offset o of the window is offset + o of its base. Size 0 reaches up to
 // the end of the base. The window must lie inside its base, which it keeps alive. Accesses go
 // through the base's own read32 and write32, so the base's observers hear them at base offsets.
-class RegisterWindow : public RegisterSpace {
+class RegisterWindow final : public RegisterSpace {
  public:
   // Raises Kiv::RangeException for a null base, a misaligned offset, or a window that does not lie
   // inside the base.

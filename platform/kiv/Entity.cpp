@@ -1,6 +1,8 @@
 // Entities and the linking of reactors into their notifier's list.
 #include "platform/kiv/Entity.h"
 
+#include "platform/kiv/Notify.h"
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -75,6 +77,11 @@ void PtrInterface::NotifieeConst::kivNotifierIs(Entity const* notifier) {
   if (registered_ && notifier_) link();
 }
 
+bool PtrInterface::NotifieeConst::kivHeldOnLastReference() noexcept {
+  if (!registered_ || !notifier_ || !notifier_->runs_) return false;
+  return NotifyRun::holdAll(notifier_->runs_) && references() != 0;
+}
+
 void PtrInterface::NotifieeConst::link() const {
   auto& list = notifier_->notifiees_;
   auto* self = const_cast<NotifieeConst*>(this);
@@ -96,6 +103,8 @@ void PtrInterface::NotifieeConst::link() const {
 }
 
 void PtrInterface::NotifieeConst::unlink() const {
+  // A run walking the list uncounted must not lose its way: it turns counted first.
+  if (notifier_->runs_) NotifyRun::holdAll(notifier_->runs_);
   auto& list = notifier_->notifiees_;
   NotifieeConst* prev = nullptr;
   for (NotifieeConst* r = list.head; r; prev = r, r = r->next_) {
@@ -151,6 +160,11 @@ String8 Entity::fullName() const {
 }
 
 void Entity::kivNotifieesEmpty() {
+  // Runs still going over our list carry on, counted, without us.
+  if (runs_) {
+    NotifyRun::holdAndForgetAll(runs_);
+    runs_ = nullptr;
+  }
   // The reactors outlive us: none may point here any more. A counted reactor cannot name us now
   // (it would have kept us alive), so no count is owed.
   for (NotifieeConstBase* r = attached_; r;) {

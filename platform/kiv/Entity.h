@@ -35,6 +35,7 @@ class Out;
 }
 class ActivityConfig;
 class ActivitySm;
+class NotifyRun;
 
 // The reactor list of one entity: a version (grows on every link and unlink), a count, a head and
 // a tail. The links live in the reactors.
@@ -127,6 +128,8 @@ class PtrInterface::NotifieeConst : public PtrInterface {
  private:
   friend class Entity;
   friend class ActivityConfig;
+  // A run walking the notifier's list uncounted turns counted before this reactor can go.
+  bool kivHeldOnLastReference() noexcept override;
   void link() const;
   void unlink() const;
   // The notifier's list of every reactor that names it as notifier, linked or not, so that the
@@ -219,6 +222,7 @@ class Entity : public PtrInterface {
 
  private:
   friend NotifieeConstBase;
+  friend NotifyRun;
   Name name_;
   uint32_t changeCount_ = 0;
   mutable uint32_t accessCount_ = 0;
@@ -231,6 +235,8 @@ class Entity : public PtrInterface {
   void kivLiveUnlink();
   Entity* livePrev_ = nullptr;
   Entity* liveNext_ = nullptr;
+  // The newest notification run in progress on this entity walking its list uncounted, if any.
+  mutable NotifyRun* runs_ = nullptr;
 };
 
 // The runtime's reactor base of every entity reactor: a name (the notifier's) and the two handlers

@@ -5,7 +5,7 @@
 
 namespace Kiv {
 
-constinit thread_local Expect::State Expect::state_ = {0, 0};
+constinit thread_local uint64_t Expect::state_ = 0;
 
 void throwRangeException(String8 const& text) { throw RangeException(text); }
 void throwNameInUseException(String8 const& text) { throw NameInUseException(text); }

@@ -68,28 +68,29 @@ class AttrLogEntityException : public Exception {
 // current. The scope closes when it goes out of scope, also when the guarded call throws.
 class Expect {
  public:
-  explicit Expect(Exception::Id id) noexcept : outer_(state_), id_(id) { reopen(); }
+  explicit Expect(Exception::Id id) noexcept : outer_(state_), open_(pack(id, depthOf(outer_) + 1)) { reopen(); }
   ~Expect() { close(); }
   // Closes the scope early, and opens it again: a loop of guarded calls keeps one scope open and
   // closes it only around the handling of a failure.
   void close() noexcept { state_ = outer_; }
-  void reopen() noexcept { state_ = State{id_, outer_.depth + 1}; }
+  void reopen() noexcept { state_ = open_; }
   Expect(Expect const&) = delete;
   Expect& operator=(Expect const&) = delete;
 
   // The id of the innermost open scope, and how many are open, on this thread.
-  static Exception::Id current() noexcept { return state_.current; }
-  static uint32_t depth() noexcept { return state_.depth; }
+  static Exception::Id current() noexcept { return static_cast<Exception::Id>(state_); }
+  static uint32_t depth() noexcept { return depthOf(state_); }
 
  private:
-  struct State {
-    Exception::Id current;
-    uint32_t depth;
-  };
-  State outer_;
-  Exception::Id id_;
+  // The id in the low half of one word, the depth in the high half: a scope saves, sets and
+  // restores the thread's state in one move each.
+  static constexpr uint64_t pack(Exception::Id id, uint32_t depth) noexcept { return uint64_t(depth) << 32 | id; }
+  static constexpr uint32_t depthOf(uint64_t state) noexcept { return static_cast<uint32_t>(state >> 32); }
+
+  uint64_t outer_;
+  uint64_t open_;
   // Constant-initialised, so reaching it costs no initialisation check.
-  static constinit thread_local State state_ __attribute__((tls_model("initial-exec")));
+  static constinit thread_local uint64_t state_ __attribute__((tls_model("initial-exec")));
 };
 
 }  // namespace Kiv

@@ -1,14 +1,104 @@
-// Snapshots of reactor lists and the report of a failed handler.
+// Counted snapshots of reactor lists, notification runs turning into them, and the report of a
+// failed handler.
 #include "platform/kiv/Notify.h"
 
 namespace Kiv {
 
-NotifieeConstBase** SnapshotIterator::allocate(std::size_t n) { return new NotifieeConstBase*[n]; }
+void SnapshotIterator::hold(NotifieeConstBase* first, NotifieeConstBase* from, NotifieeConstBase const* last,
+                            bool atomic) {
+  atomic_ = atomic;
+  size_ = 0;
+  std::size_t n = first ? 1 : 0;
+  for (NotifieeConstBase* r = from; r; r = r->kivNext()) {
+    ++n;
+    if (r == last) break;
+  }
+  // Reserved to the count before it is filled.
+  items_ = n > kInline ? new NotifieeConstBase*[n] : inline_;
+  if (first) {
+    first->referencesInc(atomic);
+    items_[size_++] = first;
+  }
+  for (NotifieeConstBase* r = from; r && size_ < n; r = r->kivNext()) {
+    r->referencesInc(atomic);
+    items_[size_++] = r;
+    if (r == last) break;
+  }
+}
 
-void SnapshotIterator::release(NotifieeConstBase** items) noexcept { delete[] items; }
+void SnapshotIterator::release() noexcept {
+  for (std::size_t i = 0; i < size_; ++i) {
+    if (items_[i]) items_[i]->referencesDec(atomic_);
+  }
+  if (items_ != inline_) delete[] items_;
+  items_ = nullptr;
+}
 
-void reportNotificationException(Entity const& e, NotifieeConstBase& r, AttributeId id) {
-  if (!e.kivDestroying()) {
+void NotifyRun::holdFromStart(NotifieeConstBase* head) {
+  snap_.hold(nullptr, head, last_, true);
+  answered_ = false;
+  checkNext_ = false;
+  pos_ = 0;
+  prev_ = last_;
+}
+
+void NotifyRun::holdInCall() {
+  snap_.hold(prev_, prev_ == last_ ? nullptr : prev_->kivNext(), last_, false);
+  answered_ = true;
+  checkNext_ = false;
+  pos_ = 0;
+  prev_ = last_;
+}
+
+NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
+  // This run is the newest of its entity's: any runs it started have ended.
+  snap_.hold(nullptr, next, last_, false);
+  answered_ = false;
+  // Past the first reactor, the next one has yet to pass the skip rule.
+  checkNext_ = prev_ != nullptr;
+  pos_ = 0;
+  prev_ = last_;
+  for (NotifyRun* run = outer_; run; run = run->outer_) {
+    if (!run->snap_.holds()) run->holdInCall();
+  }
+  return takeHeld();
+}
+
+NotifieeConstBase* NotifyRun::takeHeld() {
+  if (answered_) {
+    answered_ = false;
+    snap_.drop(pos_++);
+    checkNext_ = true;
+  }
+  if (checkNext_) {
+    checkNext_ = false;
+    // Held by nobody but the run: dropped (and so destroyed) without a call.
+    while (pos_ < snap_.size() && snap_[pos_]->references() == 1) snap_.drop(pos_++);
+  }
+  if (pos_ >= snap_.size()) return nullptr;
+  answered_ = true;
+  return snap_[pos_];
+}
+
+bool NotifyRun::holdAll(NotifyRun* runs) {
+  // Older runs included: a counted run's skip rule reads counts to which every run still holding
+  // the reactor must have added.
+  bool any = false;
+  for (NotifyRun* run = runs; run; run = run->outer_) {
+    if (run->snap_.holds()) continue;
+    run->holdInCall();
+    any = true;
+  }
+  return any;
+}
+
+void NotifyRun::holdAndForgetAll(NotifyRun* runs) {
+  holdAll(runs);
+  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = nullptr;
+}
+
+void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id) {
+  if (!e || !e->kivDestroying()) {
     r.onNotificationException(id);
     return;
   }

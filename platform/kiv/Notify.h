@@ -1,10 +1,18 @@
 // The notification loop, and the reactor base template every entity type's reactors derive from.
 //
-// One run per effective change: a snapshot of the reactor list is taken (counted references, head
-// to tail), then each reactor's handler is called inside an Expect scope with id 0. A handler that
-// throws is reported to the same reactor's onNotificationException(id) and the run goes on. A
-// reactor linked during the run is not called by it; one that only the snapshot still holds when
-// its turn comes is dropped without a call.
+// One run per effective change, over the reactor list as it stood when the change began, head to
+// tail: each reactor's handler is called inside an Expect scope with id 0. A handler that throws is
+// reported to the same reactor's onNotificationException(id) and the run goes on. A reactor linked
+// during the run is not called by it; one unlinked during the run but still held elsewhere is still
+// called; one whose last outside reference goes during the run is skipped and destroyed by the run.
+//
+// The run behaves as if it held a counted reference to every reactor of that list, and it does so
+// when the process counts references atomically (another thread may drop a reactor at any time).
+// Otherwise it walks the list's own links uncounted and keeps a record of itself in the entity; the
+// few things that could pull the list out from under the walk first turn every run of the entity
+// into the counted form for the rest of its walk: an unlink, the emptying of the list, the drop of
+// a linked reactor's last reference, and a reactor nobody holds standing next in the walk. The
+// counted form is the rule, the walk is its cheap equivalent.
 #pragma once
 
 #include <cstddef>
@@ -14,27 +22,24 @@
 
 namespace Kiv {
 
-// Counted references to the reactors of one list, head to tail. Up to eight live inline, so a
-// change costs no allocation for the usual handful of reactors.
+// Counted references to reactors of one list, in list order: the whole list head to tail, or the
+// rest of a walk. Up to eight live inline; an empty one holds nothing and allocates nothing.
 class SnapshotIterator {
  public:
-  explicit SnapshotIterator(ListRaw<NotifieeConstBase> const& list)
-      : items_(inline_), size_(0), atomic_(VFPtrInterface::enableThreadSafePointers) {
-    if (list.count > kInline) items_ = allocate(list.count);
-    for (NotifieeConstBase* r = list.head; r && size_ < list.count; r = r->kivNext()) {
-      r->referencesInc(atomic_);
-      items_[size_++] = r;
-    }
+  SnapshotIterator() noexcept : items_(nullptr) {}
+  explicit SnapshotIterator(ListRaw<NotifieeConstBase> const& list) : items_(nullptr) {
+    hold(nullptr, list.head, list.tail, VFPtrInterface::enableThreadSafePointers);
   }
   ~SnapshotIterator() {
-    for (std::size_t i = 0; i < size_; ++i) {
-      if (items_[i]) items_[i]->referencesDec(atomic_);
-    }
-    if (items_ != inline_) release(items_);
+    if (items_) release();
   }
   SnapshotIterator(SnapshotIterator const&) = delete;
   SnapshotIterator& operator=(SnapshotIterator const&) = delete;
 
+  // Takes a counted reference to `first` (when not null), then to the reactors linked from `from`
+  // to `last` (none when `from` is null). Only on an empty snapshot.
+  void hold(NotifieeConstBase* first, NotifieeConstBase* from, NotifieeConstBase const* last, bool atomic);
+  bool holds() const { return items_ != nullptr; }
   std::size_t size() const { return size_; }
   NotifieeConstBase* operator[](std::size_t i) const { return items_[i]; }
   // Drops the snapshot's reference at i, which may destroy the reactor.
@@ -46,17 +51,90 @@ class SnapshotIterator {
 
  private:
   static constexpr std::size_t kInline = 8;
-  static NotifieeConstBase** allocate(std::size_t n);
-  static void release(NotifieeConstBase** items) noexcept;
-  NotifieeConstBase* inline_[kInline];
+  void release() noexcept;
   NotifieeConstBase** items_;
   std::size_t size_;
   bool atomic_;
+  NotifieeConstBase* inline_[kInline];
+};
+
+// One notification run in progress on one entity. The loop asks first(), then next() after each
+// call, for the reactor to call; null ends the run.
+class NotifyRun {
+ public:
+  explicit NotifyRun(Entity const& e)
+      : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
+    if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
+      holdFromStart(e.notifiees_.head);
+    } else {
+      e.runs_ = this;
+      linked_ = true;
+    }
+  }
+  ~NotifyRun() {
+    if (linked_ && entity_) entity_->runs_ = outer_;
+  }
+  NotifyRun(NotifyRun const&) = delete;
+  NotifyRun& operator=(NotifyRun const&) = delete;
+
+  // The entity, while it stands.
+  Entity const* entity() const { return entity_; }
+  // The last reactor of the walk: the loop keeps it at hand for next().
+  NotifieeConstBase* last() const { return last_; }
+  NotifieeConstBase* first(Entity const& e) {
+    if (snap_.holds()) [[unlikely]] return takeHeld();
+    return step(e.notifiees_.head);
+  }
+  NotifieeConstBase* next(NotifieeConstBase const* last) {
+    NotifieeConstBase* p = prev_;
+    // Also where a run that turned counted goes on: it stands at the end of its walk.
+    if (p == last) return snap_.holds() ? takeHeld() : nullptr;
+    return step(p->kivNext());
+  }
+
+  // Turns every run of the entity still walking uncounted (the newest is `runs`) into the counted
+  // form; each holds the reactor it is calling and the rest of its walk. Answers whether there
+  // was one.
+  static bool holdAll(NotifyRun* runs);
+  // The same, and the runs forget the entity, which is going.
+  static void holdAndForgetAll(NotifyRun* runs);
+
+ private:
+  NotifieeConstBase* step(NotifieeConstBase* r) {
+    // Held by nobody: the counted form decides whether it is called.
+    if (r->references() == 0) [[unlikely]] return holdBefore(r);
+    prev_ = r;
+    return r;
+  }
+  void holdFromStart(NotifieeConstBase* head);
+  // Turns counted while standing before `next`, not in a call.
+  NotifieeConstBase* holdBefore(NotifieeConstBase* next);
+  void holdInCall();
+  NotifieeConstBase* takeHeld();
+
+  // The entity, null once it has gone; the run it started within (whom to tell when the run ends,
+  // when linked into the entity: not a run counted from the start, which other threads may meet).
+  Entity const* entity_;
+  NotifyRun* outer_;
+  // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
+  // answered (null before the first). The walk cannot lose its way: reactors linked meanwhile
+  // stand before the head or after the tail, and the run turns counted before anything is
+  // unlinked.
+  NotifieeConstBase* last_;
+  NotifieeConstBase* prev_;
+  // The counted form, once taken: whether the reactor at the position has been answered (and is
+  // dropped before the next), whether the next one has yet to pass the skip rule, the position.
+  bool linked_;
+  bool answered_;
+  bool checkNext_;
+  std::size_t pos_;
+  SnapshotIterator snap_;
 };
 
 // Tells r that its handler for id failed. While e is being destroyed (a destructor, which must not
-// throw, is telling its removals) a report that fails itself ends here and the run goes on.
-[[gnu::noinline]] void reportNotificationException(Entity const& e, NotifieeConstBase& r, AttributeId id);
+// throw, is telling its removals) a report that fails itself ends here and the run goes on. A null
+// e is an entity the run outlived.
+[[gnu::noinline]] void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id);
 
 // How a reactor of the list is reached as the handler's reactor type R: directly when every reactor
 // the list can hold is an R, through a checked cast (passing over the others) when the attribute is
@@ -66,34 +144,25 @@ enum class ReactorCast { kDirect, kFiltered };
 template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
 void notifyReactors(Entity const& e, AttributeId id, F&& call) {
   if (e.kivNotifieeCount() == 0) return;
-  SnapshotIterator snap(e.kivNotifiees());
-  std::size_t const n = snap.size();
-  std::size_t i = 0;
+  NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
   Expect scope(0);
-  while (i < n) {
-    NotifieeConstBase* base = snap[i];
+  NotifieeConstBase const* const last = run.last();
+  for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
     R* r;
     if constexpr (kCast == ReactorCast::kDirect) {
       r = static_cast<R*>(base);
     } else {
       r = dynamic_cast<R*>(base);
+      if (!r) continue;
     }
-    if (r) {
-      try {
-        call(*r);
-      } catch (...) {
-        scope.close();
-        reportNotificationException(e, *r, id);
-        scope.reopen();
-      }
-    }
-    snap.drop(i);
-    ++i;
-    while (i < n && snap[i]->references() == 1) {
-      snap.drop(i);
-      ++i;
+    try {
+      call(*r);
+    } catch (...) {
+      scope.close();
+      reportNotificationException(run.entity(), *r, id);
+      scope.reopen();
     }
   }
 }

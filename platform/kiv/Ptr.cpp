@@ -45,6 +45,7 @@ void PtrInterface::kivLastReferenceGone() noexcept {
     ::operator delete(block);
     return;
   }
+  if (kivHeldOnLastReference()) return;
   // From here on the object is being destroyed: references taken and dropped by whatever it tells
   // (its reactors, its children) must not bring it back here.
   flagIs(kDestroyingFlag, true);

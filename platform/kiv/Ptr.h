@@ -99,6 +99,9 @@ class PtrInterface {
 
  protected:
   virtual ~PtrInterface();
+  // Asked when the last reference goes, before anything else: true when someone took a reference
+  // back to keep the object (a notification run that is to decide its fate).
+  virtual bool kivHeldOnLastReference() noexcept { return false; }
   void flagIs(uint32_t f, bool b) noexcept {
     uint32_t w = word_.load(std::memory_order_relaxed);
     while (!word_.compare_exchange_weak(w, b ? (w | f) : (w & ~f), std::memory_order_relaxed)) {

@@ -300,6 +300,36 @@ TEST_F(RegisterWindowTest, NestedWindowsAddTheirOffsetsAndEachLevelHearsItsOwn) 
   EXPECT_THAT(baseLog.writes, ElementsAre(Pair(0x920u, 0x8u)));
 }
 
+// Unobserved accesses are made straight at the memory; an observer set later, at any level of the
+// nesting, must hear the next access through the window, and one removed must no longer hear.
+TEST_F(RegisterWindowTest, ObserversSetOrRemovedLaterAtAnyLevelHearTheWindowsAccesses) {
+  struct Case {
+    char const* level;
+    uint32_t heardAt;  // the offset of irq's 0x20 at that level
+  };
+  for (Case const c : {Case{"base", 0x920}, Case{"bar", 0x120}, Case{"irq", 0x20}}) {
+    SCOPED_TRACE(c.level);
+    Kiv::Ptr<Fru::RegisterFile> base = new Fru::RegisterFile(0x1000);
+    Kiv::Ptr<Fru::RegisterWindow> bar = new Fru::RegisterWindow(base, 0x800, 0);
+    Kiv::Ptr<Fru::RegisterWindow> irq = new Fru::RegisterWindow(bar, 0x100, 0x30);
+    Fru::RegisterSpace& observed = std::string_view(c.level) == "base" ? static_cast<Fru::RegisterSpace&>(*base)
+                                   : std::string_view(c.level) == "bar" ? static_cast<Fru::RegisterSpace&>(*bar)
+                                                                        : *irq;
+    irq->write32(0x20, 1);
+    AccessLog log;
+    log.attach(observed);
+    irq->write32(0x20, 2);
+    EXPECT_EQ(irq->read32(0x20), 2u);
+    observed.onReadIs(nullptr);
+    observed.onWriteIs(nullptr);
+    irq->write32(0x20, 3);
+    EXPECT_EQ(irq->read32(0x20), 3u);
+    EXPECT_THAT(log.writes, ElementsAre(Pair(c.heardAt, 2u)));
+    EXPECT_THAT(log.reads, ElementsAre(Pair(c.heardAt, 2u)));
+    EXPECT_EQ(base->peek32(0x920), 3u);
+  }
+}
+
 TEST_F(RegisterWindowTest, KeepsItsBaseAlive) {
   Kiv::Ptr<Fru::RegisterWindow> w = new Fru::RegisterWindow(base_, 0x10, 0x10);
   Fru::RegisterFile* raw = base_.ptr();

@@ -1,0 +1,246 @@
+// The notification run has two forms: a counted snapshot of the reactor list (taken when reference
+// counting is atomic) and an uncounted walk of the list that turns into the snapshot when the list
+// could change under it. Every case below runs in both forms and must leave the same log: the
+// calls, the failure reports, the destructions, what escapes the setter, and the reference counts
+// once each change is over.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/blocks/FlashRate.h"
+#include "tests/support/RecordingRateReactor.h"
+
+using Hardware::Mox::FlashRate;
+using HwMoxTest::EventLog;
+using HwMoxTest::RecordingRateReactor;
+
+namespace {
+
+// A reactor standing for an attribute-log adapter: linked at the head of the list.
+struct HeadReactor : RecordingRateReactor {
+  using RecordingRateReactor::RecordingRateReactor;
+  Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> owner = new Kiv::Entity::KivNboAttrLogSa();
+
+ protected:
+  Kiv::PtrInterface const* kivReactorObject() const override { return owner.ptr(); }
+};
+
+struct World {
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  Kiv::Ptr<FlashRate> g = new FlashRate("g", 0);
+  // The outside references, by tag; a case drops one by erasing it.
+  std::map<std::string, Kiv::Ptr<RecordingRateReactor>> held;
+
+  RecordingRateReactor* listen(std::string const& tag, Kiv::Ptr<FlashRate> const& on, RecordingRateReactor* r) {
+    held[tag] = r;
+    r->notifierIs(on);
+    r->isRegisteredNotifieeIs(true);
+    return r;
+  }
+  RecordingRateReactor* listen(std::string const& tag) { return listen(tag, f, new RecordingRateReactor(&log, tag)); }
+  // A reactor linked to f that nobody holds.
+  RecordingRateReactor* orphan(std::string const& tag) {
+    auto* r = new RecordingRateReactor(&log, tag);
+    r->notifierIs(f);
+    r->isRegisteredNotifieeIs(true);
+    return r;
+  }
+  void drop(std::string const& tag) { held.erase(tag); }
+
+  void change(FlashRate* e, double v) {
+    log.add("change " + std::to_string(static_cast<int>(v)));
+    try {
+      e->rateIs(v);
+    } catch (std::exception const& x) {
+      log.add(std::string("escaped ") + x.what());
+    }
+    std::string counts = "counts";
+    for (auto const& [tag, r] : held) counts += " " + tag + "=" + std::to_string(r->references());
+    log.add(counts);
+  }
+  void change(double v) { change(f.ptr(), v); }
+};
+
+struct Case {
+  char const* what;
+  void (*run)(World&);
+  std::vector<std::string> expected;
+};
+
+Case const kCases[] = {
+    {"a reactor unlinked during the run but held is still called",
+     [](World& w) {
+       w.listen("a")->action = [&w] { w.held["b"]->isRegisteredNotifieeIs(false); };
+       w.listen("b");
+       w.listen("c");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "counts a=1 b=1 c=1", "change 2", "a.rate", "c.rate",
+      "counts a=1 b=1 c=1"}},
+    {"a reactor released during the run is skipped and destroyed by the run",
+     [](World& w) {
+       w.listen("a")->action = [&w] { w.drop("c"); };
+       w.listen("b");
+       w.listen("c");
+       w.listen("d");
+       w.change(1);
+     },
+     {"change 1", "a.rate", "b.rate", "c.destroyed", "d.rate", "counts a=1 b=1 d=1"}},
+    {"the reactor being called drops its own last reference and unlinks itself",
+     [](World& w) {
+       auto* a = w.listen("a");
+       a->action = [&w, a] {
+         a->isRegisteredNotifieeIs(false);
+         w.drop("a");
+         a->log->add("a.still here");
+       };
+       w.listen("b");
+       w.change(1);
+     },
+     {"change 1", "a.rate", "a.still here", "a.destroyed", "b.rate", "counts b=1"}},
+    {"reactors linked during the run, at the tail and at the head, wait for the next change",
+     [](World& w) {
+       w.listen("a")->action = [&w] {
+         if (w.held.count("late")) return;
+         w.listen("late");
+         w.listen("head", w.f, new HeadReactor(&w.log, "head"));
+       };
+       w.listen("b");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "counts a=1 b=1 head=1 late=1", "change 2", "head.rate", "a.rate", "b.rate",
+      "late.rate", "counts a=1 b=1 head=1 late=1"}},
+    {"a reactor moved to another entity or switched off during the run is still called",
+     [](World& w) {
+       w.listen("a")->action = [&w] {
+         w.held["b"]->notifierIs(w.g);
+         w.held["c"]->hasNotificationActiveIs(false);
+       };
+       w.listen("b");
+       w.listen("c");
+       w.change(1);
+       w.change(w.g.ptr(), 2);
+       w.change(3);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "counts a=1 b=1 c=1", "change 2", "b.rate", "counts a=1 b=1 c=1",
+      "change 3", "a.rate", "counts a=1 b=1 c=1"}},
+    {"a failing handler is reported to itself and the run goes on",
+     [](World& w) {
+       w.listen("a");
+       w.listen("b")->throws = true;
+       w.listen("c")->action = [&w] { w.drop("a"); };
+       w.change(1);
+     },
+     {"change 1", "a.rate", "b.rate", "b.exception 259", "c.rate", "a.destroyed", "counts b=1 c=1"}},
+    {"a failing failure report ends the run and releases what it held",
+     [](World& w) {
+       auto* a = w.listen("a");
+       a->action = [&w] { w.drop("c"); };
+       a->throws = true;
+       a->reportThrows = true;
+       w.listen("b");
+       w.listen("c");
+       w.change(1);
+     },
+     {"change 1", "a.rate", "a.exception 259", "c.destroyed", "escaped a report", "counts a=1 b=1"}},
+    {"nested changes run their own loops; the inner one drops reactors both loops hold",
+     [](World& w) {
+       w.listen("y")->action = [&w] {
+         if (w.f->rate() != 2) return;
+         w.drop("y");
+         w.drop("x");
+       };
+       w.listen("a")->action = [&w] {
+         if (w.f->rate() == 1) w.f->rateIs(2);
+       };
+       w.listen("x");
+       w.listen("z");
+       w.change(1);
+     },
+     {"change 1", "y.rate", "a.rate", "y.rate", "y.destroyed", "a.rate", "x.rate", "z.rate", "x.destroyed", "z.rate",
+      "counts a=1 z=1"}},
+    {"a nested change unlinks a reactor the outer loop has yet to reach",
+     [](World& w) {
+       w.listen("a")->action = [&w] {
+         if (w.f->rate() == 1) w.f->rateIs(2);
+       };
+       w.listen("b")->action = [&w] {
+         if (w.f->rate() == 2) w.held["c"]->isRegisteredNotifieeIs(false);
+       };
+       w.listen("c");
+       w.change(1);
+     },
+     {"change 1", "a.rate", "a.rate", "b.rate", "c.rate", "b.rate", "c.rate", "counts a=1 b=1 c=1"}},
+    {"an entity destroyed during its own run: the remaining reactors are still called",
+     [](World& w) {
+       FlashRate* f = w.f.ptr();
+       for (char const* t : {"a", "b", "c"}) w.listen(t)->isWeakReferenceIs(true);
+       w.held["a"]->action = [&w] { w.f = nullptr; };
+       w.held["b"]->action = [&w] { w.log.add(w.held["b"]->notifier() ? "b sees f" : "b sees no notifier"); };
+       w.change(f, 1);
+     },
+     {"change 1", "a.rate", "a.zero", "b.zero", "c.zero", "b.rate", "b sees no notifier", "c.rate",
+      "counts a=1 b=1 c=1"}},
+    {"reactors nobody holds: called when first, skipped otherwise, and destroyed by the run",
+     [](World& w) {
+       w.orphan("o1");
+       w.listen("a");
+       w.orphan("o2");
+       w.listen("b");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "o1.rate", "o1.destroyed", "a.rate", "o2.destroyed", "b.rate", "counts a=1 b=1", "change 2",
+      "a.rate", "b.rate", "counts a=1 b=1"}},
+    {"more reactors than the snapshot holds inline, changed during the run",
+     [](World& w) {
+       for (int i = 0; i < 12; ++i) w.listen("r" + std::to_string(i + 10));
+       w.held["r10"]->action = [&w] {
+         w.drop("r15");
+         w.held["r19"]->isRegisteredNotifieeIs(false);
+         w.drop("r21");
+       };
+       w.change(1);
+     },
+     {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.destroyed", "r16.rate", "r17.rate",
+      "r18.rate", "r19.rate", "r20.rate", "r21.destroyed",
+      "counts r10=1 r11=1 r12=1 r13=1 r14=1 r16=1 r17=1 r18=1 r19=1 r20=1"}},
+    {"a reactor already passed goes during the run",
+     [](World& w) {
+       w.listen("a");
+       w.listen("b")->action = [&w] { w.drop("a"); };
+       w.listen("c");
+       w.change(1);
+     },
+     {"change 1", "a.rate", "b.rate", "a.destroyed", "c.rate", "counts b=1 c=1"}},
+};
+
+// Runs a case with the thread-safe-pointer switch as given, then releases everything it made.
+std::vector<std::string> runCase(Case const& c, bool threadSafe) {
+  bool const saved = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Kiv::VFPtrInterface::enableThreadSafePointers = threadSafe;
+  std::vector<std::string> events;
+  {
+    World w;
+    c.run(w);
+    events = w.log.events;
+  }
+  Kiv::VFPtrInterface::enableThreadSafePointers = saved;
+  return events;
+}
+
+TEST(NotificationForms, UncountedWalkAndCountedSnapshotLeaveTheSameLog) {
+  for (Case const& c : kCases) {
+    std::vector<std::string> const counted = runCase(c, true);
+    std::vector<std::string> const walked = runCase(c, false);
+    EXPECT_EQ(walked, counted) << c.what;
+    EXPECT_EQ(counted, c.expected) << c.what;
+  }
+}
+
+}  // namespace
