@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/blocks/FlashRate.h"
+#include "platform/kiv/StreamAdapter.h"
 #include "tests/support/RecordingRateReactor.h"
 
 using Hardware::Mox::FlashRate;
