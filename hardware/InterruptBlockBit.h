@@ -14,6 +14,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "hardware/PresenceReactors.h"
 #include "platform/fru/IntCtrl.h"
 #include "platform/kiv/Table.h"
@@ -153,6 +154,8 @@ class InterruptBlockBit : public Fru::IntCtrl {
   class Notifiee : public Kiv::NotifieeOf<InterruptBlockBit, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<InterruptBlockBit>;
 
   InterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit,
                     uint32_t registerIndex)

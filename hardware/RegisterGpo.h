@@ -8,6 +8,7 @@
 //   g->impl()->doSet();     // register 0x0F becomes 0x1F
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include <tuple>
 
@@ -59,6 +60,8 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
   class Notifiee : public Kiv::NotifieeOf<RegisterGpo, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<RegisterGpo>;
 
   RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

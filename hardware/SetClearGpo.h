@@ -8,6 +8,7 @@
 //   g->impl()->doSet();     // writes 0x20 at 0x40 + 0x00 of bar
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include <tuple>
 
@@ -72,6 +73,8 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
   class Notifiee : public Kiv::NotifieeOf<SetClearGpo, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SetClearGpo>;
 
   SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

@@ -10,6 +10,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "platform/kiv/Table.h"
@@ -35,6 +36,8 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatusBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatusBlock>;
 
   // A member of statusGpo: a key and the output it names.
   class KivStatusGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<RegisterGpo>> {
@@ -99,6 +102,8 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaProgrammingBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaProgrammingBlock>;
 
   UserFpgaProgrammingBlock(Kiv::Name const& name, uint32_t ctrlRegAddr) : Entity(name), ctrlRegAddr_(ctrlRegAddr) {}
 
@@ -152,6 +157,8 @@ class HwFpgaBogon : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<HwFpgaBogon, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<HwFpgaBogon>;
 
  private:
   using DummySetClearGpoCollection = Kiv::ChildCollection<HwFpgaBogon, SetClearGpo, kDummySetClearGpo,

@@ -2,6 +2,7 @@
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "reflection/Handles.h"
 #include "registration/Registration.h"
@@ -46,6 +47,10 @@ class UserFpgaProgrammingBlock::_Type : public Kiv::Reflect::Reflective<UserFpga
 class HwFpgaBogon::_Type : public Kiv::Reflect::Reflective<HwFpgaBogon, HwFpgaBogon::GenericIf_, LoggedType<HwFpgaBogon>, false> {
  public:
   _Type() : Reflective(Kiv::Name("Hardware::HwFpgaBogon"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 namespace {

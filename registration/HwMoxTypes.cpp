@@ -21,6 +21,7 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "platform/neighbours/Led.h"
 #include "platform/neighbours/Temperature.h"
+#include "serialization/ChildAdapters.h"
 #include "registration/Creation.h"
 #include "reflection/ValueHandles.h"
 #include "reflection/Handles.h"
@@ -137,6 +138,10 @@ class UserFpgaError::_Type : public Kiv::Reflect::Reflective<UserFpgaError, User
 class UserFpgaConfig::_Type : public Kiv::Reflect::Reflective<UserFpgaConfig, UserFpgaConfig::GenericIf_, LoggedType<UserFpgaConfig, U32, U32, Seconds>, false> {
  public:
   _Type() : Reflective(named("Hardware::Mox::UserFpgaConfig"), nullptr, Kiv::Entity::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 class UserFpgaStatus::_Type : public Kiv::Reflect::Reflective<UserFpgaStatus, UserFpgaStatus::GenericIf_, LoggedType<UserFpgaStatus>, false> {
@@ -187,6 +192,10 @@ class MboStatus::_Type : public Kiv::Reflect::Reflective<MboStatus, MboStatus::G
 class Cfp2Config::_Type : public Kiv::Reflect::Reflective<Cfp2Config, Cfp2Config::GenericIf_, LoggedType<Cfp2Config, U32>, true> {
  public:
   _Type() : Reflective(named("Hardware::Mox::Cfp2Config"), nullptr, MoxXcvrConfig::_fwkType()) {}
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
 };
 
 class Cfp2Status::_Type : public Kiv::Reflect::Reflective<Cfp2Status, Cfp2Status::GenericIf_, NamedLoggedType<Cfp2Status>, true> {

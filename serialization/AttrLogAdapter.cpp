@@ -315,11 +315,16 @@ bool Adapter::sendText(Row const& row) {
   Kiv::TextPosition& p = pos->value;
   if (p.offset != 0 && p.atEnd()) return true;
   for (;;) {
-    // A drain sends a piece whenever it may go on (the buffer is below its soft limit): asking for
-    // the room of the largest message as well would hold a text back for ever under a limit below
-    // that size, the drain parking the adapter as one that makes no progress.
-    bool const may = draining ? continueFlowOut() : out->freeSpace() > 49151;
-    if (!may) break;
+    // A buffer whose limit is below these thresholds takes a piece when it is empty.
+    std::size_t const limit = out->connection() ? out->connection()->bufferLimit() : 0;
+    bool const room = draining ? out->freeSpace() >= std::min<std::size_t>(out->maxMessageSize(), limit)
+                               : out->freeSpace() >= std::min<std::size_t>(49152, limit) && out->freeSpace() > 0;
+    bool const go = !draining || continueFlowOut();
+    if (!room || !go) {
+      // Stopped for room (not for its share of the drain): it waits for the descriptor.
+      if (draining && go) st->kivWaitsForRoomIs(true);
+      break;
+    }
     out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
     out << TransactToken::kBegin << p << TransactToken::kEnd;
     if (p.atEnd()) return true;
@@ -448,7 +453,10 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     } else if (st->dirty(i)) {
       onAttribute(row);
     }
-    if (st->heldBack() || !done) return row.id();
+    if (st->heldBack()) return row.id();
+    // A collection not done stops the drain here (its bookmark belongs to it); a text not done
+    // keeps its position in its own slot, so the drain may go on past it.
+    if (!done && (row.keyed() || !continueFlowOut())) return row.id();
     if (i + 1 < rows.size() && !continueFlowOut()) return rows[i + 1]->id();
   }
   return 0;
@@ -538,6 +546,33 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   if (peerId != 0 && sa->entityId() != peerId) Kiv::throwInternalException("child adapter did not take its entity id");
   // A child new on this log follows its announcement with its whole state.
   if (peerId == 0) d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  return sa;
+}
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
+                                                                    uint32_t n, Kiv::PtrInterface* context) {
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out);
+  if (sa) {
+    sa->notificationFlagsIs(bits);
+    if (sa->flag(0x2000000)) return sa;
+  } else {
+    sa = child.kivNboAttrLogSaIs(bits | kWeak, n, out, context);
+    d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+  Entity& e = entityOrThrow();
+  Key const key = row.kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(child.name()));
+  MsgHeader const h{entityId(), row.id(), true, 0, kInstantiationWord, false};
+  struct Given {
+    Adapter* sa;
+    ~Given() { sa->childBitsGiven_ = false; }
+  } given{this};
+  childBitsGiven_ = true;
+  childBits_ = bits;
+  writeRecord(*this, row, &key, h, [&] { row.writeMember(*this, e, key); },
+              [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
   return sa;
 }
 

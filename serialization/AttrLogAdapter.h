@@ -18,9 +18,14 @@
 //   text           {id, +a, true, 0, 0}                 one piece per record (ATTRLOG.md)
 //   map member     {id, +a, row's form, 0}              key, value
 //   map deletion   {id, -a, row's form, 0}              key
+//   reference filed under its target's name (a reference map whose key is "name"):
+//                  {id, +a, true, 0, 0}                 the target's id alone; deletion: the name
 //   child          {id, +a, true, 0, 151}               name, constructor arguments, child's id
 //   child deletion {id, -a, single: false 0 / keyed: true 0, 0}   (keyed: the name)
 // and, around a whole collection, the transaction markers begin (0) and end (2).
+//
+// Remount (doRemountSelf): the adapter moves onto another log or onto none; the adapters of its
+// children on the log it leaves go onto none, and are made again when the children are next sent.
 #pragma once
 
 #include <cstdint>
@@ -127,6 +132,8 @@ struct Plan {
   std::vector<Kiv::String8> typeNames;
   std::function<void(Adapter&, Entity const&)> writeArguments;
   std::vector<Row const*> rows;
+  // The rows the plan made (for types whose rows it made itself).
+  std::vector<std::unique_ptr<Row const>> owned;
   // Wrapper ids that end the scan of a wrapper record: the child attributes and their negations.
   bool hasChildren() const;
   Row const* row(AttributeId id) const;
@@ -197,12 +204,18 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // bits, this adapter's wish for notifications and its direct mode, and a weak reference (the
   // child lives as long as its parent holds it).
   Kiv_BitSet childBits() const {
+    if (childBitsGiven_) return childBits_;
     return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | (kiv_bitSet() & (kWantsNotifications | kDirect)) |
            kWeak;
   }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
+  // Finds or makes the adapter of child (held by row) on this adapter's own log with the given
+  // bits, and announces the child with its instantiation record, unless the adapter found carries
+  // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
+                                                            uint32_t n, Kiv::PtrInterface* context);
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
   // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
@@ -236,6 +249,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet.
   std::map<AttributeId, std::vector<Key>> marked_;
   bool notified_ = false;  // the entity told this adapter of a change while it applied a record
+  // The bits children's adapters get while a type object asks for one (childAttrLogIs).
+  bool childBitsGiven_ = false;
+  Kiv_BitSet childBits_ = 0;
 };
 
 // Holds a text position in a flow-out slot.

@@ -35,7 +35,9 @@ struct Registered {
   using AdapterClass = PlannedAdapter<E>;
   explicit Registered(std::vector<AttributeId> skip = {}, std::vector<AttributeId> ignore = {}) {
     Plan& p = planFor<E>();
-    p.rows = logRows(E::_fwkType(), skip, ignore);
+    p.owned = logRows(E::_fwkType(), skip, ignore);
+    p.rows.clear();
+    for (auto const& r : p.owned) p.rows.push_back(r.get());
     p.writeArguments = [](Adapter& sa, Entity const& e) { Hardware::AttrLog::writeArguments(sa, e); };
     Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make});
   }

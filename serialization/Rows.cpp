@@ -42,6 +42,34 @@ bool isA(Entity const& e, Kiv::KivType const* t) {
 
 namespace {
 
+// A value slot in place for values up to 64 bytes (every scalar), on the heap beyond: a record
+// costs no allocation for its value.
+class Slot {
+ public:
+  explicit Slot(ValueCodec const& c) : codec_(c) {
+    if (c.size <= sizeof(inline_) && c.align <= alignof(std::max_align_t)) {
+      p_ = inline_;
+      c.construct(p_);
+    } else {
+      heap_ = std::make_unique<ValueSlot>(c);
+      p_ = heap_->get();
+    }
+  }
+  ~Slot() {
+    if (!heap_) codec_.destroy(p_);
+  }
+  Slot(Slot const&) = delete;
+  Slot& operator=(Slot const&) = delete;
+  void* get() { return p_; }
+  void const* get() const { return p_; }
+
+ private:
+  ValueCodec const& codec_;
+  alignas(std::max_align_t) unsigned char inline_[64];
+  std::unique_ptr<ValueSlot> heap_;
+  void* p_;
+};
+
 bool textCodec(ValueCodec const* c) {
   return c && (std::strcmp(c->typeName, "Kiv::String") == 0 || std::strcmp(c->typeName, "Kiv::Name") == 0);
 }
@@ -104,7 +132,7 @@ void writeArguments(Adapter& sa, Entity const& e) {
       Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
     }
     if (arg.codec) {
-      ValueSlot slot(*arg.codec);
+      Slot slot(*arg.codec);
       r->hooks->get(e, slot.get());
       Kiv::NboAttrLog::Encoder enc = out.payload();
       arg.codec->encode(enc, slot.get());
@@ -124,7 +152,19 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
                   row.valueCodec && !textCodec(row.keyCodec)),
       keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
-                       std::strcmp(row.keyAttrName, "name") == 0) {}
+                       std::strcmp(row.keyAttrName, "name") == 0) {
+  // The forms are the same for every record of the row: found once.
+  form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
+  memberForm_ = Form{true, 0};
+  deletionForm_ = row_.kind == AttrForm::kSingleChild ? Form{false, 0} : Form{true, 0};
+  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
+    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
+    if (!k.variable && !v.variable) {
+      memberForm_ = Form{false, k.fixed + v.fixed};
+      deletionForm_ = k;
+    }
+  }
+}
 
 Key TableRow::keyOf(void const* slot) const {
   ValueCodec const* kc = row_.keyCodec;
@@ -147,7 +187,7 @@ void TableRow::keyInto(Key const& k, void* slot) const {
   }
 }
 
-Form TableRow::form() const { return row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec); }
+Form TableRow::form() const { return form_; }
 
 void TableRow::write(Adapter& sa, Entity const& e) const {
   Out& out = *sa.nboAttrLogOut();
@@ -158,7 +198,7 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
     out.payload().entityId(id);
     return;
   }
-  ValueSlot slot(*row_.valueCodec);
+  Slot slot(*row_.valueCodec);
   row_.hooks->get(e, slot.get());
   Kiv::NboAttrLog::Encoder enc = out.payload();
   row_.valueCodec->encode(enc, slot.get());
@@ -172,7 +212,7 @@ void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
     if (apply && !row_.hooks->set(e, &ref)) throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return;
   }
-  ValueSlot slot(*row_.valueCodec);
+  Slot slot(*row_.valueCodec);
   row_.valueCodec->decode(in, slot.get());
   sa.requireEnd(in, *this);
   if (apply) row_.hooks->set(e, slot.get());
@@ -188,7 +228,7 @@ void TableRow::textIs(Entity& e, Kiv::String8 const& t) const { row_.hooks->set(
 
 std::vector<Key> TableRow::keys(Entity const& e) const {
   std::vector<Key> v;
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   Kiv::Bookmark at;
   while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));
   return v;
@@ -196,13 +236,13 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
 
 bool TableRow::present(Entity const& e, Key const& k) const {
   if (row_.kind == AttrForm::kSingleChild) return bool(child(e, k));
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (row_.kind == AttrForm::kCollection || row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> out;
     return row_.hooks->find(e, key.get(), &out);
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   return row_.hooks->find(e, key.get(), value.get());
 }
 
@@ -212,7 +252,7 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
     row_.hooks->get(e, &c);
     return c;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (!row_.hooks->find(e, key.get(), &c)) return nullptr;
   return c;
@@ -230,22 +270,9 @@ std::vector<Ptr<Entity>> TableRow::children(Entity const& e) const {
   return v;
 }
 
-Form TableRow::memberForm() const {
-  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
-    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
-    if (!k.variable && !v.variable) return Form{false, k.fixed + v.fixed};
-  }
-  return Form{true, 0};
-}
+Form TableRow::memberForm() const { return memberForm_; }
 
-Form TableRow::deletionForm() const {
-  if (row_.kind == AttrForm::kSingleChild) return Form{false, 0};
-  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
-    Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
-    if (!k.variable && !v.variable) return k;
-  }
-  return Form{true, 0};
-}
+Form TableRow::deletionForm() const { return deletionForm_; }
 
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
@@ -261,7 +288,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
     return;
   }
   Out& out = *sa.nboAttrLogOut();
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref;
@@ -273,7 +300,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
     out.payload().entityId(sa.idOf(ref.ptr(), false));
     return;
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   if (!row_.hooks->find(e, key.get(), value.get())) return;
   Kiv::NboAttrLog::Encoder enc = out.payload();
   if (!keyInValue_) row_.keyCodec->encode(enc, key.get());
@@ -282,7 +309,7 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
 
 void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
   if (row_.kind == AttrForm::kSingleChild) return;
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
   row_.keyCodec->encode(enc, key.get());
@@ -309,7 +336,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
       made = row_.hooks->instantiate(e, name, slots.data());
     } catch (Kiv::NameInUseException const&) {
       // The member exists with other arguments: made again with the received ones.
-      ValueSlot k(*row_.keyCodec);
+      Slot k(*row_.keyCodec);
       keyInto(key, k.get());
       row_.hooks->del(e, k.get());
       made = row_.hooks->instantiate(e, name, slots.data());
@@ -317,7 +344,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     if (made) sa.childAdapter(*made, childId);
     return key;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   if (!keyInValue_ && !keyIsTargetName_) row_.keyCodec->decode(in, key.get());
   if (row_.kind == AttrForm::kReferenceMap) {
     Ptr<Entity> ref = in.nextEntity();
@@ -339,7 +366,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     }
     return keyOf(key.get());
   }
-  ValueSlot value(*row_.valueCodec);
+  Slot value(*row_.valueCodec);
   row_.valueCodec->decode(in, value.get());
   sa.requireEnd(in, *this);
   if (keyInValue_) {
@@ -363,7 +390,7 @@ Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
     if (apply) row_.hooks->del(e, nullptr);
     return Key();
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   row_.keyCodec->decode(in, key.get());
   sa.requireEnd(in, *this);
   if (apply) row_.hooks->del(e, key.get());
@@ -375,7 +402,7 @@ void TableRow::del(Adapter&, Entity& e, Key const& k) const {
     row_.hooks->del(e, nullptr);
     return;
   }
-  ValueSlot key(*row_.keyCodec);
+  Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   row_.hooks->del(e, key.get());
 }
@@ -400,27 +427,17 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
 
 // ---- which rows go on the log -----------------------------------------------------------------
 
-namespace {
-// Rows live as long as the process, like the descriptions they come from: held here, so that they
-// stay reachable after the plans that name them are gone at exit.
-Row const* kept(Row const* row) {
-  static auto* const all = new std::vector<Row const*>();
-  all->push_back(row);
-  return row;
-}
-}  // namespace
-
-std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
-                                std::vector<AttributeId> const& ignore) {
-  std::vector<Row const*> rows;
+std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                                std::vector<AttributeId> const& ignore) {
+  std::vector<std::unique_ptr<Row const>> rows;
   for (Kiv::KivType const* x = t; x; x = x->base()) {
     Kiv::TypeTable const* table = tableOfType(x);
     if (!table) continue;
     for (Kiv::AttrRow const& r : table->attrs) {
       if (std::find(skip.begin(), skip.end(), r.id) != skip.end()) continue;
-      if (std::find_if(rows.begin(), rows.end(), [&](Row const* o) { return o->id() == r.id; }) != rows.end()) continue;
+      if (std::find_if(rows.begin(), rows.end(), [&](auto const& o) { return o->id() == r.id; }) != rows.end()) continue;
       if (std::find(ignore.begin(), ignore.end(), r.id) != ignore.end()) {
-        rows.push_back(kept(new IgnoredRow(r.id)));
+        rows.push_back(std::make_unique<IgnoredRow>(r.id));
         continue;
       }
       if (!r.hooks || !(r.flags.w1 & Kiv::KivAttr::kLogged)) continue;
@@ -450,10 +467,10 @@ std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> 
         default:
           continue;
       }
-      rows.push_back(kept(new TableRow(r, kind)));
+      rows.push_back(std::make_unique<TableRow>(r, kind));
     }
   }
-  std::sort(rows.begin(), rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
+  std::sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a->id() < b->id(); });
   return rows;
 }
 

@@ -3,6 +3,7 @@
 // operations) and on values only through their codecs.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/kiv/Table.h"
@@ -50,6 +51,7 @@ class TableRow : public Row {
   Kiv::AttrRow const& row_;
   bool keyInValue_;  // a map whose key is a field of its value sends the value alone
   bool keyIsTargetName_;  // a reference map filed under its targets' names sends the target alone
+  Form form_, memberForm_, deletionForm_;
 };
 
 // A settable attribute that is not on the log: a record for it is skipped by its length and
@@ -70,7 +72,7 @@ void writeArguments(Adapter& sa, Entity const& e);
 
 // The rows of type t that go on the log: its own and its base types', in attribute order; ids in
 // skip are left out, ids in ignore are taken as IgnoredRow.
-std::vector<Row const*> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
-                                std::vector<AttributeId> const& ignore);
+std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
+                                                std::vector<AttributeId> const& ignore);
 
 }  // namespace Hardware::AttrLog

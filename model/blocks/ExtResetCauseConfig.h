@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
@@ -29,6 +30,8 @@ class ExtResetCauseConfig : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<ExtResetCauseConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ExtResetCauseConfig>;
 
   // One member of reasons: a copy of the whole reason, filed under its causeId.
   class KivReasons : public Kiv::MapMember<uint8_t, ReloadCause::ExtResetReason> {

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
@@ -22,6 +23,8 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<FlashRate, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<FlashRate>;
 
   FlashRate(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
 

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
@@ -25,6 +26,8 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<LedBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<LedBlock>;
 
   // A null ledConfig is allowed.
   LedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig)

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
@@ -20,6 +21,8 @@ class MicroblazeConfig : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<MicroblazeConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MicroblazeConfig>;
 
   MicroblazeConfig(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset)
       : Entity(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}

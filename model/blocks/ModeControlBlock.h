@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
@@ -24,6 +25,8 @@ class ModeControlBlock : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<ModeControlBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ModeControlBlock>;
 
   explicit ModeControlBlock(Kiv::Name const& name) : Entity(name) {}
 

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Type.h"
@@ -29,6 +30,8 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<MoxTempSensorConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxTempSensorConfig>;
 
   MoxTempSensorConfig(Kiv::Name const& name, uint32_t regOffset,
                       Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig)

@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "model/ValueTypes.h"
 #include "platform/fru/Ham.h"
 #include "platform/kiv/Table.h"
@@ -29,6 +30,8 @@ class SystemReset : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<SystemReset, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SystemReset>;
 
   // A null ham is accepted here; resetIs refuses it.
   SystemReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, ResetType resetType)

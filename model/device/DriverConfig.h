@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "model/ValueTypes.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
@@ -66,6 +67,8 @@ class DriverConfig : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<DriverConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<DriverConfig>;
 
   // The member records of the four maps.
   class KivInterruptBlockOffset : public Kiv::MapMember<uint32_t, uint32_t> {

@@ -2,6 +2,7 @@
 // collection moxStatus. A root has no parent and owns the whole tree below it.
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include "model/status/MoxStatus.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
@@ -26,6 +27,8 @@ class Status : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<Status, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Status>;
 
  private:
   // A MoxStatus is made from its name alone: there is nothing to compare.

@@ -4,6 +4,7 @@
 // their own names. A member of Status's collection moxStatus.
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include <tuple>
 
 #include "model/ValueTypes.h"
@@ -76,6 +77,8 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<MoxStatus, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxStatus>;
 
   // A record of tempSensorEnvStatus: the counted reference, filed under the target's own name.
   class KivTempSensorEnvStatus : public Kiv::MapMember<Kiv::Name, Kiv::Ptr<TempSensorStatus>> {

@@ -4,6 +4,7 @@
 // alone and are members of a keyed collection of MoxStatus.
 #pragma once
 
+#include "serialization/AdapterName.h"
 #include <cstdint>
 #include <tuple>
 
@@ -28,6 +29,8 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatus>;
 
   explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
 
@@ -70,6 +73,8 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
     virtual void onControllerStatus() {}
   };
   class Notifiee : public Kiv::NotifieeOf<Leaf, NotifieeConst> {};
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Leaf>;
 
   explicit XcvrStatusLeaf(Kiv::Name const& name) : Entity(name) {}
 

@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
@@ -26,6 +27,8 @@ class UserFpgaError : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaError, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaError>;
 
   explicit UserFpgaError(Kiv::Name const& name) : Entity(name) {}
 
@@ -79,6 +82,8 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaConfig>;
 
   // A record of resetGpo: its key and the output it names, never null while in the map.
   class KivResetGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<Hardware::SetClearGpo>> {

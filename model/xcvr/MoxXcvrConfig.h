@@ -13,6 +13,7 @@
 
 #include <tuple>
 
+#include "serialization/AdapterName.h"
 #include "hardware/InterruptBlockBit.h"
 #include "hardware/RegisterGpo.h"
 #include "platform/fru/Gpo.h"
@@ -38,6 +39,8 @@ class MoxXcvrConfig : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxXcvrConfig>;
 
   MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
 
@@ -111,6 +114,8 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   class Notifiee : public Kiv::NotifieeOf<SfpPlusConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SfpPlusConfig>;
 
   SfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -137,6 +142,8 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   class Notifiee : public Kiv::NotifieeOf<QsfpPlusConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<QsfpPlusConfig>;
 
   QsfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -166,6 +173,8 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   class Notifiee : public Kiv::NotifieeOf<MboConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MboConfig>;
 
   MboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset)
       : MoxXcvrConfigOf(name, offset), reset_(reset) {}
@@ -207,6 +216,8 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   class Notifiee : public Kiv::NotifieeOf<Cfp2Config, NotifieeConst> {};
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/Register.h).
+  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Cfp2Config>;
 
  private:
   using MdioAhamDescChild = Kiv::SingleChild<Cfp2Config, MoxMdio::AhamDesc, kMdioAhamDesc, &NotifieeConst::onMdioAhamDesc,

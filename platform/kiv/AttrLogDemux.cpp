@@ -202,6 +202,7 @@ void Demuxer::drain() {
     current_ = sa.ptr();
     turnStart_ = o->records();
     st->draining_ = true;
+    st->waitsForRoom_ = false;
     try {
       sendPendingAborts(sa.ptr(), st.ptr());
       next = sa->handleAttrFlowOut(start);
@@ -224,6 +225,11 @@ void Demuxer::drain() {
     st->resume_ = next;
     if (!failed && (progress || next != start)) {
       queue(sa.ptr(), st.ptr());
+    } else if (!failed && st->waitsForRoom_) {
+      // Waits for the descriptor to take what is buffered; first in line when it has.
+      st->queued_ = true;
+      queue_.push_front(sa);
+      break;
     } else if (failed || o->hasSufficientBuffer()) {
       // No progress with room to spare: calling it again would spin.
       st->parked_ = true;

@@ -94,6 +94,10 @@ class FlowOut : public PtrInterface {
   void kivResumeIs(AttributeId id) { resume_ = id; }
   bool kivDraining() const { return draining_; }
   void kivDrainingIs(bool b) { draining_ = b; }
+  // Set by a drain that stopped because the buffer lacked room for what it has to write next
+  // (not for want of progress): it waits for the descriptor, it is not parked.
+  bool kivWaitsForRoom() const { return waitsForRoom_; }
+  void kivWaitsForRoomIs(bool b) { waitsForRoom_ = b; }
 
  protected:
   ~FlowOut() override = default;
@@ -110,6 +114,7 @@ class FlowOut : public PtrInterface {
   uint8_t dataBits_ = 0;
   std::set<AttributeId> pendingAborts_;
   bool draining_ = false;
+  bool waitsForRoom_ = false;
   bool queued_ = false;
   bool parked_ = false;
 };

@@ -48,13 +48,18 @@ void Out::nextHeaderIs(MsgHeader const& h) {
   // A writer that starts again replaces what it staged before.
   if (state_ != State::kIdle) kivRecordDiscard();
   recordStart_ = b.size();
-  putBig(b, 0, 4);  // the frame length, set when the record ends
-  b.push_back(static_cast<uint8_t>(FrameKind::kRecord));
-  putBig(b, h.entityId, 8);
-  putBig(b, static_cast<uint32_t>(h.attrId), 4);
-  b.push_back(static_cast<uint8_t>((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0)));
-  putBig(b, h.fixedLength, 4);
-  putBig(b, h.word, 4);
+  // The frame's length (set when the record ends) and the header, written in place.
+  b.resize(recordStart_ + 4 + kRecordHeaderSize);
+  uint8_t* p = b.data() + recordStart_ + 4;
+  auto put = [&p](uint64_t v, int n) {
+    for (int i = n - 1; i >= 0; --i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put(static_cast<uint8_t>(FrameKind::kRecord), 1);
+  put(h.entityId, 8);
+  put(static_cast<uint32_t>(h.attrId), 4);
+  put((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0), 1);
+  put(h.fixedLength, 4);
+  put(h.word, 4);
   header_ = h;
   section_ = 0;
   state_ = State::kHeader;

@@ -43,7 +43,7 @@ void StreamAdapter::sendTransactionMarker(AttributeId id, AttrTransactionType ty
 
 bool StreamAdapter::handlingFlowInFor(AttributeId id) const {
   NboAttrLog::Demuxer* d = streamDemuxer();
-  if (!d || entityId_ == 0) return false;
+  if (!d || entityId_ == 0 || d->flowIns() == 0) return false;
   NboAttrLog::FlowIn* fi = d->flowIn(entityId_);
   return fi && fi->aid() == id && !fi->handlingTransaction();
 }
@@ -180,7 +180,8 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t bits, uint32_t n
   // No log, or a type without a stream adapter: no adapter.
   if (!out || !f) throwRangeException("null ValidPtr");
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out)) {
-    if (typeid(*sa) == *f->adapterClass) {
+    KivNboAttrLogSa const& found = *sa;
+    if (typeid(found) == *f->adapterClass) {
       if ((sa->kiv_bitSet() & StreamAdapter::kNotificationBitMask) != (bits & StreamAdapter::kNotificationBitMask)) {
         sa->notificationFlagsIs(bits);
       }
@@ -212,8 +213,23 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
   // Announce the entity first, then have the record that names it written again.
   auto* o = const_cast<NboAttrLog::Out*>(out.ptr());
   o->kivRecordDiscard();
-  o->connection()->mount(Ptr<Entity>(const_cast<Entity*>(this)));
+  kivAttrLogAnnounce(const_cast<Entity&>(*this), Ptr<NboAttrLog::Out>(o));
   throw AttrLogRecordException("attribute log record interrupted to announce " + fullName());
+}
+
+void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
+  if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0) return;
+  // A child is announced by its parent (an instantiation record), so that the peer makes it where
+  // it belongs; the parent first, when the log does not know it either.
+  Ptr<Entity> parent = e.parent();
+  KivType const* pt = parent ? parent->fwkType() : nullptr;
+  KivAttr const* attr = pt ? pt->attribute(e.parentAttrId()) : nullptr;
+  if (attr) {
+    kivAttrLogAnnounce(*parent, out);
+    pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
+    if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0) return;
+  }
+  out->connection()->mount(Ptr<Entity>(&e));
 }
 
 }  // namespace Kiv

@@ -166,6 +166,10 @@ class Entity::KivNboAttrLogSa : public StreamAdapter {
 // demultiplexer.
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out);
 
+// Makes entity e known on out: a child through its parent's adapter (the parent announced first
+// when needed), an entity without a parent that can announce it by its orphan record.
+void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
+
 // The stream adapters of entity types, by the entity's class: what the runtime's hook
 // Entity::kivNboAttrLogSaIs makes for an entity whose class does not make its own. adapterClass is
 // the adapter's class, so that an adapter of another class found on the log is replaced.

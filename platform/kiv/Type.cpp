@@ -243,6 +243,8 @@ void KivType::remove(KivAttr const* attr) {
   for (Ptr<KivAttr> const& a : scopeOnly_) index(a.ptr());
 }
 
+void KivType::childAttrLogIs(Ptr<KivAttr const> const&, Ptr<PtrInterface> const&, Ptr<NboAttrLog::Out> const&) const {}
+
 Ptr<Entity> KivType::newEntity(Name const&, Dir*) const {
   throwInternalException(name_ + " entities cannot be created by name");
 }

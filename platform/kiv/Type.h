@@ -34,6 +34,7 @@ class GenericIf;
 struct ValueCodec;
 namespace NboAttrLog {
 class In;
+class Out;
 }
 
 // What an attribute is, as the registry reads it from the attribute's flag words; the generic
@@ -288,6 +289,11 @@ class KivType : public PtrInterface {
   // that cannot be made so raise InternalException. The other arguments are the log reader's.
   virtual Ptr<Entity> newEntity(Ptr<NboAttrLog::In> const& in, PtrInterface::NotifieeConst::Kiv_BitSet bits = 0,
                                 unsigned int number = 0, PtrInterface* context = nullptr) const;
+  // Has the stream adapter of child's parent on out make (or refresh) the child's adapter there, for
+  // the child attribute attr. The runtime's own answer, for a type without children that have an
+  // adapter, does nothing.
+  virtual void childAttrLogIs(Ptr<KivAttr const> const& attr, Ptr<PtrInterface> const& child,
+                              Ptr<NboAttrLog::Out> const& out) const;
 
   // ---- reflective handles (GenericIf.h) ---------------------------------------------------
   // A box holding a copy of the value at `value` (value types; null: the type's zero value).

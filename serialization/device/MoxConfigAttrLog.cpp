@@ -150,16 +150,19 @@ struct RegisterDevice {
 namespace Hardware::Mox {
 
 Hardware::AttrLog::Plan const& MoxConfig::KivNboAttrLogSa::plan() {
-  static Hardware::AttrLog::Plan const p = [] {
+  static Hardware::AttrLog::Plan const& p = *[] {
     using namespace Hardware::AttrLog;
     static ProgrammerRow const programmers;
-    Plan plan{{"Hardware::Mox::MoxConfig"},
-              // The orphan record's argument: the status the device was made with.
-              [](Adapter& sa, Entity const& e) { writeArguments(sa, e); },
-              logRows(MoxConfig::_fwkType(), {kFpgaProgrammer}, {})};
+    Plan plan;
+    plan.typeNames = {"Hardware::Mox::MoxConfig"};
+    // The orphan record's argument: the status the device was made with.
+    plan.writeArguments = [](Adapter& sa, Entity const& e) { writeArguments(sa, e); };
+    plan.owned = logRows(MoxConfig::_fwkType(), {kFpgaProgrammer}, {});
+    for (auto const& r : plan.owned) plan.rows.push_back(r.get());
     plan.rows.push_back(&programmers);
     std::sort(plan.rows.begin(), plan.rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
-    return plan;
+    // Kept for the life of the process, as the descriptions its rows come from.
+    return new Plan(std::move(plan));
   }();
   return p;
 }

@@ -6,10 +6,16 @@
 namespace Hardware::Mox {
 
 Hardware::AttrLog::Plan const& Config::KivNboAttrLogSa::plan() {
-  static Hardware::AttrLog::Plan const p{
-      {"Hardware::Mox::Config"},
-      [](Hardware::AttrLog::Adapter& sa, Kiv::Entity const& e) { Hardware::AttrLog::writeArguments(sa, e); },
-      Hardware::AttrLog::logRows(Config::_fwkType(), {}, {})};
+  static Hardware::AttrLog::Plan const& p = *[] {
+    auto* plan = new Hardware::AttrLog::Plan;  // kept for the life of the process
+    plan->typeNames = {"Hardware::Mox::Config"};
+    plan->writeArguments = [](Hardware::AttrLog::Adapter& sa, Kiv::Entity const& e) {
+      Hardware::AttrLog::writeArguments(sa, e);
+    };
+    plan->owned = Hardware::AttrLog::logRows(Config::_fwkType(), {}, {});
+    for (auto const& r : plan->owned) plan->rows.push_back(r.get());
+    return plan;
+  }();
   return p;
 }
 

@@ -1,5 +1,6 @@
 // Feeds a peer's bytes to the receiving end of an attribute-log connection that mirrors two
-// entities. The first input byte chooses how: 0 sends the rest as the raw stream; any other value
+// runtime test entities and a few of the library's types (values, references, maps, a text, single
+// children, keyed children). The first input byte chooses how: 0 sends the rest as the raw stream; any other value
 // reads the rest as frame bodies, each a u16 length and that many bytes, and frames them properly,
 // so that the search spends its time inside the records rather than on the framing.
 #include <sys/socket.h>
@@ -9,6 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "model/userfpga/UserFpgaConfig.h"
 #include "tests/support/Gauge.h"
 
 namespace {
@@ -41,8 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
   g->partnerIs(h);
   a->mount(g);
   a->mount(h);
+  Kiv::Ptr<Hardware::HwFpgaBogon> outputs = new Hardware::HwFpgaBogon("outputs");
+  auto gpo = outputs->dummyRegisterGpoIs("gpo", nullptr, 1, 2);
+  Kiv::Ptr<Hardware::Mox::DriverConfig> dc = new Hardware::Mox::DriverConfig(
+      "dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true, Hardware::Mox::NmiHandlerType::pchGpio, 7);
+  dc->interruptMaskIs(1, 2);
+  Kiv::Ptr<Hardware::Mox::VoltageRailBlock> rail = new Hardware::Mox::VoltageRailBlock("rail");
+  rail->descriptionIs("text");
+  Kiv::Ptr<Hardware::Mox::UserFpgaConfig> fpga = new Hardware::Mox::UserFpgaConfig("fpga", 1, 2, 0.5);
+  fpga->statusBlockIs("status", 3)->statusGpoIs("k", gpo);
+  for (Kiv::Ptr<Kiv::Entity> e : std::initializer_list<Kiv::Ptr<Kiv::Entity>>{outputs, dc, rail, fpga}) a->mount(e);
   KivTest::pump(*a, *b);
-  if (b->orphans().size() != 2) std::abort();
+  if (b->orphans().size() != 6) std::abort();
 
   std::vector<uint8_t> stream;
   if (data[0] == 0) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/Gauge.h"
 #include "tests/support/StatusTrees.h"
 #include "tests/support/TreeEquality.h"
 
@@ -78,12 +79,26 @@ TEST_F(TreeEqualityTest, RootsOfOtherNamesDiffer) {
   EXPECT_EQ(HwTest::firstTreeDifference(*a, *other).rfind("/.name: expected status, actual other", 0), 0u);
 }
 
-// An entity whose type no describer covers: its attributes are unknown, so the trees are not
+// A type without a description or a describer: its attributes are unknown, so the trees are not
 // taken as equal even when they are the same object.
 TEST(TreeEqualityNoDescriber, ATypeWithoutADescriptionIsNeverEqual) {
-  Kiv::Ptr<Hardware::Mox::FlashRate> fr = new Hardware::Mox::FlashRate("fr", 4);
-  std::string const d = HwTest::firstTreeDifference(*fr, *fr);
-  EXPECT_NE(d.find("none for Hardware::Mox::FlashRate"), std::string::npos) << d;
+  Kiv::Ptr<KivTest::Gauge> g = new KivTest::Gauge("g", 4);
+  std::string const d = HwTest::firstTreeDifference(*g, *g);
+  EXPECT_NE(d.find("none for Test::Gauge"), std::string::npos) << d;
+}
+
+// Any described type compares, with its constructor parameters, maps and single children: a
+// device configuration with a driver configuration and an interrupt bit.
+TEST(TreeEqualityConfiguration, ConfigurationTreesCompareByTheirDescriptions) {
+  auto make = [](uint32_t mask) {
+    Kiv::Ptr<Hardware::Mox::FlashRate> fr = new Hardware::Mox::FlashRate("fr", 4);
+    fr->rateIs(0.25 * mask);
+    return fr;
+  };
+  Kiv::Ptr<Hardware::Mox::FlashRate> a = make(1), b = make(1), c = make(2);
+  EXPECT_TRUE(HwTest::treesEqual(*a, *b));
+  EXPECT_EQ(HwTest::treeLines(*a).count("/.offset"), 1u);
+  EXPECT_EQ(HwTest::firstTreeDifference(*a, *c).rfind("/.rate: expected", 0), 0u) << HwTest::firstTreeDifference(*a, *c);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "model/blocks/FlashRate.h"
 #include "model/blocks/VoltageRailBlock.h"
 #include "model/device/DriverConfig.h"
+#include "serialization/Register.h"
 #include "tests/support/Gauge.h"
 
 namespace {
@@ -24,10 +25,13 @@ TEST(Blocks, AFlashRateIsMirroredAndFollowed) {
   auto [a, b] = AttrLogConnection::socketPair();
   Ptr<FlashRate> f = new FlashRate("fr1", 0x10);
   f->rateIs(0.5);
-  a->mount(f);
+  auto sa = a->mount(f);
+  EXPECT_NE(dynamic_cast<FlashRate::KivNboAttrLogSa*>(sa.ptr()), nullptr);
+  EXPECT_EQ(f->kivNboAttrLogSaIs(Kiv::StreamAdapter::kDefaultBits, 0, a->out(), nullptr), sa);  // the same one
   KivTest::pump(*a, *b);
   Ptr<FlashRate> m = mirrorOf<FlashRate>(*b, "fr1");
   ASSERT_TRUE(m) << b->lastRecordError();
+  EXPECT_NE(dynamic_cast<FlashRate::KivNboAttrLogSa*>(m->kivNboAttrLogSa(b->out()).ptr()), nullptr);
   EXPECT_EQ(m->offset(), 0x10u);
   EXPECT_EQ(m->rate(), 0.5);
   uint64_t const back = b->out()->records();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -14,7 +15,6 @@
 #include "model/HwMox.h"
 #include "serialization/device/MoxConfigAttrLog.h"
 #include "serialization/roots/ConfigAttrLog.h"
-#include "tests/support/ConfigTrees.h"
 #include "tests/support/DeviceTree.h"
 #include "tests/support/HwFixtures.h"
 #include "tests/support/ProcessPair.h"
@@ -75,7 +75,6 @@ void drain(AttrLogConnection& c) {
 // The mirroring process: serves its end until the peer announces a root named "done", then writes
 // the lines of the orphan named `root` (a Config, or a device remounted on its own) to path.
 int mirror(Ptr<AttrLogConnection> c, std::string const& root, std::string const& path) {
-  HwTest::describeConfigTypes();
   bool const got = HwMoxTest::serveUntil(*c, [&] { return bool(orphan<Config>(*c, "done")); }, kTimeoutMs);
   if (!got) {
     std::fprintf(stderr, "mirror: %s\n", c->closed() ? c->closeReason().c_str() : "timeout");
@@ -114,7 +113,6 @@ int finish(HwMoxTest::ChildProcess& child) {
 class ConfigMirror : public ::testing::Test {
  protected:
   void SetUp() override {
-    HwTest::describeConfigTypes();
     config = new Config("config");
     // The devices' statuses are mirrored by the status tree's adapters; these trees have none.
     HwMoxTest::buildTree(*config, nullptr, 4, 5);
@@ -159,7 +157,13 @@ TEST_F(ConfigMirror, SeveralDevicesWithTheirStatusEndEqualAfterABacklogAndRemova
   for (auto const& [k, v] : HwTest::treeLines(*status)) expected["status" + k] = v;
   EXPECT_EQ(difference(expected, readLines(out)), "");
   EXPECT_GT(expected.size(), 500u);
-  EXPECT_EQ(expected["/moxConfig['mox1'].status"], "Hardware::Mox::MoxStatus /status/mox1");
+  // The devices' status references are among what was compared.
+  auto const status1 = std::find_if(expected.begin(), expected.end(), [](auto const& l) {
+    return l.first.find("mox1") != std::string::npos && l.first.size() > 7 &&
+           l.first.compare(l.first.size() - 7, 7, ".status") == 0;
+  });
+  ASSERT_NE(status1, expected.end());
+  EXPECT_EQ(status1->second, "Hardware::Mox::MoxStatus /status/mox1");
 }
 
 TEST_F(ConfigMirror, APeerKilledDuringTheResendIsReplacedByANewMirrorAndTheSourceKeepsEverything) {

@@ -10,7 +10,6 @@
 #include "model/HwMox.h"
 #include "serialization/device/MoxConfigAttrLog.h"
 #include "serialization/roots/ConfigAttrLog.h"
-#include "tests/support/ConfigTrees.h"
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/TreeEquality.h"
@@ -37,7 +36,6 @@ Bytes text(std::string const& s) { return cat({big(s.size(), 4), Bytes(s.begin()
 class ConfigRecords : public ::testing::Test {
  protected:
   void SetUp() override {
-    HwTest::describeConfigTypes();
     std::tie(a, b) = AttrLogConnection::socketPair();
     config = new Config("config");
     device = config->moxConfigIs("mox0", nullptr);

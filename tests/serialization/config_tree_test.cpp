@@ -4,7 +4,6 @@
 #include "model/HwMox.h"
 #include "serialization/device/MoxConfigAttrLog.h"
 #include "serialization/roots/ConfigAttrLog.h"
-#include "tests/support/ConfigTrees.h"
 #include "tests/support/DeviceTree.h"
 #include "tests/support/TreeEquality.h"
 #include "tests/support/Gauge.h"
@@ -52,7 +51,6 @@ TEST(ConfigTree, SmokeMirror) {
 }
 
 TEST(ConfigTree, AWholeTreeIsMirroredAttributeByAttribute) {
-  HwTest::describeConfigTypes();
   auto [a, b] = AttrLogConnection::socketPair();
   Ptr<Config> config = new Config("config");
   Ptr<Status> status = new Status("status");
@@ -80,7 +78,6 @@ struct FlashRateRemovals : MoxConfig::Notifiee {
 };
 
 TEST(ConfigTree, AResendUnderAFullBufferInTheRuntimeDecidedModeLosesThePeerNoMember) {
-  HwTest::describeConfigTypes();
   auto [a, b] = AttrLogConnection::socketPair();
   Ptr<Config> config = new Config("config");
   Ptr<MoxConfig> d = config->moxConfigIs("mox0", nullptr);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "serialization/AttrLogAdapter.h"
+#include "serialization/Register.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
@@ -35,6 +35,18 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
   p.start();
   ASSERT_TRUE(p.mirror()) << p.b->lastRecordError();
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  // Each entity of the tree has its type's own adapter, on both ends.
+  for (Kiv::AttrLogConnection* c : {p.a.ptr(), p.b.ptr()}) {
+    Status& root = c == p.a.ptr() ? *p.source : *p.mirror();
+    MoxStatus& d = *root.moxStatus("dev1");
+    EXPECT_TRUE(Kiv::ptr_cast<Status::KivNboAttrLogSa>(root.kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<MoxStatus::KivNboAttrLogSa>(d.kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<UserFpgaStatus::KivNboAttrLogSa>(d.userFpgaStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<SfpPlusStatus::KivNboAttrLogSa>(d.sfpPlusStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<QsfpPlusStatus::KivNboAttrLogSa>(d.qsfpPlusStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<MboStatus::KivNboAttrLogSa>(d.mboStatus("m0")->kivNboAttrLogSa(c->out())));
+    EXPECT_TRUE(Kiv::ptr_cast<Cfp2Status::KivNboAttrLogSa>(d.cfp2Status("m0")->kivNboAttrLogSa(c->out())));
+  }
   struct Change {
     char const* what;
     std::function<void(StatusMirrorTest&)> make;
@@ -197,27 +209,44 @@ TEST(StatusRecords, AReferenceToAnEntityWithoutAnIdWaitsWhole) {
 
 // ---- backlog ---------------------------------------------------------------------------------
 
-TEST_F(StatusMirrorTest, ChangesMadeWhileTheLogIsFullAreSentOnceAndTheStateIsReleased) {
-  p.start();
-  p.narrow(256);
-  for (int round = 0; round < 20; ++round) {
-    dev("dev0").firmwareRevIs(1000 + round);
-    dev("dev1").userFpgaStatus("m1")->revisionIs(round);
-    dev("dev0").sfpPlusStatusIs("burst" + std::to_string(round % 4));
-    if (round % 3 == 0) dev("dev0").sfpPlusStatusDel("burst" + std::to_string((round + 1) % 4));
-    dev("dev1").nmiDisabledIs(round % 2 == 0);
+// In both modes: direct (the adapters decide by the room there is) and the runtime's (every change
+// asks the runtime whether it may go now).
+TEST(StatusBacklog, ChangesMadeWhileTheLogIsFullAreSentOnceAndTheStateIsReleased) {
+  for (Kiv::PtrInterface::NotifieeConst::Kiv_BitSet const bits :
+       {StreamAdapter::kDefaultBits, StreamAdapter::kWantsNotifications}) {
+    SCOPED_TRACE(bits);
+    StatusPair p(2, 3);
+    p.mountReferences(*p.a);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> root = p.source->kivNboAttrLogSaIs(bits, 0, p.a->out(), nullptr);
+    root->doSerializeOrphan();
+    p.a->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
+    p.pump();
+    ASSERT_TRUE(p.mirror());
+    p.narrow(256);
+    MoxStatus& d0 = *p.source->moxStatus("dev0");
+    MoxStatus& d1 = *p.source->moxStatus("dev1");
+    for (int round = 0; round < 20; ++round) {
+      d0.firmwareRevIs(1000 + round);
+      d1.userFpgaStatus("m1")->revisionIs(round);
+      d0.sfpPlusStatusIs("burst" + std::to_string(round % 4));
+      if (round % 3 == 0) d0.sfpPlusStatusDel("burst" + std::to_string((round + 1) % 4));
+      d1.nmiDisabledIs(round % 2 == 0);
+      d1.tempSensorEnvStatusDel("sensor" + std::to_string(round % 3));
+      d1.tempSensorEnvStatusIs(p.refs.sensors[(round + 1) % 3]);
+    }
+    // A member that changed many times while deferred is owed once.
+    auto sa = engineAdapter(d0, *p.a);
+    ASSERT_TRUE(sa && sa->flowOut());
+    EXPECT_EQ(sa->kiv_bitSet() & StreamAdapter::kDirect, bits & StreamAdapter::kDirect);
+    std::size_t const sfp = sa->plan().index(sa->plan().row(MoxStatus::kSfpPlusStatus));
+    EXPECT_LE(sa->flowOut()->dirtyKeys(sfp).size(), 4u);
+    p.pump();
+    EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+    // Nothing is left owed: a written scalar loses its dirty bit, so the drain ends.
+    EXPECT_FALSE(sa->flowOut());
+    EXPECT_EQ(p.a->demux()->queuedAdapters(), 0u);
+    EXPECT_EQ(p.a->demux()->parkedAdapters(), 0u);
   }
-  // A member that changed many times while deferred is owed once.
-  auto sa = engineAdapter(dev("dev0"), *p.a);
-  ASSERT_TRUE(sa && sa->flowOut());
-  std::size_t const sfp = sa->plan().index(sa->plan().row(MoxStatus::kSfpPlusStatus));
-  EXPECT_LE(sa->flowOut()->dirtyKeys(sfp).size(), 4u);
-  p.pump();
-  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
-  // Nothing is left owed: a written scalar loses its dirty bit, so the drain ends.
-  EXPECT_FALSE(sa->flowOut());
-  EXPECT_EQ(p.a->demux()->queuedAdapters(), 0u);
-  EXPECT_EQ(p.a->demux()->parkedAdapters(), 0u);
 }
 
 // ---- collection transactions and sync modes -------------------------------------------------
@@ -295,6 +324,33 @@ TEST_F(StatusMirrorTest, SyncModeTwoMarksEveryCollectionAndTheNextModeSweepsWhat
   EXPECT_FALSE(mirrorDev("dev1").userFpgaStatus("m0"));
   EXPECT_FALSE(mirrorDev("dev1").fpgaProgrammer("m1"));
   EXPECT_FALSE(mirrorDev("dev1").tempSensorEnvStatus("sensor0"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+}
+
+// A walk stopped inside one collection keeps its place as a bookmark; another collection that is
+// still owed whole starts from its first member, never at that bookmark's place.
+TEST_F(StatusMirrorTest, ABookmarkResumesOnlyTheCollectionThatLeftIt) {
+  p.start();
+  auto sa = engineAdapter(dev("dev0"), *p.a);
+  sa->flagIs(StreamAdapter::kSuppressed, true);
+  dev("dev0").fpgaProgrammerIs("x");  // the mirror misses it
+  sa->flagIs(StreamAdapter::kSuppressed, false);
+  Hardware::AttrLog::Plan const& plan = sa->plan();
+  Hardware::AttrLog::Row const* fpga = plan.row(MoxStatus::kFpgaProgrammer);
+  Hardware::AttrLog::Row const* sfp = plan.row(MoxStatus::kSfpPlusStatus);
+  // A place in sfpPlusStatus that comes after "x" in hash order.
+  Hardware::AttrLog::Key const x = Hardware::AttrLog::Key::of(Kiv::String8("x"));
+  Hardware::AttrLog::Key at;
+  for (int i = 0; i < 1000 && !(x < at); ++i) at = Hardware::AttrLog::Key::of(Kiv::String8("k" + std::to_string(i)));
+  ASSERT_TRUE(x < at);
+  // Both collections owed, the walk of sfpPlusStatus stopped at that place.
+  Ptr<Kiv::NboAttrLog::FlowOut> st = p.a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
+  auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
+  f->syncedIs(plan.index(fpga), false);
+  f->syncedIs(plan.index(sfp), false);
+  f->bookmarkIs(std::make_unique<Hardware::AttrLog::KeySlot>(Hardware::AttrLog::MemberBookmark{sfp->id(), at}));
+  p.pump();
+  EXPECT_TRUE(mirrorDev("dev0").fpgaProgrammer("x"));
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
 }
 

@@ -17,13 +17,21 @@ StatusPair::StatusPair(std::size_t devices, std::size_t members, std::size_t ref
   std::tie(a, b) = Kiv::AttrLogConnection::socketPair();
 }
 
-void StatusPair::mountReferences(Kiv::AttrLogConnection& c) const {
+void mountReferences(Kiv::AttrLogConnection& c, StatusReferences const& refs) {
   for (auto const& e : refs.sensors) c.mount(e);
   for (auto const& e : refs.sfp) c.mount(e);
   for (auto const& e : refs.qsfp) c.mount(e);
   for (auto const& e : refs.mbo) c.mount(e);
   for (auto const& e : refs.cfp2) c.mount(e);
 }
+
+void narrow(Kiv::AttrLogConnection& c, std::size_t limit) {
+  c.bufferLimitIs(limit);
+  int const small = 4096;
+  ::setsockopt(c.writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+}
+
+void StatusPair::mountReferences(Kiv::AttrLogConnection& c) const { HwTest::mountReferences(c, refs); }
 
 void StatusPair::start() {
   mountReferences(*a);
@@ -34,9 +42,8 @@ void StatusPair::start() {
 void StatusPair::pump() { KivTest::pump(*a, *b); }
 
 void StatusPair::narrow(std::size_t limit) {
-  a->bufferLimitIs(limit);
+  HwTest::narrow(*a, limit);
   int const small = 4096;
-  ::setsockopt(a->writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   ::setsockopt(b->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
 }
 

@@ -1,10 +1,12 @@
-// Tree comparison: the flattening, the describers of the status tree and the first difference.
+// Tree comparison: the flattening over the types' descriptions, and the first difference.
 #include "tests/support/TreeEquality.h"
 
 #include <unordered_map>
 
-#include "model/HwMox.h"
+#include "platform/kiv/Codec.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Text.h"
+#include "serialization/Rows.h"
 
 namespace HwTest {
 
@@ -30,64 +32,67 @@ std::string text(Kiv::String8 const& s) { return std::string(s.view()); }
 // The root's path is empty, so that the paths below it start with "/"; its own lines stand at "/".
 std::string self(std::string const& path) { return path.empty() ? "/" : path; }
 
-// ---- the status tree --------------------------------------------------------------------------
+// ---- any described type ------------------------------------------------------------------------
 
-template <class Iter, class F>
-void each(Iter it, F&& f) {
-  for (; it; ++it) f(*it);
-}
-
-void describeStatus(Kiv::Entity const& e, TreeWriter& w) {
-  auto const& s = static_cast<Hardware::Mox::Status const&>(e);
-  each(s.moxStatusIter(), [&](Hardware::Mox::MoxStatus const& m) { w.member("moxStatus", text(m.name()), m); });
-}
-
-void describeMoxStatus(Kiv::Entity const& e, TreeWriter& w) {
-  auto const& s = static_cast<Hardware::Mox::MoxStatus const&>(e);
-  w.value("hardwareMajorRev", text(Kiv::valueToStrep(s.hardwareMajorRev())));
-  w.value("firmwareRev", text(Kiv::valueToStrep(s.firmwareRev())));
-  w.value("resetCause", text(Hardware::Mox::valueToStrep(s.resetCause())));
-  w.value("extResetCause", text(Kiv::valueToStrep(s.extResetCause())));
-  w.value("initErrorCode", text(Kiv::valueToStrep(s.initErrorCode())));
-  w.value("nmiDisabled", text(Kiv::valueToStrep(s.nmiDisabled())));
-  each(s.fpgaProgrammerIter(), [&](auto const& m) { w.member("fpgaProgrammer", text(m.name()), m); });
-  each(s.sfpPlusStatusIter(), [&](auto const& m) { w.member("sfpPlusStatus", text(m.name()), m); });
-  each(s.tempSensorEnvStatusIter(),
-       [&](auto const& r) { w.mapReference("tempSensorEnvStatus", text(r.key), r.value.ptr()); });
-  each(s.qsfpPlusStatusIter(), [&](auto const& m) { w.member("qsfpPlusStatus", text(m.name()), m); });
-  each(s.mboStatusIter(), [&](auto const& m) { w.member("mboStatus", text(m.name()), m); });
-  each(s.cfp2StatusIter(), [&](auto const& m) { w.member("cfp2Status", text(m.name()), m); });
-  each(s.userFpgaStatusIter(), [&](auto const& m) { w.member("userFpgaStatus", text(m.name()), m); });
-}
-
-void describeUserFpgaStatus(Kiv::Entity const& e, TreeWriter& w) {
-  auto const& s = static_cast<Hardware::Mox::UserFpgaStatus const&>(e);
-  w.value("revision", text(Kiv::valueToStrep(s.revision())));
-  w.value("valid", text(Kiv::valueToStrep(s.valid())));
-}
-
-template <class Leaf>
-void describeXcvrStatus(Kiv::Entity const& e, TreeWriter& w) {
-  w.reference("controllerStatus", static_cast<Leaf const&>(e).controllerStatus().ptr());
-}
-
-// Entities with no attribute of their own: only their type and place count.
-void describeNothing(Kiv::Entity const&, TreeWriter&) {}
-
-struct StatusDescribers {
-  StatusDescribers() {
-    describerIs("Hardware::Mox::Status", &describeStatus);
-    describerIs("Hardware::Mox::MoxStatus", &describeMoxStatus);
-    describerIs("Hardware::Mox::UserFpgaStatus", &describeUserFpgaStatus);
-    describerIs("Hardware::Mox::SfpPlusStatus", &describeXcvrStatus<Hardware::Mox::SfpPlusStatus>);
-    describerIs("Hardware::Mox::QsfpPlusStatus", &describeXcvrStatus<Hardware::Mox::QsfpPlusStatus>);
-    describerIs("Hardware::Mox::MboStatus", &describeXcvrStatus<Hardware::Mox::MboStatus>);
-    describerIs("Hardware::Mox::Cfp2Status", &describeXcvrStatus<Hardware::Mox::Cfp2Status>);
-    describerIs("Hardware::FpgaProgrammerStatus", &describeNothing);
+// The type's own rows and those of its base types, as their descriptions list them: values as
+// their codecs write them as text, references by what they name, children and members followed.
+bool describeByTable(Kiv::Entity const& e, TreeWriter& w) {
+  bool described = false;
+  for (Kiv::KivType const* t = e.fwkType(); t; t = t->base()) {
+    Kiv::TypeTable const* table = Hardware::AttrLog::tableOfType(t);
+    if (!table) continue;
+    described = true;
+    for (Kiv::AttrRow const& r : table->attrs) {
+      if (!r.hooks || !r.name) continue;
+      switch (r.kind) {
+        case Kiv::AttrForm::kValue:
+          if (r.valueCodec && r.hooks->get) {
+            Kiv::ValueSlot v(*r.valueCodec);
+            r.hooks->get(e, v.get());
+            w.value(r.name, text(r.valueCodec->text(v.get())));
+          }
+          break;
+        case Kiv::AttrForm::kReference:
+        case Kiv::AttrForm::kSingleChild:
+          if (r.hooks->get) {
+            Kiv::Ptr<Kiv::Entity> x;
+            r.hooks->get(e, &x);
+            if (r.kind == Kiv::AttrForm::kReference) w.reference(r.name, x.ptr());
+            else w.child(r.name, x.ptr());
+          }
+          break;
+        case Kiv::AttrForm::kCollection:
+        case Kiv::AttrForm::kValueMap:
+        case Kiv::AttrForm::kReferenceMap: {
+          if (!r.hooks->next || !r.hooks->find || !r.keyCodec) break;
+          Kiv::ValueSlot key(*r.keyCodec);
+          Kiv::Bookmark at;
+          while (r.hooks->next(e, at, key.get())) {
+            // A name or text key as it stands; other keys in their text form.
+            bool const named = std::string_view(r.keyCodec->typeName) == "Kiv::Name" ||
+                               std::string_view(r.keyCodec->typeName) == "Kiv::String";
+            std::string const k = named ? text(*static_cast<Kiv::String8 const*>(key.get()))
+                                        : text(r.keyCodec->text(key.get()));
+            if (r.kind == Kiv::AttrForm::kValueMap) {
+              if (!r.valueCodec) continue;
+              Kiv::ValueSlot v(*r.valueCodec);
+              if (r.hooks->find(e, key.get(), v.get())) w.mapValue(r.name, k, text(r.valueCodec->text(v.get())));
+              continue;
+            }
+            Kiv::Ptr<Kiv::Entity> x;
+            if (!r.hooks->find(e, key.get(), &x)) continue;
+            if (r.kind == Kiv::AttrForm::kReferenceMap) w.mapReference(r.name, k, x.ptr());
+            else if (x) w.member(r.name, k, *x);
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
   }
-};
-
-void registerStatusDescribers() { static StatusDescribers once; }
+  return described;
+}
 
 }  // namespace
 
@@ -124,7 +129,6 @@ void TreeWriter::mapReference(char const* attr, std::string const& key, Kiv::Ent
 }
 
 void TreeWriter::entity(std::string const& path, Kiv::Entity const& e) {
-  registerStatusDescribers();
   std::string const type = typeNameOf(e);
   line(self(path), "type " + type);
   line(self(path) + ".name", text(e.name()));
@@ -133,17 +137,14 @@ void TreeWriter::entity(std::string const& path, Kiv::Entity const& e) {
     line(self(path) + ".(depth)", "deeper than 32 levels");
     return;
   }
-  auto it = describers().find(type);
-  if (it == describers().end()) {
-    line(self(path) + ".(describer)", "none for " + type);
-    return;
-  }
   std::string const saved = path_;
   path_ = path;
   ++depth_;
-  it->second(e, *this);
+  auto it = describers().find(type);
+  bool const described = it != describers().end() ? (it->second(e, *this), true) : describeByTable(e, *this);
   --depth_;
   path_ = saved;
+  if (!described) line(self(path) + ".(describer)", "none for " + type);
 }
 
 // ---- comparison -------------------------------------------------------------------------------
@@ -155,8 +156,30 @@ std::map<std::string, std::string> treeLines(Kiv::Entity const& root) {
 }
 
 std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& actual) {
-  std::map<std::string, std::string> const a = treeLines(expected);
-  std::map<std::string, std::string> const b = treeLines(actual);
+  return firstLinesDifference(treeLines(expected), treeLines(actual));
+}
+
+std::string linesText(TreeLines const& lines) {
+  std::string t;
+  for (auto const& [path, value] : lines) t += path + '\x1f' + value + '\n';
+  return t;
+}
+
+TreeLines linesFromText(std::string const& text) {
+  TreeLines lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t const eol = text.find('\n', pos);
+    std::string const line = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    std::size_t const sep = line.find('\x1f');
+    if (sep != std::string::npos) lines[line.substr(0, sep)] = line.substr(sep + 1);
+    if (eol == std::string::npos) break;
+    pos = eol + 1;
+  }
+  return lines;
+}
+
+std::string firstLinesDifference(TreeLines const& a, TreeLines const& b) {
   auto i = a.begin();
   auto j = b.begin();
   std::size_t compared = 0;

@@ -16,10 +16,12 @@
 //   EXPECT_TRUE(HwTest::treesEqual(*source, *mirror));
 //   // on failure: "/moxStatus[dev1].firmwareRev: expected 7, actual 0 (412 lines equal before it)"
 //
-// What an entity of a type consists of is told by the type's describer. The describers of the
-// status tree are registered here; a tree holding an entity of a type without one is never equal
-// to anything (the line says so), so a comparison cannot pass by seeing less than there is. Other
-// trees register their types' describers with describerIs().
+// What an entity consists of is read from its type's description (platform/kiv/Table.h) and those
+// of its base types: every value (constructor parameters included) as its codec writes it as text,
+// every reference, child, collection member and map entry. So any described tree compares, the
+// configuration tree as well as the status tree. A type without a description can be given a
+// describer (describerIs); a tree holding an entity of a type with neither is never equal to
+// anything (the line says so), so a comparison cannot pass by seeing less than there is.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -62,7 +64,8 @@ class TreeWriter {
 
 using Describer = void (*)(Kiv::Entity const&, TreeWriter&);
 
-// Registers the describer of the type registered under typeName (replacing an earlier one).
+// Registers the describer of the type registered under typeName (replacing an earlier one); it is
+// used instead of the type's description.
 void describerIs(std::string const& typeName, Describer d);
 
 // The lines of the tree below root (root included).
@@ -70,6 +73,12 @@ std::map<std::string, std::string> treeLines(Kiv::Entity const& root);
 
 // The first difference between two trees in path order, or "" when they are equal.
 std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& actual);
+// The same for lines already taken (from a tree in another process, say).
+using TreeLines = std::map<std::string, std::string>;
+std::string firstLinesDifference(TreeLines const& expected, TreeLines const& actual);
+// Lines as one text and back, to carry them between processes.
+std::string linesText(TreeLines const& lines);
+TreeLines linesFromText(std::string const& text);
 
 // For EXPECT_TRUE: success when the trees are equal, else the first difference.
 ::testing::AssertionResult treesEqual(Kiv::Entity const& expected, Kiv::Entity const& actual);

@@ -1,0 +1,270 @@
+// The initial resynchronisation of a whole status tree into a second process, against what bounds
+// it, in one run:
+//   - 100 devices with 50 members in each of their seven collections (and their references'
+//     targets) mounted on a fresh connection and mirrored by the second process, which answers
+//     once the sender's last word (an entity announced after everything else) has arrived;
+//   - the same resynchronisation into a process that only reads the bytes (the sender's share);
+//   - the same bytes, encoded beforehand, written through the same kind of socketpair to a process
+//     that only reads them and answers when the last byte has come.
+// Reported: records per second, bytes per member, and the time of one resynchronisation.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "platform/kiv/AttrLogConnection.h"
+#include "tests/support/StatusTrees.h"
+
+namespace {
+
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+
+constexpr std::size_t kDevices = 100;
+constexpr std::size_t kMembers = 50;
+constexpr std::size_t kReferences = 50;
+constexpr char kDone[] = "done";
+
+struct Tree {
+  HwTest::StatusReferences refs{kReferences};
+  Ptr<Hardware::Mox::Status> root = HwTest::statusTree("status", kDevices, kMembers, refs);
+  Ptr<Environment::Temperature::TempSensorStatus> done = new Environment::Temperature::TempSensorStatus(kDone);
+  // Every child of every device, in all seven collections.
+  static constexpr double members() { return double(kDevices * kMembers * 7); }
+};
+
+Tree& tree() {
+  static Tree* t = new Tree();
+  return *t;
+}
+
+void mountAll(AttrLogConnection& c, Tree& t) {
+  for (auto const& e : t.refs.sensors) c.mount(e);
+  for (auto const& e : t.refs.sfp) c.mount(e);
+  for (auto const& e : t.refs.qsfp) c.mount(e);
+  for (auto const& e : t.refs.mbo) c.mount(e);
+  for (auto const& e : t.refs.cfp2) c.mount(e);
+  c.mount(t.root);
+}
+
+// Serves c (reading, and writing while it has something to write) until done() holds.
+void serve(AttrLogConnection& c, std::function<bool()> const& done) {
+  while (!done() && !c.closed()) {
+    pollfd fd{c.readDescriptor(), short(POLLIN | (c.wantsWrite() ? POLLOUT : 0)), 0};
+    ::poll(&fd, 1, 100);
+    c.readable();
+    c.writable();
+  }
+}
+
+struct Peer {
+  pid_t pid = -1;
+  int socket = -1;
+  int ack = -1;
+
+  static Peer start(std::function<void(int socket, int ack)> const& body) {
+    int sv[2], ap[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
+    pid_t const pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      ::close(sv[0]);
+      ::close(ap[0]);
+      body(sv[1], ap[1]);
+      std::_Exit(0);
+    }
+    ::close(sv[1]);
+    ::close(ap[1]);
+    return Peer{pid, sv[0], ap[0]};
+  }
+  bool acknowledged() const {
+    pollfd fd{ack, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) return false;
+    char c;
+    return ::read(ack, &c, 1) == 1;
+  }
+  void stop() {
+    if (socket >= 0) ::close(socket);
+    ::close(ack);
+    int status;
+    ::waitpid(pid, &status, 0);
+  }
+};
+
+void acknowledge(int ack) {
+  char const c = 1;
+  if (::write(ack, &c, 1) != 1) std::_Exit(3);
+}
+
+// The mirroring peer: applies everything and answers when the sender's last word is there.
+void mirror(int socket, int ack) {
+  Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond);
+  bool answered = false;
+  while (!c->closed()) {
+    pollfd fd{c->readDescriptor(), short(POLLIN | (c->wantsWrite() ? POLLOUT : 0)), 0};
+    ::poll(&fd, 1, 1000);
+    c->readable();
+    c->writable();
+    if (!answered) {
+      std::vector<Ptr<Kiv::Entity>> const o = c->orphans();
+      if (!o.empty() && o.back()->name().str() == kDone) {
+        acknowledge(ack);
+        answered = true;
+      }
+    }
+  }
+}
+
+// What one resynchronisation puts on the wire, and how many records it is.
+struct Wire {
+  std::vector<uint8_t> bytes;
+  uint64_t records = 0;
+};
+
+Wire const& wire() {
+  static Wire* w = [] {
+    auto* out = new Wire();
+    Peer reader = Peer::start([](int socket, int ack) {
+      // Collects everything, then hands it back over the pipe's socket.
+      std::vector<uint8_t> all;
+      uint8_t chunk[1 << 16];
+      for (;;) {
+        ssize_t const n = ::read(socket, chunk, sizeof chunk);
+        if (n <= 0) break;
+        all.insert(all.end(), chunk, chunk + n);
+      }
+      std::size_t done = 0;
+      while (done < all.size()) {
+        ssize_t const n = ::write(ack, all.data() + done, all.size() - done);
+        if (n <= 0) std::_Exit(2);
+        done += static_cast<std::size_t>(n);
+      }
+    });
+    {
+      Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(::dup(reader.socket)),
+                                                       AttrLogConnection::Side::kFirst);
+      mountAll(*c, tree());
+      c->mount(tree().done);
+      serve(*c, [&] { return !c->wantsWrite(); });
+      out->records = c->out()->records();
+    }
+    ::close(reader.socket);
+    reader.socket = -1;
+    uint8_t chunk[1 << 16];
+    for (;;) {
+      ssize_t const n = ::read(reader.ack, chunk, sizeof chunk);
+      if (n <= 0) break;
+      out->bytes.insert(out->bytes.end(), chunk, chunk + n);
+    }
+    reader.stop();
+    return out;
+  }();
+  return *w;
+}
+
+void BM_StatusResync_AttrLog(benchmark::State& state) {
+  Tree& t = tree();
+  uint64_t records = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Peer peer = Peer::start(&mirror);
+    Ptr<AttrLogConnection> c =
+        new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
+    uint64_t const before = c->bytesCommitted();
+    state.ResumeTiming();
+    mountAll(*c, t);
+    c->mount(t.done);
+    serve(*c, [&] { return peer.acknowledged(); });
+    state.PauseTiming();
+    records += c->out()->records();
+    bytes += c->bytesCommitted() - before;
+    c = nullptr;  // its adapters leave the tree with it
+    peer.stop();
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+  state.counters["bytes/member"] = double(bytes) / double(state.iterations()) / Tree::members();
+  state.counters["records"] = double(records) / double(state.iterations());
+}
+BENCHMARK(BM_StatusResync_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same resynchronisation into a process that only reads the bytes: the sender's share.
+void BM_StatusResync_AttrLogSenderOnly(benchmark::State& state) {
+  Tree& t = tree();
+  std::size_t const total = wire().bytes.size();
+  uint64_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Peer peer = Peer::start([total](int socket, int ack) {
+      uint8_t chunk[1 << 16];
+      std::size_t got = 0;
+      while (got < total) {
+        ssize_t const n = ::read(socket, chunk, sizeof chunk);
+        if (n <= 0) std::_Exit(2);
+        got += static_cast<std::size_t>(n);
+      }
+      acknowledge(ack);
+      while (::read(socket, chunk, sizeof chunk) > 0) {
+      }
+    });
+    Ptr<AttrLogConnection> c =
+        new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
+    state.ResumeTiming();
+    mountAll(*c, t);
+    c->mount(t.done);
+    serve(*c, [&] { return peer.acknowledged(); });
+    state.PauseTiming();
+    records += c->out()->records();
+    c = nullptr;
+    peer.stop();
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StatusResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
+  Wire const& w = wire();
+  std::size_t const total = w.bytes.size();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Peer peer = Peer::start([total](int socket, int ack) {
+      uint8_t chunk[1 << 16];
+      std::size_t got = 0;
+      while (got < total) {
+        ssize_t const n = ::read(socket, chunk, sizeof chunk);
+        if (n <= 0) std::_Exit(2);
+        got += static_cast<std::size_t>(n);
+      }
+      acknowledge(ack);
+    });
+    state.ResumeTiming();
+    std::size_t at = 0;
+    while (at < total) {
+      ssize_t const n = ::send(peer.socket, w.bytes.data() + at, std::min<std::size_t>(1 << 16, total - at), MSG_NOSIGNAL);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        std::abort();
+      }
+      at += static_cast<std::size_t>(n);
+    }
+    while (!peer.acknowledged()) {
+      pollfd fd{peer.ack, POLLIN, 0};
+      ::poll(&fd, 1, 100);
+    }
+    state.PauseTiming();
+    peer.stop();
+    state.ResumeTiming();
+  }
+  state.counters["records/s"] = benchmark::Counter(double(w.records) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["bytes/member"] = double(total) / Tree::members();
+}
+BENCHMARK(BM_StatusResync_PreEncodedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Children on the log: the type objects' childAttrLogIs, instantiation records from a peer (a
+// wrapper among them), and texts that change while an older one is half sent.
+#include <gtest/gtest.h>
+
+#include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/userfpga/UserFpgaConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+#include "serialization/AttrLogAdapter.h"
+#include "tests/support/Gauge.h"
+
+namespace {
+
+using Hardware::Mox::Cfp2Config;
+using Hardware::Mox::UserFpgaConfig;
+using Hardware::Mox::VoltageRailBlock;
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+using Kiv::StreamAdapter;
+
+template <class T>
+Ptr<T> mirrorOf(AttrLogConnection& c, std::string const& name) {
+  for (auto const& e : c.orphans()) {
+    if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
+  }
+  return nullptr;
+}
+
+class Children : public ::testing::Test {
+ protected:
+  void SetUp() override { std::tie(a, b) = AttrLogConnection::socketPair(); }
+  Ptr<AttrLogConnection> a, b;
+};
+
+TEST_F(Children, TheTypeObjectHasTheParentsAdapterAnnounceAChild) {
+  Ptr<UserFpgaConfig> u = new UserFpgaConfig("fpga", 1, 2, 0.5);
+  Ptr<Hardware::UserFpgaProgrammingBlock> child = u->programmingBlockIs("prog", 0x40);
+  auto psa = a->mount(u);
+  KivTest::pump(*a, *b);
+  psa->kiv_bitSetIs(psa->kiv_bitSet() | 0x400 | 0x1000);
+  uint64_t const records = a->out()->records();
+  Kiv::KivType const* t = UserFpgaConfig::_fwkType();
+  t->childAttrLogIs(t->attribute("programmingBlock"), child, a->out());
+  EXPECT_EQ(a->out()->records(), records + 1);  // the instantiation record, again
+  auto csa = child->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(csa);
+  EXPECT_FALSE(csa->flag(0x400));
+  EXPECT_TRUE(csa->flag(0x1000));
+  // An attribute that is no child with an adapter goes to the base type, which does nothing.
+  t->childAttrLogIs(t->attribute("revisionRegOffset"), child, a->out());
+  t->childAttrLogIs(t->attribute("ProgrammingBlock"), child, a->out());
+  EXPECT_EQ(a->out()->records(), records + 1);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_EQ(mirrorOf<UserFpgaConfig>(*b, "fpga")->programmingBlock()->ctrlRegAddr(), 0x40u);
+  // A child whose parent has no adapter on the log is refused, not read through.
+  Ptr<UserFpgaConfig> loose = new UserFpgaConfig("loose", 1, 2, 0.5);
+  EXPECT_THROW(t->childAttrLogIs(t->attribute("programmingBlock"), loose->programmingBlockIs("p", 1), a->out()),
+               Kiv::InternalException);
+}
+
+TEST_F(Children, AWrapperIsUnwrappedAndOneThatRunsPastItsRecordIsRefused) {
+  Ptr<Cfp2Config> c = new Cfp2Config("cfp2", 0x100);
+  auto sa = a->mount(c);
+  KivTest::pump(*a, *b);
+  Ptr<Cfp2Config> m = mirrorOf<Cfp2Config>(*b, "cfp2");
+  ASSERT_TRUE(m);
+  auto msa = m->kivNboAttrLogSa(b->out());
+  uint64_t const childId = (77 << 2) | 1;  // an id of a's side, for the child
+  auto wrapped = [&](uint16_t l, uint16_t p, uint8_t accel) {
+    std::vector<uint8_t> v = {uint8_t(l >> 8), uint8_t(l), uint8_t(p >> 8), uint8_t(p)};
+    for (int32_t id : {999, 387}) {
+      for (int i = 3; i >= 0; --i) v.push_back(uint8_t(uint32_t(id) >> (8 * i)));
+    }
+    for (int i = 0; i < 4; ++i) v.push_back(0);  // the u32 a positive wrapped id is followed by
+    std::string const name = "mdio";
+    for (int i = 3; i >= 0; --i) v.push_back(uint8_t(name.size() >> (8 * i)));
+    v.insert(v.end(), name.begin(), name.end());
+    v.insert(v.end(), {accel, 6, 7, 0xEE, 0xEE});  // three values, two bytes this reader does not know
+    for (int i = 7; i >= 0; --i) v.push_back(uint8_t(childId >> (8 * i)));
+    return v;
+  };
+  auto apply = [&](std::vector<uint8_t> const& body) {
+    b->in()->kivRecordIs(body.data(), body.size());
+    msa->handleAttrDeserialization(StreamAdapter::kWrapperRecord, 0, uint32_t(body.size()), nullptr);
+  };
+  std::size_t const argsEnd = 4 + 8 + 4 + 4 + 4 + 3 + 2;
+  // L past the record, P past the record, P inside the wrapper: refused, nothing made.
+  EXPECT_THROW(apply(wrapped(4000, 0, 5)), Kiv::RangeException);
+  EXPECT_THROW(apply(wrapped(12, 4000, 5)), Kiv::RangeException);
+  EXPECT_THROW(apply(wrapped(12, 8, 5)), Kiv::RangeException);
+  // An accelerator id above 0x7f: refused before anything further is read.
+  EXPECT_THROW(apply(wrapped(12, uint16_t(argsEnd), 0x80)), Kiv::RangeException);
+  EXPECT_FALSE(m->mdioAhamDesc());
+  apply(wrapped(12, uint16_t(argsEnd), 5));
+  ASSERT_TRUE(m->mdioAhamDesc());
+  EXPECT_EQ(m->mdioAhamDesc()->tolbusAccelId().value(), 5);
+  EXPECT_EQ(m->mdioAhamDesc()->kivNboAttrLogSa(b->out())->entityId(), childId);
+}
+
+TEST_F(Children, ATextChangedWhileAnOlderOneIsHalfSentReachesThePeer) {
+  Ptr<VoltageRailBlock> v = new VoltageRailBlock("rail");
+  a->mount(v);
+  KivTest::pump(*a, *b);
+  Ptr<VoltageRailBlock> m = mirrorOf<VoltageRailBlock>(*b, "rail");
+  ASSERT_TRUE(m);
+  // The first piece goes; the rest waits with its position while the buffer is short of room.
+  a->bufferLimitIs(60000);
+  v->descriptionIs(std::string(50000, 'o'));
+  a->flush();
+  b->readable();
+  EXPECT_EQ(m->description().str(), "");  // one piece arrived, the text is not complete
+  // A newer text before the drain: the older one's rest must not win.
+  v->descriptionIs(std::string(40000, 'n'));
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(m->description().str(), std::string(40000, 'n'));
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_EQ(b->demux()->flowIns(), 0u);
+}
+
+}  // namespace

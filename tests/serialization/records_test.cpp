@@ -1,0 +1,151 @@
+// What a peer's record may get wrong, on the library's own adapters, and the gate of a change.
+#include <gtest/gtest.h>
+
+#include "hardware/RegisterGpo.h"
+#include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "model/xcvr/MoxXcvrConfig.h"
+#include "tests/support/Gauge.h"
+
+namespace {
+
+using namespace Hardware::Mox;
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+using Kiv::StreamAdapter;
+
+std::vector<uint8_t> be(uint64_t v, int n) {
+  std::vector<uint8_t> r;
+  for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  return r;
+}
+std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> r;
+  for (auto const& p : parts) r.insert(r.end(), p.begin(), p.end());
+  return r;
+}
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::tie(a, b) = AttrLogConnection::socketPair();
+    outputs->dummyRegisterGpoIs("gpo", nullptr, 1, 2);
+    rail->regOffsetIs(5);
+    mode->driveResetsGpoIs(outputs->dummyRegisterGpo("gpo"));
+    for (Ptr<Kiv::Entity> e : std::initializer_list<Ptr<Kiv::Entity>>{outputs, rail, mode, sfp, driver}) a->mount(e);
+    KivTest::pump(*a, *b);
+    ASSERT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  }
+  template <class T>
+  Ptr<T> mirror(std::string const& name) {
+    for (auto const& e : b->orphans()) {
+      if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
+    }
+    return nullptr;
+  }
+  // Hands one record to the mirror's adapter as the receive path does; returns the error, if any.
+  std::string apply(Kiv::Entity& e, Kiv::AttributeId id, std::vector<uint8_t> const& payload) {
+    auto sa = e.kivNboAttrLogSa(b->out());
+    b->in()->kivRecordIs(payload.data(), payload.size());
+    try {
+      sa->handleAttrDeserialization(id, 0, uint32_t(payload.size()), nullptr);
+    } catch (std::exception const& x) {
+      EXPECT_FALSE(sa->flag(StreamAdapter::kActive));  // cleared on the way out
+      return x.what();
+    }
+    return "";
+  }
+  uint64_t idOn(Kiv::Entity& e) { return e.kivNboAttrLogSa(a->out())->entityId(); }
+
+  Ptr<AttrLogConnection> a, b;
+  Ptr<Hardware::HwFpgaBogon> outputs = new Hardware::HwFpgaBogon("outputs");
+  Ptr<VoltageRailBlock> rail = new VoltageRailBlock("rail");
+  Ptr<ModeControlBlock> mode = new ModeControlBlock("mode");
+  Ptr<SfpPlusConfig> sfp = new SfpPlusConfig("sfp", 1);
+  Ptr<DriverConfig> driver = new DriverConfig("dc", false, 0, false, 0, false, false, 0, 0, false, 0, false, false, 0,
+                                              false, NmiHandlerType::pchGpio, 0);
+};
+
+TEST_F(Records, EachBadRecordIsRefusedWithAClearErrorAndChangesNothing) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  Ptr<ModeControlBlock> mmode = mirror<ModeControlBlock>("mode");
+  Ptr<SfpPlusConfig> msfp = mirror<SfpPlusConfig>("sfp");
+  Ptr<DriverConfig> mdriver = mirror<DriverConfig>("dc");
+  ASSERT_TRUE(mrail && mmode && msfp && mdriver);
+  std::string const before = std::to_string(mrail->regOffset()) + "/" + std::to_string(mdriver->interruptMask(1));
+  struct Case {
+    char const* what;
+    Kiv::Entity* e;
+    Kiv::AttributeId id;
+    std::vector<uint8_t> payload;
+    char const* error;
+  };
+  uint64_t const railId = idOn(*rail);
+  std::vector<Case> const cases = {
+      {"u32 cut short", mrail.ptr(), VoltageRailBlock::kRegOffset, be(9, 2), "ends early"},
+      {"u32 with a byte too many", mrail.ptr(), VoltageRailBlock::kRegOffset, be(9, 5), "does not take"},
+      {"map member without its value", mdriver.ptr(), DriverConfig::kInterruptMask, be(1, 4), "ends early"},
+      {"a reference to an entity of the wrong type", mmode.ptr(), ModeControlBlock::kDriveResetsGpo, be(railId, 8),
+       "wrong type"},
+      {"an interrupt bit that is an output", msfp.ptr(), MoxXcvrConfig::kInterruptBlockBit,
+       be(idOn(*outputs->dummyRegisterGpo("gpo")), 8), "wrong type"},
+      {"a constructor parameter", mdriver.ptr(), DriverConfig::kInterruptIrq, be(1, 4), "does not take"},
+      {"an attribute no one has", mrail.ptr(), 300, be(1, 4), "does not take"},
+      {"a sync mode out of range", mrail.ptr(), StreamAdapter::kSyncModeRecord, be(9, 4), "SyncMode"},
+      {"a text piece past its text", mrail.ptr(), VoltageRailBlock::kDescription, cat({be(2, 4), be(0, 4), be(0x616263, 3)}),
+       "runs past"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string const error = apply(*c.e, c.id, c.payload);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  EXPECT_EQ(std::to_string(mrail->regOffset()) + "/" + std::to_string(mdriver->interruptMask(1)), before);
+  EXPECT_EQ(mmode->driveResetsGpo(), mirror<Hardware::HwFpgaBogon>("outputs")->dummyRegisterGpo("gpo"));
+  EXPECT_EQ(mrail->description().str(), "");
+}
+
+TEST_F(Records, AnActiveTypeTheTypeDoesNotKnowIsCountedAndKept) {
+  Ptr<Hardware::RegisterGpo> gpo = mirror<Hardware::HwFpgaBogon>("outputs")->dummyRegisterGpo("gpo");
+  ASSERT_TRUE(gpo);
+  EXPECT_EQ(apply(*gpo, Fru::Gpo::kActiveType, be(7, 4)), "");
+  EXPECT_EQ(static_cast<uint32_t>(gpo->activeType()), 7u);
+  EXPECT_GE(b->in()->unknownEnums(), 1u);
+}
+
+TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
+  auto sa = rail->kivNboAttrLogSa(a->out());
+  uint64_t const records = a->out()->records();
+  // Applying a peer's record: the adapter's own change is not written back.
+  sa->flagIs(StreamAdapter::kActive, true);
+  rail->regOffsetIs(6);
+  sa->flagIs(StreamAdapter::kActive, false);
+  // Suppressed, or not wanting notifications: nothing either.
+  sa->flagIs(StreamAdapter::kSuppressed, true);
+  rail->regOffsetIs(7);
+  sa->flagIs(StreamAdapter::kSuppressed, false);
+  sa->flagIs(StreamAdapter::kWantsNotifications, false);
+  rail->regOffsetIs(8);
+  sa->flagIs(StreamAdapter::kWantsNotifications, true);
+  EXPECT_EQ(a->out()->records(), records);
+  // A read-only adapter refuses to write; the notification loop hands the error to the reactor.
+  sa->flagIs(StreamAdapter::kReadOnly, true);
+  rail->regOffsetIs(9);
+  EXPECT_EQ(a->out()->records(), records);
+  sa->flagIs(StreamAdapter::kReadOnly, false);
+  rail->regOffsetIs(10);
+  EXPECT_EQ(a->out()->records(), records + 1);
+}
+
+TEST_F(Records, AReadOnlyProxyRefusesAWriteFromItsPeer) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  auto msa = mrail->kivNboAttrLogSa(b->out());
+  msa->flagIs(StreamAdapter::kReadOnlyProxy, true);
+  std::string const error = apply(*mrail, VoltageRailBlock::kRegOffset, be(42, 4));
+  EXPECT_EQ(error, "write-update from readonly proxy: /rail peerName: first");
+  EXPECT_EQ(mrail->regOffset(), 5u);
+}
+
+}  // namespace
