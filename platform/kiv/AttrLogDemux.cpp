@@ -46,6 +46,11 @@ Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().kivDemuxerDel(this); }
 
 Ptr<Out> Demuxer::out() const { return connection_ ? connection_->out() : nullptr; }
 
+uint32_t Demuxer::unknownEnums() const {
+  Ptr<In> in = connection_ ? connection_->in() : nullptr;
+  return unknownEnums_ + (in ? in->unknownEnums() : 0);
+}
+
 uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? 1 : 2; }
 
 bool Demuxer::isPeerEntityId(EntityId id) const {

@@ -192,7 +192,9 @@ class Demuxer : public PtrInterface {
   std::size_t flowIns() const { return flowIns_.size(); }
 
   void unknownEnumsInc(uint32_t n) { unknownEnums_ += n; }
-  uint32_t unknownEnums() const { return unknownEnums_; }
+  // Enum values the readers of this connection's records met and did not know (the value codecs
+  // count them on the input log; this adds those).
+  uint32_t unknownEnums() const;
   // The demultiplexer's state as the adapters' transactions test it: 1 while the connection is open.
   uint32_t state() const;
 

@@ -110,9 +110,10 @@ TEST_F(Records, EachBadRecordIsRefusedWithAClearErrorAndChangesNothing) {
 TEST_F(Records, AnActiveTypeTheTypeDoesNotKnowIsCountedAndKept) {
   Ptr<Hardware::RegisterGpo> gpo = mirror<Hardware::HwFpgaBogon>("outputs")->dummyRegisterGpo("gpo");
   ASSERT_TRUE(gpo);
+  uint32_t const unknown = b->demux()->unknownEnums();
   EXPECT_EQ(apply(*gpo, Fru::Gpo::kActiveType, be(7, 4)), "");
   EXPECT_EQ(static_cast<uint32_t>(gpo->activeType()), 7u);
-  EXPECT_GE(b->in()->unknownEnums(), 1u);
+  EXPECT_EQ(b->demux()->unknownEnums(), unknown + 1);
 }
 
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
