@@ -45,6 +45,99 @@ MoxStatus::GenericIf_::GenericIf_(Kiv::Ptr<MoxStatus> const& entity, bool isCons
 
 namespace Hardware {
 
+namespace {
+
+using Kiv::Reflect::Kind;
+
+// An implementation's own values and children are read only through its handle.
+void readOnlyState(Kiv::Reflect::TypeDesc& d) {
+  for (Kiv::Reflect::Row& r : d.rows) {
+    if (r.kind == Kind::kValue) r.kind = Kind::kCtorValue;
+    if (r.kind == Kind::kReference || r.kind == Kind::kSingleChild) r.kind = Kind::kCtorReference;
+  }
+}
+
+// The presence reactor of an implementation: read, made from (notifier, implementation) and
+// removed; it is no entity, so the table has no hooks for it.
+template <class Impl, class ImplBase, Kiv::AttributeId kId, auto kGet, auto kIs, auto kDel>
+bool presenceReactor(Kiv::Reflect::EntityHandle& h, Kiv::GenericIf::AttributeOp const& op,
+                     Kiv::Ptr<Kiv::GenericIf const> const& key, Kiv::Ptr<Kiv::GenericIf> const& value,
+                     Kiv::Ptr<Kiv::GenericIf>& result) {
+  using Op = Kiv::GenericIf::AttributeOp;
+  if (op.attributeId != kId) return false;
+  Kiv::AttrRow const* row = Kiv::tableOf<Impl>().row(kId);
+  char const* const name = row->name;
+  if (key) Kiv::GenericIf::throwBadIndexAttrException(name);
+  switch (op.opId) {
+    case Op::kGet: {
+      Impl& e = static_cast<Impl&>(h.requireEntity());
+      result = Kiv::KivType::genericIf((e.*kGet)().ptr(), h.isConst());
+      return true;
+    }
+    case Op::kSet: {
+      Kiv::GenericIf::List const list = Kiv::GenericIf::List_::argumentsOf(value.ptr());
+      Kiv::Reflect::Param const params[] = {{"notifier", &Fru::HamImpl::_fwkType, true},
+                                            {row->ctorArgs.size() > 1 ? row->ctorArgs[1].name : "impl", &ImplBase::_fwkType, true}};
+      Kiv::Reflect::Arguments const args = Kiv::Reflect::readArguments(list, params, name);
+      Impl& e = static_cast<Impl&>(h.requireEntity());
+      auto made = (e.*kIs)(args.reference<Fru::HamImpl>(0), args.reference<ImplBase>(1));
+      result = Kiv::KivType::genericIf(made.ptr(), h.isConst());
+      return true;
+    }
+    case Op::kDelete: {
+      Impl& e = static_cast<Impl&>(h.requireEntity());
+      auto removed = (e.*kDel)();
+      result = Kiv::KivType::genericIf(removed.ptr(), h.isConst());
+      return true;
+    }
+    default:
+      Kiv::GenericIf::throwOpNotSupportedException(name, op.opId, false);
+  }
+}
+
+template <class Impl, class Base, class Special>
+Kiv::Reflect::TypeDesc const& implDesc(Special special) {
+  static Kiv::Reflect::TypeDesc const d = [&] {
+    Kiv::Reflect::TypeDesc x = Kiv::Reflect::descOf<Impl, Base>();
+    readOnlyState(x);
+    x.special = special;
+    return x;
+  }();
+  return d;
+}
+
+template <class Impl>
+bool gpoReactor(Kiv::Reflect::EntityHandle& h, Kiv::GenericIf::AttributeOp const& op,
+                Kiv::Ptr<Kiv::GenericIf const> const& key, Kiv::Ptr<Kiv::GenericIf> const& value,
+                Kiv::Ptr<Kiv::GenericIf>& result) {
+  return presenceReactor<Impl, Fru::GpoImpl, Impl::kGpoHamImplPresentReactor, &Impl::gpoHamImplPresentReactor,
+                         &Impl::gpoHamImplPresentReactorIs, &Impl::gpoHamImplPresentReactorDel>(h, op, key, value,
+                                                                                              result);
+}
+
+}  // namespace
+
+SetClearGpoImpl::GenericIf_::GenericIf_(Kiv::Ptr<SetClearGpoImpl> const& entity, bool isConst)
+    : Handle(implDesc<SetClearGpoImpl, Fru::GpoImpl>(&gpoReactor<SetClearGpoImpl>), entity, isConst) {}
+RegisterGpoImpl::GenericIf_::GenericIf_(Kiv::Ptr<RegisterGpoImpl> const& entity, bool isConst)
+    : Handle(implDesc<RegisterGpoImpl, Fru::GpoImpl>(&gpoReactor<RegisterGpoImpl>), entity, isConst) {}
+
+}  // namespace Hardware
+
+namespace Hardware::Mox {
+
+InterruptBlockBitImpl::GenericIf_::GenericIf_(Kiv::Ptr<InterruptBlockBitImpl> const& entity, bool isConst)
+    : Handle(Hardware::implDesc<InterruptBlockBitImpl, Fru::IntCtrlImpl>(
+                 &Hardware::presenceReactor<InterruptBlockBitImpl, Fru::IntCtrlImpl, kIrqHamImplPresentReactor,
+                                            &InterruptBlockBitImpl::irqHamImplPresentReactor,
+                                            &InterruptBlockBitImpl::irqHamImplPresentReactorIs,
+                                            &InterruptBlockBitImpl::irqHamImplPresentReactorDel>),
+             entity, isConst) {}
+
+}  // namespace Hardware::Mox
+
+namespace Hardware {
+
 template <class R>
 Kiv::Ptr<Kiv::GenericIf> PresenceReactorGenericIf<R>::make(Kiv::PtrInterface* object, bool isConst) {
   Kiv::Ptr<Kiv::GenericIf> h(new typename R::GenericIf_(dynamic_cast<R*>(object), isConst));

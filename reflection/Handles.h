@@ -73,9 +73,12 @@ class Cfp2Status::GenericIf_ final : public Handle<Cfp2Status, Cfp2Status::Gener
 class InterruptBlockBit::GenericIf_ final : public Handle<InterruptBlockBit, InterruptBlockBit::GenericIf_, Fru::IntCtrl> {
   using Handle::Handle;
 };
+// An implementation's state is read only through its handle, but its presence reactor is made and
+// removed there.
 class InterruptBlockBitImpl::GenericIf_ final
     : public Handle<InterruptBlockBitImpl, InterruptBlockBitImpl::GenericIf_, Fru::IntCtrlImpl> {
-  using Handle::Handle;
+ public:
+  GenericIf_(Kiv::Ptr<InterruptBlockBitImpl> const& entity, bool isConst);
 };
 class Config::GenericIf_ final : public Handle<Config, Config::GenericIf_> { using Handle::Handle; };
 class Status::GenericIf_ final : public Handle<Status, Status::GenericIf_> { using Handle::Handle; };
@@ -95,10 +98,12 @@ using Kiv::Reflect::Handle;
 class SetClearGpo::GenericIf_ final : public Handle<SetClearGpo, SetClearGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
 class RegisterGpo::GenericIf_ final : public Handle<RegisterGpo, RegisterGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
 class SetClearGpoImpl::GenericIf_ final : public Handle<SetClearGpoImpl, SetClearGpoImpl::GenericIf_, Fru::GpoImpl> {
-  using Handle::Handle;
+ public:
+  GenericIf_(Kiv::Ptr<SetClearGpoImpl> const& entity, bool isConst);
 };
 class RegisterGpoImpl::GenericIf_ final : public Handle<RegisterGpoImpl, RegisterGpoImpl::GenericIf_, Fru::GpoImpl> {
-  using Handle::Handle;
+ public:
+  GenericIf_(Kiv::Ptr<RegisterGpoImpl> const& entity, bool isConst);
 };
 class UserFpgaStatusBlock::GenericIf_ final : public Handle<UserFpgaStatusBlock, UserFpgaStatusBlock::GenericIf_> {
   using Handle::Handle;
