@@ -588,18 +588,6 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     if (!in) return;
     if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
     anchor.telIs(this);
-  }
-  // Enum numbers the record's readers did not know are counted on the demultiplexer too, where
-  // the log's users look for them.
-  struct CountUnknownEnums {
-    In* in;
-    uint32_t before;
-    Kiv::NboAttrLog::Demuxer* demux;
-    ~CountUnknownEnums() {
-      if (demux && in->unknownEnums() > before) demux->unknownEnumsInc(in->unknownEnums() - before);
-    }
-  } const countUnknown{in.ptr(), in->unknownEnums(), streamDemuxer()};
-  if (apply) {
     if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
       Entity const* e = entity();
       Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
