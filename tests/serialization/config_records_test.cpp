@@ -239,4 +239,35 @@ TEST_F(ConfigRecords, ARootMemberRecordMakesAnEmptyDeviceAndItsDeletionRemovesIt
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
 }
 
+TEST_F(ConfigRecords, ARootTransactionKeepsTheDevicesThePeerSentAgainAndDeletesTheOthers) {
+  auto marker = [&](uint64_t entity, int32_t attr, uint8_t type) {
+    Bytes body = cat({{3}, big(entity, 8), big(uint32_t(attr), 4), {type}, big(0, 4)});
+    Bytes frame = cat({big(body.size(), 4), body});
+    ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+    b->readable();
+  };
+  uint64_t const extra = freshId();
+  deliver(rootId, Config::kMoxConfig, cat({text("mox7"), big(0, 8), big(extra, 8)}), 151);
+  ASSERT_TRUE(mirror->moxConfig("mox7"));
+  uint64_t const sent = b->out()->records();
+  // Begin, the record of mox0 only (under the id it has), abort: nothing goes.
+  marker(rootId, Config::kMoxConfig, 0);
+  deliver(rootId, Config::kMoxConfig, cat({text("mox0"), big(0, 8), big(id, 8)}), 151);
+  marker(rootId, Config::kMoxConfig, 1);
+  EXPECT_TRUE(mirror->moxConfig("mox7"));
+  // Begin, mox0 again, end: mox7, which the peer did not send, goes; mox0 stays with its state.
+  marker(rootId, Config::kMoxConfig, 0);
+  deliver(rootId, Config::kMoxConfig, cat({text("mox0"), big(0, 8), big(id, 8)}), 151);
+  marker(rootId, Config::kMoxConfig, 2);
+  EXPECT_FALSE(mirror->moxConfig("mox7"));
+  ASSERT_TRUE(mirror->moxConfig("mox0"));
+  EXPECT_EQ(mirror->moxConfig("mox0"), mirrorDevice);
+  EXPECT_EQ(mirrorDevice->revisionRegisterOffset(), 0x40u);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+  // The deletion is the peer's: it is not written back.
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->out()->records(), sent);
+  EXPECT_TRUE(config->moxConfig("mox0"));
+}
+
 }  // namespace
