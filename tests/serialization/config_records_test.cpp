@@ -270,4 +270,32 @@ TEST_F(ConfigRecords, ARootTransactionKeepsTheDevicesThePeerSentAgainAndDeletesT
   EXPECT_TRUE(config->moxConfig("mox0"));
 }
 
+TEST_F(ConfigRecords, ADeviceTransactionAndASyncModeChangeDeleteWhatThePeerDidNotSendAgain) {
+  auto marker = [&](uint64_t entity, int32_t attr, uint8_t type) {
+    Bytes body = cat({{3}, big(entity, 8), big(uint32_t(attr), 4), {type}, big(0, 4)});
+    Bytes frame = cat({big(body.size(), 4), body});
+    ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+    b->readable();
+  };
+  ASSERT_TRUE(mirrorDevice->flashRate("fr1"));
+  // A collection transaction of flashRate in which only fr0 comes again.
+  marker(id, MoxConfig::kFlashRate, 0);
+  deliver(id, MoxConfig::kFlashRate, flashRate("fr0", 0x1000, frId), 151);
+  marker(id, MoxConfig::kFlashRate, 2);
+  EXPECT_TRUE(mirrorDevice->flashRate("fr0"));
+  EXPECT_FALSE(mirrorDevice->flashRate("fr1"));
+  EXPECT_TRUE(mirrorDevice->ledBlock("led1"));  // another collection is not touched
+  // Sync mode 2 begins a transaction over every child attribute, any other mode ends it: what the
+  // peer did not send in between goes, single children excepted.
+  deliver(id, 135, big(2, 4));
+  deliver(id, MoxConfig::kFlashRate, flashRate("fr0", 0x1000, frId), 151);
+  deliver(id, 135, big(0, 4));
+  EXPECT_TRUE(mirrorDevice->flashRate("fr0"));
+  EXPECT_FALSE(mirrorDevice->ledBlock("led1"));
+  EXPECT_FALSE(mirrorDevice->setClearGpo("sc0"));
+  EXPECT_TRUE(mirrorDevice->ham());
+  EXPECT_TRUE(mirrorDevice->driverConfig());
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+}
+
 }  // namespace
