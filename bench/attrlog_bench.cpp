@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/PeerProcess.h"
 #include "bench/rate_change.pb.h"
 #include "model/blocks/FlashRate.h"
 #include "platform/kiv/AttrLogConnection.h"
@@ -62,52 +63,10 @@ void writeAll(int fd, uint8_t const* p, std::size_t n) {
   }
 }
 
-// A second process with one end of a socketpair and a pipe to say "the last change of a round
-// arrived" (a rate divisible by kChanges).
-struct Peer {
-  pid_t pid = -1;
-  int socket = -1;
-  int ack = -1;
-
-  static Peer start(std::function<void(int socket, int ack)> const& body) {
-    int sv[2], ap[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
-    pid_t const pid = ::fork();
-    if (pid == 0) {
-      ::close(sv[0]);
-      ::close(ap[0]);
-      body(sv[1], ap[1]);
-      std::_Exit(0);
-    }
-    ::close(sv[1]);
-    ::close(ap[1]);
-    return Peer{pid, sv[0], ap[0]};
-  }
-  // Waits for one acknowledgement, calling serve() whenever the socket may take more.
-  void awaitAck(std::function<void()> const& serve = nullptr) const {
-    for (;;) {
-      pollfd fds[2] = {{ack, POLLIN, 0}, {socket, short(serve ? (POLLIN | POLLOUT) : 0), 0}};
-      ::poll(fds, serve ? 2 : 1, 1000);
-      if (fds[0].revents & POLLIN) {
-        char c;
-        if (::read(ack, &c, 1) == 1) return;
-        std::abort();
-      }
-      if (serve) serve();
-    }
-  }
-  void stop() {
-    ::close(socket);
-    ::close(ack);
-    int status;
-    ::waitpid(pid, &status, 0);
-  }
-};
-
-void acknowledge(int ack) {
-  char const c = 1;
-  if (::write(ack, &c, 1) != 1) std::_Exit(3);
-}
+// The second process (bench/PeerProcess.h) says "arrived" when the last change of a round (a
+// rate divisible by kChanges) has come.
+using HwMoxBench::acknowledge;
+using HwMoxBench::Peer;
 
 // ---- one record --------------------------------------------------------------------------------
 

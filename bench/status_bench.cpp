@@ -14,15 +14,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 
+#include "bench/PeerProcess.h"
 #include "platform/kiv/AttrLogConnection.h"
 #include "tests/support/StatusTrees.h"
 
 namespace {
 
+using HwMoxBench::acknowledge;
+using HwMoxBench::Peer;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 
@@ -45,12 +50,21 @@ Tree& tree() {
 }
 
 void mountAll(AttrLogConnection& c, Tree& t) {
-  for (auto const& e : t.refs.sensors) c.mount(e);
-  for (auto const& e : t.refs.sfp) c.mount(e);
-  for (auto const& e : t.refs.qsfp) c.mount(e);
-  for (auto const& e : t.refs.mbo) c.mount(e);
-  for (auto const& e : t.refs.cfp2) c.mount(e);
+  HwTest::mountReferences(c, t.refs);
   c.mount(t.root);
+}
+
+// Serves c (reading, and writing while it has something to write) until the peer answers; the
+// answer wakes the wait as the connection does.
+void serveUntilAnswered(AttrLogConnection& c, Peer const& peer) {
+  for (;;) {
+    pollfd fds[2] = {{c.readDescriptor(), short(POLLIN | (c.wantsWrite() ? POLLOUT : 0)), 0}, {peer.ack, POLLIN, 0}};
+    ::poll(fds, 2, 100);
+    if ((fds[1].revents & POLLIN) && peer.acknowledged()) return;
+    if (c.closed()) std::abort();
+    c.readable();
+    c.writable();
+  }
 }
 
 // Serves c (reading, and writing while it has something to write) until done() holds.
@@ -61,45 +75,6 @@ void serve(AttrLogConnection& c, std::function<bool()> const& done) {
     c.readable();
     c.writable();
   }
-}
-
-struct Peer {
-  pid_t pid = -1;
-  int socket = -1;
-  int ack = -1;
-
-  static Peer start(std::function<void(int socket, int ack)> const& body) {
-    int sv[2], ap[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
-    pid_t const pid = ::fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
-      ::close(sv[0]);
-      ::close(ap[0]);
-      body(sv[1], ap[1]);
-      std::_Exit(0);
-    }
-    ::close(sv[1]);
-    ::close(ap[1]);
-    return Peer{pid, sv[0], ap[0]};
-  }
-  bool acknowledged() const {
-    pollfd fd{ack, POLLIN, 0};
-    if (::poll(&fd, 1, 0) <= 0) return false;
-    char c;
-    return ::read(ack, &c, 1) == 1;
-  }
-  void stop() {
-    if (socket >= 0) ::close(socket);
-    ::close(ack);
-    int status;
-    ::waitpid(pid, &status, 0);
-  }
-};
-
-void acknowledge(int ack) {
-  char const c = 1;
-  if (::write(ack, &c, 1) != 1) std::_Exit(3);
 }
 
 // The mirroring peer: applies everything and answers when the sender's last word is there.
@@ -120,6 +95,57 @@ void mirror(int socket, int ack) {
     }
   }
 }
+
+// A peer that only reads: it answers once total bytes have come, and reads on until the end.
+void reader(int socket, int ack, std::size_t total) {
+  uint8_t chunk[1 << 16];
+  std::size_t got = 0;
+  while (got < total) {
+    ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n <= 0) std::_Exit(2);
+    got += static_cast<std::size_t>(n);
+  }
+  acknowledge(ack);
+  while (::read(socket, chunk, sizeof chunk) > 0) {
+  }
+}
+
+// The timed peers run in a process of their own, this program made again by exec: a forked copy
+// would share the tree's pages, and every page the sender writes afterwards would be copied first,
+// a cost a real peer does not bring.
+constexpr char kPeerRole[] = "HWMOX_BENCH_PEER";
+
+// Returns once the peer is loaded and says it is ready, so that its start is not timed.
+Peer execPeer(char role, std::size_t total = 0) {
+  Peer peer = Peer::start([role, total](int socket, int ack) {
+    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
+    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
+                          std::to_string(total);
+    ::setenv(kPeerRole, v.c_str(), 1);
+    char arg0[] = "hwmox-bench-peer";
+    char* argv[] = {arg0, nullptr};
+    ::execv("/proc/self/exe", argv);
+    std::_Exit(5);
+  });
+  peer.awaitAck();
+  return peer;
+}
+
+// In a peer process: its role, before any benchmark runs.
+struct PeerRole {
+  PeerRole() {
+    char const* v = std::getenv(kPeerRole);
+    if (!v) return;
+    char role = 0;
+    int s = -1, a = -1;
+    unsigned long long total = 0;
+    if (std::sscanf(v, "%c %d %d %llu", &role, &s, &a, &total) != 4) std::_Exit(6);
+    acknowledge(a);  // ready
+    if (role == 'm') mirror(s, a);
+    if (role == 'r') reader(s, a, total);
+    std::_Exit(0);
+  }
+} const peerRole;
 
 // What one resynchronisation puts on the wire, and how many records it is.
 struct Wire {
@@ -168,19 +194,20 @@ Wire const& wire() {
   return *w;
 }
 
-void BM_StatusResync_AttrLog(benchmark::State& state) {
+// One resynchronisation per iteration, on a fresh connection, into a fresh peer.
+void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
   Tree& t = tree();
   uint64_t records = 0, bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Peer peer = Peer::start(&mirror);
+    Peer peer = makePeer();
     Ptr<AttrLogConnection> c =
         new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
     uint64_t const before = c->bytesCommitted();
     state.ResumeTiming();
     mountAll(*c, t);
     c->mount(t.done);
-    serve(*c, [&] { return peer.acknowledged(); });
+    serveUntilAnswered(*c, peer);
     state.PauseTiming();
     records += c->out()->records();
     bytes += c->bytesCommitted() - before;
@@ -192,40 +219,16 @@ void BM_StatusResync_AttrLog(benchmark::State& state) {
   state.counters["bytes/member"] = double(bytes) / double(state.iterations()) / Tree::members();
   state.counters["records"] = double(records) / double(state.iterations());
 }
+
+void BM_StatusResync_AttrLog(benchmark::State& state) {
+  resync(state, [] { return execPeer('m'); });
+}
 BENCHMARK(BM_StatusResync_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same resynchronisation into a process that only reads the bytes: the sender's share.
+// The same into a process that only reads the bytes: the sender's share.
 void BM_StatusResync_AttrLogSenderOnly(benchmark::State& state) {
-  Tree& t = tree();
   std::size_t const total = wire().bytes.size();
-  uint64_t records = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Peer peer = Peer::start([total](int socket, int ack) {
-      uint8_t chunk[1 << 16];
-      std::size_t got = 0;
-      while (got < total) {
-        ssize_t const n = ::read(socket, chunk, sizeof chunk);
-        if (n <= 0) std::_Exit(2);
-        got += static_cast<std::size_t>(n);
-      }
-      acknowledge(ack);
-      while (::read(socket, chunk, sizeof chunk) > 0) {
-      }
-    });
-    Ptr<AttrLogConnection> c =
-        new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
-    state.ResumeTiming();
-    mountAll(*c, t);
-    c->mount(t.done);
-    serve(*c, [&] { return peer.acknowledged(); });
-    state.PauseTiming();
-    records += c->out()->records();
-    c = nullptr;
-    peer.stop();
-    state.ResumeTiming();
-  }
-  state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+  resync(state, [total] { return execPeer('r', total); });
 }
 BENCHMARK(BM_StatusResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -234,16 +237,7 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
   std::size_t const total = w.bytes.size();
   for (auto _ : state) {
     state.PauseTiming();
-    Peer peer = Peer::start([total](int socket, int ack) {
-      uint8_t chunk[1 << 16];
-      std::size_t got = 0;
-      while (got < total) {
-        ssize_t const n = ::read(socket, chunk, sizeof chunk);
-        if (n <= 0) std::_Exit(2);
-        got += static_cast<std::size_t>(n);
-      }
-      acknowledge(ack);
-    });
+    Peer peer = execPeer('r', total);
     state.ResumeTiming();
     std::size_t at = 0;
     while (at < total) {

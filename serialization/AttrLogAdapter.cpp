@@ -766,20 +766,35 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
 }
 
 void Adapter::doRemountSelf(Ptr<Out> const& out) {
-  // The children's adapters are looked up on the log this adapter is leaving, before it leaves:
-  // on the new log (or on none) they are not found, and would go on streaming children whose
-  // parent has left.
-  std::vector<Ptr<Kiv::Entity::KivNboAttrLogSa>> children;
-  Ptr<Out> const old = nboAttrLogOut();
-  if (Entity* e = entity(); e && old) {
+  Ptr<Out> const own = nboAttrLogOut();
+  Entity* e = entity();
+  if (e && own) {
     for (Row const* row : plan_.rows) {
-      for (Ptr<Entity> const& c : row->children(*e)) {
-        if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = c->kivNboAttrLogSa(old)) children.push_back(sa);
+      if (!row->child()) continue;
+      std::vector<Key> const keys = row->kind() == Kind::kSingleChild ? std::vector<Key>{Key()} : row->keys(*e);
+      for (Key const& k : keys) {
+        Ptr<Entity> c = row->childOf(*e, k);
+        if (!c) continue;
+        if (Ptr<Kiv::Entity::KivNboAttrLogSa> ca = c->kivNboAttrLogSa(own)) ca->doRemountSelf(nullptr);
       }
     }
   }
-  Kiv::Entity::KivNboAttrLogSa::doRemountSelf(out);
-  for (Ptr<Kiv::Entity::KivNboAttrLogSa> const& sa : children) sa->doRemountSelf(nullptr);
+  StreamAdapter::doRemountSelf(out);
+}
+
+void Adapter::hasNotificationActiveIs(bool v) {
+  if (v == notificationActive()) return;
+  StreamAdapter::hasNotificationActiveIs(v);
+  if (reactor_) reactor_->hasNotificationActiveIs(v);
+}
+
+void Adapter::kivDoZombieReactors(bool v) {
+  if (v == kivMarkedForDeletion()) return;
+  if (reactor_) {
+    reactor_->hasNotificationActiveIs(!v);
+    reactor_->kivMarkedForDeletionIs(v);
+  }
+  kivMarkedForDeletionIs(v);
 }
 
 void Adapter::syncModeIs(SyncMode mode) {

@@ -116,10 +116,10 @@ class Row {
   virtual Key readMember(Adapter&, In&, Entity&, bool /*apply*/, std::size_t /*skipTo*/) const { return {}; }
   virtual Key readDeletion(Adapter&, In&, Entity&, bool /*apply*/) const { return {}; }
   virtual void del(Adapter&, Entity&, Key const&) const {}
-  // Child rows: the children the entity holds under this attribute, in key order.
-  virtual std::vector<Ptr<Entity>> children(Entity const&) const { return {}; }
   // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
   virtual Key keyOf(void const*) const { return {}; }
+  // The child held under key (a single child: the empty key), or null.
+  virtual Ptr<Entity> childOf(Entity const&, Key const&) const { return nullptr; }
 
  private:
   AttributeId id_;
@@ -195,9 +195,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivInstantiateSerialize() override;
   void doNotification(AttributeId id, void* arg) override;
   void syncModeIs(SyncMode mode) override;
-  // Moves onto another log, or onto none; the adapters of the entity's children on the log it
-  // leaves go onto none (they are made again on the new log when the children are next sent).
+  // Activity and zombie state pass between the adapter and its reactor: off, the reactor leaves
+  // the entity's list (remembering it was there); on, it goes back; a zombie is off and marked.
+  // The runtime's remount, then the adapters of the children are taken off the log.
   void doRemountSelf(Ptr<Out> const& out) override;
+  void hasNotificationActiveIs(bool v) override;
+  void kivDoZombieReactors(bool v) override;
 
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's: the inherited notification

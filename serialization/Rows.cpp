@@ -258,18 +258,6 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
   return c;
 }
 
-std::vector<Ptr<Entity>> TableRow::children(Entity const& e) const {
-  std::vector<Ptr<Entity>> v;
-  if (row_.kind == AttrForm::kSingleChild) {
-    if (Ptr<Entity> c = child(e, Key())) v.push_back(c);
-  } else if (row_.kind == AttrForm::kCollection) {
-    for (Key const& k : keys(e)) {
-      if (Ptr<Entity> c = child(e, k)) v.push_back(c);
-    }
-  }
-  return v;
-}
-
 Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }

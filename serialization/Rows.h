@@ -38,7 +38,7 @@ class TableRow : public Row {
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override;
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
   void del(Adapter& sa, Entity& e, Key const& k) const override;
-  std::vector<Ptr<Entity>> children(Entity const& e) const override;
+  Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return child(e, k); }
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;

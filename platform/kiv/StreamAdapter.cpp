@@ -86,7 +86,8 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   if (out == out_) return;
   Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
-    d->reactorDel(entityId_);
+    // Kept until the runtime is out of every call into it.
+    if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
   }
   flowOut_ = nullptr;
   flagIs(kBacklog, false);

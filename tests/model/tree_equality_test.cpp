@@ -87,9 +87,8 @@ TEST(TreeEqualityNoDescriber, ATypeWithoutADescriptionIsNeverEqual) {
   EXPECT_NE(d.find("none for Test::Gauge"), std::string::npos) << d;
 }
 
-// Any described type compares, with its constructor parameters, maps and single children: a
-// device configuration with a driver configuration and an interrupt bit.
-TEST(TreeEqualityConfiguration, ConfigurationTreesCompareByTheirDescriptions) {
+// Any described type compares, its constructor parameters included: a configuration block.
+TEST(TreeEqualityConfiguration, ConfigurationEntitiesCompareByTheirDescriptions) {
   auto make = [](uint32_t mask) {
     Kiv::Ptr<Hardware::Mox::FlashRate> fr = new Hardware::Mox::FlashRate("fr", 4);
     fr->rateIs(0.25 * mask);
@@ -99,6 +98,18 @@ TEST(TreeEqualityConfiguration, ConfigurationTreesCompareByTheirDescriptions) {
   EXPECT_TRUE(HwTest::treesEqual(*a, *b));
   EXPECT_EQ(HwTest::treeLines(*a).count("/.offset"), 1u);
   EXPECT_EQ(HwTest::firstTreeDifference(*a, *c).rfind("/.rate: expected", 0), 0u) << HwTest::firstTreeDifference(*a, *c);
+  // Value maps, entry by entry.
+  auto driver = [](uint32_t mask) {
+    Kiv::Ptr<Hardware::Mox::DriverConfig> d = new Hardware::Mox::DriverConfig(
+        "dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true, Hardware::Mox::NmiHandlerType::sb800Gpio, 7);
+    d->interruptMaskIs(2, mask);
+    d->interruptBlockOffsetIs(1, 10);
+    return d;
+  };
+  Kiv::Ptr<Hardware::Mox::DriverConfig> d1 = driver(20), d2 = driver(20), d3 = driver(21);
+  EXPECT_TRUE(HwTest::treesEqual(*d1, *d2));
+  std::string const diff = HwTest::firstTreeDifference(*d1, *d3);
+  EXPECT_EQ(diff.rfind("/.interruptMask[2]: expected 20, actual 21", 0), 0u) << diff;
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ TEST_F(Children, TheTypeObjectHasTheParentsAdapterAnnounceAChild) {
                Kiv::InternalException);
 }
 
+TEST_F(Children, ARemountTakesTheChildrensAdaptersOffTheLog) {
+  Ptr<UserFpgaConfig> u = new UserFpgaConfig("fpga", 1, 2, 0.5);
+  Ptr<Hardware::UserFpgaProgrammingBlock> child = u->programmingBlockIs("prog", 0x40);
+  auto sa = a->mount(u);
+  KivTest::pump(*a, *b);
+  std::size_t const adapters = a->demux()->adapters();
+  ASSERT_TRUE(child->kivNboAttrLogSa(a->out()));
+  sa->doRemountSelf(nullptr);
+  a->demux()->kivReleaseRetired();
+  EXPECT_EQ(a->demux()->adapters(), adapters - 2);
+  EXPECT_FALSE(a->demux()->adapter(sa->entityId()));
+}
+
 TEST_F(Children, AWrapperIsUnwrappedAndOneThatRunsPastItsRecordIsRefused) {
   Ptr<Cfp2Config> c = new Cfp2Config("cfp2", 0x100);
   auto sa = a->mount(c);

@@ -140,6 +140,23 @@ TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   EXPECT_EQ(a->out()->records(), records + 1);
 }
 
+TEST_F(Records, AZombieAdapterHearsNothingUntilItIsBroughtBack) {
+  auto sa = rail->kivNboAttrLogSa(a->out());
+  uint32_t const reactors = rail->kivNotifieeCount();
+  uint64_t const records = a->out()->records();
+  sa->kivDoZombieReactors(true);
+  sa->kivDoZombieReactors(true);  // twice is once
+  EXPECT_TRUE(sa->kivMarkedForDeletion());
+  EXPECT_EQ(rail->kivNotifieeCount(), reactors - 1);
+  rail->regOffsetIs(11);
+  EXPECT_EQ(a->out()->records(), records);
+  sa->kivDoZombieReactors(false);
+  EXPECT_FALSE(sa->kivMarkedForDeletion());
+  EXPECT_EQ(rail->kivNotifieeCount(), reactors);
+  rail->regOffsetIs(12);
+  EXPECT_EQ(a->out()->records(), records + 1);
+}
+
 TEST_F(Records, AReadOnlyProxyRefusesAWriteFromItsPeer) {
   Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
   auto msa = mrail->kivNboAttrLogSa(b->out());

@@ -106,6 +106,28 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
   }
 }
 
+// A reactor that notes how many records the log had when it heard of a change.
+struct RecordsSeen : MoxStatus::Notifiee {
+  explicit RecordsSeen(Kiv::AttrLogConnection* c) : c(c) {}
+  void onFirmwareRev() override { seen = c->out()->records(); }
+  Kiv::AttrLogConnection* c;
+  uint64_t seen = 0;
+};
+
+TEST_F(StatusMirrorTest, TheLogHearsOfAChangeBeforeAnyOtherReactor) {
+  Ptr<RecordsSeen> r = new RecordsSeen(p.a.ptr());
+  r->notifierIs(Ptr<MoxStatus>(&dev("dev0")));
+  r->isRegisteredNotifieeIs(true);  // registered before the tree is mounted
+  p.start();
+  Kiv::NotifieeConstBase const* head = dev("dev0").kivNotifiees().head;
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->kivReactor().ptr(), dev("dev0").kivNboAttrLogSa(p.a->out()).ptr());
+  uint64_t const before = p.a->out()->records();
+  dev("dev0").firmwareRevIs(321);
+  EXPECT_EQ(r->seen, before + 1);
+  r->isRegisteredNotifieeIs(false);
+}
+
 // ---- the records as they travel ----------------------------------------------------------------
 
 std::vector<uint8_t> bytesOf(Bytes const& b) { return b.v; }
@@ -168,7 +190,9 @@ TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
     EXPECT_EQ(r->variable, e.variable);
     EXPECT_EQ(r->fixed, e.fixed);
     EXPECT_EQ(r->word, e.word);
-    if (!e.payload.empty()) EXPECT_EQ(r->payload, e.payload);
+    if (!e.payload.empty()) {
+      EXPECT_EQ(r->payload, e.payload);
+    }
   }
   // The element record: the name, then the id of the member's own adapter, made on the same log.
   Frame const* element = record(267);
@@ -268,6 +292,17 @@ TEST_F(StatusMirrorTest, AResentCollectionLeavesTheMirrorWithExactlyTheSendersMe
   EXPECT_FALSE(mirrorDev("dev0").tempSensorEnvStatus("sensor2"));
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
   // The deletions made for the end markers do not go back.
+  EXPECT_EQ(p.b->out()->records(), back);
+  // The same for the root's devices.
+  auto root = engineAdapter(*p.source, *p.a);
+  root->flagIs(StreamAdapter::kSuppressed, true);
+  p.source->moxStatusDel("dev1");
+  root->flagIs(StreamAdapter::kSuppressed, false);
+  ASSERT_TRUE(p.mirror()->moxStatus("dev1"));
+  p.a->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
+  p.pump();
+  EXPECT_FALSE(p.mirror()->moxStatus("dev1"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
   EXPECT_EQ(p.b->out()->records(), back);
 }
 

@@ -17,14 +17,6 @@ StatusPair::StatusPair(std::size_t devices, std::size_t members, std::size_t ref
   std::tie(a, b) = Kiv::AttrLogConnection::socketPair();
 }
 
-void mountReferences(Kiv::AttrLogConnection& c, StatusReferences const& refs) {
-  for (auto const& e : refs.sensors) c.mount(e);
-  for (auto const& e : refs.sfp) c.mount(e);
-  for (auto const& e : refs.qsfp) c.mount(e);
-  for (auto const& e : refs.mbo) c.mount(e);
-  for (auto const& e : refs.cfp2) c.mount(e);
-}
-
 void narrow(Kiv::AttrLogConnection& c, std::size_t limit) {
   c.bufferLimitIs(limit);
   int const small = 4096;

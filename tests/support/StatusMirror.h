@@ -21,9 +21,6 @@
 
 namespace HwTest {
 
-// Mounts every outside entity of refs on c: a reference goes out once its target has an id on
-// the log.
-void mountReferences(Kiv::AttrLogConnection& c, StatusReferences const& refs);
 // Backs c's output up: a soft limit of limit bytes and a socket send buffer of a few KiB.
 void narrow(Kiv::AttrLogConnection& c, std::size_t limit);
 

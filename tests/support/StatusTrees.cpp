@@ -46,6 +46,14 @@ void fillDevice(Hardware::Mox::MoxStatus& d, std::size_t members, StatusReferenc
   }
 }
 
+void mountReferences(Kiv::AttrLogConnection& c, StatusReferences const& refs) {
+  for (auto const& e : refs.sensors) c.mount(e);
+  for (auto const& e : refs.sfp) c.mount(e);
+  for (auto const& e : refs.qsfp) c.mount(e);
+  for (auto const& e : refs.mbo) c.mount(e);
+  for (auto const& e : refs.cfp2) c.mount(e);
+}
+
 Kiv::Ptr<Hardware::Mox::Status> statusTree(std::string const& name, std::size_t devices, std::size_t members,
                                            StatusReferences const& refs) {
   Kiv::Ptr<Hardware::Mox::Status> s = new Hardware::Mox::Status(Kiv::Name(name));

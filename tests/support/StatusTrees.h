@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/HwMox.h"
+#include "platform/kiv/AttrLogConnection.h"
 
 namespace HwTest {
 
@@ -29,6 +30,10 @@ struct StatusReferences {
 // collection with their attributes set (references taken round-robin from refs), and up to
 // members sensors in tempSensorEnvStatus.
 void fillDevice(Hardware::Mox::MoxStatus& d, std::size_t members, StatusReferences const& refs, uint32_t seed);
+
+// Mounts every outside entity of refs on c: a reference goes out once its target has an id on
+// the log.
+void mountReferences(Kiv::AttrLogConnection& c, StatusReferences const& refs);
 
 // A root with devices "dev0".."dev<devices-1>", each filled.
 Kiv::Ptr<Hardware::Mox::Status> statusTree(std::string const& name, std::size_t devices, std::size_t members,

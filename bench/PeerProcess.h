@@ -1,0 +1,74 @@
+// A second process for the benchmarks that mirror into one: it has one end of a socketpair and a
+// pipe on which it says "arrived" (one byte) when what it waits for has come.
+//
+//   Peer peer = Peer::start([](int socket, int ack) { ... read socket ...; acknowledge(ack); });
+//   ... write to peer.socket ...
+//   peer.awaitAck();            // or: while (!peer.acknowledged()) ...
+//   peer.stop();
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace HwMoxBench {
+
+struct Peer {
+  pid_t pid = -1;
+  int socket = -1;
+  int ack = -1;
+
+  static Peer start(std::function<void(int socket, int ack)> const& body) {
+    int sv[2], ap[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
+    pid_t const pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      ::close(sv[0]);
+      ::close(ap[0]);
+      body(sv[1], ap[1]);
+      std::_Exit(0);
+    }
+    ::close(sv[1]);
+    ::close(ap[1]);
+    return Peer{pid, sv[0], ap[0]};
+  }
+  // Waits for one acknowledgement, calling serve() whenever the socket may take more.
+  void awaitAck(std::function<void()> const& serve = nullptr) const {
+    for (;;) {
+      pollfd fds[2] = {{ack, POLLIN, 0}, {socket, short(serve ? (POLLIN | POLLOUT) : 0), 0}};
+      ::poll(fds, serve ? 2 : 1, 1000);
+      if (fds[0].revents & POLLIN) {
+        char c;
+        if (::read(ack, &c, 1) == 1) return;
+        std::abort();
+      }
+      if (serve) serve();
+    }
+  }
+  // Takes one acknowledgement if there is one, without waiting.
+  bool acknowledged() const {
+    pollfd fd{ack, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) return false;
+    char c;
+    return ::read(ack, &c, 1) == 1;
+  }
+  void stop() {
+    if (socket >= 0) ::close(socket);
+    ::close(ack);
+    int status;
+    ::waitpid(pid, &status, 0);
+  }
+};
+
+inline void acknowledge(int ack) {
+  char const c = 1;
+  if (::write(ack, &c, 1) != 1) std::_Exit(3);
+}
+
+}  // namespace HwMoxBench
