@@ -29,11 +29,7 @@ class ProgrammerRow : public Row {
     return v;
   }
   bool present(Entity const& e, Key const& k) const override { return bool(find(e, k)); }
-  std::vector<Ptr<Entity>> children(Entity const& e) const override {
-    std::vector<Ptr<Entity>> v;
-    for (auto it = device(e).fpgaProgrammerIter(); it; ++it) v.push_back(Ptr<Entity>(it.ptr()));
-    return v;
-  }
+  Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return Ptr<Entity>(find(e, k).ptr()); }
   Key keyOf(void const* slot) const override { return Key::of(Kiv::String8(*static_cast<Name const*>(slot))); }
 
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override {
