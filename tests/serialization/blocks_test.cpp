@@ -6,20 +6,14 @@
 #include "model/device/DriverConfig.h"
 #include "serialization/Register.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 
 namespace {
 
+using HwMoxTest::mirrorOf;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 using namespace Hardware::Mox;
-
-template <class T>
-Ptr<T> mirrorOf(AttrLogConnection& c, std::string const& name) {
-  for (auto const& e : c.orphans()) {
-    if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
-  }
-  return nullptr;
-}
 
 TEST(Blocks, AFlashRateIsMirroredAndFollowed) {
   auto [a, b] = AttrLogConnection::socketPair();

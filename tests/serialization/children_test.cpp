@@ -8,23 +8,17 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "serialization/AttrLogAdapter.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 
 namespace {
 
 using Hardware::Mox::Cfp2Config;
 using Hardware::Mox::UserFpgaConfig;
 using Hardware::Mox::VoltageRailBlock;
+using HwMoxTest::mirrorOf;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 using Kiv::StreamAdapter;
-
-template <class T>
-Ptr<T> mirrorOf(AttrLogConnection& c, std::string const& name) {
-  for (auto const& e : c.orphans()) {
-    if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
-  }
-  return nullptr;
-}
 
 class Children : public ::testing::Test {
  protected:

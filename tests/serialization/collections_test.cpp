@@ -9,6 +9,7 @@
 #include "model/device/DriverConfig.h"
 #include "serialization/AttrLogAdapter.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using Hardware::AttrLog::Adapter;
 using Hardware::Mox::DriverConfig;
 using Hardware::Mox::NmiHandlerType;
 using Hardware::Mox::VoltageRailBlock;
+using HwMoxTest::mirrorOf;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 using Kiv::StreamAdapter;
@@ -24,14 +26,6 @@ namespace Log = Kiv::NboAttrLog;
 Ptr<DriverConfig> driverConfig(std::string const& name) {
   return new DriverConfig(Kiv::Name(name), false, 0, false, 0, false, false, 0, 0, false, 0, false, false, 0, false,
                           NmiHandlerType::pchGpio, 0);
-}
-
-template <class T>
-Ptr<T> mirrorOf(AttrLogConnection& c, std::string const& name) {
-  for (auto const& e : c.orphans()) {
-    if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
-  }
-  return nullptr;
 }
 
 // The frames of kind record or marker that a's end staged from byte `from` on: (kind, attribute,

@@ -8,6 +8,7 @@
 #include "model/device/DriverConfig.h"
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ class Records : public ::testing::Test {
   }
   template <class T>
   Ptr<T> mirror(std::string const& name) {
-    for (auto const& e : b->orphans()) {
-      if (e->name().str() == name) return Kiv::ptr_cast<T>(e);
-    }
-    return nullptr;
+    return HwMoxTest::mirrorOf<T>(*b, name);
   }
   // Hands one record to the mirror's adapter as the receive path does; returns the error, if any.
   std::string apply(Kiv::Entity& e, Kiv::AttributeId id, std::vector<uint8_t> const& payload) {
