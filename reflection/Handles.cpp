@@ -156,7 +156,7 @@ void* PresenceReactorGenericIf<R>::voidPtrIs(Kiv::Ptr<Kiv::KivType const> const&
 
 template <class R>
 Kiv::AttributeId PresenceReactorGenericIf<R>::attributeId(Kiv::String8 name) const {
-  if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
+  if (Kiv::KivAttr const* a = type()->attribute(name)) return a->id();
   return GenericIfPtrInterface::attributeId(std::move(name));
 }
 

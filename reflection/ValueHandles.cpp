@@ -32,7 +32,7 @@ void* MoxStatusResetCause::GenericIf_::voidPtrIs(Ptr<Kiv::KivType const> const& 
 }
 
 Kiv::AttributeId MoxStatusResetCause::GenericIf_::attributeId(Kiv::String8 name) const {
-  if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
+  if (Kiv::KivAttr const* a = type()->attribute(name)) return a->id();
   return GenericIf::attributeId(std::move(name));
 }
 

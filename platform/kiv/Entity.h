@@ -30,11 +30,11 @@ using AttributeId = int32_t;
 using Seconds = double;
 
 class Entity;
+class ActivityConfig;
+class ActivitySm;
 namespace NboAttrLog {
 class Out;
 }
-class ActivityConfig;
-class ActivitySm;
 class NotifyRun;
 
 // The reactor list of one entity: a version (grows on every link and unlink), a count, a head and

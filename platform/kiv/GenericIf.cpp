@@ -219,7 +219,7 @@ String8 GenericIfEntity::attributeString(AttributeId id) const {
 }
 
 AttributeId GenericIfEntity::attributeId(String8 name) const {
-  if (KivAttr const* a = Entity::_fwkType()->attribute(Name(name))) return a->id();
+  if (KivAttr const* a = Entity::_fwkType()->attribute(name)) return a->id();
   return GenericIf::attributeId(std::move(name));
 }
 

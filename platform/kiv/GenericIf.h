@@ -299,33 +299,6 @@ class GenericIfEntity : public GenericIfPtrInterface {
   Entity& requireEntity() const;
 };
 
-// The handle of an entity type that has no attributes of its own to serve (the neighbouring
-// types the model refers to): it accepts its type, Kiv::Entity and Kiv::PtrInterface in voidPtrIs
-// and leaves every attribute to the entity base.
-template <class T>
-class PlainEntityHandle : public GenericIfEntity {
- public:
-  PlainEntityHandle(Ptr<T> const& entity, bool isConst) : GenericIfEntity(entity, isConst) {}
-  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
-    Ptr<GenericIf> h(new PlainEntityHandle(Ptr<T>(dynamic_cast<T*>(object)), isConst));
-    h->hasNotificationActiveIs(true);
-    return h;
-  }
-  T* obj() const { return static_cast<T*>(kivEntity()); }
-  KivType const* type() const override { return T::_fwkType(); }
-  void* voidPtrIs(Ptr<KivType const> const& t) const override {
-    if (t && (t.ptr() == T::_fwkType() || t.ptr() == Entity::_fwkType() || t.ptr() == PtrInterface::_fwkType())) {
-      return static_cast<PtrInterface*>(kivObject());
-    }
-    throwTypeException(T::_fwkType()->shortName().data());
-  }
-  void notifierIs(Ptr<PtrInterface const> const& object) override {
-    GenericIfEntity::notifierIs(Ptr<PtrInterface const>(dynamic_cast<T const*>(object.ptr())));
-  }
-  Ptr<GenericIf> clone() override { return make(kivObject(), isConst()); }
-  using GenericIf::clone;
-};
-
 // A handle on the entity of type T that a text names (EntityText.h), made by make; a text naming
 // no live entity gives a handle on none. The conversion's errors pass on.
 template <class T, class Make>

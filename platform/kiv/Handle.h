@@ -162,40 +162,4 @@ class ReflectiveType : public Reflective<E, TableHandle<E, Bases...>, KivType> {
   using Reflective<E, TableHandle<E, Bases...>, KivType>::Reflective;
 };
 
-// The handle of a counted object that is no entity (a reactor): it holds the object counted, has no
-// adapter and hears no change; ids it does not own go to the runtime's base.
-template <class R, class Self>
-class ObjectHandle : public Kiv::GenericIfPtrInterface {
- public:
-  ObjectHandle(TypeDesc const& desc, R* object, bool isConst)
-      : GenericIfPtrInterface(Ptr<PtrInterface>(object), isConst), desc_(&desc) {}
-
-  R* obj() const { return static_cast<R*>(kivObject()); }
-  // Rebinds the handle to another object (null: none); the same one changes nothing.
-  void objIs(R* object) { notifierIs(Ptr<PtrInterface const>(object)); }
-
-  KivType const* type() const override { return desc_->type(); }
-  void* voidPtrIs(Ptr<KivType const> const& t) const override { return acceptedAs(*desc_, kivObject(), t.ptr()); }
-  AttributeId attributeId(Kiv::String8 name) const override {
-    if (Kiv::KivAttr const* a = type()->attribute(Kiv::Name(name))) return a->id();
-    return GenericIfPtrInterface::attributeId(std::move(name));
-  }
-  Ptr<GenericIf> attributeOp(Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) override {
-    constCheck(op);
-    Row const* row = desc_->row(op.attributeId);
-    if (!row) return GenericIfPtrInterface::attributeOp(op, key, value);
-    return dispatch(*row, kivObject(), desc_->shortName, isConst(), op, key, value);
-  }
-  Ptr<GenericIf> clone() override { return make(obj(), isConst()); }
-  using GenericIf::clone;
-  static Ptr<GenericIf> make(PtrInterface* object, bool isConst) {
-    Ptr<GenericIf> h(new Self(dynamic_cast<R*>(object), isConst));
-    h->hasNotificationActiveIs(true);
-    return h;
-  }
-
- private:
-  TypeDesc const* desc_;
-};
-
 }  // namespace Kiv::Reflect

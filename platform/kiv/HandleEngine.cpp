@@ -90,7 +90,9 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
   shortName = at == std::string_view::npos ? table.name : table.name + at + 2;
   for (AttrRow const& r : table.attrs) {
     Row row;
-    if (viewOf(r, row) && !this->row(row.id)) rows.push_back(row);
+    if (viewOf(r, row) && std::none_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == row.id; })) {
+      rows.push_back(row);
+    }
   }
   // What a base type's table has that changes: served by the base handle, followed by this one.
   for (TypeTable const* base : baseTables) {
@@ -103,6 +105,7 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
     }
   }
   std::sort(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.id < b.id; });
+  indexRows();
   for (Row& r : rows) {
     if (r.notified && r.attr->keyed()) r.slot = keySlots++;
   }
@@ -112,8 +115,19 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
 }
 
 Row const* TypeDesc::row(AttributeId id) const {
-  auto const at = std::lower_bound(rows.begin(), rows.end(), id, [](Row const& r, AttributeId i) { return r.id < i; });
-  return at != rows.end() && at->id == id ? &*at : nullptr;
+  // Numbers are dense within a type: one index lookup (built on first use of the rows' span).
+  if (!rows.empty() && id >= rows.front().id && id <= rows.back().id) {
+    int16_t const i = index_[static_cast<std::size_t>(id - rows.front().id)];
+    return i < 0 ? nullptr : &rows[static_cast<std::size_t>(i)];
+  }
+  return nullptr;
+}
+
+void TypeDesc::indexRows() {
+  index_.clear();
+  if (rows.empty()) return;
+  index_.assign(static_cast<std::size_t>(rows.back().id - rows.front().id + 1), -1);
+  for (std::size_t i = 0; i < rows.size(); ++i) index_[static_cast<std::size_t>(rows[i].id - rows.front().id)] = static_cast<int16_t>(i);
 }
 
 std::vector<KivType const*> acceptedTypesOf(KivType const* t) {
@@ -249,7 +263,7 @@ void* acceptedAs(TypeDesc const& desc, PtrInterface* object, KivType const* t) {
 void* EntityHandle::voidPtrIs(Ptr<KivType const> const& t) const { return acceptedAs(*desc_, kivObject(), t.ptr()); }
 
 AttributeId EntityHandle::attributeId(String8 name) const {
-  if (KivAttr const* a = type()->attribute(Name(name))) return a->id();
+  if (KivAttr const* a = type()->attribute(name)) return a->id();
   if (desc_->fallback == Fallback::kBaseHandle) {
     if (Ptr<GenericIf> base = baseGenericIf()) return base->attributeId(std::move(name));
   }
@@ -327,10 +341,10 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
   bool const c = isConst;
   AttrHooks const& h = *row.attr->hooks;
   // Reached only once every check has passed: a handle on nothing raises instead of reaching through.
+  // Entity handles hold entities only (their binding refuses anything else).
   auto entity = [&]() -> Entity& {
-    Entity* e = dynamic_cast<Entity*>(object);
-    if (!e) GenericIf::throwTypeException(shortName);
-    return *e;
+    if (!object) GenericIf::throwTypeException(shortName);
+    return *static_cast<Entity*>(object);
   };
   switch (row.kind) {
     case Kind::kProcedure: {

@@ -81,6 +81,8 @@ struct TypeDesc {
            std::initializer_list<KivType const* (*)()> accepted);
 
   Row const* row(AttributeId id) const;
+  // Rebuilds the index row() reads; after the rows changed.
+  void indexRows();
   char const* shortName;
   KivType const* (*type)();
   std::vector<KivType const*> accepted;  // voidPtrIs accepts these, tested in order
@@ -91,6 +93,9 @@ struct TypeDesc {
   // leaves the rest to the engine (false).
   bool (*special)(EntityHandle& h, Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value,
                   Ptr<GenericIf>& result) = nullptr;
+
+ private:
+  std::vector<int16_t> index_;  // row of each number from the first row's, -1 for none
 };
 
 // One constructor parameter as an argument list gives it: its name (the text of its errors), the
@@ -127,8 +132,9 @@ Arguments readArguments(GenericIf::List const& list, std::span<Param const> para
 // The same for a row's or a type's constructor arguments (name first).
 Arguments readArguments(GenericIf::List const& list, std::span<CtorArg const> args, char const* surplusText);
 
-// The generic dispatch of one request on one row of object (null: a handle on nothing, which raises
-// the type error with shortName rather than reach through it). Constness and the row are checked.
+// The generic dispatch of one request on one row of object, an entity (null: a handle on nothing,
+// which raises the type error with shortName rather than reach through it). Constness and the row
+// are checked.
 Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortName, bool isConst, Op const& op,
                         Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value);
 // The accepted types of a handle on an object of type t, in the order voidPtrIs tests them: t, its

@@ -183,6 +183,8 @@ std::string_view KivType::shortName() const {
 
 KivAttr const* KivType::attribute(Name const& name) const { return byName_.find(name.view(), name.hash()); }
 
+KivAttr const* KivType::attribute(String8 const& name) const { return byName_.find(name.view(), name.hash()); }
+
 KivAttr const* KivType::attribute(std::string_view name) const { return byName_.find(name, textHash(name)); }
 
 KivAttr const* KivType::attribute(AttributeId id) const {

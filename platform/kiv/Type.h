@@ -254,6 +254,8 @@ class KivType : public PtrInterface {
   KivTypeAttr* typeAttr() const { return typeAttr_.ptr(); }
   // By name in this type's scope, null when none.
   KivAttr const* attribute(Name const& name) const;
+  // The same for a text that is not a name (a reflective lookup), with the hash it holds already.
+  KivAttr const* attribute(String8 const& name) const;
   KivAttr const* attribute(std::string_view name) const;
   KivAttr const* attribute(char const* name) const { return attribute(std::string_view(name)); }
   KivAttr const* attribute(std::string const& name) const { return attribute(std::string_view(name)); }

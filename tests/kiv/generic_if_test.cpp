@@ -523,37 +523,3 @@ TEST(Deferral, AReactorOutlivesItsOtherOwnersWhileQueued) {
 
 }  // namespace
 
-namespace {
-
-class Named : public Kiv::Entity {
- public:
-  using Entity::Entity;
-  static Kiv::KivType const* _fwkType() {
-    static Kiv::KivType const* const t = new Kiv::KivType(Kiv::Name("Test::Named"), nullptr, Kiv::Entity::_fwkType());
-    return t;
-  }
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-};
-
-TEST(PlainEntityHandle, AcceptsItsTypeAndTheRuntimeBasesOnly) {
-  Ptr<Named> n = new Named(Kiv::Name("plainNamed"));
-  Ptr<GenericIf> h = Kiv::PlainEntityHandle<Named>::make(n.ptr(), true);
-  void* const self = static_cast<Kiv::PtrInterface*>(n.ptr());
-  EXPECT_EQ(h->voidPtrIs(Named::_fwkType()), self);
-  EXPECT_EQ(h->voidPtrIs(Kiv::Entity::_fwkType()), self);
-  EXPECT_EQ(h->voidPtrIs(Kiv::PtrInterface::_fwkType()), self);
-  EXPECT_EQ(textOf<GenericIf::TypeException>([&] { h->voidPtrIs(Kiv::Builtin<bool>::_fwkType()); }), "Named");
-  EXPECT_TRUE(h->clone()->isConst());
-  Ptr<GenericIf> byText = Kiv::genericIfFromText<Named>(Kiv::String8("Named('/plainNamed')"), false,
-                                                        &Kiv::PlainEntityHandle<Named>::make);
-  EXPECT_EQ(byText->voidPtrIs(Named::_fwkType()), self);
-  // Another type's object gives a handle on none; text naming it is refused.
-  Ptr<Thing> t = new Thing(Kiv::Name("plainThing"));
-  Ptr<GenericIf> none = Kiv::PlainEntityHandle<Named>::make(t.ptr(), false);
-  EXPECT_EQ(none->voidPtrIs(Named::_fwkType()), nullptr);
-  EXPECT_THROW(Kiv::genericIfFromText<Named>(Kiv::String8("Named('/plainThing')"), false,
-                                             &Kiv::PlainEntityHandle<Named>::make),
-               Kiv::RangeException);
-}
-
-}  // namespace

@@ -208,7 +208,9 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
     for (ReflectTest::Attr const& a : type.attrs) {
       SCOPED_TRACE(a.name);
       Op const get{a.id, 0};
-      if (std::string_view(a.name) != "notifier") EXPECT_EQ(h->attributeId(a.name), a.id);
+      if (std::string_view(a.name) != "notifier") {
+        EXPECT_EQ(h->attributeId(a.name), a.id);
+      }
       // A const handle refuses every modifying code, before anything else.
       for (int code : {128, 129, 130}) {
         EXPECT_EQ(raised([&] { c->attributeOp({a.id, code}, nullptr, nullptr); }), "attempting to modify a const instance");
@@ -272,8 +274,12 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
         ASSERT_TRUE(got);
         EXPECT_EQ(std::string(got->type()->shortName()), a.box);
       }
-      if (got) EXPECT_EQ(got->isConst(), a.constTarget);
-      if (Ptr<GenericIf> gotConst = c->attributeOp(get, nullptr, nullptr)) EXPECT_TRUE(gotConst->isConst());
+      if (got) {
+        EXPECT_EQ(got->isConst(), a.constTarget);
+      }
+      if (Ptr<GenericIf> gotConst = c->attributeOp(get, nullptr, nullptr)) {
+        EXPECT_TRUE(gotConst->isConst());
+      }
       if (a.kind == K::kChild) {
         EXPECT_EQ(raised([&] { h->attributeOp({a.id, 128}, nullptr, nullptr); }), "Kiv::GenericIf::List_");
       }
@@ -434,6 +440,35 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   EXPECT_EQ(tree.mox->userFpgaConfig("uf")->statusBlock()->offset(), 0x40u);
   EXPECT_TRUE(uf->attributeOp({263, 129}, nullptr, nullptr));
   EXPECT_EQ(uf->attributeOp({263, 129}, nullptr, nullptr), nullptr);
+  // Cfp2Config's mdioAhamDesc from (name, accelerator, bus, port).
+  Ptr<GenericIf> cfp2 = Kiv::KivType::genericIf(tree.mox->cfp2Config("cfp2").ptr(), false);
+  Ptr<GenericIf> accel = Kiv::box(Hardware::TolbusAccelId(5), Hardware::TolbusAccelId::_fwkType(), false);
+  Ptr<GenericIf> bus = Kiv::box(Hardware::Mdio::BusId(6), Hardware::Mdio::BusId::_fwkType(), false);
+  Ptr<GenericIf> port = Kiv::box(Hardware::Mdio::PortAddr(7), Hardware::Mdio::PortAddr::_fwkType(), false);
+  EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus})); }), "portAddr");
+  EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus, port, port})); }),
+            "mdioAhamDesc");
+  Ptr<GenericIf> desc = cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a2"), accel, bus, port}));
+  ASSERT_TRUE(desc);
+  EXPECT_EQ(tree.mox->cfp2Config("cfp2")->mdioAhamDesc()->busId(), Hardware::Mdio::BusId(6));
+}
+
+TEST(ReflectiveWalk, AHandleFromTextIsFoundThroughTheLiveEntities) {
+  Tree tree;
+  Ptr<GenericIf> h = FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/fr')"), true);
+  ASSERT_TRUE(h);
+  EXPECT_TRUE(h->isConst());
+  EXPECT_EQ(h->voidPtrIs(FlashRate::_fwkType()), static_cast<Kiv::PtrInterface*>(tree.mox->flashRate("fr").ptr()));
+  // Another type's entity, trailing text, an address: the conversion's errors; nothing is made.
+  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/lb')"), false), Kiv::RangeException);
+  EXPECT_EQ(raised([] { FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/fr') "), false); }),
+            "junk at column 28 deserializing FlashRate('/config/mox0/fr') ");
+  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("0x5555deadbeef"), false), Kiv::RangeException);
+  // A name no live entity has gives a handle on none.
+  Ptr<GenericIf> none = FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/gone')"), false);
+  EXPECT_EQ(none->voidPtrIs(FlashRate::_fwkType()), nullptr);
+  EXPECT_THROW(IrqHamImplPresentReactor::_fwkType()->genericIf(Kiv::String8("IrqHamImplPresentReactor('/x')"), false),
+               Kiv::RangeException);
 }
 
 TEST(ReflectiveWalk, ProceduresRunAndTheResetIsWritten) {
