@@ -27,37 +27,18 @@ class HamGpoImpl : public Fru::GpoImpl {
  public:
   // The child HAM: kept when name, kind, base (by identity), offset, size and filename are all
   // equal (one change), otherwise the old one loses its parent and a new one takes its place (two
-  // changes; one when there was none).
-  Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
+  // changes; one when there was none). Its changes are counted, never told.
+  Kiv::Ptr<Fru::Ham> ham() const { return ham_.get(*this); }
   Kiv::Ptr<Fru::Ham> hamIs(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
                            uint32_t size, Kiv::String8 const& filename) {
-    if (ham_) {
-      kivChangeCountInc();
-      if (ham_->kivName() == name && ham_->kind() == kind && ham_->base() == base && ham_->offset() == offset &&
-          ham_->size() == size && ham_->filename() == filename) {
-        return ham_;
-      }
-      ham_->parentIs(nullptr);
-    }
-    ham_ = newHam(name, kind, base, offset, size, filename);
-    kivChangeCountInc();
-    return ham_;
+    return ham_.instantiate(*this, name, kind, base, offset, size, filename);
   }
   // A new child HAM with its parent set, not stored.
   Kiv::Ptr<Fru::Ham> newHam(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
                             uint32_t size, Kiv::String8 const& filename) {
-    Kiv::Ptr<Fru::Ham> child = new Fru::Ham(name, kind, base, offset, size, filename);
-    child->parentAttrIdIs(kHamId);
-    child->kivParentIs(this);
-    return child;
+    return ham_.create(*this, name, kind, base, offset, size, filename);
   }
-  Kiv::Ptr<Fru::Ham> hamDel() {
-    if (!ham_) return nullptr;
-    Kiv::Ptr<Fru::Ham> held = std::move(ham_);
-    kivChangeCountInc();
-    held->parentIs(nullptr);
-    return held;
-  }
+  Kiv::Ptr<Fru::Ham> hamDel() { return ham_.del(*this); }
 
   uint8_t bit() const { return kivAccessCountInc(), bit_; }
   // Stored and counted also when equal.
@@ -88,14 +69,14 @@ class HamGpoImpl : public Fru::GpoImpl {
   uint32_t mask() const { return 1u << (bit_ % 32); }
   // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
   // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
-  uint32_t readRegister(uint32_t offset) const { return Fru::kivRequireHamImpl(ham_.ptr(), kivName()).kivRead32(offset); }
+  uint32_t readRegister(uint32_t offset) const { return Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivRead32(offset); }
   void writeRegister(uint32_t offset, uint32_t value) const {
-    Fru::kivRequireHamImpl(ham_.ptr(), kivName()).kivWrite32(offset, value);
+    Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivWrite32(offset, value);
   }
 
  private:
 
-  Kiv::Ptr<Fru::Ham> ham_;
+  Kiv::SingleChild<HamGpoImpl, Fru::Ham, kHamId, nullptr> ham_;
   uint8_t bit_ = 0;
   ReactorSlot gpoHamImplPresentReactor_;
 };

@@ -9,287 +9,59 @@
 // is filled once, while the library loads, and is constant afterwards.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
-namespace Kiv {
-class KivAttr;
-}
+#include "registration/Tables.h"
 
 namespace Hardware::Mox::attrCache {
 
 struct Entry {
-  char const* type;  // the type's full name
-  char const* attr;
+  char const* type = nullptr;  // the type's full name
+  char const* attr = nullptr;
 };
 
-// In lookup order: by source (HwMox, MoxIrqHam, HwFpga), then by type in registration order.
-inline constexpr Entry kEntries[] = {
-    {"Hardware::Mox::InterruptBlockBit", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::InterruptBlockBit", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::InterruptBlockBit", "doMakeImpl"},
-    {"Hardware::Mox::InterruptBlockBit", "ham"},
-    {"Hardware::Mox::InterruptBlockBit", "offset"},
-    {"Hardware::Mox::InterruptBlockBit", "bit"},
-    {"Hardware::Mox::InterruptBlockBit", "registerIndex"},
-    {"Hardware::Mox::InterruptBlockBit", "fwkKey"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "doMask"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "doUnmask"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "doClear"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "readStatus"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "doWait"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "doOpenFile"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "maskSetOffset"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "maskClearOffset"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "statusOffset"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "ham"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "bit"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "registerIndex"},
-    {"Hardware::Mox::InterruptBlockBitImpl", "irqHamImplPresentReactor"},
-    {"Hardware::Mox::SystemReset", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::SystemReset", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::SystemReset", "ham"},
-    {"Hardware::Mox::SystemReset", "offset"},
-    {"Hardware::Mox::SystemReset", "resetType"},
-    {"Hardware::Mox::SystemReset", "reset"},
-    {"Hardware::Mox::DriverConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::DriverConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::DriverConfig", "interruptIrqConfigured"},
-    {"Hardware::Mox::DriverConfig", "interruptIrq"},
-    {"Hardware::Mox::DriverConfig", "interruptBlockOffset"},
-    {"Hardware::Mox::DriverConfig", "interruptMaskWatchdog"},
-    {"Hardware::Mox::DriverConfig", "interruptMask"},
-    {"Hardware::Mox::DriverConfig", "acLossInterruptMask"},
-    {"Hardware::Mox::DriverConfig", "crcErrorInterruptConfigured"},
-    {"Hardware::Mox::DriverConfig", "crcErrorInterruptIrq"},
-    {"Hardware::Mox::DriverConfig", "crcErrorInterruptPanic"},
-    {"Hardware::Mox::DriverConfig", "ptpOffsetsConfigured"},
-    {"Hardware::Mox::DriverConfig", "ptpHighOffset"},
-    {"Hardware::Mox::DriverConfig", "ptpLowOffset"},
-    {"Hardware::Mox::DriverConfig", "msiConfigured"},
-    {"Hardware::Mox::DriverConfig", "msiRearmOffset"},
-    {"Hardware::Mox::DriverConfig", "setIntrPoll"},
-    {"Hardware::Mox::DriverConfig", "watchdogConfigured"},
-    {"Hardware::Mox::DriverConfig", "watchdogBlockOffset"},
-    {"Hardware::Mox::DriverConfig", "toldmaConfigured"},
-    {"Hardware::Mox::DriverConfig", "toldmaBlockOffset"},
-    {"Hardware::Mox::DriverConfig", "toldmaTxInterruptBit"},
-    {"Hardware::Mox::DriverConfig", "toldmaRxInterruptBit"},
-    {"Hardware::Mox::DriverConfig", "nmiHandlerConfigured"},
-    {"Hardware::Mox::DriverConfig", "nmiHandlerType"},
-    {"Hardware::Mox::DriverConfig", "nmiGpioBit"},
-    {"Hardware::Mox::FlashRate", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::FlashRate", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::FlashRate", "offset"},
-    {"Hardware::Mox::FlashRate", "rate"},
-    {"Hardware::Mox::FlashRate", "fwkKey"},
-    {"Hardware::Mox::LedBlock", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::LedBlock", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::LedBlock", "offset"},
-    {"Hardware::Mox::LedBlock", "ledConfig"},
-    {"Hardware::Mox::LedBlock", "blueLedOffset"},
-    {"Hardware::Mox::LedBlock", "fwkKey"},
-    {"Hardware::Mox::ExtResetCauseConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::ExtResetCauseConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::ExtResetCauseConfig", "regOffset"},
-    {"Hardware::Mox::ExtResetCauseConfig", "reasons"},
-    {"Hardware::Mox::MoxTempSensorConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MoxTempSensorConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MoxTempSensorConfig", "regOffset"},
-    {"Hardware::Mox::MoxTempSensorConfig", "tempSensorEnvConfig"},
-    {"Hardware::Mox::MoxTempSensorConfig", "offset"},
-    {"Hardware::Mox::MoxTempSensorConfig", "defaultOffset"},
-    {"Hardware::Mox::MoxTempSensorConfig", "fwkKey"},
-    {"Hardware::Mox::UserFpgaError", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::UserFpgaError", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::UserFpgaError", "errorReset"},
-    {"Hardware::Mox::UserFpgaConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::UserFpgaConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::UserFpgaConfig", "revisionRegOffset"},
-    {"Hardware::Mox::UserFpgaConfig", "scratchRegOffset"},
-    {"Hardware::Mox::UserFpgaConfig", "pollInterval"},
-    {"Hardware::Mox::UserFpgaConfig", "errorBlock"},
-    {"Hardware::Mox::UserFpgaConfig", "programmingBlock"},
-    {"Hardware::Mox::UserFpgaConfig", "statusBlock"},
-    {"Hardware::Mox::UserFpgaConfig", "resetGpo"},
-    {"Hardware::Mox::UserFpgaConfig", "pcieAccessGpo"},
-    {"Hardware::Mox::UserFpgaConfig", "fwkKey"},
-    {"Hardware::Mox::UserFpgaStatus", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::UserFpgaStatus", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::UserFpgaStatus", "revision"},
-    {"Hardware::Mox::UserFpgaStatus", "valid"},
-    {"Hardware::Mox::UserFpgaStatus", "fwkKey"},
-    {"Hardware::Mox::MoxXcvrConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MoxXcvrConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MoxXcvrConfig", "offset"},
-    {"Hardware::Mox::MoxXcvrConfig", "interruptBlockBit"},
-    {"Hardware::Mox::MoxXcvrConfig", "portLogicEnable"},
-    {"Hardware::Mox::SfpPlusConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::SfpPlusConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::SfpPlusConfig", "controllerConfig"},
-    {"Hardware::Mox::SfpPlusConfig", "fwkKey"},
-    {"Hardware::Mox::SfpPlusStatus", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::SfpPlusStatus", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::SfpPlusStatus", "controllerStatus"},
-    {"Hardware::Mox::SfpPlusStatus", "fwkKey"},
-    {"Hardware::Mox::QsfpPlusConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::QsfpPlusConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::QsfpPlusConfig", "controllerConfig"},
-    {"Hardware::Mox::QsfpPlusConfig", "fwkKey"},
-    {"Hardware::Mox::QsfpPlusStatus", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::QsfpPlusStatus", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::QsfpPlusStatus", "controllerStatus"},
-    {"Hardware::Mox::QsfpPlusStatus", "fwkKey"},
-    {"Hardware::Mox::MicroblazeConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MicroblazeConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MicroblazeConfig", "controlBitOffset"},
-    {"Hardware::Mox::MicroblazeConfig", "imemOffset"},
-    {"Hardware::Mox::MicroblazeConfig", "dmemOffset"},
-    {"Hardware::Mox::MboConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MboConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MboConfig", "reset"},
-    {"Hardware::Mox::MboConfig", "controllerConfig"},
-    {"Hardware::Mox::MboConfig", "fwkKey"},
-    {"Hardware::Mox::MboStatus", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MboStatus", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MboStatus", "controllerStatus"},
-    {"Hardware::Mox::MboStatus", "fwkKey"},
-    {"Hardware::Mox::Cfp2Config", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::Cfp2Config", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::Cfp2Config", "controllerConfig"},
-    {"Hardware::Mox::Cfp2Config", "mdioAhamDesc"},
-    {"Hardware::Mox::Cfp2Config", "fwkKey"},
-    {"Hardware::Mox::Cfp2Status", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::Cfp2Status", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::Cfp2Status", "controllerStatus"},
-    {"Hardware::Mox::Cfp2Status", "fwkKey"},
-    {"Hardware::Mox::ModeControlBlock", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::ModeControlBlock", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::ModeControlBlock", "driveResetsGpo"},
-    {"Hardware::Mox::ModeControlBlock", "portLogicQsfpGpo"},
-    {"Hardware::Mox::VoltageRailBlock", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::VoltageRailBlock", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::VoltageRailBlock", "description"},
-    {"Hardware::Mox::VoltageRailBlock", "regOffset"},
-    {"Hardware::Mox::VoltageRailBlock", "controlBitOffset"},
-    {"Hardware::Mox::VoltageRailBlock", "voltageMarginBitOffset"},
-    {"Hardware::Mox::VoltageRailBlock", "voltageMarginValue"},
-    {"Hardware::Mox::VoltageRailBlock", "fwkKey"},
-    {"Hardware::Mox::MoxStatus", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MoxStatus", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MoxStatus", "hardwareMajorRev"},
-    {"Hardware::Mox::MoxStatus", "firmwareRev"},
-    {"Hardware::Mox::MoxStatus", "resetCause"},
-    {"Hardware::Mox::MoxStatus", "soft"},
-    {"Hardware::Mox::MoxStatus", "watchdog"},
-    {"Hardware::Mox::MoxStatus", "power"},
-    {"Hardware::Mox::MoxStatus", "extResetCause"},
-    {"Hardware::Mox::MoxStatus", "initErrorCode"},
-    {"Hardware::Mox::MoxStatus", "fpgaProgrammer"},
-    {"Hardware::Mox::MoxStatus", "sfpPlusStatus"},
-    {"Hardware::Mox::MoxStatus", "tempSensorEnvStatus"},
-    {"Hardware::Mox::MoxStatus", "qsfpPlusStatus"},
-    {"Hardware::Mox::MoxStatus", "mboStatus"},
-    {"Hardware::Mox::MoxStatus", "cfp2Status"},
-    {"Hardware::Mox::MoxStatus", "userFpgaStatus"},
-    {"Hardware::Mox::MoxStatus", "nmiDisabled"},
-    {"Hardware::Mox::MoxStatus", "fwkKey"},
-    {"Hardware::Mox::MoxConfig", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::MoxConfig", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::MoxConfig", "ham"},
-    {"Hardware::Mox::MoxConfig", "localBusHam"},
-    {"Hardware::Mox::MoxConfig", "status"},
-    {"Hardware::Mox::MoxConfig", "setClearGpo"},
-    {"Hardware::Mox::MoxConfig", "registerGpo"},
-    {"Hardware::Mox::MoxConfig", "interruptBlockBit"},
-    {"Hardware::Mox::MoxConfig", "ledBlock"},
-    {"Hardware::Mox::MoxConfig", "flashRate"},
-    {"Hardware::Mox::MoxConfig", "tempSensor"},
-    {"Hardware::Mox::MoxConfig", "fpgaProgrammer"},
-    {"Hardware::Mox::MoxConfig", "userFpgaConfig"},
-    {"Hardware::Mox::MoxConfig", "sfpPlusConfig"},
-    {"Hardware::Mox::MoxConfig", "qsfpPlusConfig"},
-    {"Hardware::Mox::MoxConfig", "mboConfig"},
-    {"Hardware::Mox::MoxConfig", "cfp2Config"},
-    {"Hardware::Mox::MoxConfig", "modeControlBlock"},
-    {"Hardware::Mox::MoxConfig", "voltageRailBlock"},
-    {"Hardware::Mox::MoxConfig", "revisionRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "phyTxEnableOffset"},
-    {"Hardware::Mox::MoxConfig", "scratchRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "testFeaturesRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "moduleTypeRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "dmaApertureRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "peluErrorRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "microblazeBlock"},
-    {"Hardware::Mox::MoxConfig", "driverConfig"},
-    {"Hardware::Mox::MoxConfig", "systemSoftReset"},
-    {"Hardware::Mox::MoxConfig", "systemHardReset"},
-    {"Hardware::Mox::MoxConfig", "resetCauseRegisterOffset"},
-    {"Hardware::Mox::MoxConfig", "extResetCauseConfig"},
-    {"Hardware::Mox::MoxConfig", "satelliteHam"},
-    {"Hardware::Mox::MoxConfig", "configReady"},
-    {"Hardware::Mox::MoxConfig", "fwkKey"},
-    {"Hardware::Mox::Config", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::Config", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::Config", "moxConfig"},
-    {"Hardware::Mox::Status", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::Mox::Status", "kivHasAttrLogInterface"},
-    {"Hardware::Mox::Status", "moxStatus"},
-    {"IrqHamImplPresentReactor", "kivFwkActivity"},
-    {"IrqHamImplPresentReactor", "hamImplInput"},
-    {"IrqHamImplPresentReactor", "name"},
-    {"IrqHamImplPresentReactor", "irqImpl"},
-    {"IrqHamImplPresentReactor", "handleHardwarePresent"},
-    {"IrqHamImplPresentReactor", "hasNotificationActiveIs"},
-    {"IrqHamImplPresentReactor", "kivDoZombieReactors"},
-    {"GpoHamImplPresentReactor", "kivFwkActivity"},
-    {"GpoHamImplPresentReactor", "hamImplInput"},
-    {"GpoHamImplPresentReactor", "name"},
-    {"GpoHamImplPresentReactor", "gpoImpl"},
-    {"GpoHamImplPresentReactor", "handleHardwarePresent"},
-    {"GpoHamImplPresentReactor", "hasNotificationActiveIs"},
-    {"GpoHamImplPresentReactor", "kivDoZombieReactors"},
-    {"Hardware::SetClearGpo", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::SetClearGpo", "kivHasAttrLogInterface"},
-    {"Hardware::SetClearGpo", "doMakeImpl"},
-    {"Hardware::SetClearGpo", "ham"},
-    {"Hardware::SetClearGpo", "offset"},
-    {"Hardware::SetClearGpo", "bit"},
-    {"Hardware::SetClearGpoImpl", "doSet"},
-    {"Hardware::SetClearGpoImpl", "doClear"},
-    {"Hardware::SetClearGpoImpl", "doRead"},
-    {"Hardware::SetClearGpoImpl", "setOffset"},
-    {"Hardware::SetClearGpoImpl", "clearOffset"},
-    {"Hardware::SetClearGpoImpl", "ham"},
-    {"Hardware::SetClearGpoImpl", "bit"},
-    {"Hardware::SetClearGpoImpl", "gpoHamImplPresentReactor"},
-    {"Hardware::RegisterGpo", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::RegisterGpo", "kivHasAttrLogInterface"},
-    {"Hardware::RegisterGpo", "doMakeImpl"},
-    {"Hardware::RegisterGpo", "ham"},
-    {"Hardware::RegisterGpo", "offset"},
-    {"Hardware::RegisterGpo", "bit"},
-    {"Hardware::RegisterGpoImpl", "doSet"},
-    {"Hardware::RegisterGpoImpl", "doClear"},
-    {"Hardware::RegisterGpoImpl", "doRead"},
-    {"Hardware::RegisterGpoImpl", "ham"},
-    {"Hardware::RegisterGpoImpl", "bit"},
-    {"Hardware::RegisterGpoImpl", "gpoHamImplPresentReactor"},
-    {"Hardware::UserFpgaStatusBlock", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::UserFpgaStatusBlock", "kivHasAttrLogInterface"},
-    {"Hardware::UserFpgaStatusBlock", "offset"},
-    {"Hardware::UserFpgaStatusBlock", "statusGpo"},
-    {"Hardware::UserFpgaProgrammingBlock", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::UserFpgaProgrammingBlock", "kivHasAttrLogInterface"},
-    {"Hardware::UserFpgaProgrammingBlock", "ctrlRegAddr"},
-    {"Hardware::UserFpgaProgrammingBlock", "programmingDone"},
-    {"Hardware::HwFpgaBogon", "kivNboAttrLogSaForMsgChannel"},
-    {"Hardware::HwFpgaBogon", "kivHasAttrLogInterface"},
-    {"Hardware::HwFpgaBogon", "dummySetClearGpo"},
-    {"Hardware::HwFpgaBogon", "dummyRegisterGpo"},
-};
-inline constexpr std::size_t kSize = sizeof kEntries / sizeof kEntries[0];
+namespace detail {
+
+inline constexpr std::span<Kiv::TypeTable const* const> kSources[] = {tables::kHwMox, tables::kMoxIrqHam,
+                                                                      tables::kHwFpga};
+
+// Every own attribute of every top-level entity and reactor type, after
+// "kivNboAttrLogSaForMsgChannel" for a type with an attribute-log facet; value and enum types, and
+// the nested ones, have no entries.
+template <class F>
+constexpr void forEachEntry(F&& f) {
+  for (std::span<Kiv::TypeTable const* const> source : kSources) {
+    for (Kiv::TypeTable const* t : source) {
+      if (t->kind == Kiv::TypeKind::kEnum || t->kind == Kiv::TypeKind::kValue) continue;
+      if (t->has("kivHasAttrLogInterface")) f(Entry{t->name, "kivNboAttrLogSaForMsgChannel"});
+      for (Kiv::AttrRow const& r : t->attrs) {
+        if (r.kind != Kiv::AttrForm::kNestedType) f(Entry{t->name, r.name});
+      }
+    }
+  }
+}
+constexpr std::size_t entryCount() {
+  std::size_t n = 0;
+  forEachEntry([&](Entry) { ++n; });
+  return n;
+}
+template <std::size_t N>
+constexpr std::array<Entry, N> entries() {
+  std::array<Entry, N> out{};
+  std::size_t i = 0;
+  forEachEntry([&](Entry e) { out[i++] = e; });
+  return out;
+}
+
+}  // namespace detail
+
+// In lookup order: by source (HwMox, MoxIrqHam, HwFpga), then by type in registration order, made
+// from the types' tables.
+inline constexpr auto kEntries = detail::entries<detail::entryCount()>();
+inline constexpr std::size_t kSize = kEntries.size();
 static_assert(kSize == 262);
 
 // The index of a type's entry; a name that has no entry does not compile.

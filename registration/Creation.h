@@ -1,10 +1,13 @@
-// Entity creation by type, written once: the type objects of the entity types read a new entity's
-// name and constructor arguments from an attribute-log input, or take a name alone, and build the
-// entity through its own constructor. A type object lists its constructor arguments by how each is
-// read:
+// Type objects made from the per-type tables, and entity creation by type, written once: a type
+// object takes its full name, its base and its codec from its type's table (platform/kiv/Table.h),
+// and the type objects of the entity types read a new entity's name and constructor arguments
+// from an attribute-log input, or take a name alone, and build the entity through its own
+// constructor. What is read, and how, follows from the types of the constructor parameters that
+// the table gives:
 //
-//   class FlashRate::_Type : public creation::LoggedType<FlashRate, creation::U32> { ... };
-//   class MoxConfig::_Type : public creation::LoggedType<MoxConfig, creation::Ref<MoxStatus>> { ... };
+//   class FlashRate::_Type : public creation::LoggedType<FlashRate> {};        // name, then a u32
+//   class MoxConfig::_Type : public creation::LoggedType<MoxConfig> {};        // name, then a MoxStatus
+//   class InterruptBlockBitImpl::_Type : public creation::DescribedType<InterruptBlockBitImpl> {};
 //
 // Every read is bounded by the input. A reference to an entity that is not of the parameter's class
 // raises Kiv::AttrLogEntityException "Entity is the wrong type" before anything further is read. An
@@ -16,44 +19,13 @@
 #include <cstdint>
 
 #include "platform/kiv/AttrLog.h"
+#include "platform/kiv/Handle.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware::Mox::creation {
 
 using In = Kiv::NboAttrLog::In;
-
-struct U32 {
-  using type = uint32_t;
-  static type read(In& in) { return in.nextU32(); }
-};
-struct U8 {
-  using type = uint8_t;
-  static type read(In& in) { return in.nextU8(); }
-};
-struct Bool {
-  using type = bool;
-  static type read(In& in) { return in.nextbool(); }
-};
-struct Seconds {
-  using type = double;
-  static type read(In& in) { return in.nextSeconds(); }
-};
-
-// An enum held in a u32, checked by its validating conversion kInstance.
-template <class E, E (*kInstance)(unsigned int)>
-struct Enum {
-  using type = E;
-  static type read(In& in) {
-    uint32_t const raw = in.nextU32();
-    Kiv::Expect scope(12);
-    try {
-      return kInstance(raw);
-    } catch (Kiv::RangeException const&) {
-      in.unknownEnumsInc(1);
-      return static_cast<E>(raw);
-    }
-  }
-};
 
 // A reference to an entity of class T (or of a class derived from it); null stays null.
 template <class T>
@@ -66,6 +38,17 @@ struct Ref {
     if (!t) throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return type(t);
   }
+};
+
+// How a constructor argument of C++ type T is read: a reference by Ref, any value by its codec's
+// traits (an enum keeps and counts a number its table does not know).
+template <class T>
+struct ArgReader {
+  static T read(In& in) { return Kiv::ValueTraits<T>::decode(in); }
+};
+template <class T>
+struct ArgReader<Kiv::Ptr<T>> {
+  static Kiv::Ptr<T> read(In& in) { return Ref<T>::read(in); }
 };
 
 namespace detail {
@@ -84,29 +67,45 @@ template <class E, class A0, class... A>
 struct Reader<E, A0, A...> {
   template <class... V>
   static Kiv::Ptr<Kiv::Entity> make(In& in, Kiv::Name const& name, V const&... values) {
-    typename A0::type const value = A0::read(in);
+    A0 const value = ArgReader<A0>::read(in);
     return Reader<E, A...>::make(in, name, values..., value);
   }
 };
+template <class E, class... A>
+Reader<E, A...> readerFor(Kiv::CtorSignature<A...> const*);
 }  // namespace detail
 
 // Reads the name and then the arguments in declaration order, and builds the entity.
-template <class E, class... A>
+template <class E>
 Kiv::Ptr<Kiv::Entity> fromLog(In& in) {
   Kiv::Name const name(in.nextString());
-  return detail::Reader<E, A...>::make(in, name);
+  using Sig = decltype(Kiv::detail::signatureOf<E>());
+  using R = decltype(detail::readerFor<E>(static_cast<Sig const*>(nullptr)));
+  return R::make(in, name);
 }
 
-// The type object of an entity type that the runtime creates from an attribute-log input.
-template <class E, class... A>
-class LoggedType : public Kiv::KivType {
+// The type object of a described type: name, base and codec from its table.
+template <class E>
+class DescribedType : public Kiv::KivType {
  public:
-  using KivType::KivType;
-  using KivType::newEntity;
+  DescribedType() : KivType(Kiv::Name(Kiv::tableOf<E>().name), nullptr, baseType()) {
+    codecIs(Kiv::tableOf<E>().codec);
+  }
+
+ private:
+  static Kiv::KivType const* baseType() { return typeOf(Kiv::tableOf<E>().base); }
+  static Kiv::KivType const* typeOf(Kiv::TypeGetter getter) { return getter ? getter() : nullptr; }
+};
+
+// The type object of an entity type that the runtime creates from an attribute-log input.
+template <class E>
+class LoggedType : public DescribedType<E> {
+ public:
+  using Kiv::KivType::newEntity;
   Kiv::Ptr<Kiv::Entity> newEntity(Kiv::Ptr<In> const& in, Kiv::PtrInterface::NotifieeConst::Kiv_BitSet, unsigned int,
                                   Kiv::PtrInterface*) const override {
-    if (!in) Kiv::throwInternalException(name() + " created from no attribute log input");
-    return fromLog<E, A...>(*in);
+    if (!in) Kiv::throwInternalException(this->name() + " created from no attribute log input");
+    return fromLog<E>(*in);
   }
 };
 
@@ -114,11 +113,15 @@ class LoggedType : public Kiv::KivType {
 template <class E>
 class NamedLoggedType : public LoggedType<E> {
  public:
-  using LoggedType<E>::LoggedType;
   using LoggedType<E>::newEntity;
   Kiv::Ptr<Kiv::Entity> newEntity(Kiv::Name const& name, Kiv::Dir*) const override {
     return Kiv::Ptr<Kiv::Entity>(new E(name));
   }
 };
+
+// A type object that also hands out its type's reflective handles (E::GenericIf_) and, with
+// kList, builds the type's entities from argument lists.
+template <class E, template <class> class T, bool kList = false>
+using Reflected = Kiv::Reflect::Reflective<E, typename E::GenericIf_, T<E>, kList>;
 
 }  // namespace Hardware::Mox::creation

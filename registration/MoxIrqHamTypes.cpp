@@ -1,17 +1,11 @@
 // The type objects and lazy getters of the MoxIrqHam source: the two presence reactors.
 #include "hardware/PresenceReactors.h"
 #include "reflection/Handles.h"
+#include "registration/Creation.h"
 #include "registration/Registration.h"
 
-class IrqHamImplPresentReactor::_Type : public Kiv::Reflect::Reflective<IrqHamImplPresentReactor, IrqHamImplPresentReactor::GenericIf_, Kiv::KivType, false> {
- public:
-  _Type() : Reflective(Kiv::Name("IrqHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
-};
-
-class GpoHamImplPresentReactor::_Type : public Kiv::Reflect::Reflective<GpoHamImplPresentReactor, GpoHamImplPresentReactor::GenericIf_, Kiv::KivType, false> {
- public:
-  _Type() : Reflective(Kiv::Name("GpoHamImplPresentReactor"), nullptr, Kiv::Entity::NotifieeConst::_fwkType()) {}
-};
+class IrqHamImplPresentReactor::_Type : public Hardware::Mox::creation::Reflected<IrqHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
+class GpoHamImplPresentReactor::_Type : public Hardware::Mox::creation::Reflected<GpoHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
 
 Kiv::KivType const* IrqHamImplPresentReactor::_fwkType() {
   static constinit Kiv::LazyType slot;

@@ -69,42 +69,34 @@ void copyInherited(IntrospectionReactor& reactor, KivType* type, KivType const* 
   }
 }
 
-void definePlain(IntrospectionReactor& reactor, KivType* type, AttrDef const& row) {
+void definePlain(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
   Ptr<KivType> const key = typeOf(row.keyType);
   Ptr<KivType> const value = typeOf(row.valueType);
-  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), Name(row.name), value, key, {row.w0, row.w1}, row.introspection,
-                                  row.id);
+  reactor.defNoninstantiatingAttr(Ptr<KivType>(type), Name(row.name), value, key, {row.flags.w0, row.flags.w1},
+                                  row.flags.introspection, row.id);
 }
 
 // Single children, keyed collections and procedures: made through the type's attribute scope.
-void defineThroughScope(IntrospectionReactor& reactor, KivType* type, AttrDef const& row) {
+void defineThroughScope(IntrospectionReactor& reactor, KivType* type, Kiv::AttrRow const& row) {
   Kiv::KivTypeAttr* scope = type->typeAttr();
   Name const name(row.name);
   scope->attrDel(name);
-  bool const keyed = row.form == Form::keyed || row.form == Form::keyedNoArgs;
+  bool const keyed = row.keyed();
+  Name const keyAttrName(row.keyAttrName ? row.keyAttrName : "name");
   Ptr<KivAttr const> keyAttr;
-  if (keyed) keyAttr = scope->attr(Name(row.keyAttrName ? row.keyAttrName : "name"));
+  if (keyed) keyAttr = scope->attr(keyAttrName);
   Ptr<KivType> const value = typeOf(row.valueType);
-  Ptr<KivAttr> attr = scope->attrIs(name, value, keyAttr.ptr(), nullptr, {row.w0, row.w1}, row.id);
+  Ptr<KivAttr> attr = scope->attrIs(name, value, keyAttr.ptr(), nullptr, {row.flags.w0, row.flags.w1}, row.id);
   keyAttr = nullptr;
   if (keyed) attr->keyTypeIs(typeOf(row.keyType).ptr());
-  for (ArgDef const& arg : row.args) {
+  for (Kiv::CtorArg const& arg : row.ctorArgs) {
     attr->constructorArgNameQEnq(Name(arg.name));
-    attr->constructorArgTypeQEnq(Name(arg.type));
+    attr->constructorArgTypeQEnq(Name(arg.typeName));
   }
-  if (keyed) attr->keyAttrNameIs(Name(row.keyAttrName ? row.keyAttrName : "name"));
-  if (row.form == Form::keyed) attr->keyOptionIs(false);
-  switch (row.form) {
-    case Form::single:
-      attr->attrKindIs(KivAttr::kSingleChildKind);
-      break;
-    case Form::procedure:
-      attr->attrKindIs(KivAttr::kProcedureKind);
-      break;
-    default:
-      attr->attrKindIs(KivAttr::kKeyedCollectionKind);
-      break;
-  }
+  if (keyed) attr->keyAttrNameIs(keyAttrName);
+  // A collection whose members the owner makes from their arguments takes no key option.
+  if (keyed && row.definition == Kiv::Definition::kScope) attr->keyOptionIs(false);
+  attr->attrKindIs(Kiv::registryAttrKindOf(row));
   type->attributeQEnq(attr);
   announce(reactor, attr);
 }
@@ -117,7 +109,7 @@ void giveEnumItsValue(KivType* type) {
   type->typeAttr()->attrIs(value, Ptr<KivType>(type), nullptr, nullptr, KivAttr::flagsOf(Kiv::AttrKind::kReadOnly), 0);
 }
 
-void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, TypeDef const& def) {
+void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, Kiv::TypeTable const& def) {
   if (!def.type) Kiv::throwInternalException("schema type without a getter");
   KivType* type = Kiv::mutableType(def.type());
   KivType const* base = def.base ? def.base() : nullptr;
@@ -125,44 +117,37 @@ void registerType(IntrospectionReactor& reactor, OpenScopes& scopes, TypeDef con
   scopes.opened();
   type->sizeIs(static_cast<uint32_t>(def.size));
   switch (def.kind) {
-    case TypeKind::entity:
+    case Kiv::TypeKind::kEntity:
       type->isEntityIs(true);
       break;
-    case TypeKind::value:
+    case Kiv::TypeKind::kValue:
       type->isValueIs(true);
       break;
-    case TypeKind::enumType:
+    case Kiv::TypeKind::kEnum:
       type->isValueIs(true);
       type->isEnumTypeIs(true);
       break;
-    case TypeKind::reactor:
+    case Kiv::TypeKind::kReactor:
       break;
   }
   type->hasGenericIfSupportIs(true);
-  for (ArgDef const& arg : def.ctorArgs) {
+  for (Kiv::CtorArg const& arg : def.ctorArgs) {
     type->constructorArgNameQEnq(Name(arg.name));
-    type->constructorArgTypeQEnq(Name(arg.type));
+    type->constructorArgTypeQEnq(Name(arg.typeName));
   }
   if (base) copyInherited(reactor, type, base);
-  for (AttrDef const& row : def.attrs) {
-    switch (row.form) {
-      case Form::plain:
-        definePlain(reactor, type, row);
-        break;
-      case Form::nestedType:
-        if (!row.nested) Kiv::throwInternalException(type->name() + ": nested type row without a type");
-        registerType(reactor, scopes, *row.nested);
-        break;
-      case Form::single:
-      case Form::keyed:
-      case Form::keyedNoArgs:
-      case Form::procedure:
-        defineThroughScope(reactor, type, row);
-        break;
+  for (Kiv::AttrRow const& row : def.attrs) {
+    if (row.kind == Kiv::AttrForm::kNestedType) {
+      if (!row.nested) Kiv::throwInternalException(type->name() + ": nested type row without a type");
+      registerType(reactor, scopes, *row.nested);
+    } else if (row.definition == Kiv::Definition::kPlain) {
+      definePlain(reactor, type, row);
+    } else {
+      defineThroughScope(reactor, type, row);
     }
   }
-  if (def.kind == TypeKind::enumType) giveEnumItsValue(type);
-  if (def.kind == TypeKind::value || def.kind == TypeKind::enumType) {
+  if (def.kind == Kiv::TypeKind::kEnum) giveEnumItsValue(type);
+  if (def.kind == Kiv::TypeKind::kValue || def.kind == Kiv::TypeKind::kEnum) {
     type->valAttrIs(type->typeAttr()->attr(Name("value")).ptr());
   }
   scopes.exit();
@@ -184,7 +169,7 @@ void registerSource(SourceDef const& source, Kiv::SchemaSource& state) {
       reactor->handleNameSpace(ns);
       scopes.opened();
     }
-    for (TypeDef const& type : source.types) registerType(*reactor, scopes, type);
+    for (Kiv::TypeTable const* type : source.types) registerType(*reactor, scopes, *type);
     for (std::size_t i = 0; i < source.namespaces.size(); ++i) scopes.exit();
   } catch (...) {
     // Failed before the types' scopes are closed, so that closing them marks none registered.

@@ -12,7 +12,7 @@
 
 namespace Hardware::Mox {
 
-class ExtResetCauseConfig : public Kiv::Entity {
+class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
  public:
   static constexpr Kiv::AttributeId kRegOffset = 258;
   static constexpr Kiv::AttributeId kReasons = 259;
@@ -44,7 +44,7 @@ class ExtResetCauseConfig : public Kiv::Entity {
  public:
   using ReasonsIterator = ReasonsMap::Iterator;
 
-  ExtResetCauseConfig(Kiv::Name const& name, uint32_t regOffset) : Entity(name), regOffset_(regOffset) {}
+  ExtResetCauseConfig(Kiv::Name const& name, uint32_t regOffset) : EntityOf(name), regOffset_(regOffset) {}
 
   uint32_t regOffset() const { return kivAccessCountInc(), regOffset_; }
 
@@ -77,9 +77,6 @@ class ExtResetCauseConfig : public Kiv::Entity {
             .withFlags({0x01a20143, 0x01000400, 0}));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t const regOffset_;

@@ -11,7 +11,7 @@
 
 namespace Hardware::Mox {
 
-class FlashRate : public Kiv::Entity, public Kiv::HashLink {
+class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kOffset = 258;
   static constexpr Kiv::AttributeId kRate = 259;
@@ -26,7 +26,7 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<FlashRate>;
 
-  FlashRate(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
+  FlashRate(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Seconds rate() const { return kivAccessCountInc(), rate_; }
@@ -38,12 +38,8 @@ class FlashRate : public Kiv::Entity, public Kiv::HashLink {
                                     Kiv::ctorParam<&FlashRate::offset>(kOffset, "offset"),
                                     Kiv::settable<&FlashRate::rate, &FlashRate::rateIs>(kRate, "rate"), Kiv::keyRow());
   }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t const offset_;

@@ -12,7 +12,7 @@
 
 namespace Hardware::Mox {
 
-class LedBlock : public Kiv::Entity, public Kiv::HashLink {
+class LedBlock : public Kiv::EntityOf<LedBlock>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kOffset = 258;
   static constexpr Kiv::AttributeId kLedConfig = 259;
@@ -31,7 +31,7 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
 
   // A null ledConfig is allowed.
   LedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig)
-      : Entity(name), offset_(offset), ledConfig_(ledConfig) {}
+      : EntityOf(name), offset_(offset), ledConfig_(ledConfig) {}
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
 
@@ -50,7 +50,6 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
     return std::make_tuple(Kiv::ctorParam<&LedBlock::offset>("offset"),
                            Kiv::ctorParam<&LedBlock::ledConfig>("ledConfig"));
   }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -63,9 +62,6 @@ class LedBlock : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t const offset_;

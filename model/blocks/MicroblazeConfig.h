@@ -11,7 +11,7 @@
 
 namespace Hardware::Mox {
 
-class MicroblazeConfig : public Kiv::Entity {
+class MicroblazeConfig : public Kiv::EntityOf<MicroblazeConfig> {
  public:
   static constexpr Kiv::AttributeId kControlBitOffset = 258;
   static constexpr Kiv::AttributeId kImemOffset = 259;
@@ -25,7 +25,7 @@ class MicroblazeConfig : public Kiv::Entity {
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MicroblazeConfig>;
 
   MicroblazeConfig(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset)
-      : Entity(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}
+      : EntityOf(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}
 
   uint32_t controlBitOffset() const { return kivAccessCountInc(), controlBitOffset_; }
   uint32_t imemOffset() const { return kivAccessCountInc(), imemOffset_; }
@@ -47,9 +47,6 @@ class MicroblazeConfig : public Kiv::Entity {
         Kiv::ctorParam<&MicroblazeConfig::dmemOffset>(kDmemOffset, "dmemOffset"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t const controlBitOffset_;

@@ -12,7 +12,7 @@
 
 namespace Hardware::Mox {
 
-class ModeControlBlock : public Kiv::Entity {
+class ModeControlBlock : public Kiv::EntityOf<ModeControlBlock> {
  public:
   static constexpr Kiv::AttributeId kDriveResetsGpo = 258;
   static constexpr Kiv::AttributeId kPortLogicQsfpGpo = 259;
@@ -28,7 +28,7 @@ class ModeControlBlock : public Kiv::Entity {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ModeControlBlock>;
 
-  explicit ModeControlBlock(Kiv::Name const& name) : Entity(name) {}
+  explicit ModeControlBlock(Kiv::Name const& name) : EntityOf(name) {}
 
   Kiv::Ptr<Hardware::RegisterGpo> driveResetsGpo() const { return kivAccessCountInc(), driveResetsGpo_; }
   void driveResetsGpoIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
@@ -49,9 +49,6 @@ class ModeControlBlock : public Kiv::Entity {
         Kiv::settable<&ModeControlBlock::portLogicQsfpGpo, &ModeControlBlock::portLogicQsfpGpoIs>(kPortLogicQsfpGpo, "portLogicQsfpGpo"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   // Released in reverse order of declaration: portLogicQsfpGpo first, then driveResetsGpo.

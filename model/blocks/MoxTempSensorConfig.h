@@ -13,7 +13,7 @@
 
 namespace Hardware::Mox {
 
-class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
+class MoxTempSensorConfig : public Kiv::EntityOf<MoxTempSensorConfig>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kRegOffset = 258;
   static constexpr Kiv::AttributeId kTempSensorEnvConfig = 259;
@@ -35,7 +35,7 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
 
   MoxTempSensorConfig(Kiv::Name const& name, uint32_t regOffset,
                       Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig)
-      : Entity(name), regOffset_(regOffset), tempSensorEnvConfig_(tempSensorEnvConfig) {}
+      : EntityOf(name), regOffset_(regOffset), tempSensorEnvConfig_(tempSensorEnvConfig) {}
 
   uint32_t regOffset() const { return kivAccessCountInc(), regOffset_; }
   Kiv::Ptr<Environment::Temperature::TempSensorConfig const> tempSensorEnvConfig() const {
@@ -48,7 +48,6 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
     return std::make_tuple(Kiv::ctorParam<&MoxTempSensorConfig::regOffset>("regOffset"),
                            Kiv::ctorParam<&MoxTempSensorConfig::tempSensorEnvConfig>("tempSensorEnvConfig"));
   }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -62,9 +61,6 @@ class MoxTempSensorConfig : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t const regOffset_;

@@ -14,7 +14,7 @@
 
 namespace Hardware::Mox {
 
-class SystemReset : public Kiv::Entity {
+class SystemReset : public Kiv::EntityOf<SystemReset> {
  public:
   static constexpr Kiv::AttributeId kHam = 258;
   static constexpr Kiv::AttributeId kOffset = 259;
@@ -35,7 +35,7 @@ class SystemReset : public Kiv::Entity {
 
   // A null ham is accepted here; resetIs refuses it.
   SystemReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, ResetType resetType)
-      : Entity(name), ham_(ham), offset_(offset), resetType_(resetType) {}
+      : EntityOf(name), ham_(ham), offset_(offset), resetType_(resetType) {}
 
   Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
@@ -64,9 +64,6 @@ class SystemReset : public Kiv::Entity {
   static Kiv::KivType const* _fwkType();
   // The type object of ResetType.
   static Kiv::KivType const* _fwkType_ResetType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   Kiv::Ptr<Fru::Ham> const ham_;

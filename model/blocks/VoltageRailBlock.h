@@ -11,7 +11,7 @@
 
 namespace Hardware::Mox {
 
-class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
+class VoltageRailBlock : public Kiv::EntityOf<VoltageRailBlock>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kDescription = 258;
   static constexpr Kiv::AttributeId kRegOffset = 259;
@@ -33,7 +33,7 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<VoltageRailBlock>;
 
-  explicit VoltageRailBlock(Kiv::Name const& name) : Entity(name) {}
+  explicit VoltageRailBlock(Kiv::Name const& name) : EntityOf(name) {}
 
   Kiv::String8 description() const { return kivAccessCountInc(), description_; }
   void descriptionIs(Kiv::String8 const& v) {
@@ -55,7 +55,6 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -70,9 +69,6 @@ class VoltageRailBlock : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   Kiv::String8 description_;

@@ -13,7 +13,7 @@
 
 namespace Hardware::Mox {
 
-class DriverConfig : public Kiv::Entity {
+class DriverConfig : public Kiv::EntityOf<DriverConfig> {
  public:
   static constexpr Kiv::AttributeId kInterruptIrqConfigured = 258;
   static constexpr Kiv::AttributeId kInterruptIrq = 259;
@@ -104,7 +104,7 @@ class DriverConfig : public Kiv::Entity {
                bool ptpOffsetsConfigured, uint32_t ptpHighOffset, uint32_t ptpLowOffset, bool msiConfigured,
                uint32_t msiRearmOffset, bool setIntrPoll, bool watchdogConfigured, uint32_t watchdogBlockOffset,
                bool nmiHandlerConfigured, NmiHandlerType nmiHandlerType, uint32_t nmiGpioBit)
-      : Entity(name),
+      : EntityOf(name),
         interruptIrqConfigured_(interruptIrqConfigured),
         interruptIrq_(interruptIrq),
         crcErrorInterruptConfigured_(crcErrorInterruptConfigured),
@@ -252,9 +252,6 @@ class DriverConfig : public Kiv::Entity {
         Kiv::ctorParam<&DriverConfig::nmiGpioBit>(kNmiGpioBit, "nmiGpioBit"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   bool const interruptIrqConfigured_;

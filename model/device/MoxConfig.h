@@ -28,7 +28,7 @@
 
 namespace Hardware::Mox {
 
-class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
+class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kHam = 258;
   static constexpr Kiv::AttributeId kLocalBusHam = 259;
@@ -179,7 +179,7 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   using Cfp2ConfigIterator = Cfp2ConfigCollection::Iterator;
   using VoltageRailBlockIterator = VoltageRailBlockCollection::Iterator;
 
-  MoxConfig(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) : Entity(name), status_(status) {}
+  MoxConfig(Kiv::Name const& name, Kiv::Ptr<MoxStatus> const& status) : EntityOf(name), status_(status) {}
 
   Kiv::Ptr<MoxStatus> status() const { return kivAccessCountInc(), status_; }
 
@@ -506,7 +506,6 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
   bool configReady() const { return kivAccessCountInc(), configReady_; }
   void configReadyIs(bool v) { Kiv::setAttribute<&NotifieeConst::onConfigReady>(*this, configReady_, v, kConfigReady); }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&MoxConfig::status>("status")); }
 
   // The attributes in registration order (platform/kiv/Table.h).
@@ -549,9 +548,6 @@ class MoxConfig : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
   // The stream adapter, in serialization/ (the runtime's hook makes it on a log).
   class KivNboAttrLogSa;
 

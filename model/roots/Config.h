@@ -11,7 +11,7 @@
 
 namespace Hardware::Mox {
 
-class Config : public Kiv::Entity {
+class Config : public Kiv::EntityOf<Config> {
  public:
   static constexpr Kiv::AttributeId kMoxConfig = 258;
 
@@ -36,7 +36,7 @@ class Config : public Kiv::Entity {
  public:
   using MoxConfigIterator = MoxConfigCollection::Iterator;
 
-  explicit Config(Kiv::Name const& name) : Entity(name) {}
+  explicit Config(Kiv::Name const& name) : EntityOf(name) {}
 
   // An existing entry is kept only when its status is the very same object (or both are null);
   // the status's name is not looked at.
@@ -61,9 +61,6 @@ class Config : public Kiv::Entity {
         Kiv::collection<&Config::moxConfig_>(kMoxConfig, "moxConfig"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
   // The stream adapter, in serialization/ (the runtime's hook makes it on a log).
   class KivNboAttrLogSa;
 

@@ -10,7 +10,7 @@
 
 namespace Hardware::Mox {
 
-class Status : public Kiv::Entity {
+class Status : public Kiv::EntityOf<Status> {
  public:
   static constexpr Kiv::AttributeId kMoxStatus = 258;
 
@@ -39,7 +39,7 @@ class Status : public Kiv::Entity {
  public:
   using MoxStatusIterator = MoxStatusCollection::Iterator;
 
-  explicit Status(Kiv::Name const& name) : Entity(name) {}
+  explicit Status(Kiv::Name const& name) : EntityOf(name) {}
 
   Kiv::Ptr<MoxStatus> moxStatus(Kiv::Name const& name) const { return moxStatus_.lookup(*this, name); }
   Kiv::Ptr<MoxStatus> moxStatusIs(Kiv::Name const& name) { return moxStatus_.instantiate(*this, name); }
@@ -58,9 +58,6 @@ class Status : public Kiv::Entity {
         Kiv::collection<&Status::moxStatus_>(kMoxStatus, "moxStatus"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~Status() override;

@@ -17,7 +17,7 @@
 
 namespace Hardware::Mox {
 
-class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
+class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
  public:
   using ResetCause = MoxStatusResetCause;
   using TempSensorStatus = Environment::Temperature::TempSensorStatus;
@@ -113,7 +113,7 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   using Cfp2StatusIterator = Cfp2StatusCollection::Iterator;
   using UserFpgaStatusIterator = UserFpgaStatusCollection::Iterator;
 
-  explicit MoxStatus(Kiv::Name const& name) : Entity(name) {}
+  explicit MoxStatus(Kiv::Name const& name) : EntityOf(name) {}
 
   uint32_t hardwareMajorRev() const { return kivAccessCountInc(), hardwareMajorRev_; }
   void hardwareMajorRevIs(uint32_t v) {
@@ -238,7 +238,6 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
   bool nmiDisabled() const { return kivAccessCountInc(), nmiDisabled_; }
   void nmiDisabledIs(bool v) { Kiv::setAttribute<&NotifieeConst::onNmiDisabled>(*this, nmiDisabled_, v, kNmiDisabled); }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
@@ -269,9 +268,6 @@ class MoxStatus : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~MoxStatus() override;

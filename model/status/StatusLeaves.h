@@ -16,7 +16,7 @@
 
 namespace Hardware::Mox {
 
-class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
+class UserFpgaStatus : public Kiv::EntityOf<UserFpgaStatus>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kRevision = 258;
   static constexpr Kiv::AttributeId kValid = 259;
@@ -32,7 +32,7 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatus>;
 
-  explicit UserFpgaStatus(Kiv::Name const& name) : Entity(name) {}
+  explicit UserFpgaStatus(Kiv::Name const& name) : EntityOf(name) {}
 
   uint32_t revision() const { return kivAccessCountInc(), revision_; }
   void revisionIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onRevision>(*this, revision_, v, kRevision); }
@@ -40,7 +40,6 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
   void validIs(bool v) { Kiv::setAttribute<&NotifieeConst::onValid>(*this, valid_, v, kValid); }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -52,9 +51,6 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   uint32_t revision_ = 0;
@@ -64,7 +60,7 @@ class UserFpgaStatus : public Kiv::Entity, public Kiv::HashLink {
 // What the four transceiver leaves share: one settable reference controllerStatus to the status of
 // the slot's controller, of a controller type of the leaf's own kind. Leaf is the derived type.
 template <class Leaf, class Controller>
-class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
+class XcvrStatusLeaf : public Kiv::EntityOf<Leaf>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kControllerStatus = 258;
 
@@ -76,16 +72,15 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Leaf>;
 
-  explicit XcvrStatusLeaf(Kiv::Name const& name) : Entity(name) {}
+  explicit XcvrStatusLeaf(Kiv::Name const& name) : Kiv::EntityOf<Leaf>(name) {}
 
   // Counted, compared by identity; null clears it.
-  Kiv::Ptr<Controller> controllerStatus() const { return kivAccessCountInc(), controllerStatus_; }
+  Kiv::Ptr<Controller> controllerStatus() const { return this->kivAccessCountInc(), controllerStatus_; }
   void controllerStatusIs(Kiv::Ptr<Controller> const& v) {
     Kiv::setAttribute<&NotifieeConst::onControllerStatus>(*this, controllerStatus_, v, kControllerStatus);
   }
 
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
-  Kiv::Name const& kivKey() const { return kivName(); }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<Leaf>(Leaf::kivTypeName, &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
@@ -94,13 +89,10 @@ class XcvrStatusLeaf : public Kiv::Entity, public Kiv::HashLink {
                                Kiv::keyRow());
   }
 
-  Kiv::KivType const* fwkType() const override { return Leaf::_fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   // Reactors are unlinked before the controller's status is let go.
-  ~XcvrStatusLeaf() override { kivNotifieesEmpty(); }
+  ~XcvrStatusLeaf() override { this->kivNotifieesEmpty(); }
 
  private:
   Kiv::Ptr<Controller> controllerStatus_;

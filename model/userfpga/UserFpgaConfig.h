@@ -16,7 +16,7 @@
 
 namespace Hardware::Mox {
 
-class UserFpgaError : public Kiv::Entity {
+class UserFpgaError : public Kiv::EntityOf<UserFpgaError> {
  public:
   static constexpr Kiv::AttributeId kErrorReset = 258;
 
@@ -30,7 +30,7 @@ class UserFpgaError : public Kiv::Entity {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaError>;
 
-  explicit UserFpgaError(Kiv::Name const& name) : Entity(name) {}
+  explicit UserFpgaError(Kiv::Name const& name) : EntityOf(name) {}
 
   Kiv::Ptr<Hardware::RegisterGpo> errorReset() const { return kivAccessCountInc(), errorReset_; }
   void errorResetIs(Kiv::Ptr<Hardware::RegisterGpo> const& v) {
@@ -46,15 +46,12 @@ class UserFpgaError : public Kiv::Entity {
         Kiv::settable<&UserFpgaError::errorReset, &UserFpgaError::errorResetIs>(kErrorReset, "errorReset"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  private:
   Kiv::Ptr<Hardware::RegisterGpo> errorReset_;
 };
 
-class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
+class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLink {
  public:
   static constexpr Kiv::AttributeId kRevisionRegOffset = 258;
   static constexpr Kiv::AttributeId kScratchRegOffset = 259;
@@ -104,7 +101,7 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
 
   UserFpgaConfig(Kiv::Name const& name, uint32_t revisionRegOffset, uint32_t scratchRegOffset,
                  Kiv::Seconds const& pollInterval)
-      : Entity(name),
+      : EntityOf(name),
         revisionRegOffset_(revisionRegOffset),
         scratchRegOffset_(scratchRegOffset),
         pollInterval_(pollInterval) {}
@@ -161,7 +158,6 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
                            Kiv::ctorParam<&UserFpgaConfig::scratchRegOffset>("scratchRegOffset"),
                            Kiv::ctorParam<&UserFpgaConfig::pollInterval>("pollInterval"));
   }
-  Kiv::Name const& kivKey() const { return kivName(); }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -179,9 +175,6 @@ class UserFpgaConfig : public Kiv::Entity, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~UserFpgaConfig() override;

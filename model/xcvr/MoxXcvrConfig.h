@@ -25,7 +25,7 @@
 
 namespace Hardware::Mox {
 
-class MoxXcvrConfig : public Kiv::Entity {
+class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
  public:
   static constexpr Kiv::AttributeId kOffset = 258;
   static constexpr Kiv::AttributeId kInterruptBlockBit = 259;
@@ -42,7 +42,7 @@ class MoxXcvrConfig : public Kiv::Entity {
   // The stream adapter (serialization/Register.h).
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxXcvrConfig>;
 
-  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : Entity(name), offset_(offset) {}
+  MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
   Kiv::Ptr<InterruptBlockBit> interruptBlockBit() const { return kivAccessCountInc(), interruptBlockBit_; }
@@ -67,9 +67,6 @@ class MoxXcvrConfig : public Kiv::Entity {
         Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable, "portLogicEnable").withFlags({0x08222143, 0x01000400, 0x2}));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
-  bool kivHasAttrLogInterface() const override { return true; }
 
  protected:
   ~MoxXcvrConfig() override;
@@ -94,7 +91,6 @@ class MoxXcvrConfigOf : public MoxXcvrConfig, public Kiv::HashLink {
     Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig);
   }
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
 
  protected:

@@ -7,7 +7,6 @@
 
 namespace Fru {
 
-using Kiv::AttrKind;
 
 ActiveType ActiveTypeInstance(uint32_t v) {
   if (v > 1) Kiv::throwRangeException("Fru::ActiveType");
@@ -27,10 +26,7 @@ Kiv::String8 stringValue(ActiveType v) {
 Kiv::String8 valueToStrep(ActiveType const& v) { return "'" + stringValue(v) + "'"; }
 
 Kiv::KivType const* _fwkType_ActiveType() {
-  static Kiv::KivType const* const type =
-      Kiv::withCodec(new Kiv::KivType("Fru::ActiveType", {{0, "activeHigh", AttrKind::kConstant},
-                                                          {1, "activeLow", AttrKind::kConstant}}),
-                     &Kiv::codecOf<ActiveType>);
+  static Kiv::KivType const* const type = Kiv::typeFromTable<ActiveType>();
   return type;
 }
 
@@ -54,24 +50,12 @@ void Gpo::implIs(Kiv::Ptr<GpoImpl> const& impl) const {
 Gpo::~Gpo() = default;
 
 Kiv::KivType const* Gpo::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<Gpo>("Fru::Gpo", {
-                                                                           {kAsserted, "asserted", AttrKind::kAction},
-                                                                           {kActiveType, "activeType", AttrKind::kSettable},
-                                                                           {kImpl, "impl", AttrKind::kSettable},
-                                                                           {kDoMakeImpl, "doMakeImpl", AttrKind::kProcedure},
-                                                                       }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<Gpo, Kiv::Reflect::ReflectiveType<Gpo>>();
   return type;
 }
 
 Kiv::KivType const* GpoImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<GpoImpl>("Fru::GpoImpl", {
-                                                                               {kActiveType, "activeType", AttrKind::kSettable},
-                                                                               {kDoSet, "doSet", AttrKind::kProcedure},
-                                                                               {kDoClear, "doClear", AttrKind::kProcedure},
-                                                                               {kLastReadState, "lastReadState", AttrKind::kSettable},
-                                                                               {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
-                                                                               {kDoRead, "doRead", AttrKind::kProcedure},
-                                                                           }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<GpoImpl, Kiv::Reflect::ReflectiveType<GpoImpl>>();
   return type;
 }
 

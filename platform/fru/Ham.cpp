@@ -10,7 +10,6 @@
 
 namespace Fru {
 
-using Kiv::AttrKind;
 
 HamType HamTypeInstance(uint32_t v) {
   if (v > static_cast<uint32_t>(HamType::satellite)) Kiv::throwRangeException("Fru::HamType");
@@ -32,11 +31,7 @@ Kiv::String8 stringValue(HamType v) {
 Kiv::String8 valueToStrep(HamType const& v) { return "'" + stringValue(v) + "'"; }
 
 Kiv::KivType const* _fwkType_HamType() {
-  static Kiv::KivType const* const type = Kiv::withCodec(new Kiv::KivType("Fru::HamType", {
-                                                                               {0, "plain", AttrKind::kConstant},
-                                                                               {1, "pci", AttrKind::kConstant},
-                                                                               {2, "satellite", AttrKind::kConstant},
-                                                                           }), &Kiv::codecOf<HamType>);
+  static Kiv::KivType const* const type = Kiv::typeFromTable<HamType>();
   return type;
 }
 
@@ -99,13 +94,7 @@ void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr
 }
 
 Kiv::KivType const* HamImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<HamImpl>("Fru::HamImpl", {
-                                                                               {kKind, "kind", AttrKind::kConstructor},
-                                                                               {kOffset, "offset", AttrKind::kConstructor},
-                                                                               {kSize, "size", AttrKind::kConstructor},
-                                                                               {kFilename, "filename", AttrKind::kConstructor},
-                                                                               {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
-                                                                           }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<HamImpl, Kiv::Reflect::ReflectiveType<HamImpl>>();
   return type;
 }
 
@@ -162,14 +151,7 @@ HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
 Ham::~Ham() { dropFollower(); }
 
 Kiv::KivType const* Ham::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<Ham>("Fru::Ham", {
-                                                                           {kKind, "kind", AttrKind::kConstructor},
-                                                                           {kBase, "base", AttrKind::kConstructor},
-                                                                           {kOffset, "offset", AttrKind::kConstructor},
-                                                                           {kSize, "size", AttrKind::kConstructor},
-                                                                           {kFilename, "filename", AttrKind::kConstructor},
-                                                                           {kHamImpl, "hamImpl", AttrKind::kSettable},
-                                                                       }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<Ham, Kiv::Reflect::ReflectiveType<Ham>>();
   return type;
 }
 

@@ -5,7 +5,6 @@
 
 namespace Fru {
 
-using Kiv::AttrKind;
 
 Kiv::Ptr<IntCtrlImpl> IntCtrl::impl() const { return kivAccessCountInc(), impl_; }
 
@@ -39,30 +38,14 @@ void IntCtrl::implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const {
 IntCtrl::~IntCtrl() = default;
 
 Kiv::KivType const* IntCtrl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<IntCtrl>("Fru::IntCtrl", {
-                                                                               {kMasked, "masked", AttrKind::kAction},
-                                                                               {kCleared, "cleared", AttrKind::kAction},
-                                                                               {kImpl, "impl", AttrKind::kSettable},
-                                                                               {kDoWait, "doWait", AttrKind::kProcedure},
-                                                                               {kDoMakeImpl, "doMakeImpl", AttrKind::kProcedure},
-                                                                           }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrl, Kiv::Reflect::ReflectiveType<IntCtrl>>();
   return type;
 }
 
 IntCtrlImpl::~IntCtrlImpl() { fileDescriptorDel(); }
 
 Kiv::KivType const* IntCtrlImpl::_fwkType() {
-  static Kiv::KivType const* const type = new Kiv::Reflect::ReflectiveType<IntCtrlImpl>(
-      "Fru::IntCtrlImpl", {
-                              {kDoMask, "doMask", AttrKind::kProcedure},
-                              {kDoUnmask, "doUnmask", AttrKind::kProcedure},
-                              {kDoClear, "doClear", AttrKind::kProcedure},
-                              {kReadStatus, "readStatus", AttrKind::kProcedure},
-                              {kDoWait, "doWait", AttrKind::kProcedure},
-                              {kDoOpenFile, "doOpenFile", AttrKind::kProcedure},
-                              {kHardwarePresent, "hardwarePresent", AttrKind::kSettable},
-                              {kFileDescriptor, "fileDescriptor", AttrKind::kSingleChild},
-                          }, Kiv::Entity::_fwkType());
+  static Kiv::KivType const* const type = Kiv::typeFromTable<IntCtrlImpl, Kiv::Reflect::ReflectiveType<IntCtrlImpl>>();
   return type;
 }
 

@@ -77,7 +77,9 @@ template <class T>
 struct ValueTraits;
 
 template <class T>
-concept HasValueTraits = requires { ValueTraits<T>::name; };
+concept HasValueTraits = requires {
+  ValueTraits<T>::name;
+};
 
 template <>
 struct ValueTraits<bool> {
@@ -170,7 +172,9 @@ struct ValueCodec {
 namespace detail {
 
 template <class T>
-constexpr bool kHasEnums = requires { ValueTraits<T>::enums; };
+constexpr bool kHasEnums = requires {
+  ValueTraits<T>::enums;
+};
 
 template <class T>
 constexpr EnumTable const* enumsOf() {
@@ -214,11 +218,11 @@ void readOf(String8 const& text, void* slot) {
 }
 
 template <class T>
-constexpr bool kHasTextReader =
-    std::is_integral_v<T> ||
-    requires(String8::IteratorConst& it, String8::IteratorConst const& end) {
-      { sequenceToValue(it, end, static_cast<T*>(nullptr)) } -> std::convertible_to<T>;
-    } || std::is_constructible_v<T, String8::IteratorConst&, String8::IteratorConst const&>;
+constexpr bool kHasTextReader = std::is_integral_v<T> ||
+                                requires(String8::IteratorConst& it, String8::IteratorConst const& end) {
+  { sequenceToValue(it, end, static_cast<T*>(nullptr)) } -> std::convertible_to<T>;
+}
+|| std::is_constructible_v<T, String8::IteratorConst&, String8::IteratorConst const&>;
 
 // An enum reads its quoted enumerator name through its table.
 template <class T>

@@ -63,6 +63,11 @@ class AttrLogEntityException : public Exception {
 // Raises ErrnoException with the given errno, the text followed by ": " and strerror of it.
 [[noreturn]] void throwErrnoException(int err, String8 const& text);
 
+// The ids of the runtime's own guarded calls and reports.
+namespace expect {
+inline constexpr Exception::Id kNotification = 0;   // every reactor's handler in a notification run
+}  // namespace expect
+
 // Marks the code inside its lifetime as a guarded call with a fixed exception id, so that whoever
 // reports a failure can tell which guarded call it came from. Scopes nest; the innermost id is
 // current. The scope closes when it goes out of scope, also when the guarded call throws.

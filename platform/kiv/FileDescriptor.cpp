@@ -17,10 +17,7 @@ void FileDescriptor::descriptorIs(int fd) {
 FileDescriptor::~FileDescriptor() { closeDescriptor(descriptor_); }
 
 KivType const* FileDescriptor::_fwkType() {
-  static KivType const* const type = new KivType("Kiv::FileDescriptor", {
-                                                                             {kDescriptor, "descriptor", AttrKind::kSettable},
-                                                                             {kNotifyOnReadable, "notifyOnReadable", AttrKind::kSettable},
-                                                                         });
+  static KivType const* const type = typeFromTable<FileDescriptor>();
   return type;
 }
 

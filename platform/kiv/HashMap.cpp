@@ -1,6 +1,7 @@
 // The untyped core of the keyed hash collections.
 #include "platform/kiv/HashMap.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace Kiv {
@@ -8,6 +9,8 @@ namespace Kiv {
 HashMapGeneric::~HashMapGeneric() { delete[] buckets_; }
 
 void HashMapGeneric::newMemberG(HashLink* m, uint32_t hash) {
+  // A link is in one map at most: inserted twice, it would close a loop in its bucket chain.
+  assert(!m->kivInMap && "hash link used twice");
   if (!buckets_) {
     buckets_ = new HashLink*[kInitialBuckets]();
     bucketCount_ = kInitialBuckets;

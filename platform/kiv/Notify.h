@@ -147,7 +147,7 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call) {
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
-  Expect scope(0);
+  Expect scope(expect::kNotification);
   NotifieeConstBase const* const last = run.last();
   for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
     R* r;

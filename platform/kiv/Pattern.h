@@ -28,11 +28,15 @@ namespace Kiv {
 //   void rateIs(Kiv::Seconds const& v) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, v, kRate); }
 // Runs the typed handler call(r) on every reactor, each followed by the generic change hook
 // (Entity.h) on the reactors that hear every change; key is null or points to the change's key.
+[[gnu::noinline]] inline void tellChange(NotifieeConstBase& r, AttributeId id, void const* key) {
+  r.onKivChange(id, key);
+}
+
 template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
-inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
-  notifyReactors<R, kCast>(e, id, [&](R& r) {
+[[gnu::always_inline]] inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
+  notifyReactors<R, kCast>(e, id, [&call, id, key](R& r) {
     call(r);
-    if (r.kivHearsEveryChange()) r.onKivChange(id, key);
+    if (r.kivHearsEveryChange()) [[unlikely]] tellChange(r, id, key);
   });
 }
 
@@ -47,10 +51,13 @@ inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   }
 }
 
-// Runs onZeroReferences() on every reactor; failures are reported with id 5.
+// The number a failure of onZeroReferences() is reported under.
+inline constexpr AttributeId kZeroReferencesReport = 5;
+
+// Runs onZeroReferences() on every reactor; failures are reported with kZeroReferencesReport.
 template <class R, class E>
 inline void notifyZeroReferences(E const& e) {
-  notifyReactors<R>(e, 5, [](R& r) { r.onZeroReferences(); });
+  notifyReactors<R>(e, kZeroReferencesReport, [](R& r) { r.onZeroReferences(); });
 }
 
 // ---- constructor parameters ---------------------------------------------------------------
@@ -255,8 +262,8 @@ class ChildCollection {
 
 // ---- single children ----------------------------------------------------------------------
 
-// kCast is kFiltered when Parent's reactor list belongs to a base type of Parent (its reactors need
-// not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
+// kHandler is null for a child whose changes are only counted, never told. kCast is kFiltered when
+// Parent's reactor list belongs to a base type of Parent (its reactors need not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
 // own: the parent hands them to the held child itself and keeps it whenever the name is the same.
 template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect,
           Match kMatch = Match::kByArguments>
@@ -306,8 +313,10 @@ class SingleChild {
     return held;
   }
   void notify(Parent const& p) const {
-    if (p.kivNotifieeCount() == 0) return;
-    notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
+    if constexpr (!std::is_null_pointer_v<decltype(kHandler)>) {
+      if (p.kivNotifieeCount() == 0) return;
+      notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
+    }
   }
 
  private:

@@ -20,11 +20,15 @@
 // dropped.
 #pragma once
 
+#include <cassert>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+
+#include "platform/kiv/Count.h"
 
 namespace Kiv {
 
@@ -55,21 +59,11 @@ class PtrInterface {
   void referencesInc() const noexcept { referencesInc(VFPtrInterface::enableThreadSafePointers); }
   void referencesDec() const noexcept { referencesDec(VFPtrInterface::enableThreadSafePointers); }
   // The same with the thread-safe-pointer switch read once by the caller (hot loops).
-  void referencesInc(bool atomic) const noexcept {
-    if (atomic) {
-      word_.fetch_add(1, std::memory_order_relaxed);
-    } else {
-      word_.store(word_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
-  }
+  void referencesInc(bool atomic) const noexcept { detail::countInc(word_, atomic); }
   void referencesDec(bool atomic) const noexcept {
-    uint32_t after;
-    if (atomic) {
-      after = word_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    } else {
-      after = word_.load(std::memory_order_relaxed) - 1;
-      word_.store(after, std::memory_order_relaxed);
-    }
+    // A release without a reference would wrap the count and destroy the object twice.
+    assert((word_.load(std::memory_order_relaxed) & kCountMask) != 0 && "reference count going below zero");
+    uint32_t const after = detail::countDec(word_, atomic);
     if ((after & (kCountMask | kDestroyingFlag)) == 0) const_cast<PtrInterface*>(this)->kivLastReferenceGone();
   }
   // Keeps the object for good: one reference nobody will ever drop.

@@ -21,24 +21,12 @@ String8::String8(std::string_view s) : rep_(nullptr) {
 }
 
 void String8::inc() const noexcept {
-  if (!rep_) return;
-  if (VFPtrInterface::enableThreadSafePointers) {
-    rep_->count.fetch_add(1, std::memory_order_relaxed);
-  } else {
-    rep_->count.store(rep_->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  }
+  if (rep_) detail::countInc(rep_->count, VFPtrInterface::enableThreadSafePointers);
 }
 
 void String8::release(Rep* r) noexcept {
   if (!r) return;
-  uint32_t after;
-  if (VFPtrInterface::enableThreadSafePointers) {
-    after = r->count.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  } else {
-    after = r->count.load(std::memory_order_relaxed) - 1;
-    r->count.store(after, std::memory_order_relaxed);
-  }
-  if (after == 0) ::operator delete(r);
+  if (detail::countDec(r->count, VFPtrInterface::enableThreadSafePointers) == 0) ::operator delete(r);
 }
 
 String8 operator+(String8 const& a, std::string_view b) {

@@ -46,60 +46,35 @@ using TypeGetter = KivType const* (*)();
 
 // What an attribute holds, as the engines go by it.
 enum class AttrForm : uint8_t {
-  kValue,         // a value (constructor parameter, settable, read-only state)
-  kReference,     // a counted reference to an entity
-  kConstant,      // a named constant (enumerators, value-type constants)
+  kValue,      // a value (constructor parameter, settable, read-only state)
+  kReference,  // a counted reference to an entity
+  kConstant,   // a named constant (enumerators, value-type constants)
   kSingleChild,
-  kCollection,    // keyed child collection
+  kCollection,  // keyed child collection
   kValueMap,
   kReferenceMap,
-  kProcedure,     // an operation exposed as an attribute
-  kAction,        // written, nothing stored
-  kNestedType,    // not an attribute: a type registered inside this one
+  kProcedure,   // an operation exposed as an attribute
+  kAction,      // written, nothing stored
+  kNestedType,  // not an attribute: a type registered inside this one
 };
 
 // How the registration defines the row.
 enum class Definition : uint8_t {
-  kPlain,         // a plain attribute definition
-  kScope,         // through the type's attribute scope, with the member's constructor arguments
-  kScopeNoArgs,   // through the scope, keyed, without argument pairs
+  kPlain,        // a plain attribute definition
+  kScope,        // through the type's attribute scope, with the member's constructor arguments
+  kScopeNoArgs,  // through the scope, keyed, without argument pairs
   kScopeProcedure,
 };
 
 enum class TypeKind : uint8_t { kEntity, kEnum, kValue, kReactor };
-
-// Raw flag words of the registry (the bits it reads are named on KivAttr).
-struct RegistryFlags {
-  uint32_t w0;
-  uint32_t w1;
-  uint32_t introspection;
-};
-namespace flags {
-inline constexpr RegistryFlags kCtorParam{0x00220109, 0x40000400, 0x2};
-inline constexpr RegistryFlags kSettable{0x00220143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kCtorSettable{0x00220149, 0x01000400, 0x2};
-inline constexpr RegistryFlags kReadOnly{0x00220141, 0x00000400, 0x2};
-inline constexpr RegistryFlags kConstant{0x00220001, 0x40000410, 0x0};
-inline constexpr RegistryFlags kEnumerator{0x00020001, 0x40200400, 0x0};
-inline constexpr RegistryFlags kSingleChild{0x08220143, 0x11000400, 0x0};
-inline constexpr RegistryFlags kCollection{0x09a20143, 0x11000400, 0x0};
-inline constexpr RegistryFlags kValueMap{0x01a20143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kReferenceMap{0x09a20143, 0x01000400, 0x2};
-inline constexpr RegistryFlags kProcedure{0x00020001, 0x00000400, 0x8};
-inline constexpr RegistryFlags kAction{0x00020002, 0x00000000, 0x0};
-inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8};
-inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
-// The bit that marks a reference (or a map or child of entities) in the first word.
-inline constexpr uint32_t kEntityPointer = 0x08000000;
-}  // namespace flags
 
 // One constructor argument: its name, the name of its type as registered, its type object and,
 // for a value, its codec (null for a reference).
 struct CtorArg {
   char const* name;
   char const* typeName;
-  TypeGetter type;
-  ValueCodec const* codec;
+  TypeGetter type = nullptr;
+  ValueCodec const* codec = nullptr;
 };
 
 // Where an iteration over a keyed attribute stands: the hash order position of the last member
@@ -198,7 +173,7 @@ struct AttrRow {
 struct TypeTable {
   char const* name;  // the full name
   TypeGetter type;
-  TypeGetter base;   // null for enums and value types
+  TypeGetter base;  // null for enums and value types
   TypeKind kind;
   std::size_t size;
   std::span<CtorArg const> ctorArgs;
@@ -212,6 +187,13 @@ struct TypeTable {
       if (r.id == id && r.kind != AttrForm::kNestedType) return &r;
     }
     return nullptr;
+  }
+  // Whether a row has that name; usable in constant expressions of every build.
+  constexpr bool has(std::string_view attrName) const {
+    for (AttrRow const& r : attrs) {
+      if (r.kind != AttrForm::kNestedType && attrName == r.name) return true;
+    }
+    return false;
   }
   constexpr AttrRow const* row(std::string_view attrName) const {
     for (AttrRow const& r : attrs) {
@@ -325,13 +307,16 @@ template <class E>
 constexpr auto signatureOf() {
   if constexpr (requires { E::kivCtorSignature(); }) {
     return E::kivCtorSignature();
+  } else if constexpr (!requires { E::kivCtorParams(); }) {
+    return CtorSignature<>{};  // made from the name alone
   } else {
     return []<class... P>(std::tuple<P...> const& params) {
       return [&]<std::size_t... I>(std::index_sequence<I...>) {
         return CtorSignature<typename AccessorValue<decltype([]<auto kAcc>(CtorParam<kAcc> const*) {
           return kAcc;
         }(static_cast<P const*>(nullptr)))>::Value...>{{std::get<I>(params).name...}};
-      }(std::index_sequence_for<P...>{});
+      }
+      (std::index_sequence_for<P...>{});
     }(E::kivCtorParams());
   }
 }
@@ -344,7 +329,8 @@ constexpr auto ctorArgsFrom(CtorSignature<T...> const& sig) {
     } else {
       return std::array<CtorArg, sizeof...(T)>{ctorArgOf<T>(sig.names[I])...};
     }
-  }(std::index_sequence_for<T...>{});
+  }
+  (std::index_sequence_for<T...>{});
 }
 
 }  // namespace detail
@@ -413,7 +399,8 @@ inline constexpr CtorArg kNameOnlyArgs[] = {{"name", "Kiv::Name", &Name::_fwkTyp
 // An entity type without constructor parameters is made from its name alone.
 template <class E>
 constexpr std::span<CtorArg const> ctorArgSpanOf() {
-  if constexpr (requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
+  if constexpr (
+      requires { E::kivCtorParams(); } || requires { E::kivCtorSignature(); }) {
     return kCtorArgsOf<E>;
   } else if constexpr (std::is_base_of_v<Entity, E>) {
     return kNameOnlyArgs;
@@ -503,8 +490,8 @@ constexpr std::span<AttrRow const> checkedRows() {
 }  // namespace detail
 
 template <class E>
-inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name, selfGetterOf<E>(),        kDescriptionOf<E>.base,
-                                    kDescriptionOf<E>.kind, sizeof(E),                ctorArgSpanOf<E>(),
+inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name,   selfGetterOf<E>(), kDescriptionOf<E>.base,
+                                    kDescriptionOf<E>.kind,   sizeof(E),         ctorArgSpanOf<E>(),
                                     detail::checkedRows<E>(), typeCodecOf<E>()};
 
 // The table of a described class or value type.
@@ -579,8 +566,8 @@ template <auto kGet>
 inline constexpr AttrHooks kGetHooks{&getHook<kGet>, nullptr, nullptr, nullptr, nullptr,
                                      nullptr,        nullptr, nullptr, nullptr};
 template <auto kGet, auto kSet>
-inline constexpr AttrHooks kSetHooks{&getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr,
-                                     nullptr,        nullptr,             nullptr, nullptr};
+inline constexpr AttrHooks kSetHooks{
+    &getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class>
 struct MemberOf;
@@ -644,9 +631,10 @@ struct Instantiate {
   template <auto kMember>
   static Ptr<Entity> run(Entity& e, Name const& name, void const* const* args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return Ptr<Entity>(memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name,
-                                                          argFrom<T>(args[I])...).ptr());
-    }(std::index_sequence_for<T...>{});
+      return Ptr<Entity>(
+          memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name, argFrom<T>(args[I])...).ptr());
+    }
+    (std::index_sequence_for<T...>{});
   }
 };
 template <class Child, class... T>
@@ -851,7 +839,7 @@ void invokeHook(Entity& e, void const* value) {
   (static_cast<typename Info::Class&>(e).*kAct)(*static_cast<typename Info::Arg const*>(value));
 }
 template <auto kAct>
-inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr, nullptr,
+inline constexpr AttrHooks kActionHooks{nullptr, nullptr, nullptr, nullptr,          nullptr,
                                         nullptr, nullptr, nullptr, &invokeHook<kAct>};
 
 template <auto kValue>
@@ -863,8 +851,8 @@ void staticGetHook(Entity const&, void* out) {
   }
 }
 template <auto kValue>
-inline constexpr AttrHooks kStaticHooks{&staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr,                nullptr, nullptr, nullptr};
+inline constexpr AttrHooks kStaticHooks{
+    &staticGetHook<kValue>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 template <class V>
 constexpr RegistryFlags refFlags(RegistryFlags f) {
@@ -1001,8 +989,8 @@ constexpr AttrRow singleChildOf(AttributeId id, char const* name) {
   using Child = typename IsPtrOf<V>::Target;
   AttrHooks const* hooks = nullptr;
   if constexpr (std::is_base_of_v<Entity, Child>) hooks = &detail::kGetHooks<kGet>;
-  return {id,          name,    AttrForm::kSingleChild, Definition::kScope, &Child::_fwkType, nullptr, nullptr,
-          nullptr,     flags::kSingleChild,             ctorArgSpanOf<Child>(), nullptr,          hooks};
+  return {id,      name,    AttrForm::kSingleChild, Definition::kScope,     &Child::_fwkType, nullptr,
+          nullptr, nullptr, flags::kSingleChild,    ctorArgSpanOf<Child>(), nullptr,          hooks};
 }
 
 // The keyed child collection held by kMember (a Kiv::ChildCollection), keyed by "name".
@@ -1086,24 +1074,111 @@ constexpr AttrRow procedureOf(AttributeId id, char const* name, TypeGetter resul
 template <auto kAct>
 constexpr AttrRow action(AttributeId id, char const* name) {
   using A = typename detail::ActionOf<decltype(kAct)>::Arg;
-  return {id, name, AttrForm::kAction, Definition::kPlain, typeGetterOf<A>(), nullptr, codecPtrOf<A>(), nullptr,
-          flags::kAction, {}, nullptr, &detail::kActionHooks<kAct>};
+  return {id,
+          name,
+          AttrForm::kAction,
+          Definition::kPlain,
+          typeGetterOf<A>(),
+          nullptr,
+          codecPtrOf<A>(),
+          nullptr,
+          flags::kAction,
+          {},
+          nullptr,
+          &detail::kActionHooks<kAct>};
 }
 
 // The standard rows every type with an attribute-log facet, or with a key, registers.
 constexpr AttrRow hasAttrLogInterfaceRow() {
-  return {154, "kivHasAttrLogInterface", AttrForm::kProcedure, Definition::kPlain, &Builtin<bool>::_fwkType,
-          nullptr, nullptr, nullptr, flags::kHasAttrLogInterface};
+  return {154,
+          "kivHasAttrLogInterface",
+          AttrForm::kProcedure,
+          Definition::kPlain,
+          &Builtin<bool>::_fwkType,
+          nullptr,
+          nullptr,
+          nullptr,
+          flags::kHasAttrLogInterface};
 }
 constexpr AttrRow keyRow() {
-  return {0, "fwkKey", AttrForm::kValue, Definition::kPlain, &Name::_fwkType, nullptr, &codecOf<Name>, nullptr,
-          flags::kKey};
+  return {0,       "fwkKey",       AttrForm::kValue, Definition::kPlain, &Name::_fwkType,
+          nullptr, &codecOf<Name>, nullptr,          flags::kKey};
 }
 // A nested type, registered where the row stands.
 template <class T>
 constexpr AttrRow nestedType() {
-  return {0, nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
-          nullptr, nullptr, &kTableOf<T>};
+  return {
+      0,       nullptr, AttrForm::kNestedType, Definition::kPlain, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}, {},
+      nullptr, nullptr, &kTableOf<T>};
 }
+
+// ---- type objects listing their own attributes ----------------------------------------------
+
+namespace detail {
+template <class E>
+constexpr auto attributeDefs() {
+  constexpr auto& rows = kDescriptionOf<E>.rows;
+  constexpr std::size_t n = [] {
+    std::size_t k = 0;
+    for (AttrRow const& r : kDescriptionOf<E>.rows) k += r.kind != AttrForm::kNestedType;
+    return k;
+  }();
+  std::array<AttributeDef, n> out{};
+  std::size_t i = 0;
+  for (AttrRow const& r : rows) {
+    if (r.kind != AttrForm::kNestedType) out[i++] = AttributeDef{r.id, r.name, registryKindOf(r)};
+  }
+  return out;
+}
+}  // namespace detail
+
+// The attributes of E as a type object made by its own library lists them (KivType's list
+// constructor): number, name and the kind the row's flag words read as.
+template <class E>
+inline constexpr auto kAttributeDefsOf = detail::attributeDefs<E>();
+
+// A type object of such a type (of class T, a KivType), named and based as its table says.
+namespace detail {
+inline KivType const* typeOrNull(TypeGetter getter) { return getter ? getter() : nullptr; }
+}  // namespace detail
+
+template <class E, class T = KivType>
+T* typeFromTable() {
+  TypeTable const& t = tableOf<E>();
+  T* type = new T(t.name, std::span<AttributeDef const>(kAttributeDefsOf<E>), detail::typeOrNull(t.base));
+  type->codecIs(t.codec);
+  return type;
+}
+
+// ---- the common entity base ------------------------------------------------------------------
+
+namespace detail {
+constexpr bool hasRow(std::span<AttrRow const> rows, AttributeId id) {
+  for (AttrRow const& r : rows) {
+    if (r.id == id && r.kind != AttrForm::kNestedType) return true;
+  }
+  return false;
+}
+}  // namespace detail
+
+// What every described entity type repeats, written once: its type object, the zero-references
+// notification of its reactors, whether it has an attribute-log facet (its table has the row
+// "kivHasAttrLogInterface") and its key in a parent's collection (its name).
+//
+//   class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink { ... };
+template <class Self, class Base = Entity>
+class EntityOf : public Base {
+ public:
+  using Base::Base;
+  KivType const* fwkType() const override { return Self::_fwkType(); }
+  void zeroReferencesIs(bool) override {
+    notifyZeroReferences<typename Self::NotifieeConst>(static_cast<Self const&>(*this));
+  }
+  bool kivHasAttrLogInterface() const override {
+    constexpr bool kHas = detail::hasRow(tableOf<Self>().attrs, 154);
+    return kHas;
+  }
+  Name const& kivKey() const { return this->kivName(); }
+};
 
 }  // namespace Kiv

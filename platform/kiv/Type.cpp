@@ -21,29 +21,30 @@ KivAttr::KivAttr(Name name, AttributeId id, KivType const* owner, KivType const*
       introspectionFlags_(introspectionFlags) {}
 
 KivAttr::AttrFlags KivAttr::flagsOf(AttrKind kind) {
+  auto words = [](RegistryFlags const& f) { return AttrFlags{f.w0, f.w1}; };
   switch (kind) {
     case AttrKind::kConstructor:
-      return {0x00220109, 0x40000400};
+      return words(flags::kCtorParam);
     case AttrKind::kSettable:
-      return {0x00220143, 0x01000400};
+      return words(flags::kSettable);
     case AttrKind::kCtorSettable:
-      return {0x00220149, 0x01000400};
+      return words(flags::kCtorSettable);
     case AttrKind::kSingleChild:
-      return {0x08220143, 0x11000400};
+      return words(flags::kSingleChild);
     case AttrKind::kCollection:
-      return {0x09a20143, 0x11000400};
+      return words(flags::kCollection);
     case AttrKind::kValueMap:
-      return {0x01a20143, 0x01000400};
+      return words(flags::kValueMap);
     case AttrKind::kReferenceMap:
-      return {0x09a20143, 0x01000400};
+      return words(flags::kReferenceMap);
     case AttrKind::kAction:
-      return {0x00020002, 0x00000000};
+      return words(flags::kAction);
     case AttrKind::kConstant:
-      return {0x00220001, 0x40000410};
+      return words(flags::kConstant);
     case AttrKind::kReadOnly:
-      return {0x00220141, 0x00000400};
+      return words(flags::kReadOnly);
     case AttrKind::kProcedure:
-      return {0x00020001, 0x00000400};
+      return words(flags::kProcedure);
   }
   return {};
 }
@@ -163,6 +164,9 @@ KivType::KivType(Name const& name, KivType const* scope, KivType const* base, Ki
 }
 
 KivType::KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base)
+    : KivType(name, std::span<AttributeDef const>(attributes.begin(), attributes.size()), base) {}
+
+KivType::KivType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base)
     : KivType(Name(name), nullptr, base) {
   // As a registration would: the base's attributes first, then the own ones.
   if (base) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,32 @@ enum class AttrKind : uint8_t {
   kReadOnly,         // read-only state (an implementation's, a key)
   kProcedure,        // an operation exposed as an attribute
 };
+
+// The flag words of an attribute as the registry takes them, with its introspection flags, and
+// the words of each kind of attribute (the bits the registry reads are named on KivAttr).
+struct RegistryFlags {
+  uint32_t w0;
+  uint32_t w1;
+  uint32_t introspection;
+};
+namespace flags {
+inline constexpr RegistryFlags kCtorParam{0x00220109, 0x40000400, 0x2};
+inline constexpr RegistryFlags kSettable{0x00220143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kCtorSettable{0x00220149, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReadOnly{0x00220141, 0x00000400, 0x2};
+inline constexpr RegistryFlags kConstant{0x00220001, 0x40000410, 0x0};
+inline constexpr RegistryFlags kEnumerator{0x00020001, 0x40200400, 0x0};
+inline constexpr RegistryFlags kSingleChild{0x08220143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kCollection{0x09a20143, 0x11000400, 0x0};
+inline constexpr RegistryFlags kValueMap{0x01a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kReferenceMap{0x09a20143, 0x01000400, 0x2};
+inline constexpr RegistryFlags kProcedure{0x00020001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kAction{0x00020002, 0x00000000, 0x0};
+inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8};
+inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
+// The bit that marks a reference (or a map or child of entities) in the first word.
+inline constexpr uint32_t kEntityPointer = 0x08000000;
+}  // namespace flags
 
 // An attribute listed in a type object's constructor.
 struct AttributeDef {
@@ -219,6 +246,7 @@ class KivType : public PtrInterface {
   KivType(Name const& name, KivType const* scope, KivType const* base, KivTypeFlags const& flags = {});
   // A type object that lists its attributes itself, after copies of its base type's.
   KivType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr);
+  KivType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base = nullptr);
   KivType(KivType const&) = delete;
   KivType& operator=(KivType const&) = delete;
 

@@ -7,7 +7,7 @@ namespace Hardware {
 
 class FpgaProgrammerConfig::_Type : public Kiv::Reflect::ReflectiveType<FpgaProgrammerConfig> {
  public:
-  _Type() : ReflectiveType("Hardware::FpgaProgrammerConfig", {{kHam, "ham", Kiv::AttrKind::kSingleChild}}) {}
+  _Type() : ReflectiveType(Kiv::tableOf<FpgaProgrammerConfig>().name, std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>)) {}
 };
 
 FpgaProgrammerConfig::FpgaProgrammerConfig(Kiv::Name const& name, Kiv::Name const& ham_Name, Fru::HamType ham_Kind,

@@ -50,12 +50,7 @@ namespace MoxMdio {
 
 class AhamDesc::_Type : public Kiv::Reflect::ReflectiveType<AhamDesc> {
  public:
-  _Type()
-      : ReflectiveType("MoxMdio::AhamDesc", {
-                                         {kTolbusAccelId, "tolbusAccelId", Kiv::AttrKind::kCtorSettable},
-                                         {kBusId, "busId", Kiv::AttrKind::kCtorSettable},
-                                         {kPortAddr, "portAddr", Kiv::AttrKind::kCtorSettable},
-                                     }) {}
+  _Type() : ReflectiveType(Kiv::tableOf<AhamDesc>().name, std::span(Kiv::kAttributeDefsOf<AhamDesc>)) {}
 };
 
 Kiv::KivType const* AhamDesc::_fwkType() {

@@ -9,6 +9,7 @@
 #include "hardware/InterruptBlockBit.h"
 #include "tests/hardware/HwBench.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::InterruptBlockBit;
 using Hardware::Mox::InterruptBlockBitImpl;
@@ -44,15 +45,6 @@ struct BaseReactor : Fru::IntCtrlImpl::Notifiee {
   void onNotificationException(Kiv::AttributeId id) override { log->add("base exception " + std::to_string(id)); }
   EventLog* log;
 };
-
-template <class R>
-Kiv::Ptr<R> watch(Kiv::Ptr<InterruptBlockBitImpl> const& impl, EventLog* log, bool weak = false) {
-  Kiv::Ptr<R> r = new R(log);
-  r->notifierIs(impl);
-  r->isRegisteredNotifieeIs(true);
-  r->isWeakReferenceIs(weak);
-  return r;
-}
 
 Kiv::Ptr<InterruptBlockBitImpl> implOf(Kiv::Ptr<InterruptBlockBit> const& bit) {
   return Kiv::static_ptr_cast<InterruptBlockBitImpl>(bit->impl());
@@ -211,14 +203,14 @@ TEST(InterruptBlockBitMakeImpl, ImplementationsAndTheirReactorsAreFreed) {
   EventLog log;
 
   bit->doMakeImpl();
-  auto first = watch<ImplReactor>(implOf(bit), &log, true);
+  auto first = HwMoxTest::linkWeakReactor<ImplReactor>(implOf(bit), &log);
   std::vector<std::string> const freed{"zeroReferences", "ham", "irqHamImplPresentReactor", "fileDescriptor"};
   bit->doMakeImpl();  // replaces the first
   EXPECT_EQ(log.events, freed);
   EXPECT_EQ(bench.barImpl->kivNotifieeCount(), 1u);
 
   log.clear();
-  auto second = watch<ImplReactor>(implOf(bit), &log, true);
+  auto second = HwMoxTest::linkWeakReactor<ImplReactor>(implOf(bit), &log);
   bit->implIs(nullptr);
   EXPECT_EQ(log.events, freed);
   EXPECT_EQ(bench.barImpl->kivNotifieeCount(), 0u);
@@ -279,8 +271,8 @@ class InterruptImplAttributes : public ::testing::Test {
   Bench bench;
   Kiv::Ptr<InterruptBlockBitImpl> impl = new InterruptBlockBitImpl("irqImpl");
   EventLog log;
-  Kiv::Ptr<BaseReactor> base = watch<BaseReactor>(impl, &log, true);
-  Kiv::Ptr<ImplReactor> reactor = watch<ImplReactor>(impl, &log, true);
+  Kiv::Ptr<BaseReactor> base = HwMoxTest::linkWeakReactor<BaseReactor>(impl, &log);
+  Kiv::Ptr<ImplReactor> reactor = HwMoxTest::linkWeakReactor<ImplReactor>(impl, &log);
 };
 
 TEST_F(InterruptImplAttributes, ScalarsCountAndNotifyOnlyWhenChanged) {

@@ -6,6 +6,7 @@
 
 #include "model/HwFpga.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::HwFpgaBogon;
 using Hardware::RegisterGpo;
@@ -15,15 +16,6 @@ using Hardware::UserFpgaStatusBlock;
 using HwMoxTest::EventLog;
 
 namespace {
-
-template <class R, class E>
-Kiv::Ptr<R> watch(Kiv::Ptr<E> const& e, EventLog* log) {
-  Kiv::Ptr<R> r = new R(log);
-  r->notifierIs(e);
-  r->isRegisteredNotifieeIs(true);
-  r->isWeakReferenceIs(true);
-  return r;
-}
 
 // ---- statusGpo ----
 
@@ -41,7 +33,7 @@ class StatusGpo : public ::testing::Test {
   Kiv::Ptr<RegisterGpo> g = new RegisterGpo("g", nullptr, 0, 1);
   Kiv::Ptr<RegisterGpo> g2 = new RegisterGpo("g2", nullptr, 0, 2);
   EventLog log;
-  Kiv::Ptr<StatusReactor> reactor = watch<StatusReactor>(block, &log);
+  Kiv::Ptr<StatusReactor> reactor = HwMoxTest::linkWeakReactor<StatusReactor>(block, &log);
 };
 
 TEST_F(StatusGpo, SettingFollowsTheReferenceMapRule) {
@@ -116,7 +108,7 @@ TEST(ProgrammingDone, IsASettableReference) {
   Kiv::Ptr<RegisterGpo> g = new RegisterGpo("g", nullptr, 0, 1);
   Kiv::Ptr<RegisterGpo> g2 = new RegisterGpo("g2", nullptr, 0, 2);
   EventLog log;
-  auto r = watch<ProgrammingReactor>(block, &log);
+  auto r = HwMoxTest::linkWeakReactor<ProgrammingReactor>(block, &log);
   EXPECT_EQ(block->ctrlRegAddr(), 0x200u);
   block->programmingDoneIs(nullptr);
   block->programmingDoneIs(g);
@@ -141,7 +133,7 @@ TEST(HwFpgaBogon, CollectionsMakeChildrenOfTheBogon) {
   Kiv::Ptr<HwFpgaBogon> bogon = new HwFpgaBogon("bogon");
   Kiv::Ptr<Fru::Ham> h = new Fru::Ham("H", Fru::HamType::plain, nullptr, 0, 0, "");
   EventLog log;
-  auto r = watch<BogonReactor>(bogon, &log);
+  auto r = HwMoxTest::linkWeakReactor<BogonReactor>(bogon, &log);
   Kiv::Ptr<SetClearGpo> s = bogon->dummySetClearGpoIs("s", h, 0x40, 3);
   Kiv::Ptr<RegisterGpo> g = bogon->dummyRegisterGpoIs("g", h, 0x80, 4);
   EXPECT_EQ(s->parent().ptr(), bogon.ptr());
@@ -201,7 +193,7 @@ TEST(HwFpgaBogon, DestructionRemovesSetClearOutputsThenRegisterOutputs) {
   Kiv::Ptr<RegisterGpo> g1 = bogon->dummyRegisterGpoIs("g1", h, 0, 1);
   Kiv::Ptr<RegisterGpo> g2 = bogon->dummyRegisterGpoIs("g2", h, 0, 2);
   EventLog log;
-  auto r = watch<BogonReactor>(bogon, &log);
+  auto r = HwMoxTest::linkWeakReactor<BogonReactor>(bogon, &log);
   bogon = nullptr;
   ASSERT_EQ(log.events.size(), 4u);
   EXPECT_EQ(log.events[0].rfind("setClear ", 0), 0u);

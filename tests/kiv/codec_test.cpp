@@ -35,8 +35,8 @@ TEST(Encoder, WritesEveryValueBigEndianAsTheFormatSays) {
   out.real(1.0);
   out.string("fr1");
   out.entityId(0);
-  EXPECT_EQ(b, (Bytes{0xab, 0x12, 0x34, 0, 0, 0, 0x10, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0,
-                      0, 0, 0, 3, 'f', 'r', '1', 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(b, (Bytes{0xab, 0x12, 0x34, 0, 0, 0, 0x10, 1, 2, 3,   4,   5,   6, 7, 8, 1, 0, 0x3f, 0xf0, 0,
+                      0,    0,    0,    0, 0, 0, 0,    0, 3, 'f', 'r', '1', 0, 0, 0, 0, 0, 0,    0,    0}));
   // Appends to what the buffer holds; the reader gives every value back.
   In in(b);
   EXPECT_EQ(in.nextU8(), 0xab);
@@ -77,21 +77,33 @@ std::vector<Case> cases() {
       {"text", Kiv::String8::_fwkType(), value(Kiv::String8("a'b")), {0, 0, 0, 3, 'a', '\'', 'b'}, "'a\\'b'"},
       {"name", Kiv::Name::_fwkType(), value(Kiv::Name("fr1")), {0, 0, 0, 3, 'f', 'r', '1'}, "'fr1'"},
       {"celsius", Units::Celsius::_fwkType(), value(Units::Celsius(-1.5)), {0xbf, 0xf8, 0, 0, 0, 0, 0, 0}, "-1.5"},
-      {"reason", ReloadCause::ExtResetReason::_fwkType(), value(ReloadCause::ExtResetReason{3, "fp"}),
+      {"reason",
+       ReloadCause::ExtResetReason::_fwkType(),
+       value(ReloadCause::ExtResetReason{3, "fp"}),
        {3, 0, 0, 0, 2, 'f', 'p'},
        "Value('ReloadCause::ExtResetReason', ** {'causeId': 3, 'description': 'fp'})"},
       {"bus", Hardware::Mdio::BusId::_fwkType(), value(Hardware::Mdio::BusId(7)), {7}, "7"},
       {"accel", Hardware::TolbusAccelId::_fwkType(), value(Hardware::TolbusAccelId(0x7f)), {0x7f}, "127"},
-      {"pci address", Inventory::pciAddressType(), value(Inventory::PciAddress{1, 3, 0, 2}), {0, 0, 0, 1, 3, 0, 2},
+      {"pci address",
+       Inventory::pciAddressType(),
+       value(Inventory::PciAddress{1, 3, 0, 2}),
+       {0, 0, 0, 1, 3, 0, 2},
        "0001:03:00.2"},
-      {"pci id", Inventory::pciIdType(), value(Inventory::PciId{0x10ee, 0x7021}), {0x10, 0xee, 0x70, 0x21},
+      {"pci id",
+       Inventory::pciIdType(),
+       value(Inventory::PciId{0x10ee, 0x7021}),
+       {0x10, 0xee, 0x70, 0x21},
        "10ee:7021"},
       {"ham type", Fru::_fwkType_HamType(), value(Fru::HamType::pci), {0, 0, 0, 1}, "'pci'"},
       {"active type", Fru::_fwkType_ActiveType(), value(Fru::ActiveType::activeLow), {0, 0, 0, 1}, "'activeLow'"},
       {"reset type", SystemReset::_fwkType_ResetType(), value(SystemResetType::hard), {0, 0, 0, 1}, "'hard'"},
       {"nmi type", _fwkType_NmiHandlerType(), value(NmiHandlerType::sb800Gpio), {0, 0, 0, 3}, "'sb800Gpio'"},
-      {"reset cause", MoxStatusResetCause::_fwkType(), value(MoxStatusResetCause(5)), {0, 0, 0, 5},
-       "Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': 5})"},
+      {"reset cause",
+       MoxStatusResetCause::_fwkType(),
+       value(MoxStatusResetCause(5)),
+       {0, 0, 0, 5},
+       "Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': "
+       "5})"},
   };
 }
 

@@ -17,6 +17,7 @@
 #include "model/blocks/SystemReset.h"
 #include "model/blocks/VoltageRailBlock.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using namespace Hardware::Mox;
 using HwMoxTest::EventLog;
@@ -24,14 +25,6 @@ using Reason = ReloadCause::ExtResetReason;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-template <class R, class E>
-Kiv::Ptr<R> listen(Kiv::Ptr<E> const& e, EventLog* log) {
-  Kiv::Ptr<R> r = new R(log);
-  r->notifierIs(e);
-  r->isRegisteredNotifieeIs(true);
-  return r;
-}
 
 // ---- VoltageRailBlock ---------------------------------------------------------------------
 
@@ -54,7 +47,7 @@ TEST(VoltageRailBlock, StartsEmptyAndEachSetterCountsOnlyChanges) {
   EXPECT_EQ(b->voltageMarginValue(), 0u);
 
   EventLog log;
-  auto r = listen<RailReactor>(b, &log);
+  auto r = HwMoxTest::linkReactor<RailReactor>(b, &log);
   struct Case {
     char const* handler;
     std::function<void()> setCurrent;  // the value held: nothing happens
@@ -114,7 +107,7 @@ TEST(MoxTempSensorConfig, OffsetComparesAsIeeeDouble) {
   EXPECT_EQ(s->regOffset(), 0x80u);
   EXPECT_EQ(s->tempSensorEnvConfig(), env);
   EventLog log;
-  auto r = listen<SensorReactor>(s, &log);
+  auto r = HwMoxTest::linkReactor<SensorReactor>(s, &log);
 
   double const nan = std::numeric_limits<double>::quiet_NaN();
   struct Step {
@@ -170,7 +163,7 @@ TEST(LedBlock, LedConfigComparesByIdentityAndAcceptsNull) {
   EXPECT_EQ(b->offset(), 0x20u);
   EXPECT_EQ(first->references(), 2u);
   EventLog log;
-  auto r = listen<LedReactor>(b, &log);
+  auto r = HwMoxTest::linkReactor<LedReactor>(b, &log);
 
   b->ledConfigIs(first);
   EXPECT_EQ(b->kivChangeCount(), 0u);
@@ -230,7 +223,7 @@ class ExtResetCauseConfigTest : public ::testing::Test {
  protected:
   Kiv::Ptr<ExtResetCauseConfig> c = new ExtResetCauseConfig("ext", 0x500);
   EventLog log;
-  Kiv::Ptr<ReasonsReactor> r = listen<ReasonsReactor>(c, &log);
+  Kiv::Ptr<ReasonsReactor> r = HwMoxTest::linkReactor<ReasonsReactor>(c, &log);
 };
 
 TEST_F(ExtResetCauseConfigTest, SetKeysByCauseIdAndReplacesUnequalValues) {
@@ -416,7 +409,7 @@ TEST(ModeControlBlock, ReferencesCompareByIdentityAndAcceptNull) {
   EXPECT_FALSE(m->driveResetsGpo());
   EXPECT_FALSE(m->portLogicQsfpGpo());
   EventLog log;
-  auto r = listen<ModeReactor>(m, &log);
+  auto r = HwMoxTest::linkReactor<ModeReactor>(m, &log);
   auto a = gpo("a");
   auto twin = gpo("a");
 

@@ -5,6 +5,7 @@
 
 #include "model/device/MoxConfig.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::FlashRate;
 using Hardware::Mox::ModeControlBlock;
@@ -31,11 +32,7 @@ class Collections : public ::testing::Test {
   EventLog log;
   Kiv::Ptr<ConfigReactor> reactor = attach();
   Kiv::Ptr<ConfigReactor> attach() {
-    Kiv::Ptr<ConfigReactor> r = new ConfigReactor(&log);
-    r->notifierIs(config);
-    r->isRegisteredNotifieeIs(true);
-    r->isWeakReferenceIs(true);
-    return r;
+    return HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "model/blocks/FlashRate.h"
 #include "platform/kiv/StreamAdapter.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::FlashRate;
 using HwMoxTest::EventLog;
@@ -27,22 +28,14 @@ struct AdapterReactor : Tagged {
   Kiv::PtrInterface const* kivReactorObject() const override { return owner.ptr(); }
 };
 
-template <class R>
-Kiv::Ptr<R> link(Kiv::Ptr<FlashRate> const& f, EventLog* log, std::string tag) {
-  Kiv::Ptr<R> r = new R(log, std::move(tag));
-  r->isRegisteredNotifieeIs(true);
-  r->notifierIs(f);
-  return r;
-}
-
 TEST(Reactors, StreamAdaptersStandBeforeEveryOtherReactorNewestFirst) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
-  auto b = link<Tagged>(f, &log, "B");
-  auto s = link<AdapterReactor>(f, &log, "S");
-  auto c = link<Tagged>(f, &log, "C");
-  auto t = link<AdapterReactor>(f, &log, "T");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
+  auto b = HwMoxTest::linkReactor<Tagged>(f, &log, "B");
+  auto s = HwMoxTest::linkReactor<AdapterReactor>(f, &log, "S");
+  auto c = HwMoxTest::linkReactor<Tagged>(f, &log, "C");
+  auto t = HwMoxTest::linkReactor<AdapterReactor>(f, &log, "T");
   EXPECT_TRUE(s->isStreamAdapter());
   EXPECT_FALSE(a->isStreamAdapter());
   f->rateIs(1.0);
@@ -53,7 +46,7 @@ TEST(Reactors, StreamAdaptersStandBeforeEveryOtherReactorNewestFirst) {
 TEST(Reactors, NotifierIsWithTheCurrentNotifierChangesNothing) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
   uint32_t const version = f->kivNotifiees().version;
   a->notifierIs(f);
   EXPECT_EQ(f->kivNotifiees().version, version);
@@ -63,7 +56,7 @@ TEST(Reactors, NotifierIsWithTheCurrentNotifierChangesNothing) {
 TEST(Reactors, NotifierIsNullUnlinks) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
   uint32_t const version = f->kivNotifiees().version;
   a->notifierIs(nullptr);
   EXPECT_EQ(f->kivNotifieeCount(), 0u);
@@ -75,7 +68,7 @@ TEST(Reactors, NotifierIsNullUnlinks) {
 TEST(Reactors, NotifierOfAnotherTypeActsAsNull) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
   struct Other : Kiv::PtrInterface {};
   Kiv::Ptr<Other> other = new Other();
   a->notifierIs(other);
@@ -108,7 +101,7 @@ TEST(Reactors, MovingToAnotherNotifier) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
   Kiv::Ptr<FlashRate> g = new FlashRate("g", 0);
-  auto a = link<Tagged>(f, &log, "A");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
   EXPECT_EQ(f->references(), 2u);
   a->notifierIs(g);
   EXPECT_EQ(f->kivNotifieeCount(), 0u);
@@ -123,7 +116,7 @@ TEST(Reactors, MovingToAnotherNotifier) {
 TEST(Reactors, WeakReactorDoesNotKeepItsNotifierAlive) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
   a->isWeakReferenceIs(true);
   EXPECT_EQ(f->references(), 1u);
   a->isWeakReferenceIs(false);
@@ -133,8 +126,8 @@ TEST(Reactors, WeakReactorDoesNotKeepItsNotifierAlive) {
 TEST(Reactors, DestroyingARegisteredReactorUnlinksIt) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
-  auto b = link<Tagged>(f, &log, "B");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
+  auto b = HwMoxTest::linkReactor<Tagged>(f, &log, "B");
   a = nullptr;
   EXPECT_EQ(f->kivNotifieeCount(), 1u);
   EXPECT_EQ(f->references(), 2u);
@@ -145,8 +138,8 @@ TEST(Reactors, DestroyingARegisteredReactorUnlinksIt) {
 TEST(Reactors, DeliverySwitchedOffAndOn) {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = link<Tagged>(f, &log, "A");
-  auto b = link<Tagged>(f, &log, "B");
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
+  auto b = HwMoxTest::linkReactor<Tagged>(f, &log, "B");
   a->hasNotificationActiveIs(false);
   EXPECT_EQ(f->kivNotifieeCount(), 1u);
   EXPECT_FALSE(a->isRegisteredNotifiee());

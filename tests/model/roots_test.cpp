@@ -9,6 +9,7 @@
 #include "model/roots/Config.h"
 #include "model/roots/Status.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::Config;
 using Hardware::Mox::MoxConfig;
@@ -35,15 +36,6 @@ struct StatusReactor : Status::Notifiee {
   EventLog* log;
 };
 
-template <class R, class E>
-Kiv::Ptr<R> listen(Kiv::Ptr<E> const& e, EventLog* log, bool weak) {
-  Kiv::Ptr<R> r = new R(log);
-  r->notifierIs(e);
-  r->isRegisteredNotifieeIs(true);
-  r->isWeakReferenceIs(weak);
-  return r;
-}
-
 std::string refText(MoxStatus const* s) { return Kiv::valueToStrepOfRawPtr(s, typeid(MoxStatus)).str(); }
 
 TEST(ConfigRoot, ReinstantiationComparesTheStatusByIdentity) {
@@ -68,7 +60,7 @@ TEST(ConfigRoot, ReinstantiationComparesTheStatusByIdentity) {
     SCOPED_TRACE(c.what);
     Kiv::Ptr<Config> config = new Config("cfg");
     EventLog log;
-    auto r = listen<ConfigReactor>(config, &log, false);
+    auto r = HwMoxTest::linkReactor<ConfigReactor>(config, &log);
     Kiv::Ptr<MoxConfig> first = config->moxConfigIs("mox0", c.held);
     EXPECT_EQ(first->status().ptr(), c.held.ptr());
     EXPECT_EQ(first->parent().ptr(), config.ptr());
@@ -102,7 +94,7 @@ TEST(ConfigRoot, ReinstantiationComparesTheStatusByIdentity) {
 TEST(ConfigRoot, LookupRemovalAndNames) {
   Kiv::Ptr<Config> config = new Config("cfg");
   EventLog log;
-  auto r = listen<ConfigReactor>(config, &log, true);
+  auto r = HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log);
   EXPECT_FALSE(config->moxConfig("mox0"));
   EXPECT_EQ(config->kivAccessCount(), 1u);
   EXPECT_FALSE(config->moxConfigDel("mox0"));
@@ -128,7 +120,7 @@ TEST(ConfigRoot, DestructionTellsEachDeviceAndReleasesTheTree) {
   Events order;
   for (auto it = config->moxConfigIter(); it; ++it) order.push_back("moxConfig " + it->name().str() + " absent");
   EventLog log;
-  auto r = listen<ConfigReactor>(config, &log, true);
+  auto r = HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log);
   uint32_t const statusRefs = s->references();
 
   config = nullptr;
@@ -150,7 +142,7 @@ TEST(ConfigRoot, DeleteAllAndDeleteByIterator) {
   Events order;
   for (auto i = config->moxConfigIter(); i; ++i) order.push_back("moxConfig " + i->name().str() + " absent");
   EventLog log;
-  auto r = listen<ConfigReactor>(config, &log, true);
+  auto r = HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log);
   uint32_t const changes = config->kivChangeCount();
   config->moxConfigDelAll();
   EXPECT_EQ(log.events, order);
@@ -161,7 +153,7 @@ TEST(ConfigRoot, DeleteAllAndDeleteByIterator) {
 TEST(StatusRoot, InstantiationByName) {
   Kiv::Ptr<Status> root = new Status("st");
   EventLog log;
-  auto r = listen<StatusReactor>(root, &log, true);
+  auto r = HwMoxTest::linkWeakReactor<StatusReactor>(root, &log);
   Kiv::Ptr<MoxStatus> s = root->moxStatusIs("mox0");
   EXPECT_EQ(root->moxStatusIs("mox0").ptr(), s.ptr());
   EXPECT_EQ(root->kivChangeCount(), 2u);
@@ -182,7 +174,7 @@ TEST(StatusRoot, DestructionTellsEachDeviceAndKeepsHeldOnes) {
   Events order;
   for (auto it = root->moxStatusIter(); it; ++it) order.push_back("moxStatus " + it->name().str());
   EventLog log;
-  auto r = listen<StatusReactor>(root, &log, true);
+  auto r = HwMoxTest::linkWeakReactor<StatusReactor>(root, &log);
 
   root = nullptr;
   EXPECT_EQ(log.events, order);

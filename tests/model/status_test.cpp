@@ -10,6 +10,7 @@
 
 #include "model/status/MoxStatus.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Environment::Temperature::TempSensorStatus;
 using Hardware::Mox::Cfp2Status;
@@ -53,11 +54,7 @@ class StatusTest : public ::testing::Test {
   EventLog log;
   Kiv::Ptr<StatusReactor> reactor = attach();
   Kiv::Ptr<StatusReactor> attach() {
-    Kiv::Ptr<StatusReactor> r = new StatusReactor(&log);
-    r->notifierIs(status);
-    r->isRegisteredNotifieeIs(true);
-    r->isWeakReferenceIs(true);  // lets the tests destroy the status
-    return r;
+    return HwMoxTest::linkWeakReactor<StatusReactor>(status, &log);
   }
 };
 

@@ -154,7 +154,7 @@ struct Hearing : DriverConfig::Notifiee {
 
 TEST(ChangeHook, AReactorThatHearsEveryChangeIsToldAttributeAndKeyAfterTheTypedHandler) {
   Kiv::Ptr<DriverConfig> dc = new DriverConfig("dc", false, 0, false, 0, false, false, 0, 0, false, 0, false, false, 0,
-                                                false, NmiHandlerType::pchGpio, 0);
+                                               false, NmiHandlerType::pchGpio, 0);
   EventLog log;
   Kiv::Ptr<Hearing> all = new Hearing(&log);
   all->kivHearsEveryChangeIs(true);
@@ -172,7 +172,8 @@ TEST(ChangeHook, AReactorThatHearsEveryChangeIsToldAttributeAndKeyAfterTheTypedH
   dc->interruptMaskDel(5);
   EXPECT_EQ(log.events, (std::vector<std::string>{"onToldmaConfigured", "change 275", "onInterruptMask 5",
                                                   "change 262 5", "change 276", "onInterruptMask 5", "change 262 5"}));
-  EXPECT_EQ(quietLog.events, (std::vector<std::string>{"onToldmaConfigured", "onInterruptMask 5", "onInterruptMask 5"}));
+  EXPECT_EQ(quietLog.events,
+            (std::vector<std::string>{"onToldmaConfigured", "onInterruptMask 5", "onInterruptMask 5"}));
   all->notifierIs(nullptr);
   typedOnly->notifierIs(nullptr);
 }

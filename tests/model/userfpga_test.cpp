@@ -10,6 +10,7 @@
 
 #include "model/userfpga/UserFpgaConfig.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::UserFpgaConfig;
 using Hardware::Mox::UserFpgaError;
@@ -48,11 +49,7 @@ class UserFpga : public ::testing::Test {
   EventLog log;
   Kiv::Ptr<FpgaReactor> reactor = attach();
   Kiv::Ptr<FpgaReactor> attach() {
-    Kiv::Ptr<FpgaReactor> r = new FpgaReactor(&log);
-    r->notifierIs(fpga);
-    r->isRegisteredNotifieeIs(true);
-    r->isWeakReferenceIs(true);
-    return r;
+    return HwMoxTest::linkWeakReactor<FpgaReactor>(fpga, &log);
   }
 };
 

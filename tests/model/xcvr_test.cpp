@@ -8,6 +8,7 @@
 
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "tests/support/EventLog.h"
+#include "tests/support/Reactors.h"
 
 using Hardware::Mox::Cfp2Config;
 using Hardware::Mox::InterruptBlockBit;
@@ -49,14 +50,6 @@ struct SlotReactor : Slot::Notifiee {
   bool fail = false;
 };
 
-template <class R, class E>
-Kiv::Ptr<R> listen(Kiv::Ptr<E> const& e, EventLog* log, std::string tag) {
-  Kiv::Ptr<R> r = new R(log, std::move(tag));
-  r->notifierIs(e);
-  r->isRegisteredNotifieeIs(true);
-  return r;
-}
-
 // How each slot type is made, with its controller configuration type and controllerConfig id.
 template <class S, class C, Kiv::AttributeId kId>
 struct Slot {
@@ -86,9 +79,9 @@ TYPED_TEST(SlotTest, OwnAttributesReachOnlyTheSlotsReactors) {
   using S = typename TypeParam::Type;
   EventLog log;
   Kiv::Ptr<S> slot = TypeParam::make("slot");
-  auto first = listen<SlotReactor<S>>(slot, &log, "first");
-  auto plain = listen<BaseReactor>(slot, &log, "plain");
-  auto last = listen<SlotReactor<S>>(slot, &log, "last");
+  auto first = HwMoxTest::linkReactor<SlotReactor<S>>(slot, &log, "first");
+  auto plain = HwMoxTest::linkReactor<BaseReactor>(slot, &log, "plain");
+  auto last = HwMoxTest::linkReactor<SlotReactor<S>>(slot, &log, "last");
   first->fail = true;
 
   slot->interruptBlockBitIs(newBit("irq"));
@@ -128,7 +121,7 @@ TEST(XcvrReactors, ASlotReactorListensOnlyToItsOwnSlotType) {
   EventLog log;
   Kiv::Ptr<QsfpPlusConfig> qsfp = new QsfpPlusConfig("q", 0);
   Kiv::Ptr<SfpPlusConfig> sfp = new SfpPlusConfig("s", 0);
-  auto r = listen<SlotReactor<SfpPlusConfig>>(qsfp, &log, "r");
+  auto r = HwMoxTest::linkReactor<SlotReactor<SfpPlusConfig>>(qsfp, &log, "r");
   EXPECT_FALSE(r->notifier());
   EXPECT_EQ(qsfp->kivNotifieeCount(), 0u);
   r->notifierIs(sfp);
@@ -221,14 +214,10 @@ class MdioAhamDesc : public ::testing::Test {
   EventLog log;
   Kiv::Ptr<Cfp2Reactor> reactor = attach();
   // A plain reactor on the same list must be passed over without a call or a report.
-  Kiv::Ptr<BaseReactor> plain = listen<BaseReactor>(slot, &log, "plain");
+  Kiv::Ptr<BaseReactor> plain = HwMoxTest::linkReactor<BaseReactor>(slot, &log, "plain");
 
   Kiv::Ptr<Cfp2Reactor> attach() {
-    Kiv::Ptr<Cfp2Reactor> r = new Cfp2Reactor(&log);
-    r->notifierIs(slot);
-    r->isRegisteredNotifieeIs(true);
-    r->isWeakReferenceIs(true);
-    return r;
+    return HwMoxTest::linkWeakReactor<Cfp2Reactor>(slot, &log);
   }
   static void expectValues(MoxMdio::AhamDesc const& d, uint8_t accel, uint8_t bus, uint8_t port) {
     EXPECT_EQ(d.tolbusAccelId().value(), accel);

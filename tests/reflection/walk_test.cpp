@@ -533,6 +533,20 @@ TEST(ReflectiveWalk, ChangesReplayUnderDeferralInAttributeOrder) {
   // Every followed attribute in ascending order: two keyed changes of 260 keyless, one of 262 keyed.
   EXPECT_EQ(heard->events,
             (std::vector<std::string>{"260", "262:6", "275", "276", "277", "278"}));
+
+  // A type below a base follows the base's changes too, once each: a transceiver configuration's
+  // inherited reference, an output's inherited activeType.
+  Ptr<GenericIf> sfp = Kiv::KivType::genericIf(tree.mox->sfpPlusConfig("sfp").ptr(), false);
+  Ptr<Heard> sfpHeard = new Heard();
+  sfp->attributeReactorIs(sfpHeard);
+  tree.mox->sfpPlusConfig("sfp")->interruptBlockBitIs(nullptr);
+  tree.mox->sfpPlusConfig("sfp")->controllerConfigIs(nullptr);
+  EXPECT_EQ(sfpHeard->events, (std::vector<std::string>{"259", "386"}));
+  Ptr<GenericIf> out = Kiv::KivType::genericIf(tree.mox->setClearGpo("sc").ptr(), false);
+  Ptr<Heard> outHeard = new Heard();
+  out->attributeReactorIs(outHeard);
+  tree.mox->setClearGpo("sc")->activeTypeIs(Fru::ActiveType::activeLow);
+  EXPECT_EQ(outHeard->events, (std::vector<std::string>{std::to_string(Fru::Gpo::kActiveType)}));
 }
 
 }  // namespace

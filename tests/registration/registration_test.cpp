@@ -14,15 +14,57 @@
 
 namespace {
 
-using Hardware::Mox::schema::ArgDef;
-using Hardware::Mox::schema::AttrDef;
-using Hardware::Mox::schema::Form;
 using Hardware::Mox::schema::Getter;
 using Hardware::Mox::schema::SourceDef;
-using Hardware::Mox::schema::TypeDef;
-using Hardware::Mox::schema::TypeKind;
 using Kiv::KivAttr;
 using Kiv::KivType;
+
+// The test schemas' rows, written in the form the registration reads (platform/kiv/Table.h) from
+// how each is registered.
+using ArgDef = Kiv::CtorArg;  // {name, type name}
+enum class Form { plain, single, keyed, keyedNoArgs, nestedType, procedure };
+enum class TypeKind { entity, enumType, value, reactor };
+
+constexpr Kiv::AttrRow attrDef(char const* name, Kiv::AttributeId id, Form form, Getter valueType, Getter keyType,
+                               uint32_t w0, uint32_t w1, uint32_t introspection, std::span<ArgDef const> args = {},
+                               char const* keyAttrName = nullptr, Kiv::TypeTable const* nested = nullptr) {
+  Kiv::AttrForm kind = Kiv::AttrForm::kValue;
+  Kiv::Definition definition = Kiv::Definition::kPlain;
+  switch (form) {
+    case Form::plain:
+      break;
+    case Form::single:
+      kind = Kiv::AttrForm::kSingleChild;
+      definition = Kiv::Definition::kScope;
+      break;
+    case Form::keyed:
+      kind = Kiv::AttrForm::kCollection;
+      definition = Kiv::Definition::kScope;
+      break;
+    case Form::keyedNoArgs:
+      kind = Kiv::AttrForm::kValueMap;
+      definition = Kiv::Definition::kScopeNoArgs;
+      break;
+    case Form::nestedType:
+      kind = Kiv::AttrForm::kNestedType;
+      break;
+    case Form::procedure:
+      kind = Kiv::AttrForm::kProcedure;
+      definition = Kiv::Definition::kScopeProcedure;
+      break;
+  }
+  return {id, name, kind, definition, valueType, keyType, nullptr, nullptr, {w0, w1, introspection},
+          args, keyAttrName, nullptr, nested};
+}
+
+constexpr Kiv::TypeTable typeDef(Getter type, TypeKind kind, Getter base, std::size_t size,
+                                 std::span<ArgDef const> ctorArgs, std::span<Kiv::AttrRow const> rows) {
+  Kiv::TypeKind const k = kind == TypeKind::entity     ? Kiv::TypeKind::kEntity
+                          : kind == TypeKind::enumType ? Kiv::TypeKind::kEnum
+                          : kind == TypeKind::value    ? Kiv::TypeKind::kValue
+                                                       : Kiv::TypeKind::kReactor;
+  return {"", type, base, k, size, ctorArgs, rows, nullptr};
+}
 
 Kiv::Ptr<Kiv::IntrospectionReactor> reactor() { return Kiv::IntrospectionReactor::global(); }
 
@@ -105,32 +147,32 @@ struct Schema {
   static constexpr ArgDef kPokeArgs[] = {{"on", "bool"}};
   static constexpr ArgDef kCauseArgs[] = {{"value", "U32"}};
 
-  static constexpr AttrDef kModeRows[] = {
-      {"on", 0, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0},
-      {"off", 1, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0},
-      {"broken", 2, Form::plain, kFail == Fail::inNestedType ? &failingGetter : &mode, nullptr, 0x20001, 0x40200400, 0},
+  static constexpr Kiv::AttrRow kModeRows[] = {
+      attrDef("on", 0, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0),
+      attrDef("off", 1, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0),
+      attrDef("broken", 2, Form::plain, kFail == Fail::inNestedType ? &failingGetter : &mode, nullptr, 0x20001, 0x40200400, 0),
   };
-  static constexpr TypeDef kMode{&mode, TypeKind::enumType, nullptr, 4, {}, kModeRows};
+  static constexpr Kiv::TypeTable kMode = typeDef(&mode, TypeKind::enumType, nullptr, 4, {}, kModeRows);
 
-  static constexpr AttrDef kWidgetRows[] = {
-      {"beta", 259, Form::plain, &Kiv::Builtin<void*>::_fwkType, nullptr, 0x20001, 0x400, 8},
-      {"offset", 386, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x220109, 0x40000400, 2},
-      {"Mode", 0, Form::nestedType, nullptr, nullptr, 0, 0, 0, {}, nullptr, &kMode},
-      {"child", 387, Form::single, &gizmo, nullptr, 0x08220143, 0x11000400, 0, kGizmoArgs},
-      {"members", 388, Form::keyed, &gizmo, &Kiv::Name::_fwkType, 0x09a20143, 0x11000400, 0, kGizmoArgs, "name"},
-      {"reasons", 389, Form::keyedNoArgs, &cause, &Kiv::Builtin<unsigned char>::_fwkType, 0x01a20143, 0x01000400, 0,
-       {}, "causeId"},
-      {"poke", 0, Form::procedure, &Kiv::Builtin<bool>::_fwkType, nullptr, 0x1, 0x400, 0, kPokeArgs},
-      {"fwkKey", 0, Form::plain, &Kiv::Name::_fwkType, nullptr, 0x00200001, 0x400, 0},
+  static constexpr Kiv::AttrRow kWidgetRows[] = {
+      attrDef("beta", 259, Form::plain, &Kiv::Builtin<void*>::_fwkType, nullptr, 0x20001, 0x400, 8),
+      attrDef("offset", 386, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x220109, 0x40000400, 2),
+      attrDef("Mode", 0, Form::nestedType, nullptr, nullptr, 0, 0, 0, {}, nullptr, &kMode),
+      attrDef("child", 387, Form::single, &gizmo, nullptr, 0x08220143, 0x11000400, 0, kGizmoArgs),
+      attrDef("members", 388, Form::keyed, &gizmo, &Kiv::Name::_fwkType, 0x09a20143, 0x11000400, 0, kGizmoArgs, "name"),
+      attrDef("reasons", 389, Form::keyedNoArgs, &cause, &Kiv::Builtin<unsigned char>::_fwkType, 0x01a20143, 0x01000400, 0,
+       {}, "causeId"),
+      attrDef("poke", 0, Form::procedure, &Kiv::Builtin<bool>::_fwkType, nullptr, 0x1, 0x400, 0, kPokeArgs),
+      attrDef("fwkKey", 0, Form::plain, &Kiv::Name::_fwkType, nullptr, 0x00200001, 0x400, 0),
   };
-  static constexpr AttrDef kCauseRows[] = {
-      {"value", 2, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x0022010d, 0x400, 2},
-      {"hash", 0, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x00200001, 0x400, 0},
+  static constexpr Kiv::AttrRow kCauseRows[] = {
+      attrDef("value", 2, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x0022010d, 0x400, 2),
+      attrDef("hash", 0, Form::plain, &Kiv::Builtin<unsigned int>::_fwkType, nullptr, 0x00200001, 0x400, 0),
   };
-  static constexpr TypeDef kTypes[] = {
-      {&widget, TypeKind::entity, &testBase, 48, kWidgetArgs, kWidgetRows},
-      {&cause, TypeKind::value, nullptr, 4, kCauseArgs, kCauseRows},
-  };
+  static constexpr Kiv::TypeTable kTables[] = {
+      typeDef(&widget, TypeKind::entity, &testBase, 48, kWidgetArgs, kWidgetRows),
+      typeDef(&cause, TypeKind::value, nullptr, 4, kCauseArgs, kCauseRows)};
+  static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0], &kTables[1]};
   static constexpr Getter kPrefetch[] = {
       kFirstPrefetch != nullptr ? kFirstPrefetch : kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
   static constexpr char const* kNamespaces[] = {"Test", kSpaces[N]};
@@ -369,9 +411,10 @@ struct Inner {
     scopesSeen = reactor()->openScopes();
     return Kiv::Builtin<unsigned int>::_fwkType();
   }
-  static constexpr AttrDef kRows[] = {{"level", 258, Form::plain, &level, nullptr, 0x220143, 0x01000400, 2}};
+  static constexpr Kiv::AttrRow kRows[] = {attrDef("level", 258, Form::plain, &level, nullptr, 0x220143, 0x01000400, 2)};
   static constexpr ArgDef kArgs[] = {{"name", "Kiv::Name"}};
-  static constexpr TypeDef kTypes[] = {{&gadget, TypeKind::entity, &Kiv::Entity::_fwkType, 16, kArgs, kRows}};
+  static constexpr Kiv::TypeTable kTables[] = {typeDef(&gadget, TypeKind::entity, &Kiv::Entity::_fwkType, 16, kArgs, kRows)};
+  static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0]};
   static constexpr Getter kPrefetch[] = {&gadget};
   static constexpr char const* kNamespaces[] = {"Test", "Inner"};
   static constexpr SourceDef kSource{"Inner", kNamespaces, kPrefetch, kTypes};
@@ -389,7 +432,8 @@ struct Bare {
     static constinit Kiv::LazyType slot;
     return Kiv::lazyType<KnobType>(slot, state);
   }
-  static constexpr TypeDef kTypes[] = {{&knob, TypeKind::reactor, nullptr, 8, {}, {}}};
+  static constexpr Kiv::TypeTable kTables[] = {typeDef(&knob, TypeKind::reactor, nullptr, 8, {}, {})};
+  static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0]};
   static constexpr Getter kPrefetch[] = {&knob};
   static constexpr SourceDef kSource{"Bare", {}, kPrefetch, kTypes};
 };
@@ -405,11 +449,12 @@ struct Outer {
     static constinit Kiv::LazyType slot;
     return Kiv::lazyType<HolderType>(slot, state);
   }
-  static constexpr AttrDef kRows[] = {
-      {"gadget", 258, Form::single, &Inner::gadget, nullptr, 0x08220143, 0x11000400, 0, Inner::kArgs},
-      {"knob", 259, Form::plain, &Bare::knob, nullptr, 0x08220143, 0x01000400, 2},
+  static constexpr Kiv::AttrRow kRows[] = {
+      attrDef("gadget", 258, Form::single, &Inner::gadget, nullptr, 0x08220143, 0x11000400, 0, Inner::kArgs),
+      attrDef("knob", 259, Form::plain, &Bare::knob, nullptr, 0x08220143, 0x01000400, 2),
   };
-  static constexpr TypeDef kTypes[] = {{&holder, TypeKind::entity, nullptr, 16, {}, kRows}};
+  static constexpr Kiv::TypeTable kTables[] = {typeDef(&holder, TypeKind::entity, nullptr, 16, {}, kRows)};
+  static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0]};
   static constexpr Getter kPrefetch[] = {&holder};
   static constexpr char const* kNamespaces[] = {"Test", "Outer"};
   static constexpr SourceDef kSource{"Outer", kNamespaces, kPrefetch, kTypes};

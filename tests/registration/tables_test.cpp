@@ -90,7 +90,8 @@ void compareRegistered(TypeTable const& table) {
 TEST(TypeTables, EveryTableOfTheThreeSourcesIsWhatIsRegistered) {
   Hardware::Mox::Config::_fwkType();  // registers the three sources
   std::size_t types = 0;
-  for (auto list : {Hardware::Mox::tables::hwMox(), Hardware::Mox::tables::moxIrqHam(), Hardware::Mox::tables::hwFpga()}) {
+  for (auto list :
+       {Hardware::Mox::tables::hwMox(), Hardware::Mox::tables::moxIrqHam(), Hardware::Mox::tables::hwFpga()}) {
     for (TypeTable const* t : list) {
       compareRegistered(*t);
       ++types;
