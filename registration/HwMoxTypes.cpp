@@ -98,10 +98,22 @@ class Cfp2Config::_Type : public Reflected<Cfp2Config, LoggedType, true> {
 class Cfp2Status::_Type : public Reflected<Cfp2Status, NamedLoggedType, true> {};
 class ModeControlBlock::_Type : public Reflected<ModeControlBlock, LoggedType> {};
 class VoltageRailBlock::_Type : public Reflected<VoltageRailBlock, LoggedType> {};
-class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {};
+class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {};
 class Config::_Type : public Reflected<Config, NamedLoggedType, true> {};
-class Status::_Type : public Reflected<Status, NamedLoggedType, true> {};
+class Status::_Type : public Reflected<Status, NamedLoggedType, true> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 
 // ---- the lazy getters -------------------------------------------------------------------------
 

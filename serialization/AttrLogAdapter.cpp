@@ -559,7 +559,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     sa->notificationFlagsIs(bits);
     if (sa->flag(0x2000000)) return sa;
   } else {
-    sa = child.kivNboAttrLogSaIs(bits | kWeak, n, out, context);
+    // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
+    // without them the new adapter would never write the state it owes.
+    sa = child.kivNboAttrLogSaIs(bits | kWeak | (kiv_bitSet() & (kWantsNotifications | kDirect)), n, out, context);
     d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
   }
   Entity& e = entityOrThrow();

@@ -84,6 +84,13 @@ void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOpti
 
 void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   if (out == out_) return;
+  // One adapter per entity and log: a second would write every change twice.
+  if (Entity* e = out ? kivNotifierEntity() : nullptr) {
+    Ptr<Entity::KivNboAttrLogSa> const there = kivAttrLogAdapterFind(*e, out);
+    if (there && there.ptr() != this) {
+      throwInternalException(e->fullName() + " has a stream adapter on that log already");
+    }
+  }
   Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
     // Kept until the runtime is out of every call into it.

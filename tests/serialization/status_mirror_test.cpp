@@ -8,6 +8,7 @@
 
 #include "serialization/Register.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 
@@ -126,6 +127,33 @@ TEST_F(StatusMirrorTest, TheLogHearsOfAChangeBeforeAnyOtherReactor) {
   dev("dev0").firmwareRevIs(321);
   EXPECT_EQ(r->seen, before + 1);
   r->isRegisteredNotifieeIs(false);
+}
+
+// The type objects have the parent's adapter announce a member on the log (here, members that
+// were added while the parents' adapters said nothing).
+TEST_F(StatusMirrorTest, TheTypeObjectsHaveTheParentsAdapterAnnounceAMember) {
+  p.start();
+  auto root = engineAdapter(*p.source, *p.a);
+  auto d0 = engineAdapter(dev("dev0"), *p.a);
+  root->flagIs(StreamAdapter::kSuppressed, true);
+  d0->flagIs(StreamAdapter::kSuppressed, true);
+  Ptr<MoxStatus> late = p.source->moxStatusIs("late");
+  late->firmwareRevIs(77);
+  Ptr<SfpPlusStatus> slot = dev("dev0").sfpPlusStatusIs("late");
+  root->flagIs(StreamAdapter::kSuppressed, false);
+  d0->flagIs(StreamAdapter::kSuppressed, false);
+  p.pump();
+  ASSERT_FALSE(p.mirror()->moxStatus("late"));
+  Kiv::KivType const* statusType = Status::_fwkType();
+  statusType->childAttrLogIs(statusType->attribute("moxStatus"), late, p.a->out());
+  Kiv::KivType const* moxStatusType = MoxStatus::_fwkType();
+  moxStatusType->childAttrLogIs(moxStatusType->attribute("sfpPlusStatus"), slot, p.a->out());
+  p.pump();
+  EXPECT_EQ(p.b->recordErrors(), 0u) << p.b->lastRecordError();
+  ASSERT_TRUE(p.mirror()->moxStatus("late"));
+  EXPECT_EQ(p.mirror()->moxStatus("late")->firmwareRev(), 77u);
+  EXPECT_TRUE(mirrorDev("dev0").sfpPlusStatus("late"));
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
 }
 
 // ---- the records as they travel ----------------------------------------------------------------
@@ -458,10 +486,7 @@ TEST_F(StatusMirrorTest, ARootRemountedOntoAnotherLogHasItsMembersMadeAgainThere
   root->doSerializeOrphan();
   c->demux()->createFlowOut(root, Kiv::ConnectDesc(), false, 0);
   KivTest::pump(*c, *d);
-  Ptr<Status> there;
-  for (auto const& e : d->orphans()) {
-    if (auto s = Kiv::ptr_cast<Status>(e)) there = s;
-  }
+  Ptr<Status> there = HwMoxTest::mirrorOf<Status>(*d, "status");
   ASSERT_TRUE(there) << d->lastRecordError();
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *there));
   EXPECT_TRUE(dev("dev0").kivNboAttrLogSa(c->out()));
@@ -483,6 +508,9 @@ TEST_F(StatusMirrorTest, EachLogFindsItsOwnAdapterAndEachChangeIsWrittenOncePerL
   EXPECT_NE(onA, onC);
   EXPECT_EQ(d0.kivNboAttrLogSaIs(onC->kiv_bitSet(), 1, c->out(), nullptr), onC);
   EXPECT_EQ(d0.kivNboAttrLogSaIs(onA->kiv_bitSet(), 1, p.a->out(), nullptr), onA);
+  // Nor can an adapter be moved onto a log where its entity has one.
+  EXPECT_THROW(onA->doRemountSelf(c->out()), Kiv::InternalException);
+  EXPECT_EQ(onA->nboAttrLogOut(), p.a->out());
   uint64_t const ra = p.a->out()->records(), rc = c->out()->records();
   d0.firmwareRevIs(6000);
   EXPECT_EQ(p.a->out()->records(), ra + 1);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "tests/support/Mirrors.h"
 #include "tests/support/ProcessPair.h"
 #include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
@@ -22,19 +23,6 @@ using namespace Hardware::Mox;
 // The sender's last word: an outside entity of this name, announced once all else has gone.
 constexpr char kDone[] = "done";
 
-bool hasOrphan(AttrLogConnection& c, std::string const& name) {
-  for (auto const& e : c.orphans()) {
-    if (e->name().str() == name) return true;
-  }
-  return false;
-}
-
-Ptr<Status> mirroredRoot(AttrLogConnection& c) {
-  for (auto const& e : c.orphans()) {
-    if (auto s = Kiv::ptr_cast<Status>(e)) return s;
-  }
-  return nullptr;
-}
 
 void writeAll(int fd, std::string const& text) {
   std::size_t done = 0;
@@ -76,8 +64,8 @@ Mirror startMirror() {
   Mirror m;
   m.child = HwMoxTest::forkConnected([fds](Ptr<AttrLogConnection> c) {
     ::close(fds[0]);
-    if (!HwMoxTest::serveUntil(*c, [&] { return hasOrphan(*c, kDone); }, 60000)) return 1;
-    Ptr<Status> root = mirroredRoot(*c);
+    if (!HwMoxTest::serveUntil(*c, [&] { return bool(HwMoxTest::mirrorOf<Kiv::Entity>(*c, kDone)); }, 60000)) return 1;
+    Ptr<Status> root = HwMoxTest::mirrorOf<Status>(*c, "status");
     if (!root) return 3;
     writeAll(fds[1], HwTest::linesText(HwTest::treeLines(*root)));
     ::close(fds[1]);

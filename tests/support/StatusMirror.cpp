@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
 
 namespace HwTest {
 
@@ -40,10 +41,7 @@ void StatusPair::narrow(std::size_t limit) {
 }
 
 Kiv::Ptr<Hardware::Mox::Status> StatusPair::mirror() const {
-  for (auto const& e : b->orphans()) {
-    if (auto s = Kiv::ptr_cast<Hardware::Mox::Status>(e)) return s;
-  }
-  return nullptr;
+  return HwMoxTest::mirrorOf<Hardware::Mox::Status>(*b, source->name().str());
 }
 
 Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> StatusPair::adapterOn(Kiv::Entity& e, Kiv::AttrLogConnection& c) {
