@@ -25,15 +25,14 @@ class NamedEntity : public Kiv::Entity {
  public:
   class NotifieeConst : public Kiv::NotifieeConstOf<E> {};
   class Notifiee : public Kiv::NotifieeOf<E, NotifieeConst> {};
-  // An entity type found by its full name, with its reflective handle, so that a log reader makes
-  // one from its name alone.
+  // An entity type found by its full name, so that a log reader makes one from its name alone.
   class _Type : public Kiv::Reflect::ReflectiveType<E> {
    public:
     explicit _Type(char const* name) : Kiv::Reflect::ReflectiveType<E>(name, {}) {
       this->isEntityIs(true);
       Kiv::KivType::typeNodeIs(this, Kiv::Name(name));
     }
-    using Kiv::Reflect::ReflectiveType<E>::newEntity;
+    using Kiv::KivType::newEntity;
     Kiv::Ptr<Kiv::Entity> newEntity(Kiv::Ptr<Kiv::NboAttrLog::In> const& in, uint32_t, unsigned int,
                                     Kiv::PtrInterface*) const override {
       return new E(Kiv::Name(in->nextString()));
