@@ -21,7 +21,7 @@ Ptr<Config> mirrorRoot(AttrLogConnection& c) {
   return nullptr;
 }
 
-TEST(ConfigTree, SmokeMirror) {
+TEST(ConfigTree, ADeviceWithItsChildrenIsMirroredAndFollowed) {
   auto [a, b] = AttrLogConnection::socketPair();
   Ptr<Config> config = new Config("config");
   Ptr<MoxConfig> d = config->moxConfigIs("mox0", nullptr);
