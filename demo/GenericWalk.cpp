@@ -22,7 +22,7 @@ std::string textOf(GenericIf const* h) {
   return std::string(Kiv::typeShortName(h->type()));
 }
 
-void walkMembers(std::ostream& os, GenericIf& h, Kiv::KivAttr const& a, int depth, bool entities) {
+void walkMembers(std::ostream& os, GenericIf& h, Kiv::KivAttr const& a, int depth, bool entities, AttrFilter skip) {
   std::string const pad(depth * 2, ' ');
   GenericIf::AttributeIteratorConst it = h.attributeIteratorConst(a.id());
   for (; it.nonNull(); it.inc()) {
@@ -30,7 +30,7 @@ void walkMembers(std::ostream& os, GenericIf& h, Kiv::KivAttr const& a, int dept
     Ptr<GenericIf> value = it.obj();
     if (entities && value) {
       os << pad << a.name() << "[" << textOf(key.ptr()) << "]:\n";
-      printTree(os, *value, depth + 1);
+      printTree(os, *value, depth + 1, skip);
     } else {
       os << pad << a.name() << "[" << textOf(key.ptr()) << "] = " << textOf(value.ptr()) << "\n";
     }
@@ -39,13 +39,13 @@ void walkMembers(std::ostream& os, GenericIf& h, Kiv::KivAttr const& a, int dept
 
 }  // namespace
 
-void printTree(std::ostream& os, GenericIf& h, int depth) {
+void printTree(std::ostream& os, GenericIf& h, int depth, AttrFilter skip) {
   Kiv::KivType const* t = h.type();
   std::string const pad(depth * 2, ' ');
   os << pad << "<" << (t ? t->fullName().view() : "?") << "> " << textOf(&h) << "\n";
   if (!t) return;
   for (Ptr<Kiv::KivAttr> const& a : t->attributeQ()) {
-    if (a->id() < kFirstOwn) continue;
+    if (a->id() < kFirstOwn || (skip && skip(*a))) continue;
     switch (a->kind()) {
       case AttrKind::kConstructor:
       case AttrKind::kSettable:
@@ -68,16 +68,16 @@ void printTree(std::ostream& os, GenericIf& h, int depth) {
           os << pad << "  " << a->name() << " = none\n";
         } else {
           os << pad << "  " << a->name() << ":\n";
-          printTree(os, *child, depth + 2);
+          printTree(os, *child, depth + 2, skip);
         }
         break;
       }
       case AttrKind::kCollection:
-        walkMembers(os, h, *a, depth + 1, true);
+        walkMembers(os, h, *a, depth + 1, true, skip);
         break;
       case AttrKind::kValueMap:
       case AttrKind::kReferenceMap:
-        walkMembers(os, h, *a, depth + 1, false);
+        walkMembers(os, h, *a, depth + 1, false, skip);
         break;
       case AttrKind::kAction:
       case AttrKind::kProcedure:

@@ -8,8 +8,12 @@
 
 namespace Demo {
 
+// Which attributes a walk leaves out (null: none).
+using AttrFilter = bool (*)(Kiv::KivAttr const&);
+
 // Prints every own attribute of what h holds by name with its value, and walks on into its single
-// children and the members of its collections; references are printed, not followed.
-void printTree(std::ostream& os, Kiv::GenericIf& h, int depth = 0);
+// children and the members of its collections; references are printed, not followed. Attributes
+// for which skip answers true are left out, at every depth.
+void printTree(std::ostream& os, Kiv::GenericIf& h, int depth = 0, AttrFilter skip = nullptr);
 
 }  // namespace Demo

@@ -1,7 +1,9 @@
 // The libHwMox demo: one device configured on registers held in memory, its status tree beside
 // it, and every change and register write printed as it happens. Interrupt bits are masked,
 // unmasked, cleared, read and waited on (a second thread fires interrupts through a FIFO standing in
-// for the interrupt device); outputs are set, cleared and read; a soft reset is written.
+// for the interrupt device); outputs are set, cleared and read; a soft reset is written. Then a
+// second process mirrors the configuration and status trees over a socketpair, follows further
+// changes, and both trees are printed side by side through reflective handles.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "demo/GenericWalk.h"
+#include "demo/Mirror.h"
 #include "model/HwMox.h"
 #include "platform/kiv/Activity.h"
 
@@ -83,6 +85,7 @@ int main() {
     return 1;
   }
 
+  bool mirrored = false;
   {
     Kiv::Ptr<Status> statusRoot = new Status("status");
     Kiv::Ptr<Config> configRoot = new Config("config");
@@ -155,21 +158,23 @@ int main() {
     config->systemSoftResetIs("softReset", bar, 0xF00, SystemReset::ResetType::soft)->resetIs(true);
 
     config->configReadyIs(true);
+    // The trees are printed side by side as a program that knows none of their types sees them:
+    // through reflective handles and the attributes the type objects name.
+    std::cout << "== mirroring the configuration and status trees to a second process\n";
+    mirrored = Demo::mirrorToSecondProcess(configRoot, statusRoot, [&] {
+      config->scratchRegisterOffsetIs(0x48);
+      config->flashRateIs("status", 0x140)->rateIs(2.0);
+      config->ledBlockIs("front", 0x180, nullptr);
+      config->registerGpoDel("txEnable");
+      status->firmwareRevIs(0x20261228);
+    });
     std::cout << "== done: mox0 counted " << config->kivChangeCount() << " changes\n";
     printer->notifierIs(nullptr);
     statusPrinter->notifierIs(nullptr);
 
-    // The same trees seen by a program that knows none of their types: only handles and the
-    // attributes the type objects name.
-    std::cout << "== the configuration, walked through reflective handles\n";
-    Kiv::Ptr<Kiv::GenericIf> configHandle = Kiv::KivType::genericIf(configRoot.ptr(), true);
-    Demo::printTree(std::cout, *configHandle);
-    std::cout << "== the status, walked through reflective handles\n";
-    Kiv::Ptr<Kiv::GenericIf> statusHandle = Kiv::KivType::genericIf(statusRoot.ptr(), true);
-    Demo::printTree(std::cout, *statusHandle);
   }
 
   ::unlink(fifo.c_str());
   ::rmdir(dir);
-  return 0;
+  return mirrored ? 0 : 1;
 }

@@ -199,7 +199,10 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
       holdBack(row, key);
       return false;
     } catch (...) {
+      // Whatever went wrong, the record is still owed: it stays dirty (and held back, so that a
+      // drain tries it again later rather than at once) and the failure goes to the caller.
       out->kivRecordDiscard();
+      holdBack(row, key);
       throw;
     }
   }
@@ -359,7 +362,9 @@ bool Adapter::sendCollection(Row const& row) {
     return true;
   }
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
-    std::vector<Key> const keys = row.keys(e);
+    // In key order, the order a bookmark is resumed by.
+    std::vector<Key> keys = row.keys(e);
+    std::sort(keys.begin(), keys.end());
     std::size_t pos = 0;
     std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
     if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {
@@ -373,10 +378,13 @@ bool Adapter::sendCollection(Row const& row) {
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
       // Only a member that went onto the log loses its dirty entry: one the send held back or
-      // deferred is still owed.
-      if (sendMember(row, k) && !st->heldBack()) st->dirtyKeys(i).erase(k);
-      if (st->heldBack() || !continueFlowOut()) {
-        std::size_t const next = st->heldBack() ? pos : pos + 1;
+      // deferred is still owed, and the walk stops at it, so that the end marker never goes out
+      // before every member has (the peer would delete the ones missing).
+      bool const written = sendMember(row, k);
+      if (written && !st->heldBack()) st->dirtyKeys(i).erase(k);
+      bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
+      if (st->heldBack() || owed || !continueFlowOut()) {
+        std::size_t const next = st->heldBack() || owed ? pos : pos + 1;
         if (next < keys.size()) {
           st->bookmarkIs(std::make_unique<KeySlot>(MemberBookmark{row.id(), keys[next]}));
           return false;

@@ -548,6 +548,8 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
+  // The stream adapter, in serialization/ (the runtime's hook makes it on a log).
+  class KivNboAttrLogSa;
 
  protected:
   ~MoxConfig() override;

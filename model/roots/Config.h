@@ -61,6 +61,8 @@ class Config : public Kiv::EntityOf<Config> {
         Kiv::collection<&Config::moxConfig_>(kMoxConfig, "moxConfig"));
   }
   static Kiv::KivType const* _fwkType();
+  // The stream adapter, in serialization/ (the runtime's hook makes it on a log).
+  class KivNboAttrLogSa;
 
  protected:
   ~Config() override;

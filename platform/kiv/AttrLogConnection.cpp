@@ -121,7 +121,11 @@ std::pair<Ptr<AttrLogConnection>, Ptr<AttrLogConnection>> AttrLogConnection::pip
 Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity) {
   if (!entity) throwRangeException("null ValidPtr");
   if (closed()) throwInternalException("attribute log connection is closed: " + closeReason());
-  if (Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSa(out_); sa && sa->entityId() != 0) return sa;
+  // An adapter already announced here is returned as it is; one remounted onto this connection is
+  // announced now.
+  if (Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSa(out_); sa && sa->entityId() != 0 && sa->announced()) {
+    return sa;
+  }
   Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);
   if (!sa) throwRangeException("null ValidPtr");
   if (!sa->announced()) {

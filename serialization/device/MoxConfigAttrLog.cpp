@@ -1,0 +1,166 @@
+// The MoxConfig stream adapter: the rows of its description, its fpgaProgrammer row, and the
+// adapters of the hardware-access methods and FPGA programmers it holds.
+#include "serialization/device/MoxConfigAttrLog.h"
+
+#include <algorithm>
+
+#include "platform/kiv/Text.h"
+#include "serialization/Register.h"
+
+namespace Hardware::AttrLog {
+namespace {
+
+using namespace Hardware::Mox;
+using Kiv::Name;
+
+// ---- fpgaProgrammer ---------------------------------------------------------------------------
+// A programmer is matched by name alone and keeps no arguments of its own: its record carries its
+// hardware-access method's name and constructor arguments (kind, base, offset, size, file name),
+// then the programmer adapter's id and the id of the method's adapter. A programmer without a
+// method (the model makes none such) is written with empty values and 0 as the second id.
+class ProgrammerRow : public Row {
+ public:
+  using P = Hardware::FpgaProgrammerConfig;
+  ProgrammerRow() : Row(MoxConfig::kFpgaProgrammer, Kind::kChildCollection) {}
+
+  std::vector<Key> keys(Entity const& e) const override {
+    std::vector<Key> v;
+    for (auto it = device(e).fpgaProgrammerIter(); it; ++it) v.push_back(Key::of(Kiv::String8(it->kivName())));
+    return v;
+  }
+  bool present(Entity const& e, Key const& k) const override { return bool(find(e, k)); }
+  Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return Ptr<Entity>(find(e, k).ptr()); }
+  Key keyOf(void const* slot) const override { return Key::of(Kiv::String8(*static_cast<Name const*>(slot))); }
+
+  void writeMember(Adapter& sa, Entity const& e, Key const& k) const override {
+    Ptr<P> const p = find(e, k);
+    if (!p) return;
+    Out& out = *sa.nboAttrLogOut();
+    Ptr<Fru::Ham> const ham = p->ham();
+    out.payload().string(p->name().view());
+    if (ham) {
+      out.payload().string(ham->name().view());
+      writeArguments(sa, *ham);
+    } else {
+      out.payload().string("");
+      out.payload().u32(static_cast<uint32_t>(Fru::HamType::plain));
+      out.payload().entityId(0);
+      out.payload().u32(0);
+      out.payload().u32(0);
+      out.payload().string("");
+    }
+    out.payload().entityId(sa.childAdapter(*p)->entityId());
+    out.payload().entityId(ham ? sa.childAdapter(*ham)->entityId() : 0);
+  }
+  void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
+
+  Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override {
+    Name const name(in.nextString());
+    Name const hamName(in.nextString());
+    Fru::HamType const kind = readKind(sa, in);
+    Ptr<Fru::Ham> const base = in.nextEntity<Fru::Ham>();
+    uint32_t const offset = in.nextU32();
+    uint32_t const size = in.nextU32();
+    Kiv::String8 const filename = in.nextString();
+    if (skipTo != 0) {
+      if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+      in.nextBytes(skipTo - in.position());
+    }
+    Kiv::EntityId const id = in.nextEntityId();
+    Ptr<P> const existing = device(e).fpgaProgrammer(name);
+    // Both ids are checked before anything is applied; the second ends the record.
+    Kiv::EntityId const hamId = readChildId(sa, in, *this, existing ? existing->ham().ptr() : nullptr);
+    checkId(sa, id, existing.ptr());
+    Key const key = Key::of(Kiv::String8(name));
+    if (!apply) return key;
+    // By name alone: a programmer of that name is kept with its own values.
+    Ptr<P> const p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
+    if (!p) return key;
+    sa.childAdapter(*p, id);
+    if (Ptr<Fru::Ham> const ham = p->ham()) sa.childAdapter(*ham, hamId);
+    return key;
+  }
+  Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override {
+    Name const name(in.nextString());
+    sa.requireEnd(in, *this);
+    if (apply) device(e).fpgaProgrammerDel(name);
+    return Key::of(Kiv::String8(name));
+  }
+  void del(Adapter&, Entity& e, Key const& k) const override { device(e).fpgaProgrammerDel(Name(k.text)); }
+
+ private:
+  static MoxConfig& device(Entity& e) { return static_cast<MoxConfig&>(e); }
+  static MoxConfig const& device(Entity const& e) { return static_cast<MoxConfig const&>(e); }
+  static Ptr<P> find(Entity const& e, Key const& k) { return device(e).fpgaProgrammer(Name(k.text)); }
+  // A kind the enum does not know is kept as its number and counted.
+  static Fru::HamType readKind(Adapter& sa, In& in) {
+    uint32_t const raw = in.nextU32();
+    Kiv::Expect scope(12);
+    try {
+      return Fru::HamTypeInstance(raw);
+    } catch (Kiv::RangeException const&) {
+      if (Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer()) d->unknownEnumsInc(1);
+      return static_cast<Fru::HamType>(raw);
+    }
+  }
+  // The programmer's own id, checked as readChildId checks the last one.
+  void checkId(Adapter& sa, Kiv::EntityId id, Entity const* existing) const {
+    Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer();
+    if (!d) return;
+    if ((id & 1) == 0 || !d->isPeerEntityId(id)) {
+      Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give",
+                                           this->id(), static_cast<unsigned long long>(id)));
+    }
+    if (Ptr<Kiv::StreamAdapter> other = d->adapter(id); other && other->kivNotifierEntity() != existing) {
+      Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
+                                           this->id(), static_cast<unsigned long long>(id)));
+    }
+  }
+};
+
+// ---- the children whose types log nothing of their own -------------------------------------
+// Hardware-access methods and programmers: their adapters give them an entity id on the log, so
+// that their records name them and references to them resolve; a method's implementation stays
+// off the log.
+Registered<Fru::PciHam> const pciHam({Fru::Ham::kHamImpl});
+Registered<Fru::SatelliteHam> const satelliteHam({Fru::Ham::kHamImpl});
+Registered<Fru::Ham> const ham({Fru::Ham::kHamImpl});
+Registered<Hardware::FpgaProgrammerConfig> const programmer;
+
+// ---- the device ------------------------------------------------------------------------------
+Ptr<Kiv::Entity::KivNboAttrLogSa> makeAdapter(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,
+                                              Kiv::PtrInterface* context) {
+  return Kiv::kivAttrLogAdapterNew<MoxConfig::KivNboAttrLogSa>(bits, Ptr<MoxConfig>(static_cast<MoxConfig*>(&e)), n,
+                                                               out, context);
+}
+struct RegisterDevice {
+  RegisterDevice() {
+    Kiv::kivAttrLogFactoryIs(typeid(MoxConfig),
+                             Kiv::AttrLogAdapterFactory{&typeid(MoxConfig::KivNboAttrLogSa), &makeAdapter});
+  }
+} const registerDevice;
+
+}  // namespace
+}  // namespace Hardware::AttrLog
+
+namespace Hardware::Mox {
+
+Hardware::AttrLog::Plan const& MoxConfig::KivNboAttrLogSa::plan() {
+  static Hardware::AttrLog::Plan const& p = *[] {
+    using namespace Hardware::AttrLog;
+    static ProgrammerRow const programmers;
+    Plan plan;
+    plan.typeNames = {"Hardware::Mox::MoxConfig"};
+    // The orphan record's argument: the status the device was made with.
+    plan.writeArguments = [](Adapter& sa, Entity const& e) { writeArguments(sa, e); };
+    plan.owned = logRows(MoxConfig::_fwkType(), {kFpgaProgrammer}, {});
+    for (auto const& r : plan.owned) plan.rows.push_back(r.get());
+    plan.rows.push_back(&programmers);
+    std::sort(plan.rows.begin(), plan.rows.end(), [](Row const* a, Row const* b) { return a->id() < b->id(); });
+    // Kept for the life of the process, as the descriptions its rows come from.
+    return new Plan(std::move(plan));
+  }();
+  return p;
+}
+
+}  // namespace Hardware::Mox
