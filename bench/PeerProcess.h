@@ -13,8 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace HwMoxBench {
 
@@ -69,6 +71,42 @@ struct Peer {
 inline void acknowledge(int ack) {
   char const c = 1;
   if (::write(ack, &c, 1) != 1) std::_Exit(3);
+}
+
+// A peer that is this program made again by exec rather than a forked copy: a forked copy would
+// share the sender's pages, and every page the sender writes afterwards would be copied first, a
+// cost a real peer does not bring. The peer's role, its two descriptors and a count travel in the
+// environment variable env; the new process finds them with peerRoleIn before any benchmark runs.
+// Returns once the peer is loaded and says it is ready, so that its start is not timed.
+inline Peer execPeer(char const* env, char role, std::size_t total = 0) {
+  Peer peer = Peer::start([env, role, total](int socket, int ack) {
+    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
+    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
+                          std::to_string(total);
+    ::setenv(env, v.c_str(), 1);
+    char arg0[] = "hwmox-bench-peer";
+    char* argv[] = {arg0, nullptr};
+    ::execv("/proc/self/exe", argv);
+    std::_Exit(5);
+  });
+  peer.awaitAck();
+  return peer;
+}
+
+// In a process made by execPeer: its role, socket, acknowledgement pipe and count, after saying it
+// is ready. False in the benchmark's own process.
+struct PeerRole {
+  char role = 0;
+  int socket = -1;
+  int ack = -1;
+  unsigned long long total = 0;
+};
+inline bool peerRoleIn(char const* env, PeerRole& r) {
+  char const* v = std::getenv(env);
+  if (!v) return false;
+  if (std::sscanf(v, "%c %d %d %llu", &r.role, &r.socket, &r.ack, &r.total) != 4) std::_Exit(6);
+  acknowledge(r.ack);  // ready
+  return true;
 }
 
 }  // namespace HwMoxBench

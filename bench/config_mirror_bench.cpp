@@ -146,38 +146,19 @@ void steadyMirror(int socket, int ack) {
 
 constexpr char kPeerRole[] = "HWMOX_BENCH_CONFIG_PEER";
 
-// Returns once the peer is loaded and says it is ready, so that its start is not timed.
-Peer execPeer(char role, std::size_t total = 0) {
-  Peer peer = Peer::start([role, total](int socket, int ack) {
-    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
-    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
-                          std::to_string(total);
-    ::setenv(kPeerRole, v.c_str(), 1);
-    char arg0[] = "hwmox-bench-peer";
-    char* argv[] = {arg0, nullptr};
-    ::execv("/proc/self/exe", argv);
-    std::_Exit(5);
-  });
-  peer.awaitAck();
-  return peer;
-}
+Peer execPeer(char role, std::size_t total = 0) { return HwMoxBench::execPeer(kPeerRole, role, total); }
 
 // In a peer process: its role, before any benchmark runs.
-struct PeerRole {
-  PeerRole() {
-    char const* v = std::getenv(kPeerRole);
-    if (!v) return;
-    char role = 0;
-    int s = -1, a = -1;
-    unsigned long long total = 0;
-    if (std::sscanf(v, "%c %d %d %llu", &role, &s, &a, &total) != 4) std::_Exit(6);
-    acknowledge(a);  // ready
-    if (role == 'm') resyncMirror(s, a);
-    if (role == 'r') reader(s, a, total);
-    if (role == 's') steadyMirror(s, a);
+struct PeerMain {
+  PeerMain() {
+    HwMoxBench::PeerRole r;
+    if (!peerRoleIn(kPeerRole, r)) return;
+    if (r.role == 'm') resyncMirror(r.socket, r.ack);
+    if (r.role == 'r') reader(r.socket, r.ack, r.total);
+    if (r.role == 's') steadyMirror(r.socket, r.ack);
     std::_Exit(0);
   }
-} const peerRole;
+} const peerMain;
 
 // ---- initial resynchronisation ----------------------------------------------------------------
 

@@ -115,37 +115,18 @@ void reader(int socket, int ack, std::size_t total) {
 // a cost a real peer does not bring.
 constexpr char kPeerRole[] = "HWMOX_BENCH_PEER";
 
-// Returns once the peer is loaded and says it is ready, so that its start is not timed.
-Peer execPeer(char role, std::size_t total = 0) {
-  Peer peer = Peer::start([role, total](int socket, int ack) {
-    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
-    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
-                          std::to_string(total);
-    ::setenv(kPeerRole, v.c_str(), 1);
-    char arg0[] = "hwmox-bench-peer";
-    char* argv[] = {arg0, nullptr};
-    ::execv("/proc/self/exe", argv);
-    std::_Exit(5);
-  });
-  peer.awaitAck();
-  return peer;
-}
+Peer execPeer(char role, std::size_t total = 0) { return HwMoxBench::execPeer(kPeerRole, role, total); }
 
 // In a peer process: its role, before any benchmark runs.
-struct PeerRole {
-  PeerRole() {
-    char const* v = std::getenv(kPeerRole);
-    if (!v) return;
-    char role = 0;
-    int s = -1, a = -1;
-    unsigned long long total = 0;
-    if (std::sscanf(v, "%c %d %d %llu", &role, &s, &a, &total) != 4) std::_Exit(6);
-    acknowledge(a);  // ready
-    if (role == 'm') mirror(s, a);
-    if (role == 'r') reader(s, a, total);
+struct PeerMain {
+  PeerMain() {
+    HwMoxBench::PeerRole r;
+    if (!peerRoleIn(kPeerRole, r)) return;
+    if (r.role == 'm') mirror(r.socket, r.ack);
+    if (r.role == 'r') reader(r.socket, r.ack, r.total);
     std::_Exit(0);
   }
-} const peerRole;
+} const peerMain;
 
 // What one resynchronisation puts on the wire, and how many records it is.
 struct Wire {
@@ -206,6 +187,9 @@ void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
     uint64_t const before = c->bytesCommitted();
     state.ResumeTiming();
     mountAll(*c, t);
+    // The marker goes out after everything the tree owes: mounted earlier, it could overtake
+    // state still held back for room and end the timing early.
+    serve(*c, [&] { return !c->wantsWrite(); });
     c->mount(t.done);
     serveUntilAnswered(*c, peer);
     state.PauseTiming();
