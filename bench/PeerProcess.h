@@ -81,8 +81,8 @@ inline void acknowledge(int ack) {
 inline Peer execPeer(char const* env, char role, std::size_t total = 0) {
   Peer peer = Peer::start([env, role, total](int socket, int ack) {
     int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
-    std::string const v = std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " +
-                          std::to_string(total);
+    std::string const v =
+        std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " + std::to_string(total);
     ::setenv(env, v.c_str(), 1);
     char arg0[] = "hwmox-bench-peer";
     char* argv[] = {arg0, nullptr};

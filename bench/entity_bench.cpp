@@ -20,8 +20,8 @@ using HwMoxBench::HandWrittenRate;
 namespace {
 
 void reportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/call"] =
-      benchmark::Counter(static_cast<double>(HwMoxBench::allocations() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(HwMoxBench::allocations() - before) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 // ---- a setter on an entity without reactors --------------------------------------------------

@@ -124,11 +124,15 @@ std::vector<Operation> operations() {
                    });
                  }});
   ops.push_back({"setClearGpo.doSet", [] { return onImpl(device().sc->impl(), [](Fru::GpoImpl& i) { i.doSet(); }); }});
-  ops.push_back({"setClearGpo.doClear", [] { return onImpl(device().sc->impl(), [](Fru::GpoImpl& i) { i.doClear(); }); }});
-  ops.push_back({"setClearGpo.doRead", [] { return onImpl(device().sc->impl(), [](Fru::GpoImpl& i) { i.doRead(); }); }});
+  ops.push_back(
+      {"setClearGpo.doClear", [] { return onImpl(device().sc->impl(), [](Fru::GpoImpl& i) { i.doClear(); }); }});
+  ops.push_back(
+      {"setClearGpo.doRead", [] { return onImpl(device().sc->impl(), [](Fru::GpoImpl& i) { i.doRead(); }); }});
   ops.push_back({"registerGpo.doSet", [] { return onImpl(device().rg->impl(), [](Fru::GpoImpl& i) { i.doSet(); }); }});
-  ops.push_back({"registerGpo.doClear", [] { return onImpl(device().rg->impl(), [](Fru::GpoImpl& i) { i.doClear(); }); }});
-  ops.push_back({"registerGpo.doRead", [] { return onImpl(device().rg->impl(), [](Fru::GpoImpl& i) { i.doRead(); }); }});
+  ops.push_back(
+      {"registerGpo.doClear", [] { return onImpl(device().rg->impl(), [](Fru::GpoImpl& i) { i.doClear(); }); }});
+  ops.push_back(
+      {"registerGpo.doRead", [] { return onImpl(device().rg->impl(), [](Fru::GpoImpl& i) { i.doRead(); }); }});
   return ops;
 }
 

@@ -16,8 +16,8 @@ using Kiv::GenericIf;
 namespace {
 
 void reportAllocations(benchmark::State& state, uint64_t before) {
-  state.counters["allocs/call"] =
-      benchmark::Counter(static_cast<double>(HwMoxBench::allocations() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(HwMoxBench::allocations() - before) /
+                                                     static_cast<double>(state.iterations()));
 }
 
 // ---- a get of FlashRate.rate ------------------------------------------------------------------
@@ -98,7 +98,8 @@ void BM_WalkReflective(benchmark::State& state) {
   uint64_t const before = HwMoxBench::allocations();
   for (auto _ : state) {
     uint32_t n = 0;
-    for (GenericIf::AttributeIteratorConst it = h->attributeIteratorConst(MoxConfig::kFlashRate); it.nonNull(); it.inc()) {
+    for (GenericIf::AttributeIteratorConst it = h->attributeIteratorConst(MoxConfig::kFlashRate); it.nonNull();
+         it.inc()) {
       ++n;
     }
     benchmark::DoNotOptimize(n);
@@ -127,7 +128,8 @@ void BM_WalkReflectiveWithKeys(benchmark::State& state) {
   if (!h) return state.SkipWithError("MoxConfig hands out no handle");
   Kiv::KivType const* nameType = Kiv::Name::_fwkType();
   for (auto _ : state) {
-    for (GenericIf::AttributeIteratorConst it = h->attributeIteratorConst(MoxConfig::kFlashRate); it.nonNull(); it.inc()) {
+    for (GenericIf::AttributeIteratorConst it = h->attributeIteratorConst(MoxConfig::kFlashRate); it.nonNull();
+         it.inc()) {
       Kiv::Ptr<GenericIf const> k = it.key();
       benchmark::DoNotOptimize(k->voidPtrIs(nameType));
     }

@@ -16,8 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/PeerProcess.h"
@@ -154,8 +154,8 @@ Wire const& wire() {
       }
     });
     {
-      Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(::dup(reader.socket)),
-                                                       AttrLogConnection::Side::kFirst);
+      Ptr<AttrLogConnection> c =
+          new AttrLogConnection(Kiv::ScopedDescriptor(::dup(reader.socket)), AttrLogConnection::Side::kFirst);
       mountAll(*c, tree());
       c->mount(tree().done);
       serve(*c, [&] { return !c->wantsWrite(); });
@@ -225,7 +225,8 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
     state.ResumeTiming();
     std::size_t at = 0;
     while (at < total) {
-      ssize_t const n = ::send(peer.socket, w.bytes.data() + at, std::min<std::size_t>(1 << 16, total - at), MSG_NOSIGNAL);
+      ssize_t const n =
+          ::send(peer.socket, w.bytes.data() + at, std::min<std::size_t>(1 << 16, total - at), MSG_NOSIGNAL);
       if (n < 0) {
         if (errno == EINTR) continue;
         std::abort();
@@ -240,7 +241,8 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
     peer.stop();
     state.ResumeTiming();
   }
-  state.counters["records/s"] = benchmark::Counter(double(w.records) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["records/s"] =
+      benchmark::Counter(double(w.records) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["bytes/member"] = double(total) / Tree::members();
 }
 BENCHMARK(BM_StatusResync_PreEncodedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -67,7 +67,8 @@ std::vector<std::string> lines(std::string const& s) {
 
 // The mirror: serves its end until the source says it is done, then writes its printout.
 int mirrorProcess(int socket, int report) {
-  Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond, "source");
+  Ptr<AttrLogConnection> c =
+      new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond, "source");
   if (!serve(*c, [&] { return bool(orphan<Hardware::Mox::Config>(*c, "done")); })) return 1;
   Ptr<Hardware::Mox::Config> config = orphan<Hardware::Mox::Config>(*c, "config");
   Ptr<Hardware::Mox::Status> status = orphan<Hardware::Mox::Status>(*c, "status");
@@ -105,7 +106,8 @@ bool mirrorToSecondProcess(Ptr<Hardware::Mox::Config> const& config, Ptr<Hardwar
   }
   ::close(sv[1]);
   ::close(report[1]);
-  Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst, "mirror");
+  Ptr<AttrLogConnection> c =
+      new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst, "mirror");
   std::cout << "  process " << ::getpid() << " mounts the status and configuration trees on a socketpair to process "
             << pid << "\n";
   c->mount(status);  // first, so that each device's status reference resolves on the mirror
@@ -133,8 +135,8 @@ bool mirrorToSecondProcess(Ptr<Hardware::Mox::Config> const& config, Ptr<Hardwar
   std::size_t width = 0;
   for (std::string const& l : left) width = std::max(width, l.size());
   width = std::min<std::size_t>(width, 70);
-  std::cout << "\n  " << std::string("source (this process)").append(width > 21 ? width - 21 : 0, ' ') << " | mirror (process "
-            << pid << ")\n";
+  std::cout << "\n  " << std::string("source (this process)").append(width > 21 ? width - 21 : 0, ' ')
+            << " | mirror (process " << pid << ")\n";
   bool equal = left.size() == right.size();
   for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
     std::string const l = i < left.size() ? left[i] : "", r = i < right.size() ? right[i] : "";

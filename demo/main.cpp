@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -45,7 +45,9 @@ struct ConfigPrinter : MoxConfig::Notifiee {
 
 // Prints every change of the device status.
 struct StatusPrinter : MoxStatus::Notifiee {
-  void onHardwareMajorRev() override { std::cout << "  [status] hardwareMajorRev = " << notifier()->hardwareMajorRev() << "\n"; }
+  void onHardwareMajorRev() override {
+    std::cout << "  [status] hardwareMajorRev = " << notifier()->hardwareMajorRev() << "\n";
+  }
   void onFirmwareRev() override { std::cout << "  [status] firmwareRev = " << notifier()->firmwareRev() << "\n"; }
   void onResetCause() override { std::cout << "  [status] resetCause = " << notifier()->resetCause() << "\n"; }
 };
@@ -95,8 +97,9 @@ int main() {
     auto printer = listen<ConfigPrinter>(config);
 
     std::cout << "== configuring mox0\n";
-    Kiv::Ptr<Fru::PciHam> bar = config->hamIs("bar0", 0, 0x10000, "resource0", "mox0", "", Inventory::PciAddress{0, 3, 0, 0},
-                                              Inventory::PciId{0x10ee, 0x7021}, false);
+    Kiv::Ptr<Fru::PciHam> bar =
+        config->hamIs("bar0", 0, 0x10000, "resource0", "mox0", "", Inventory::PciAddress{0, 3, 0, 0},
+                      Inventory::PciId{0x10ee, 0x7021}, false);
     // Registers in memory stand in for the PCI resource; the FIFO for the interrupt device.
     Kiv::Ptr<Fru::HamImpl> regs =
         Fru::HamImpl::registerFile("bar0Impl", 0x10000, Fru::InterruptDevicePath(Kiv::String8(dir) + "/uio%u"));
@@ -171,7 +174,6 @@ int main() {
     std::cout << "== done: mox0 counted " << config->kivChangeCount() << " changes\n";
     printer->notifierIs(nullptr);
     statusPrinter->notifierIs(nullptr);
-
   }
 
   ::unlink(fifo.c_str());

@@ -69,13 +69,14 @@ class HamGpoImpl : public Fru::GpoImpl {
   uint32_t mask() const { return 1u << (bit_ % 32); }
   // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
   // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
-  uint32_t readRegister(uint32_t offset) const { return Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivRead32(offset); }
+  uint32_t readRegister(uint32_t offset) const {
+    return Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivRead32(offset);
+  }
   void writeRegister(uint32_t offset, uint32_t value) const {
     Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivWrite32(offset, value);
   }
 
  private:
-
   Kiv::SingleChild<HamGpoImpl, Fru::Ham, kHamId, nullptr> ham_;
   uint8_t bit_ = 0;
   ReactorSlot gpoHamImplPresentReactor_;

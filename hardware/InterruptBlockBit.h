@@ -14,12 +14,12 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "hardware/PresenceReactors.h"
 #include "platform/fru/IntCtrl.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -51,8 +51,9 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
  private:
   static constexpr auto kCast = Kiv::ReactorCast::kFiltered;  // the reactor list is Fru::IntCtrlImpl's
   using HamChild = Kiv::SingleChild<InterruptBlockBitImpl, Fru::Ham, kHam, &NotifieeConst::onHam, kCast>;
-  using ReactorSlot = Hardware::PresenceReactorSlot<InterruptBlockBitImpl, IrqHamImplPresentReactor,
-                                                    kIrqHamImplPresentReactor, &NotifieeConst::onIrqHamImplPresentReactor, kCast>;
+  using ReactorSlot =
+      Hardware::PresenceReactorSlot<InterruptBlockBitImpl, IrqHamImplPresentReactor, kIrqHamImplPresentReactor,
+                                    &NotifieeConst::onIrqHamImplPresentReactor, kCast>;
 
  public:
   explicit InterruptBlockBitImpl(Kiv::Name const& name) : IntCtrlImpl(name) {}
@@ -108,16 +109,21 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
         Kiv::procedureOf<&Fru::IntCtrlImpl::doMask>(Fru::IntCtrlImpl::kDoMask, "doMask"),
         Kiv::procedureOf<&Fru::IntCtrlImpl::doUnmask>(Fru::IntCtrlImpl::kDoUnmask, "doUnmask"),
         Kiv::procedureOf<&Fru::IntCtrlImpl::doClear>(Fru::IntCtrlImpl::kDoClear, "doClear"),
-        Kiv::procedureOf<&Fru::IntCtrlImpl::readStatus>(Fru::IntCtrlImpl::kReadStatus, "readStatus", &Kiv::U1::_fwkType),
+        Kiv::procedureOf<&Fru::IntCtrlImpl::readStatus>(Fru::IntCtrlImpl::kReadStatus, "readStatus",
+                                                        &Kiv::U1::_fwkType),
         Kiv::procedureOf<&Fru::IntCtrlImpl::doWait>(Fru::IntCtrlImpl::kDoWait, "doWait"),
         Kiv::procedureOf<&Fru::IntCtrlImpl::doOpenFile>(Fru::IntCtrlImpl::kDoOpenFile, "doOpenFile"),
         Kiv::staticConstant<&InterruptBlockBitImpl::maskSetOffset>(kMaskSetOffset, "maskSetOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::maskClearOffset>(kMaskClearOffset, "maskClearOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::statusOffset>(kStatusOffset, "statusOffset"),
         Kiv::singleChild<&InterruptBlockBitImpl::ham_>(kHam, "ham").withFlags({0x08220141, 0x10000400, 0}),
-        Kiv::settable<&InterruptBlockBitImpl::bit, &InterruptBlockBitImpl::bitIs>(kBit, "bit").withFlags(Kiv::flags::kReadOnly),
-        Kiv::settable<&InterruptBlockBitImpl::registerIndex, &InterruptBlockBitImpl::registerIndexIs>(kRegisterIndex, "registerIndex").withFlags(Kiv::flags::kReadOnly),
-        Kiv::singleChildOf<&InterruptBlockBitImpl::irqHamImplPresentReactor>(kIrqHamImplPresentReactor, "irqHamImplPresentReactor")
+        Kiv::settable<&InterruptBlockBitImpl::bit, &InterruptBlockBitImpl::bitIs>(kBit, "bit")
+            .withFlags(Kiv::flags::kReadOnly),
+        Kiv::settable<&InterruptBlockBitImpl::registerIndex, &InterruptBlockBitImpl::registerIndexIs>(kRegisterIndex,
+                                                                                                      "registerIndex")
+            .withFlags(Kiv::flags::kReadOnly),
+        Kiv::singleChildOf<&InterruptBlockBitImpl::irqHamImplPresentReactor>(kIrqHamImplPresentReactor,
+                                                                             "irqHamImplPresentReactor")
             .withFlags({0x08220143, 0x10000400, 0}));
   }
   static Kiv::KivType const* _fwkType();
@@ -128,7 +134,8 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
 
  private:
   uint32_t mask() const {
-    if (bit_ > 31) [[unlikely]] refuseBit();
+    if (bit_ > 31) [[unlikely]]
+      refuseBit();
     return 1u << bit_;
   }
   [[noreturn, gnu::noinline]] void refuseBit() const;
@@ -179,14 +186,12 @@ class InterruptBlockBit : public Fru::IntCtrl {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<InterruptBlockBit>(
-        "Hardware::Mox::InterruptBlockBit", &Fru::IntCtrl::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::InterruptBlockBit", &Fru::IntCtrl::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::procedureOf<&Fru::IntCtrl::doMakeImpl>(Fru::IntCtrl::kDoMakeImpl, "doMakeImpl"),
         Kiv::ctorParam<&InterruptBlockBit::ham>(kHam, "ham"),
         Kiv::ctorParam<&InterruptBlockBit::offset>(kOffset, "offset"),
         Kiv::ctorParam<&InterruptBlockBit::bit>(kBit, "bit"),
-        Kiv::ctorParam<&InterruptBlockBit::registerIndex>(kRegisterIndex, "registerIndex"),
-        Kiv::keyRow());
+        Kiv::ctorParam<&InterruptBlockBit::registerIndex>(kRegisterIndex, "registerIndex"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -18,15 +18,16 @@
 #include "platform/fru/Gpo.h"
 #include "platform/fru/Ham.h"
 #include "platform/fru/IntCtrl.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware {
 
 inline constexpr Kiv::CtorArg kHasNotificationActiveIsParams[] = {
     {"hasNotificationActiveIs", "bool", &Kiv::Builtin<bool>::_fwkType, &Kiv::codecOf<bool>}};
-inline constexpr Kiv::CtorArg kDoZombieReactorsParams[] = {{"on", "bool", &Kiv::Builtin<bool>::_fwkType, &Kiv::codecOf<bool>}};
+inline constexpr Kiv::CtorArg kDoZombieReactorsParams[] = {
+    {"on", "bool", &Kiv::Builtin<bool>::_fwkType, &Kiv::codecOf<bool>}};
 
 template <class Impl>
 class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
@@ -69,10 +70,12 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
     return Kiv::describe<Self>(
         name, &Kiv::Entity::NotifieeConst::_fwkType,
         Kiv::plain(0, "kivFwkActivity", AttrForm::kValue, &Kiv::ActivityConfig::_fwkType, {0x08000001, 0x400, 0}),
-        Kiv::plain(kHamImplInput, "hamImplInput", AttrForm::kReference, &Fru::HamImpl::_fwkType, {0x08220001, 0x400, 0}),
+        Kiv::plain(kHamImplInput, "hamImplInput", AttrForm::kReference, &Fru::HamImpl::_fwkType,
+                   {0x08220001, 0x400, 0}),
         Kiv::plain(133, "name", AttrForm::kValue, &Kiv::Name::_fwkType, {0x00220001, 0x400, 0}),
         Kiv::plain(kImpl, implName, AttrForm::kReference, kImplType, {0x08220109, 0x40000400, 0x2}),
-        Kiv::procedureOf<&HamImplPresentReactorOf::handleHardwarePresent>(kHandleHardwarePresent, "handleHardwarePresent"),
+        Kiv::procedureOf<&HamImplPresentReactorOf::handleHardwarePresent>(kHandleHardwarePresent,
+                                                                          "handleHardwarePresent"),
         Kiv::scopeProcedure(0, "hasNotificationActiveIs", &Kiv::Builtin<bool>::_fwkType, {0x1, 0x400, 0},
                             kHasNotificationActiveIsParams),
         Kiv::scopeProcedure(0, "kivDoZombieReactors", &Kiv::Builtin<void*>::_fwkType, {0x1, 0x400, 0},
@@ -107,7 +110,8 @@ class IrqHamImplPresentReactor : public Hardware::HamImplPresentReactorOf<Fru::I
     return Kiv::ctorSignature<Kiv::Ptr<Fru::HamImpl>, Kiv::Ptr<Fru::IntCtrlImpl>>("notifier", "irqImpl");
   }
   static constexpr auto kivDescription() {
-    return kivDescriptionOf<IrqHamImplPresentReactor, &Fru::IntCtrlImpl::_fwkType>("IrqHamImplPresentReactor", "irqImpl");
+    return kivDescriptionOf<IrqHamImplPresentReactor, &Fru::IntCtrlImpl::_fwkType>("IrqHamImplPresentReactor",
+                                                                                   "irqImpl");
   }
 
   static Kiv::KivType const* _fwkType();
@@ -154,7 +158,8 @@ inline Kiv::Ptr<GpoHamImplPresentReactor> newPresenceReactor(GpoHamImplPresentRe
 
 // The single-reactor attribute kId of an implementation. kHandler is the owner's reactor handler
 // to call on a change, or nullptr for an attribute that only counts its changes.
-template <class Owner, class Reactor, Kiv::AttributeId kId, auto kHandler, Kiv::ReactorCast kCast = Kiv::ReactorCast::kDirect>
+template <class Owner, class Reactor, Kiv::AttributeId kId, auto kHandler,
+          Kiv::ReactorCast kCast = Kiv::ReactorCast::kDirect>
 class PresenceReactorSlot {
  public:
   using Impl = std::remove_pointer_t<decltype(std::declval<Reactor const&>().kivImpl())>;

@@ -8,9 +8,9 @@
 //   g->impl()->doSet();     // register 0x0F becomes 0x1F
 #pragma once
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include <tuple>
+#include "platform/kiv/Table.h"
+#include "serialization/AdapterName.h"
 
 #include "hardware/GpoCommon.h"
 #include "platform/kiv/Type.h"
@@ -43,8 +43,10 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
         Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
         Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
         Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
-        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit").withFlags({0x00220101, 0x00000400, 0x2}),
-        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
+        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
+            .withFlags({0x00220101, 0x00000400, 0x2}),
+        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
+                                                                       "gpoHamImplPresentReactor")
             .withFlags({0x08220103, 0x10000400, 0}));
   }
   static Kiv::KivType const* _fwkType();
@@ -68,13 +70,11 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<RegisterGpo>(
-        "Hardware::RegisterGpo", &Fru::Gpo::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
-        Kiv::ctorParam<&RegisterGpo::ham>(kHam, "ham"),
-        Kiv::ctorParam<&RegisterGpo::offset>(kOffset, "offset"),
-        Kiv::ctorParam<&RegisterGpo::bit>(kBit, "bit"));
+    return Kiv::describe<RegisterGpo>("Hardware::RegisterGpo", &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                      Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+                                      Kiv::ctorParam<&RegisterGpo::ham>(kHam, "ham"),
+                                      Kiv::ctorParam<&RegisterGpo::offset>(kOffset, "offset"),
+                                      Kiv::ctorParam<&RegisterGpo::bit>(kBit, "bit"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -8,9 +8,9 @@
 //   g->impl()->doSet();     // writes 0x20 at 0x40 + 0x00 of bar
 #pragma once
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include <tuple>
+#include "platform/kiv/Table.h"
+#include "serialization/AdapterName.h"
 
 #include "hardware/GpoCommon.h"
 #include "platform/kiv/Type.h"
@@ -50,8 +50,10 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
         Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
         Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
-        Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit").withFlags({0x00220101, 0x00000400, 0x2}),
-        Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
+        Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit")
+            .withFlags({0x00220101, 0x00000400, 0x2}),
+        Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
+                                                                       "gpoHamImplPresentReactor")
             .withFlags({0x08220103, 0x10000400, 0}));
   }
   static Kiv::KivType const* _fwkType();
@@ -81,13 +83,11 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<SetClearGpo>(
-        "Hardware::SetClearGpo", &Fru::Gpo::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
-        Kiv::ctorParam<&SetClearGpo::ham>(kHam, "ham"),
-        Kiv::ctorParam<&SetClearGpo::offset>(kOffset, "offset"),
-        Kiv::ctorParam<&SetClearGpo::bit>(kBit, "bit"));
+    return Kiv::describe<SetClearGpo>("Hardware::SetClearGpo", &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                      Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+                                      Kiv::ctorParam<&SetClearGpo::ham>(kHam, "ham"),
+                                      Kiv::ctorParam<&SetClearGpo::offset>(kOffset, "offset"),
+                                      Kiv::ctorParam<&SetClearGpo::bit>(kBit, "bit"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -10,12 +10,12 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware {
 
@@ -68,14 +68,15 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   StatusGpoIterator statusGpoIter() const { return statusGpo_.begin(); }
   uint32_t statusGpos() const { return statusGpo_.size(); }
 
-  static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&UserFpgaStatusBlock::offset>("offset")); }
+  static constexpr auto kivCtorParams() {
+    return std::make_tuple(Kiv::ctorParam<&UserFpgaStatusBlock::offset>("offset"));
+  }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<UserFpgaStatusBlock>(
-        "Hardware::UserFpgaStatusBlock", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::ctorParam<&UserFpgaStatusBlock::offset>(kOffset, "offset"),
-        Kiv::map<&UserFpgaStatusBlock::statusGpo_>(kStatusGpo, "statusGpo"));
+    return Kiv::describe<UserFpgaStatusBlock>("Hardware::UserFpgaStatusBlock", &Kiv::Entity::_fwkType,
+                                              Kiv::hasAttrLogInterfaceRow(),
+                                              Kiv::ctorParam<&UserFpgaStatusBlock::offset>(kOffset, "offset"),
+                                              Kiv::map<&UserFpgaStatusBlock::statusGpo_>(kStatusGpo, "statusGpo"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -119,10 +120,10 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<UserFpgaProgrammingBlock>(
-        "Hardware::UserFpgaProgrammingBlock", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::UserFpgaProgrammingBlock", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&UserFpgaProgrammingBlock::ctrlRegAddr>(kCtrlRegAddr, "ctrlRegAddr"),
-        Kiv::settable<&UserFpgaProgrammingBlock::programmingDone, &UserFpgaProgrammingBlock::programmingDoneIs>(kProgrammingDone, "programmingDone"));
+        Kiv::settable<&UserFpgaProgrammingBlock::programmingDone, &UserFpgaProgrammingBlock::programmingDoneIs>(
+            kProgrammingDone, "programmingDone"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -210,8 +211,7 @@ class HwFpgaBogon : public Kiv::Entity {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<HwFpgaBogon>(
-        "Hardware::HwFpgaBogon", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::HwFpgaBogon", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::collection<&HwFpgaBogon::dummySetClearGpo_>(kDummySetClearGpo, "dummySetClearGpo"),
         Kiv::collection<&HwFpgaBogon::dummyRegisterGpo_>(kDummyRegisterGpo, "dummyRegisterGpo"));
   }

@@ -21,8 +21,8 @@
 #include <iosfwd>
 
 #include "platform/kiv/Codec.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/String.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Text.h"
 
 namespace Kiv {
@@ -159,17 +159,16 @@ constexpr auto Hardware::Mox::MoxStatusResetCause::kivDescription() {
   constexpr RegistryFlags kBit{0x00220007, 0x00400400, 0x2};
   constexpr RegistryFlags kNamedConstant{0x00000001, 0x40400010, 0x0};
   constexpr RegistryFlags kConstant{0x00000001, 0x00400010, 0x0};
-  return Kiv::describeValue<R>("Hardware::Mox::MoxStatus::ResetCause",
-                               Kiv::plain(2, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
-                               Kiv::plain(3, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
-                               Kiv::plain(4, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
-                               Kiv::plain(5, "value", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
-                                          {0x0022010d, 0x00000400, 0x2}),
-                               Kiv::plain(0, "hash", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
-                                          {0x00200001, 0x00000400, 0x0}),
-                               Kiv::constantOf<R>(6, "soft_", kNamedConstant),
-                               Kiv::constantOf<R>(7, "watchdog_", kNamedConstant),
-                               Kiv::constantOf<R>(8, "power_", kNamedConstant),
-                               Kiv::constantOf<R>(9, "kivUniversal", kConstant),
-                               Kiv::constantOf<R>(10, "kivEmpty", kConstant));
+  return Kiv::describeValue<R>(
+      "Hardware::Mox::MoxStatus::ResetCause",
+      Kiv::plain(2, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+      Kiv::plain(3, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+      Kiv::plain(4, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+      Kiv::plain(5, "value", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
+                 {0x0022010d, 0x00000400, 0x2}),
+      Kiv::plain(0, "hash", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
+                 {0x00200001, 0x00000400, 0x0}),
+      Kiv::constantOf<R>(6, "soft_", kNamedConstant), Kiv::constantOf<R>(7, "watchdog_", kNamedConstant),
+      Kiv::constantOf<R>(8, "power_", kNamedConstant), Kiv::constantOf<R>(9, "kivUniversal", kConstant),
+      Kiv::constantOf<R>(10, "kivEmpty", kConstant));
 }

@@ -39,7 +39,8 @@ Kiv::Reflect::TypeDesc const& moxStatusDesc() {
 
 }  // namespace
 
-MoxStatus::GenericIf_::GenericIf_(Kiv::Ptr<MoxStatus> const& entity, bool isConst) : Handle(moxStatusDesc(), entity, isConst) {}
+MoxStatus::GenericIf_::GenericIf_(Kiv::Ptr<MoxStatus> const& entity, bool isConst)
+    : Handle(moxStatusDesc(), entity, isConst) {}
 
 }  // namespace Hardware::Mox
 
@@ -76,8 +77,9 @@ bool presenceReactor(Kiv::Reflect::EntityHandle& h, Kiv::GenericIf::AttributeOp 
     }
     case Op::kSet: {
       Kiv::GenericIf::List const list = Kiv::GenericIf::List_::argumentsOf(value.ptr());
-      Kiv::Reflect::Param const params[] = {{"notifier", &Fru::HamImpl::_fwkType, true},
-                                            {row->ctorArgs.size() > 1 ? row->ctorArgs[1].name : "impl", &ImplBase::_fwkType, true}};
+      Kiv::Reflect::Param const params[] = {
+          {"notifier", &Fru::HamImpl::_fwkType, true},
+          {row->ctorArgs.size() > 1 ? row->ctorArgs[1].name : "impl", &ImplBase::_fwkType, true}};
       Kiv::Reflect::Arguments const args = Kiv::Reflect::readArguments(list, params, name);
       Impl& e = static_cast<Impl&>(h.requireEntity());
       auto made = (e.*kIs)(args.reference<Fru::HamImpl>(0), args.reference<ImplBase>(1));
@@ -112,7 +114,7 @@ bool gpoReactor(Kiv::Reflect::EntityHandle& h, Kiv::GenericIf::AttributeOp const
                 Kiv::Ptr<Kiv::GenericIf>& result) {
   return presenceReactor<Impl, Fru::GpoImpl, Impl::kGpoHamImplPresentReactor, &Impl::gpoHamImplPresentReactor,
                          &Impl::gpoHamImplPresentReactorIs, &Impl::gpoHamImplPresentReactorDel>(h, op, key, value,
-                                                                                              result);
+                                                                                                result);
 }
 
 }  // namespace
@@ -162,11 +164,12 @@ Kiv::AttributeId PresenceReactorGenericIf<R>::attributeId(Kiv::String8 name) con
 
 template <class R>
 Kiv::Ptr<Kiv::GenericIf> PresenceReactorGenericIf<R>::attributeOp(AttributeOp const& op,
-                                                                 Kiv::Ptr<Kiv::GenericIf const> const& key,
-                                                                 Kiv::Ptr<Kiv::GenericIf> const& value) {
+                                                                  Kiv::Ptr<Kiv::GenericIf const> const& key,
+                                                                  Kiv::Ptr<Kiv::GenericIf> const& value) {
   constCheck(op);
   Kiv::AttributeId const id = op.attributeId;
-  if (id < R::kHamImplInput || id > R::kHandleHardwarePresent) return GenericIfPtrInterface::attributeOp(op, key, value);
+  if (id < R::kHamImplInput || id > R::kHandleHardwarePresent)
+    return GenericIfPtrInterface::attributeOp(op, key, value);
   Kiv::AttrRow const* row = Kiv::tableOf<R>().row(id);
   char const* const name = id == R::kNotifier ? "notifier" : row->name;
   if (id == R::kHandleHardwarePresent) {
@@ -185,7 +188,8 @@ Kiv::Ptr<Kiv::GenericIf> PresenceReactorGenericIf<R>::attributeOp(AttributeOp co
     return Kiv::KivType::genericIf(const_cast<Fru::HamImpl*>(r->hamImplInput().ptr()), true);
   }
   if (op.opId != AttributeOp::kSet || id != R::kNotifier) throwOpNotSupportedException(name, op.opId, false);
-  Kiv::PtrInterface* target = value ? static_cast<Kiv::PtrInterface*>(value->voidPtrIs(Fru::HamImpl::_fwkType())) : nullptr;
+  Kiv::PtrInterface* target =
+      value ? static_cast<Kiv::PtrInterface*>(value->voidPtrIs(Fru::HamImpl::_fwkType())) : nullptr;
   if (!r) throwTypeException(R::_fwkType()->shortName().data());
   r->notifierIs(Kiv::Ptr<Kiv::PtrInterface const>(target));
   return nullptr;

@@ -33,44 +33,71 @@ namespace Hardware::Mox {
 
 using Kiv::Reflect::Handle;
 
-class FlashRate::GenericIf_ final : public Handle<FlashRate, FlashRate::GenericIf_> { using Handle::Handle; };
-class LedBlock::GenericIf_ final : public Handle<LedBlock, LedBlock::GenericIf_> { using Handle::Handle; };
+class FlashRate::GenericIf_ final : public Handle<FlashRate, FlashRate::GenericIf_> {
+  using Handle::Handle;
+};
+class LedBlock::GenericIf_ final : public Handle<LedBlock, LedBlock::GenericIf_> {
+  using Handle::Handle;
+};
 class MoxTempSensorConfig::GenericIf_ final : public Handle<MoxTempSensorConfig, MoxTempSensorConfig::GenericIf_> {
   using Handle::Handle;
 };
-class UserFpgaError::GenericIf_ final : public Handle<UserFpgaError, UserFpgaError::GenericIf_> { using Handle::Handle; };
-class UserFpgaStatus::GenericIf_ final : public Handle<UserFpgaStatus, UserFpgaStatus::GenericIf_> { using Handle::Handle; };
+class UserFpgaError::GenericIf_ final : public Handle<UserFpgaError, UserFpgaError::GenericIf_> {
+  using Handle::Handle;
+};
+class UserFpgaStatus::GenericIf_ final : public Handle<UserFpgaStatus, UserFpgaStatus::GenericIf_> {
+  using Handle::Handle;
+};
 class ModeControlBlock::GenericIf_ final : public Handle<ModeControlBlock, ModeControlBlock::GenericIf_> {
   using Handle::Handle;
 };
 class VoltageRailBlock::GenericIf_ final : public Handle<VoltageRailBlock, VoltageRailBlock::GenericIf_> {
   using Handle::Handle;
 };
-class SystemReset::GenericIf_ final : public Handle<SystemReset, SystemReset::GenericIf_> { using Handle::Handle; };
+class SystemReset::GenericIf_ final : public Handle<SystemReset, SystemReset::GenericIf_> {
+  using Handle::Handle;
+};
 class MicroblazeConfig::GenericIf_ final : public Handle<MicroblazeConfig, MicroblazeConfig::GenericIf_> {
   using Handle::Handle;
 };
-class DriverConfig::GenericIf_ final : public Handle<DriverConfig, DriverConfig::GenericIf_> { using Handle::Handle; };
+class DriverConfig::GenericIf_ final : public Handle<DriverConfig, DriverConfig::GenericIf_> {
+  using Handle::Handle;
+};
 class ExtResetCauseConfig::GenericIf_ final : public Handle<ExtResetCauseConfig, ExtResetCauseConfig::GenericIf_> {
   using Handle::Handle;
 };
-class UserFpgaConfig::GenericIf_ final : public Handle<UserFpgaConfig, UserFpgaConfig::GenericIf_> { using Handle::Handle; };
-class MoxXcvrConfig::GenericIf_ final : public Handle<MoxXcvrConfig, MoxXcvrConfig::GenericIf_> { using Handle::Handle; };
+class UserFpgaConfig::GenericIf_ final : public Handle<UserFpgaConfig, UserFpgaConfig::GenericIf_> {
+  using Handle::Handle;
+};
+class MoxXcvrConfig::GenericIf_ final : public Handle<MoxXcvrConfig, MoxXcvrConfig::GenericIf_> {
+  using Handle::Handle;
+};
 class SfpPlusConfig::GenericIf_ final : public Handle<SfpPlusConfig, SfpPlusConfig::GenericIf_, MoxXcvrConfig> {
   using Handle::Handle;
 };
 class QsfpPlusConfig::GenericIf_ final : public Handle<QsfpPlusConfig, QsfpPlusConfig::GenericIf_, MoxXcvrConfig> {
   using Handle::Handle;
 };
-class MboConfig::GenericIf_ final : public Handle<MboConfig, MboConfig::GenericIf_, MoxXcvrConfig> { using Handle::Handle; };
+class MboConfig::GenericIf_ final : public Handle<MboConfig, MboConfig::GenericIf_, MoxXcvrConfig> {
+  using Handle::Handle;
+};
 class Cfp2Config::GenericIf_ final : public Handle<Cfp2Config, Cfp2Config::GenericIf_, MoxXcvrConfig> {
   using Handle::Handle;
 };
-class SfpPlusStatus::GenericIf_ final : public Handle<SfpPlusStatus, SfpPlusStatus::GenericIf_> { using Handle::Handle; };
-class QsfpPlusStatus::GenericIf_ final : public Handle<QsfpPlusStatus, QsfpPlusStatus::GenericIf_> { using Handle::Handle; };
-class MboStatus::GenericIf_ final : public Handle<MboStatus, MboStatus::GenericIf_> { using Handle::Handle; };
-class Cfp2Status::GenericIf_ final : public Handle<Cfp2Status, Cfp2Status::GenericIf_> { using Handle::Handle; };
-class InterruptBlockBit::GenericIf_ final : public Handle<InterruptBlockBit, InterruptBlockBit::GenericIf_, Fru::IntCtrl> {
+class SfpPlusStatus::GenericIf_ final : public Handle<SfpPlusStatus, SfpPlusStatus::GenericIf_> {
+  using Handle::Handle;
+};
+class QsfpPlusStatus::GenericIf_ final : public Handle<QsfpPlusStatus, QsfpPlusStatus::GenericIf_> {
+  using Handle::Handle;
+};
+class MboStatus::GenericIf_ final : public Handle<MboStatus, MboStatus::GenericIf_> {
+  using Handle::Handle;
+};
+class Cfp2Status::GenericIf_ final : public Handle<Cfp2Status, Cfp2Status::GenericIf_> {
+  using Handle::Handle;
+};
+class InterruptBlockBit::GenericIf_ final
+    : public Handle<InterruptBlockBit, InterruptBlockBit::GenericIf_, Fru::IntCtrl> {
   using Handle::Handle;
 };
 // An implementation's state is read only through its handle, but its presence reactor is made and
@@ -80,9 +107,15 @@ class InterruptBlockBitImpl::GenericIf_ final
  public:
   GenericIf_(Kiv::Ptr<InterruptBlockBitImpl> const& entity, bool isConst);
 };
-class Config::GenericIf_ final : public Handle<Config, Config::GenericIf_> { using Handle::Handle; };
-class Status::GenericIf_ final : public Handle<Status, Status::GenericIf_> { using Handle::Handle; };
-class MoxConfig::GenericIf_ final : public Handle<MoxConfig, MoxConfig::GenericIf_> { using Handle::Handle; };
+class Config::GenericIf_ final : public Handle<Config, Config::GenericIf_> {
+  using Handle::Handle;
+};
+class Status::GenericIf_ final : public Handle<Status, Status::GenericIf_> {
+  using Handle::Handle;
+};
+class MoxConfig::GenericIf_ final : public Handle<MoxConfig, MoxConfig::GenericIf_> {
+  using Handle::Handle;
+};
 // The reset-cause bits soft, watchdog and power are written into the stored word in place.
 class MoxStatus::GenericIf_ final : public Handle<MoxStatus, MoxStatus::GenericIf_> {
  public:
@@ -95,8 +128,12 @@ namespace Hardware {
 
 using Kiv::Reflect::Handle;
 
-class SetClearGpo::GenericIf_ final : public Handle<SetClearGpo, SetClearGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
-class RegisterGpo::GenericIf_ final : public Handle<RegisterGpo, RegisterGpo::GenericIf_, Fru::Gpo> { using Handle::Handle; };
+class SetClearGpo::GenericIf_ final : public Handle<SetClearGpo, SetClearGpo::GenericIf_, Fru::Gpo> {
+  using Handle::Handle;
+};
+class RegisterGpo::GenericIf_ final : public Handle<RegisterGpo, RegisterGpo::GenericIf_, Fru::Gpo> {
+  using Handle::Handle;
+};
 class SetClearGpoImpl::GenericIf_ final : public Handle<SetClearGpoImpl, SetClearGpoImpl::GenericIf_, Fru::GpoImpl> {
  public:
   GenericIf_(Kiv::Ptr<SetClearGpoImpl> const& entity, bool isConst);
@@ -112,7 +149,9 @@ class UserFpgaProgrammingBlock::GenericIf_ final
     : public Handle<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::GenericIf_> {
   using Handle::Handle;
 };
-class HwFpgaBogon::GenericIf_ final : public Handle<HwFpgaBogon, HwFpgaBogon::GenericIf_> { using Handle::Handle; };
+class HwFpgaBogon::GenericIf_ final : public Handle<HwFpgaBogon, HwFpgaBogon::GenericIf_> {
+  using Handle::Handle;
+};
 
 // A presence reactor's handle: no entity, no adapter, no change heard (the reactor pattern). It
 // holds its reactor counted and serves the reactor's four attributes: its input and its notifier
@@ -121,7 +160,8 @@ class HwFpgaBogon::GenericIf_ final : public Handle<HwFpgaBogon, HwFpgaBogon::Ge
 template <class R>
 class PresenceReactorGenericIf : public Kiv::GenericIfPtrInterface {
  public:
-  PresenceReactorGenericIf(R* reactor, bool isConst) : GenericIfPtrInterface(Kiv::Ptr<Kiv::PtrInterface>(reactor), isConst) {}
+  PresenceReactorGenericIf(R* reactor, bool isConst)
+      : GenericIfPtrInterface(Kiv::Ptr<Kiv::PtrInterface>(reactor), isConst) {}
   static Kiv::Ptr<Kiv::GenericIf> make(Kiv::PtrInterface* object, bool isConst);
   R* obj() const { return static_cast<R*>(kivObject()); }
   // Rebinds the handle to another reactor (null: none); the same one changes nothing.

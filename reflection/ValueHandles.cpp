@@ -37,8 +37,8 @@ Kiv::AttributeId MoxStatusResetCause::GenericIf_::attributeId(Kiv::String8 name)
 }
 
 namespace {
-constexpr char const* kNames[] = {"soft", "watchdog", "power", "value", "soft_", "watchdog_", "power_", "kivUniversal",
-                                  "kivEmpty"};
+constexpr char const* kNames[] = {"soft",      "watchdog", "power",        "value",   "soft_",
+                                  "watchdog_", "power_",   "kivUniversal", "kivEmpty"};
 constexpr uint32_t kConstants[] = {MoxStatusResetCause::soft_, MoxStatusResetCause::watchdog_,
                                    MoxStatusResetCause::power_, MoxStatusResetCause::kivUniversal,
                                    MoxStatusResetCause::kivEmpty};

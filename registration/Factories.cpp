@@ -9,14 +9,17 @@ Kiv::Ptr<MoxConfig> moxConfigFactory(Kiv::Name name, Kiv::Ptr<MoxStatus> const& 
   return new MoxConfig(name, status);
 }
 Kiv::Ptr<MoxStatus> moxStatusFactory(Kiv::Name name) { return new MoxStatus(name); }
-Kiv::Ptr<LedBlock> ledBlockFactory(Kiv::Name name, unsigned int offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
+Kiv::Ptr<LedBlock> ledBlockFactory(Kiv::Name name, unsigned int offset,
+                                   Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
   return new LedBlock(name, offset, ledConfig);
 }
-Kiv::Ptr<MicroblazeConfig> microblazeConfigFactory(Kiv::Name name, unsigned int controlBitOffset, unsigned int imemOffset,
-                                                   unsigned int dmemOffset) {
+Kiv::Ptr<MicroblazeConfig> microblazeConfigFactory(Kiv::Name name, unsigned int controlBitOffset,
+                                                   unsigned int imemOffset, unsigned int dmemOffset) {
   return new MicroblazeConfig(name, controlBitOffset, imemOffset, dmemOffset);
 }
-Kiv::Ptr<SfpPlusConfig> sfpPlusConfigFactory(Kiv::Name name, unsigned int offset) { return new SfpPlusConfig(name, offset); }
+Kiv::Ptr<SfpPlusConfig> sfpPlusConfigFactory(Kiv::Name name, unsigned int offset) {
+  return new SfpPlusConfig(name, offset);
+}
 Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigFactory(Kiv::Name name, unsigned int offset) {
   return new QsfpPlusConfig(name, offset);
 }

@@ -18,9 +18,10 @@ Kiv::Ptr<Config> configFactory(Kiv::Name name);
 Kiv::Ptr<Status> statusFactory(Kiv::Name name);
 Kiv::Ptr<MoxConfig> moxConfigFactory(Kiv::Name name, Kiv::Ptr<MoxStatus> const& status);
 Kiv::Ptr<MoxStatus> moxStatusFactory(Kiv::Name name);
-Kiv::Ptr<LedBlock> ledBlockFactory(Kiv::Name name, unsigned int offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig);
-Kiv::Ptr<MicroblazeConfig> microblazeConfigFactory(Kiv::Name name, unsigned int controlBitOffset, unsigned int imemOffset,
-                                                   unsigned int dmemOffset);
+Kiv::Ptr<LedBlock> ledBlockFactory(Kiv::Name name, unsigned int offset,
+                                   Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig);
+Kiv::Ptr<MicroblazeConfig> microblazeConfigFactory(Kiv::Name name, unsigned int controlBitOffset,
+                                                   unsigned int imemOffset, unsigned int dmemOffset);
 Kiv::Ptr<SfpPlusConfig> sfpPlusConfigFactory(Kiv::Name name, unsigned int offset);
 Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigFactory(Kiv::Name name, unsigned int offset);
 Kiv::Ptr<MboConfig> mboConfigFactory(Kiv::Name name, unsigned int offset, Kiv::Ptr<Fru::Gpo> const& reset);

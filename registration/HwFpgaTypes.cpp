@@ -2,10 +2,10 @@
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
-#include "serialization/ChildAdapters.h"
 #include "reflection/Handles.h"
 #include "registration/Creation.h"
 #include "registration/Registration.h"
+#include "serialization/ChildAdapters.h"
 
 namespace Hardware {
 

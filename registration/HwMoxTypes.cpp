@@ -22,11 +22,11 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "platform/neighbours/Led.h"
 #include "platform/neighbours/Temperature.h"
-#include "serialization/ChildAdapters.h"
-#include "registration/Creation.h"
 #include "reflection/Handles.h"
 #include "reflection/ValueHandles.h"
+#include "registration/Creation.h"
 #include "registration/Registration.h"
+#include "serialization/ChildAdapters.h"
 
 namespace Hardware::Mox {
 

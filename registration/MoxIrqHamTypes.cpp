@@ -4,8 +4,10 @@
 #include "registration/Creation.h"
 #include "registration/Registration.h"
 
-class IrqHamImplPresentReactor::_Type : public Hardware::Mox::creation::Reflected<IrqHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
-class GpoHamImplPresentReactor::_Type : public Hardware::Mox::creation::Reflected<GpoHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
+class IrqHamImplPresentReactor::_Type
+    : public Hardware::Mox::creation::Reflected<IrqHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
+class GpoHamImplPresentReactor::_Type
+    : public Hardware::Mox::creation::Reflected<GpoHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};
 
 Kiv::KivType const* IrqHamImplPresentReactor::_fwkType() {
   static constinit Kiv::LazyType slot;

@@ -84,8 +84,8 @@ uint64_t Adapter::idOf(Entity const* e, bool announce) const {
 
 void Adapter::requireEnd(In& in, Row const& row) const {
   if (in.remaining() != 0) {
-    Kiv::throwRangeException(Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(),
-                                         in.remaining()));
+    Kiv::throwRangeException(
+        Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(), in.remaining()));
   }
 }
 
@@ -145,8 +145,10 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
     bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
     if (now) {
       if (FlowOut* st = flowOut()) {
-        if (key) st->dirtyKeys(plan_.index(&row)).erase(*key);
-        else st->dirtyIs(plan_.index(&row), false);
+        if (key)
+          st->dirtyKeys(plan_.index(&row)).erase(*key);
+        else
+          st->dirtyIs(plan_.index(&row), false);
       }
       return Gate::kSend;
     }
@@ -247,8 +249,12 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   Entity& e = entityOrThrow();
   bool const present = row.present(e, key);
   Form const f = present ? row.memberForm() : row.deletionForm();
-  MsgHeader const h{entityId(), present ? row.id() : -row.id(), f.variable, f.variable ? 0 : f.fixed,
-                    present && row.child() ? kInstantiationWord : 0, false};
+  MsgHeader const h{entityId(),
+                    present ? row.id() : -row.id(),
+                    f.variable,
+                    f.variable ? 0 : f.fixed,
+                    present && row.child() ? kInstantiationWord : 0,
+                    false};
   return writeRecord(
       *this, row, &key, h,
       [&] {
@@ -573,8 +579,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   } given{this};
   childBitsGiven_ = true;
   childBits_ = bits;
-  writeRecord(*this, row, &key, h, [&] { row.writeMember(*this, e, key); },
-              [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
+  writeRecord(
+      *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
+      [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
   return sa;
 }
 
@@ -680,8 +687,10 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
         key = row->readDeletion(*this, *in, e, apply);
       }
       if (!apply) {
-        if (row->kind() == Kind::kSingleChild) onAttribute(*row);
-        else onKey(*row, key);
+        if (row->kind() == Kind::kSingleChild)
+          onAttribute(*row);
+        else
+          onKey(*row, key);
         return;
       }
       if (id > 0) {

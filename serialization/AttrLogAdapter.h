@@ -69,7 +69,16 @@ struct Key {
   }
 };
 
-enum class Kind : uint8_t { kValue, kReference, kText, kValueMap, kReferenceMap, kSingleChild, kChildCollection, kIgnored };
+enum class Kind : uint8_t {
+  kValue,
+  kReference,
+  kText,
+  kValueMap,
+  kReferenceMap,
+  kSingleChild,
+  kChildCollection,
+  kIgnored
+};
 
 // The header form of a record: variable length, else its fixed length.
 struct Form {
@@ -87,7 +96,9 @@ class Row {
   virtual ~Row() = default;
   AttributeId id() const { return id_; }
   Kind kind() const { return kind_; }
-  bool keyed() const { return kind_ == Kind::kValueMap || kind_ == Kind::kReferenceMap || kind_ == Kind::kChildCollection; }
+  bool keyed() const {
+    return kind_ == Kind::kValueMap || kind_ == Kind::kReferenceMap || kind_ == Kind::kChildCollection;
+  }
   bool child() const { return kind_ == Kind::kSingleChild || kind_ == Kind::kChildCollection; }
 
   // ---- values, references: the attribute record ------------------------------------------
@@ -145,8 +156,8 @@ struct Plan {
 // position of a half-sent text.
 class FlowOut : public Kiv::NboAttrLog::FlowOut {
  public:
-  FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
-          AttributeId start, Plan const& plan);
+  FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b, AttributeId start,
+          Plan const& plan);
   bool hasDirtyAttributes() const override;
 
   bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
@@ -208,8 +219,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // child lives as long as its parent holds it).
   Kiv_BitSet childBits() const {
     if (childBitsGiven_) return childBits_;
-    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | (kiv_bitSet() & (kWantsNotifications | kDirect)) |
-           kWeak;
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) |
+           (kiv_bitSet() & (kWantsNotifications | kDirect)) | kWeak;
   }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
@@ -217,8 +228,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Finds or makes the adapter of child (held by row) on this adapter's own log with the given
   // bits, and announces the child with its instantiation record, unless the adapter found carries
   // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
-  Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
-                                                            uint32_t n, Kiv::PtrInterface* context);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits, uint32_t n,
+                                                             Kiv::PtrInterface* context);
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
   // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of

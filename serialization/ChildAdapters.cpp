@@ -24,7 +24,8 @@ void childAttrLogIs(Kiv::KivType const& parent, Kiv::Ptr<Kiv::KivAttr const> con
     return;
   }
   auto* c = dynamic_cast<Entity*>(child.ptr());
-  if (!c || !isA(*c, row->valueType())) Kiv::throwInternalException("childAttrLogIs: the child is not of the attribute's type");
+  if (!c || !isA(*c, row->valueType()))
+    Kiv::throwInternalException("childAttrLogIs: the child is not of the attribute's type");
   Ptr<Entity> const p = c->parent();
   if (!p || !isA(*p, &parent)) Kiv::throwInternalException("childAttrLogIs: the child has no parent of the type");
   Ptr<Kiv::Entity::KivNboAttrLogSa> const psa = p->kivNboAttrLogSa(out);

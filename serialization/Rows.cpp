@@ -114,7 +114,8 @@ Argument readArgument(In& in, Kiv::CtorArg const& arg) {
     arg.codec->decode(in, a.value->get());
   } else {
     a.entity = in.nextEntity();
-    if (a.entity && arg.type && !isA(*a.entity, arg.type())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    if (a.entity && arg.type && !isA(*a.entity, arg.type()))
+      throw Kiv::AttrLogEntityException("Entity is the wrong type");
   }
   return a;
 }
@@ -310,7 +311,8 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     std::vector<Argument> args;
     for (std::size_t i = 1; i < row_.ctorArgs.size(); ++i) args.push_back(readArgument(in, row_.ctorArgs[i]));
     if (skipTo != 0) {
-      if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+      if (in.position() > skipTo)
+        Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
       in.nextBytes(skipTo - in.position());
     }
     Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
@@ -403,8 +405,9 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
   // Checked before anything is applied: an id the peer cannot give, or one that names another
   // entity on this log, would leave the child without its adapter.
   if ((id & 1) == 0 || !d->isPeerEntityId(id)) {
-    Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give",
-                                         row.id(), static_cast<unsigned long long>(id)));
+    Kiv::throwRangeException(
+        Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", row.id(),
+                    static_cast<unsigned long long>(id)));
   }
   if (Ptr<Kiv::StreamAdapter> other = d->adapter(id); other && other->kivNotifierEntity() != existing) {
     Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
@@ -423,7 +426,8 @@ std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vect
     if (!table) continue;
     for (Kiv::AttrRow const& r : table->attrs) {
       if (std::find(skip.begin(), skip.end(), r.id) != skip.end()) continue;
-      if (std::find_if(rows.begin(), rows.end(), [&](auto const& o) { return o->id() == r.id; }) != rows.end()) continue;
+      if (std::find_if(rows.begin(), rows.end(), [&](auto const& o) { return o->id() == r.id; }) != rows.end())
+        continue;
       if (std::find(ignore.begin(), ignore.end(), r.id) != ignore.end()) {
         rows.push_back(std::make_unique<IgnoredRow>(r.id));
         continue;

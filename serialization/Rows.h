@@ -49,7 +49,7 @@ class TableRow : public Row {
   void writeChild(Adapter& sa, Entity const& child) const;
 
   Kiv::AttrRow const& row_;
-  bool keyInValue_;  // a map whose key is a field of its value sends the value alone
+  bool keyInValue_;       // a map whose key is a field of its value sends the value alone
   bool keyIsTargetName_;  // a reference map filed under its targets' names sends the target alone
   Form form_, memberForm_, deletionForm_;
 };

@@ -4,11 +4,11 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/ReloadCause.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -39,7 +39,8 @@ class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
   };
 
  private:
-  using ReasonsMap = Kiv::ValueMap<ExtResetCauseConfig, KivReasons, kReasons, Kiv::keyed<uint8_t>(&NotifieeConst::onReasons)>;
+  using ReasonsMap =
+      Kiv::ValueMap<ExtResetCauseConfig, KivReasons, kReasons, Kiv::keyed<uint8_t>(&NotifieeConst::onReasons)>;
 
  public:
   using ReasonsIterator = ReasonsMap::Iterator;
@@ -68,8 +69,7 @@ class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<ExtResetCauseConfig>(
-        "Hardware::Mox::ExtResetCauseConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::ExtResetCauseConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&ExtResetCauseConfig::regOffset>(kRegOffset, "regOffset"),
         Kiv::map<&ExtResetCauseConfig::reasons_, &ExtResetCauseConfig::reasonsIs>(kReasons, "reasons")
             .withDefinition(Kiv::Definition::kScopeNoArgs)

@@ -4,10 +4,10 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 

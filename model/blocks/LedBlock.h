@@ -4,11 +4,11 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Led.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -54,8 +54,7 @@ class LedBlock : public Kiv::EntityOf<LedBlock>, public Kiv::HashLink {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<LedBlock>(
-        "Hardware::Mox::LedBlock", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::LedBlock", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&LedBlock::offset>(kOffset, "offset"),
         Kiv::ctorSettable<&LedBlock::ledConfig, &LedBlock::ledConfigIs>(kLedConfig, "ledConfig"),
         Kiv::settable<&LedBlock::blueLedOffset, &LedBlock::blueLedOffsetIs>(kBlueLedOffset, "blueLedOffset"),

@@ -4,10 +4,10 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -40,8 +40,7 @@ class MicroblazeConfig : public Kiv::EntityOf<MicroblazeConfig> {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<MicroblazeConfig>(
-        "Hardware::Mox::MicroblazeConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::MicroblazeConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&MicroblazeConfig::controlBitOffset>(kControlBitOffset, "controlBitOffset"),
         Kiv::ctorParam<&MicroblazeConfig::imemOffset>(kImemOffset, "imemOffset"),
         Kiv::ctorParam<&MicroblazeConfig::dmemOffset>(kDmemOffset, "dmemOffset"));

@@ -4,11 +4,11 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -43,10 +43,11 @@ class ModeControlBlock : public Kiv::EntityOf<ModeControlBlock> {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<ModeControlBlock>(
-        "Hardware::Mox::ModeControlBlock", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::settable<&ModeControlBlock::driveResetsGpo, &ModeControlBlock::driveResetsGpoIs>(kDriveResetsGpo, "driveResetsGpo"),
-        Kiv::settable<&ModeControlBlock::portLogicQsfpGpo, &ModeControlBlock::portLogicQsfpGpoIs>(kPortLogicQsfpGpo, "portLogicQsfpGpo"));
+        "Hardware::Mox::ModeControlBlock", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&ModeControlBlock::driveResetsGpo, &ModeControlBlock::driveResetsGpoIs>(kDriveResetsGpo,
+                                                                                              "driveResetsGpo"),
+        Kiv::settable<&ModeControlBlock::portLogicQsfpGpo, &ModeControlBlock::portLogicQsfpGpoIs>(kPortLogicQsfpGpo,
+                                                                                                  "portLogicQsfpGpo"));
   }
   static Kiv::KivType const* _fwkType();
 

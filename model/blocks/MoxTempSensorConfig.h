@@ -4,12 +4,12 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Temperature.h"
 #include "platform/neighbours/Units.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -52,13 +52,11 @@ class MoxTempSensorConfig : public Kiv::EntityOf<MoxTempSensorConfig>, public Ki
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<MoxTempSensorConfig>(
-        "Hardware::Mox::MoxTempSensorConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::MoxTempSensorConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&MoxTempSensorConfig::regOffset>(kRegOffset, "regOffset"),
         Kiv::ctorParam<&MoxTempSensorConfig::tempSensorEnvConfig>(kTempSensorEnvConfig, "tempSensorEnvConfig"),
         Kiv::settable<&MoxTempSensorConfig::offset, &MoxTempSensorConfig::offsetIs>(kOffset, "offset"),
-        Kiv::staticConstant<&MoxTempSensorConfig::defaultOffset>(kDefaultOffset, "defaultOffset"),
-        Kiv::keyRow());
+        Kiv::staticConstant<&MoxTempSensorConfig::defaultOffset>(kDefaultOffset, "defaultOffset"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 

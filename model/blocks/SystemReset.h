@@ -5,12 +5,12 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "model/ValueTypes.h"
 #include "platform/fru/Ham.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -52,14 +52,12 @@ class SystemReset : public Kiv::EntityOf<SystemReset> {
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<SystemReset>(
-        "Hardware::Mox::SystemReset", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::nestedType<ResetType>(),
-        Kiv::ctorParam<&SystemReset::ham>(kHam, "ham"),
-        Kiv::ctorParam<&SystemReset::offset>(kOffset, "offset"),
-        Kiv::ctorParam<&SystemReset::resetType>(kResetType, "resetType"),
-        Kiv::action<&SystemReset::resetIs>(kReset, "reset"));
+    return Kiv::describe<SystemReset>("Hardware::Mox::SystemReset", &Kiv::Entity::_fwkType,
+                                      Kiv::hasAttrLogInterfaceRow(), Kiv::nestedType<ResetType>(),
+                                      Kiv::ctorParam<&SystemReset::ham>(kHam, "ham"),
+                                      Kiv::ctorParam<&SystemReset::offset>(kOffset, "offset"),
+                                      Kiv::ctorParam<&SystemReset::resetType>(kResetType, "resetType"),
+                                      Kiv::action<&SystemReset::resetIs>(kReset, "reset"));
   }
   static Kiv::KivType const* _fwkType();
   // The type object of ResetType.

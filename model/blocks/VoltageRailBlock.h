@@ -4,10 +4,10 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -47,7 +47,8 @@ class VoltageRailBlock : public Kiv::EntityOf<VoltageRailBlock>, public Kiv::Has
   }
   uint8_t voltageMarginBitOffset() const { return kivAccessCountInc(), voltageMarginBitOffset_; }
   void voltageMarginBitOffsetIs(uint8_t v) {
-    Kiv::setAttribute<&NotifieeConst::onVoltageMarginBitOffset>(*this, voltageMarginBitOffset_, v, kVoltageMarginBitOffset);
+    Kiv::setAttribute<&NotifieeConst::onVoltageMarginBitOffset>(*this, voltageMarginBitOffset_, v,
+                                                                kVoltageMarginBitOffset);
   }
   uint16_t voltageMarginValue() const { return kivAccessCountInc(), voltageMarginValue_; }
   void voltageMarginValueIs(uint16_t v) {
@@ -59,13 +60,15 @@ class VoltageRailBlock : public Kiv::EntityOf<VoltageRailBlock>, public Kiv::Has
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<VoltageRailBlock>(
-        "Hardware::Mox::VoltageRailBlock", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::VoltageRailBlock", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::settable<&VoltageRailBlock::description, &VoltageRailBlock::descriptionIs>(kDescription, "description"),
         Kiv::settable<&VoltageRailBlock::regOffset, &VoltageRailBlock::regOffsetIs>(kRegOffset, "regOffset"),
-        Kiv::settable<&VoltageRailBlock::controlBitOffset, &VoltageRailBlock::controlBitOffsetIs>(kControlBitOffset, "controlBitOffset"),
-        Kiv::settable<&VoltageRailBlock::voltageMarginBitOffset, &VoltageRailBlock::voltageMarginBitOffsetIs>(kVoltageMarginBitOffset, "voltageMarginBitOffset"),
-        Kiv::settable<&VoltageRailBlock::voltageMarginValue, &VoltageRailBlock::voltageMarginValueIs>(kVoltageMarginValue, "voltageMarginValue"),
+        Kiv::settable<&VoltageRailBlock::controlBitOffset, &VoltageRailBlock::controlBitOffsetIs>(kControlBitOffset,
+                                                                                                  "controlBitOffset"),
+        Kiv::settable<&VoltageRailBlock::voltageMarginBitOffset, &VoltageRailBlock::voltageMarginBitOffsetIs>(
+            kVoltageMarginBitOffset, "voltageMarginBitOffset"),
+        Kiv::settable<&VoltageRailBlock::voltageMarginValue, &VoltageRailBlock::voltageMarginValueIs>(
+            kVoltageMarginValue, "voltageMarginValue"),
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();

@@ -5,11 +5,11 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "model/ValueTypes.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -85,13 +85,14 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
   };
 
  private:
-  using InterruptBlockOffsetMap =
-      Kiv::ValueMap<DriverConfig, KivInterruptBlockOffset, kInterruptBlockOffset, Kiv::keyed<uint32_t>(&NotifieeConst::onInterruptBlockOffset)>;
+  using InterruptBlockOffsetMap = Kiv::ValueMap<DriverConfig, KivInterruptBlockOffset, kInterruptBlockOffset,
+                                                Kiv::keyed<uint32_t>(&NotifieeConst::onInterruptBlockOffset)>;
   using InterruptMaskWatchdogMap = Kiv::ValueMap<DriverConfig, KivInterruptMaskWatchdog, kInterruptMaskWatchdog,
                                                  Kiv::keyed<uint32_t>(&NotifieeConst::onInterruptMaskWatchdog)>;
-  using InterruptMaskMap = Kiv::ValueMap<DriverConfig, KivInterruptMask, kInterruptMask, Kiv::keyed<uint32_t>(&NotifieeConst::onInterruptMask)>;
-  using AcLossInterruptMaskMap =
-      Kiv::ValueMap<DriverConfig, KivAcLossInterruptMask, kAcLossInterruptMask, Kiv::keyed<uint32_t>(&NotifieeConst::onAcLossInterruptMask)>;
+  using InterruptMaskMap = Kiv::ValueMap<DriverConfig, KivInterruptMask, kInterruptMask,
+                                         Kiv::keyed<uint32_t>(&NotifieeConst::onInterruptMask)>;
+  using AcLossInterruptMaskMap = Kiv::ValueMap<DriverConfig, KivAcLossInterruptMask, kAcLossInterruptMask,
+                                               Kiv::keyed<uint32_t>(&NotifieeConst::onAcLossInterruptMask)>;
 
  public:
   using InterruptBlockOffsetIterator = InterruptBlockOffsetMap::Iterator;
@@ -183,7 +184,9 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
 
   uint32_t interruptMask(uint32_t key) const { return interruptMask_.get(*this, key); }
   void interruptMaskIs(uint32_t key, uint32_t value) { interruptMask_.set(*this, key, value); }
-  Kiv::Ptr<KivInterruptMask> newInterruptMask(uint32_t key, uint32_t value) { return interruptMask_.create(key, value); }
+  Kiv::Ptr<KivInterruptMask> newInterruptMask(uint32_t key, uint32_t value) {
+    return interruptMask_.create(key, value);
+  }
   uint32_t interruptMaskDel(uint32_t key) { return interruptMask_.del(*this, key); }
   uint32_t interruptMaskDel(InterruptMaskIterator& it) { return interruptMask_.del(*this, it); }
   void interruptMaskDelAll() { interruptMask_.delAll(*this); }
@@ -202,37 +205,36 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
   AcLossInterruptMaskIterator acLossInterruptMaskIter() const { return acLossInterruptMask_.begin(); }
 
   static constexpr auto kivCtorParams() {
-    return std::make_tuple(
-        Kiv::ctorParam<&DriverConfig::interruptIrqConfigured>("interruptIrqConfigured"),
-        Kiv::ctorParam<&DriverConfig::interruptIrq>("interruptIrq"),
-        Kiv::ctorParam<&DriverConfig::crcErrorInterruptConfigured>("crcErrorInterruptConfigured"),
-        Kiv::ctorParam<&DriverConfig::crcErrorInterruptIrq>("crcErrorInterruptIrq"),
-        Kiv::ctorParam<&DriverConfig::crcErrorInterruptPanic>("crcErrorInterruptPanic"),
-        Kiv::ctorParam<&DriverConfig::ptpOffsetsConfigured>("ptpOffsetsConfigured"),
-        Kiv::ctorParam<&DriverConfig::ptpHighOffset>("ptpHighOffset"),
-        Kiv::ctorParam<&DriverConfig::ptpLowOffset>("ptpLowOffset"),
-        Kiv::ctorParam<&DriverConfig::msiConfigured>("msiConfigured"),
-        Kiv::ctorParam<&DriverConfig::msiRearmOffset>("msiRearmOffset"),
-        Kiv::ctorParam<&DriverConfig::setIntrPoll>("setIntrPoll"),
-        Kiv::ctorParam<&DriverConfig::watchdogConfigured>("watchdogConfigured"),
-        Kiv::ctorParam<&DriverConfig::watchdogBlockOffset>("watchdogBlockOffset"),
-        Kiv::ctorParam<&DriverConfig::nmiHandlerConfigured>("nmiHandlerConfigured"),
-        Kiv::ctorParam<&DriverConfig::nmiHandlerType>("nmiHandlerType"),
-        Kiv::ctorParam<&DriverConfig::nmiGpioBit>("nmiGpioBit"));
+    return std::make_tuple(Kiv::ctorParam<&DriverConfig::interruptIrqConfigured>("interruptIrqConfigured"),
+                           Kiv::ctorParam<&DriverConfig::interruptIrq>("interruptIrq"),
+                           Kiv::ctorParam<&DriverConfig::crcErrorInterruptConfigured>("crcErrorInterruptConfigured"),
+                           Kiv::ctorParam<&DriverConfig::crcErrorInterruptIrq>("crcErrorInterruptIrq"),
+                           Kiv::ctorParam<&DriverConfig::crcErrorInterruptPanic>("crcErrorInterruptPanic"),
+                           Kiv::ctorParam<&DriverConfig::ptpOffsetsConfigured>("ptpOffsetsConfigured"),
+                           Kiv::ctorParam<&DriverConfig::ptpHighOffset>("ptpHighOffset"),
+                           Kiv::ctorParam<&DriverConfig::ptpLowOffset>("ptpLowOffset"),
+                           Kiv::ctorParam<&DriverConfig::msiConfigured>("msiConfigured"),
+                           Kiv::ctorParam<&DriverConfig::msiRearmOffset>("msiRearmOffset"),
+                           Kiv::ctorParam<&DriverConfig::setIntrPoll>("setIntrPoll"),
+                           Kiv::ctorParam<&DriverConfig::watchdogConfigured>("watchdogConfigured"),
+                           Kiv::ctorParam<&DriverConfig::watchdogBlockOffset>("watchdogBlockOffset"),
+                           Kiv::ctorParam<&DriverConfig::nmiHandlerConfigured>("nmiHandlerConfigured"),
+                           Kiv::ctorParam<&DriverConfig::nmiHandlerType>("nmiHandlerType"),
+                           Kiv::ctorParam<&DriverConfig::nmiGpioBit>("nmiGpioBit"));
   }
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<DriverConfig>(
-        "Hardware::Mox::DriverConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::DriverConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&DriverConfig::interruptIrqConfigured>(kInterruptIrqConfigured, "interruptIrqConfigured"),
         Kiv::ctorParam<&DriverConfig::interruptIrq>(kInterruptIrq, "interruptIrq"),
         Kiv::map<&DriverConfig::interruptBlockOffset_>(kInterruptBlockOffset, "interruptBlockOffset"),
         Kiv::map<&DriverConfig::interruptMaskWatchdog_>(kInterruptMaskWatchdog, "interruptMaskWatchdog"),
         Kiv::map<&DriverConfig::interruptMask_>(kInterruptMask, "interruptMask"),
         Kiv::map<&DriverConfig::acLossInterruptMask_>(kAcLossInterruptMask, "acLossInterruptMask"),
-        Kiv::ctorParam<&DriverConfig::crcErrorInterruptConfigured>(kCrcErrorInterruptConfigured, "crcErrorInterruptConfigured"),
+        Kiv::ctorParam<&DriverConfig::crcErrorInterruptConfigured>(kCrcErrorInterruptConfigured,
+                                                                   "crcErrorInterruptConfigured"),
         Kiv::ctorParam<&DriverConfig::crcErrorInterruptIrq>(kCrcErrorInterruptIrq, "crcErrorInterruptIrq"),
         Kiv::ctorParam<&DriverConfig::crcErrorInterruptPanic>(kCrcErrorInterruptPanic, "crcErrorInterruptPanic"),
         Kiv::ctorParam<&DriverConfig::ptpOffsetsConfigured>(kPtpOffsetsConfigured, "ptpOffsetsConfigured"),
@@ -243,10 +245,14 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
         Kiv::ctorParam<&DriverConfig::setIntrPoll>(kSetIntrPoll, "setIntrPoll"),
         Kiv::ctorParam<&DriverConfig::watchdogConfigured>(kWatchdogConfigured, "watchdogConfigured"),
         Kiv::ctorParam<&DriverConfig::watchdogBlockOffset>(kWatchdogBlockOffset, "watchdogBlockOffset"),
-        Kiv::settable<&DriverConfig::toldmaConfigured, &DriverConfig::toldmaConfiguredIs>(kToldmaConfigured, "toldmaConfigured"),
-        Kiv::settable<&DriverConfig::toldmaBlockOffset, &DriverConfig::toldmaBlockOffsetIs>(kToldmaBlockOffset, "toldmaBlockOffset"),
-        Kiv::settable<&DriverConfig::toldmaTxInterruptBit, &DriverConfig::toldmaTxInterruptBitIs>(kToldmaTxInterruptBit, "toldmaTxInterruptBit"),
-        Kiv::settable<&DriverConfig::toldmaRxInterruptBit, &DriverConfig::toldmaRxInterruptBitIs>(kToldmaRxInterruptBit, "toldmaRxInterruptBit"),
+        Kiv::settable<&DriverConfig::toldmaConfigured, &DriverConfig::toldmaConfiguredIs>(kToldmaConfigured,
+                                                                                          "toldmaConfigured"),
+        Kiv::settable<&DriverConfig::toldmaBlockOffset, &DriverConfig::toldmaBlockOffsetIs>(kToldmaBlockOffset,
+                                                                                            "toldmaBlockOffset"),
+        Kiv::settable<&DriverConfig::toldmaTxInterruptBit, &DriverConfig::toldmaTxInterruptBitIs>(
+            kToldmaTxInterruptBit, "toldmaTxInterruptBit"),
+        Kiv::settable<&DriverConfig::toldmaRxInterruptBit, &DriverConfig::toldmaRxInterruptBitIs>(
+            kToldmaRxInterruptBit, "toldmaRxInterruptBit"),
         Kiv::ctorParam<&DriverConfig::nmiHandlerConfigured>(kNmiHandlerConfigured, "nmiHandlerConfigured"),
         Kiv::ctorParam<&DriverConfig::nmiHandlerType>(kNmiHandlerType, "nmiHandlerType"),
         Kiv::ctorParam<&DriverConfig::nmiGpioBit>(kNmiGpioBit, "nmiGpioBit"));

@@ -17,14 +17,14 @@
 #include "model/blocks/SystemReset.h"
 #include "model/blocks/VoltageRailBlock.h"
 #include "model/device/DriverConfig.h"
+#include "model/status/MoxStatus.h"
 #include "model/userfpga/UserFpgaConfig.h"
 #include "model/xcvr/MoxXcvrConfig.h"
-#include "model/status/MoxStatus.h"
 #include "platform/fru/PciHam.h"
-#include "platform/neighbours/FpgaProgrammer.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "platform/neighbours/FpgaProgrammer.h"
 
 namespace Hardware::Mox {
 
@@ -138,29 +138,40 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   using Single = Kiv::SingleChild<MoxConfig, Child, kId, kHandler>;
 
   using HamChild = Single<Fru::PciHam, kHam, &NotifieeConst::onHam>;
-  using LocalBusHamCollection = Collection<Fru::PciHam, kLocalBusHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onLocalBusHam)>;
+  using LocalBusHamCollection =
+      Collection<Fru::PciHam, kLocalBusHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onLocalBusHam)>;
   using FlashRateCollection = Collection<FlashRate, kFlashRate, Kiv::keyed<Kiv::Name>(&NotifieeConst::onFlashRate)>;
-  using FpgaProgrammerCollection = Collection<Hardware::FpgaProgrammerConfig, kFpgaProgrammer,
-                                              Kiv::keyed<Kiv::Name>(&NotifieeConst::onFpgaProgrammer), Kiv::Match::kByName>;
+  using FpgaProgrammerCollection =
+      Collection<Hardware::FpgaProgrammerConfig, kFpgaProgrammer,
+                 Kiv::keyed<Kiv::Name>(&NotifieeConst::onFpgaProgrammer), Kiv::Match::kByName>;
   using ModeControlBlockChild = Single<ModeControlBlock, kModeControlBlock, &NotifieeConst::onModeControlBlock>;
   using DriverConfigChild = Single<DriverConfig, kDriverConfig, &NotifieeConst::onDriverConfig>;
   using SatelliteHamCollection =
       Collection<Fru::SatelliteHam, kSatelliteHam, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSatelliteHam)>;
-  using SetClearGpoCollection = Collection<Hardware::SetClearGpo, kSetClearGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSetClearGpo)>;
-  using RegisterGpoCollection = Collection<Hardware::RegisterGpo, kRegisterGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onRegisterGpo)>;
-  using InterruptBlockBitCollection = Collection<InterruptBlockBit, kInterruptBlockBit, Kiv::keyed<Kiv::Name>(&NotifieeConst::onInterruptBlockBit)>;
+  using SetClearGpoCollection =
+      Collection<Hardware::SetClearGpo, kSetClearGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSetClearGpo)>;
+  using RegisterGpoCollection =
+      Collection<Hardware::RegisterGpo, kRegisterGpo, Kiv::keyed<Kiv::Name>(&NotifieeConst::onRegisterGpo)>;
+  using InterruptBlockBitCollection =
+      Collection<InterruptBlockBit, kInterruptBlockBit, Kiv::keyed<Kiv::Name>(&NotifieeConst::onInterruptBlockBit)>;
   using LedBlockCollection = Collection<LedBlock, kLedBlock, Kiv::keyed<Kiv::Name>(&NotifieeConst::onLedBlock)>;
-  using TempSensorCollection = Collection<MoxTempSensorConfig, kTempSensor, Kiv::keyed<Kiv::Name>(&NotifieeConst::onTempSensor)>;
-  using UserFpgaConfigCollection = Collection<UserFpgaConfig, kUserFpgaConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onUserFpgaConfig)>;
-  using SfpPlusConfigCollection = Collection<SfpPlusConfig, kSfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSfpPlusConfig)>;
-  using QsfpPlusConfigCollection = Collection<QsfpPlusConfig, kQsfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onQsfpPlusConfig)>;
+  using TempSensorCollection =
+      Collection<MoxTempSensorConfig, kTempSensor, Kiv::keyed<Kiv::Name>(&NotifieeConst::onTempSensor)>;
+  using UserFpgaConfigCollection =
+      Collection<UserFpgaConfig, kUserFpgaConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onUserFpgaConfig)>;
+  using SfpPlusConfigCollection =
+      Collection<SfpPlusConfig, kSfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSfpPlusConfig)>;
+  using QsfpPlusConfigCollection =
+      Collection<QsfpPlusConfig, kQsfpPlusConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onQsfpPlusConfig)>;
   using MboConfigCollection = Collection<MboConfig, kMboConfig, Kiv::keyed<Kiv::Name>(&NotifieeConst::onMboConfig)>;
   using Cfp2ConfigCollection = Collection<Cfp2Config, kCfp2Config, Kiv::keyed<Kiv::Name>(&NotifieeConst::onCfp2Config)>;
-  using VoltageRailBlockCollection = Collection<VoltageRailBlock, kVoltageRailBlock, Kiv::keyed<Kiv::Name>(&NotifieeConst::onVoltageRailBlock)>;
+  using VoltageRailBlockCollection =
+      Collection<VoltageRailBlock, kVoltageRailBlock, Kiv::keyed<Kiv::Name>(&NotifieeConst::onVoltageRailBlock)>;
   using MicroblazeBlockChild = Single<MicroblazeConfig, kMicroblazeBlock, &NotifieeConst::onMicroblazeBlock>;
   using SystemSoftResetChild = Single<SystemReset, kSystemSoftReset, &NotifieeConst::onSystemSoftReset>;
   using SystemHardResetChild = Single<SystemReset, kSystemHardReset, &NotifieeConst::onSystemHardReset>;
-  using ExtResetCauseConfigChild = Single<ExtResetCauseConfig, kExtResetCauseConfig, &NotifieeConst::onExtResetCauseConfig>;
+  using ExtResetCauseConfigChild =
+      Single<ExtResetCauseConfig, kExtResetCauseConfig, &NotifieeConst::onExtResetCauseConfig>;
 
  public:
   using LocalBusHamIterator = LocalBusHamCollection::Iterator;
@@ -214,8 +225,8 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
                                        Kiv::Name deviceName, Kiv::String8 pciDeviceStatusDirName,
                                        Inventory::PciAddress const& address, Inventory::PciId pciId,
                                        bool terminateOnHardwareRemoval) {
-    return localBusHam_.create(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address,
-                               pciId, terminateOnHardwareRemoval);
+    return localBusHam_.create(*this, name, offset, size, filename, deviceName, pciDeviceStatusDirName, address, pciId,
+                               terminateOnHardwareRemoval);
   }
   Kiv::Ptr<Fru::PciHam> localBusHamDel(Kiv::Name const& name) { return localBusHam_.del(*this, name); }
   Kiv::Ptr<Fru::PciHam> localBusHamDel(LocalBusHamIterator& it) { return localBusHam_.del(*this, it); }
@@ -228,7 +239,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<FlashRate> flashRateIs(Kiv::Name const& name, uint32_t offset) {
     return flashRate_.instantiate(*this, name, offset);
   }
-  Kiv::Ptr<FlashRate> newFlashRate(Kiv::Name const& name, uint32_t offset) { return flashRate_.create(*this, name, offset); }
+  Kiv::Ptr<FlashRate> newFlashRate(Kiv::Name const& name, uint32_t offset) {
+    return flashRate_.create(*this, name, offset);
+  }
   Kiv::Ptr<FlashRate> flashRateDel(Kiv::Name const& name) { return flashRate_.del(*this, name); }
   Kiv::Ptr<FlashRate> flashRateDel(FlashRateIterator& it) { return flashRate_.del(*this, it); }
   void flashRateDelAll() { flashRate_.delAll(*this); }
@@ -267,7 +280,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<ModeControlBlock> modeControlBlockIs(Kiv::Name const& name) {
     return modeControlBlock_.instantiate(*this, name);
   }
-  Kiv::Ptr<ModeControlBlock> newModeControlBlock(Kiv::Name const& name) { return modeControlBlock_.create(*this, name); }
+  Kiv::Ptr<ModeControlBlock> newModeControlBlock(Kiv::Name const& name) {
+    return modeControlBlock_.create(*this, name);
+  }
   Kiv::Ptr<ModeControlBlock> modeControlBlockDel() { return modeControlBlock_.del(*this); }
 
   // driverConfig (single child)
@@ -288,7 +303,8 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
                                          bool crcErrorInterruptPanic, bool ptpOffsetsConfigured, uint32_t ptpHighOffset,
                                          uint32_t ptpLowOffset, bool msiConfigured, uint32_t msiRearmOffset,
                                          bool setIntrPoll, bool watchdogConfigured, uint32_t watchdogBlockOffset,
-                                         bool nmiHandlerConfigured, NmiHandlerType nmiHandlerType, uint32_t nmiGpioBit) {
+                                         bool nmiHandlerConfigured, NmiHandlerType nmiHandlerType,
+                                         uint32_t nmiGpioBit) {
     return driverConfig_.create(*this, name, interruptIrqConfigured, interruptIrq, crcErrorInterruptConfigured,
                                 crcErrorInterruptIrq, crcErrorInterruptPanic, ptpOffsetsConfigured, ptpHighOffset,
                                 ptpLowOffset, msiConfigured, msiRearmOffset, setIntrPoll, watchdogConfigured,
@@ -316,10 +332,14 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
 
   // setClearGpo (keyed collection)
   Kiv::Ptr<Hardware::SetClearGpo> setClearGpo(Kiv::Name const& name) const { return setClearGpo_.lookup(*this, name); }
-  Kiv::Ptr<Hardware::SetClearGpo> setClearGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) {
+  Kiv::Ptr<Hardware::SetClearGpo> setClearGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                                uint8_t bit) {
     return setClearGpo_.instantiate(*this, name, ham, offset, bit);
   }
-  Kiv::Ptr<Hardware::SetClearGpo> newSetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) { return setClearGpo_.create(*this, name, ham, offset, bit); }
+  Kiv::Ptr<Hardware::SetClearGpo> newSetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                                 uint8_t bit) {
+    return setClearGpo_.create(*this, name, ham, offset, bit);
+  }
   Kiv::Ptr<Hardware::SetClearGpo> setClearGpoDel(Kiv::Name const& name) { return setClearGpo_.del(*this, name); }
   Kiv::Ptr<Hardware::SetClearGpo> setClearGpoDel(SetClearGpoIterator& it) { return setClearGpo_.del(*this, it); }
   void setClearGpoDelAll() { setClearGpo_.delAll(*this); }
@@ -328,10 +348,14 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
 
   // registerGpo (keyed collection)
   Kiv::Ptr<Hardware::RegisterGpo> registerGpo(Kiv::Name const& name) const { return registerGpo_.lookup(*this, name); }
-  Kiv::Ptr<Hardware::RegisterGpo> registerGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) {
+  Kiv::Ptr<Hardware::RegisterGpo> registerGpoIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                                uint8_t bit) {
     return registerGpo_.instantiate(*this, name, ham, offset, bit);
   }
-  Kiv::Ptr<Hardware::RegisterGpo> newRegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit) { return registerGpo_.create(*this, name, ham, offset, bit); }
+  Kiv::Ptr<Hardware::RegisterGpo> newRegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                                 uint8_t bit) {
+    return registerGpo_.create(*this, name, ham, offset, bit);
+  }
   Kiv::Ptr<Hardware::RegisterGpo> registerGpoDel(Kiv::Name const& name) { return registerGpo_.del(*this, name); }
   Kiv::Ptr<Hardware::RegisterGpo> registerGpoDel(RegisterGpoIterator& it) { return registerGpo_.del(*this, it); }
   void registerGpoDelAll() { registerGpo_.delAll(*this); }
@@ -339,23 +363,37 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   RegisterGpoIterator registerGpoIter() const { return registerGpo_.begin(); }
 
   // interruptBlockBit (keyed collection)
-  Kiv::Ptr<InterruptBlockBit> interruptBlockBit(Kiv::Name const& name) const { return interruptBlockBit_.lookup(*this, name); }
-  Kiv::Ptr<InterruptBlockBit> interruptBlockBitIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit, uint32_t registerIndex) {
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBit(Kiv::Name const& name) const {
+    return interruptBlockBit_.lookup(*this, name);
+  }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                                  uint8_t bit, uint32_t registerIndex) {
     return interruptBlockBit_.instantiate(*this, name, ham, offset, bit, registerIndex);
   }
-  Kiv::Ptr<InterruptBlockBit> newInterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit, uint32_t registerIndex) { return interruptBlockBit_.create(*this, name, ham, offset, bit, registerIndex); }
-  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(Kiv::Name const& name) { return interruptBlockBit_.del(*this, name); }
-  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(InterruptBlockBitIterator& it) { return interruptBlockBit_.del(*this, it); }
+  Kiv::Ptr<InterruptBlockBit> newInterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham,
+                                                   uint32_t offset, uint8_t bit, uint32_t registerIndex) {
+    return interruptBlockBit_.create(*this, name, ham, offset, bit, registerIndex);
+  }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(Kiv::Name const& name) {
+    return interruptBlockBit_.del(*this, name);
+  }
+  Kiv::Ptr<InterruptBlockBit> interruptBlockBitDel(InterruptBlockBitIterator& it) {
+    return interruptBlockBit_.del(*this, it);
+  }
   void interruptBlockBitDelAll() { interruptBlockBit_.delAll(*this); }
   void interruptBlockBitNotify(Kiv::Name const& name) const { interruptBlockBit_.notify(*this, name); }
   InterruptBlockBitIterator interruptBlockBitIter() const { return interruptBlockBit_.begin(); }
 
   // ledBlock (keyed collection)
   Kiv::Ptr<LedBlock> ledBlock(Kiv::Name const& name) const { return ledBlock_.lookup(*this, name); }
-  Kiv::Ptr<LedBlock> ledBlockIs(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
+  Kiv::Ptr<LedBlock> ledBlockIs(Kiv::Name const& name, uint32_t offset,
+                                Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
     return ledBlock_.instantiate(*this, name, offset, ledConfig);
   }
-  Kiv::Ptr<LedBlock> newLedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) { return ledBlock_.create(*this, name, offset, ledConfig); }
+  Kiv::Ptr<LedBlock> newLedBlock(Kiv::Name const& name, uint32_t offset,
+                                 Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig) {
+    return ledBlock_.create(*this, name, offset, ledConfig);
+  }
   Kiv::Ptr<LedBlock> ledBlockDel(Kiv::Name const& name) { return ledBlock_.del(*this, name); }
   Kiv::Ptr<LedBlock> ledBlockDel(LedBlockIterator& it) { return ledBlock_.del(*this, it); }
   void ledBlockDelAll() { ledBlock_.delAll(*this); }
@@ -364,10 +402,16 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
 
   // tempSensor (keyed collection)
   Kiv::Ptr<MoxTempSensorConfig> tempSensor(Kiv::Name const& name) const { return tempSensor_.lookup(*this, name); }
-  Kiv::Ptr<MoxTempSensorConfig> tempSensorIs(Kiv::Name const& name, uint32_t regOffset, Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) {
+  Kiv::Ptr<MoxTempSensorConfig> tempSensorIs(
+      Kiv::Name const& name, uint32_t regOffset,
+      Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) {
     return tempSensor_.instantiate(*this, name, regOffset, tempSensorEnvConfig);
   }
-  Kiv::Ptr<MoxTempSensorConfig> newTempSensor(Kiv::Name const& name, uint32_t regOffset, Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) { return tempSensor_.create(*this, name, regOffset, tempSensorEnvConfig); }
+  Kiv::Ptr<MoxTempSensorConfig> newTempSensor(
+      Kiv::Name const& name, uint32_t regOffset,
+      Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig) {
+    return tempSensor_.create(*this, name, regOffset, tempSensorEnvConfig);
+  }
   Kiv::Ptr<MoxTempSensorConfig> tempSensorDel(Kiv::Name const& name) { return tempSensor_.del(*this, name); }
   Kiv::Ptr<MoxTempSensorConfig> tempSensorDel(TempSensorIterator& it) { return tempSensor_.del(*this, it); }
   void tempSensorDelAll() { tempSensor_.delAll(*this); }
@@ -376,10 +420,14 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
 
   // userFpgaConfig (keyed collection)
   Kiv::Ptr<UserFpgaConfig> userFpgaConfig(Kiv::Name const& name) const { return userFpgaConfig_.lookup(*this, name); }
-  Kiv::Ptr<UserFpgaConfig> userFpgaConfigIs(Kiv::Name const& name, uint32_t revisionRegOffset, uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) {
+  Kiv::Ptr<UserFpgaConfig> userFpgaConfigIs(Kiv::Name const& name, uint32_t revisionRegOffset,
+                                            uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) {
     return userFpgaConfig_.instantiate(*this, name, revisionRegOffset, scratchRegOffset, pollInterval);
   }
-  Kiv::Ptr<UserFpgaConfig> newUserFpgaConfig(Kiv::Name const& name, uint32_t revisionRegOffset, uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) { return userFpgaConfig_.create(*this, name, revisionRegOffset, scratchRegOffset, pollInterval); }
+  Kiv::Ptr<UserFpgaConfig> newUserFpgaConfig(Kiv::Name const& name, uint32_t revisionRegOffset,
+                                             uint32_t scratchRegOffset, Kiv::Seconds const& pollInterval) {
+    return userFpgaConfig_.create(*this, name, revisionRegOffset, scratchRegOffset, pollInterval);
+  }
   Kiv::Ptr<UserFpgaConfig> userFpgaConfigDel(Kiv::Name const& name) { return userFpgaConfig_.del(*this, name); }
   Kiv::Ptr<UserFpgaConfig> userFpgaConfigDel(UserFpgaConfigIterator& it) { return userFpgaConfig_.del(*this, it); }
   void userFpgaConfigDelAll() { userFpgaConfig_.delAll(*this); }
@@ -391,7 +439,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<SfpPlusConfig> sfpPlusConfigIs(Kiv::Name const& name, uint32_t offset) {
     return sfpPlusConfig_.instantiate(*this, name, offset);
   }
-  Kiv::Ptr<SfpPlusConfig> newSfpPlusConfig(Kiv::Name const& name, uint32_t offset) { return sfpPlusConfig_.create(*this, name, offset); }
+  Kiv::Ptr<SfpPlusConfig> newSfpPlusConfig(Kiv::Name const& name, uint32_t offset) {
+    return sfpPlusConfig_.create(*this, name, offset);
+  }
   Kiv::Ptr<SfpPlusConfig> sfpPlusConfigDel(Kiv::Name const& name) { return sfpPlusConfig_.del(*this, name); }
   Kiv::Ptr<SfpPlusConfig> sfpPlusConfigDel(SfpPlusConfigIterator& it) { return sfpPlusConfig_.del(*this, it); }
   void sfpPlusConfigDelAll() { sfpPlusConfig_.delAll(*this); }
@@ -403,7 +453,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigIs(Kiv::Name const& name, uint32_t offset) {
     return qsfpPlusConfig_.instantiate(*this, name, offset);
   }
-  Kiv::Ptr<QsfpPlusConfig> newQsfpPlusConfig(Kiv::Name const& name, uint32_t offset) { return qsfpPlusConfig_.create(*this, name, offset); }
+  Kiv::Ptr<QsfpPlusConfig> newQsfpPlusConfig(Kiv::Name const& name, uint32_t offset) {
+    return qsfpPlusConfig_.create(*this, name, offset);
+  }
   Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigDel(Kiv::Name const& name) { return qsfpPlusConfig_.del(*this, name); }
   Kiv::Ptr<QsfpPlusConfig> qsfpPlusConfigDel(QsfpPlusConfigIterator& it) { return qsfpPlusConfig_.del(*this, it); }
   void qsfpPlusConfigDelAll() { qsfpPlusConfig_.delAll(*this); }
@@ -415,7 +467,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<MboConfig> mboConfigIs(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset) {
     return mboConfig_.instantiate(*this, name, offset, reset);
   }
-  Kiv::Ptr<MboConfig> newMboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset) { return mboConfig_.create(*this, name, offset, reset); }
+  Kiv::Ptr<MboConfig> newMboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset) {
+    return mboConfig_.create(*this, name, offset, reset);
+  }
   Kiv::Ptr<MboConfig> mboConfigDel(Kiv::Name const& name) { return mboConfig_.del(*this, name); }
   Kiv::Ptr<MboConfig> mboConfigDel(MboConfigIterator& it) { return mboConfig_.del(*this, it); }
   void mboConfigDelAll() { mboConfig_.delAll(*this); }
@@ -427,7 +481,9 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Kiv::Ptr<Cfp2Config> cfp2ConfigIs(Kiv::Name const& name, uint32_t offset) {
     return cfp2Config_.instantiate(*this, name, offset);
   }
-  Kiv::Ptr<Cfp2Config> newCfp2Config(Kiv::Name const& name, uint32_t offset) { return cfp2Config_.create(*this, name, offset); }
+  Kiv::Ptr<Cfp2Config> newCfp2Config(Kiv::Name const& name, uint32_t offset) {
+    return cfp2Config_.create(*this, name, offset);
+  }
   Kiv::Ptr<Cfp2Config> cfp2ConfigDel(Kiv::Name const& name) { return cfp2Config_.del(*this, name); }
   Kiv::Ptr<Cfp2Config> cfp2ConfigDel(Cfp2ConfigIterator& it) { return cfp2Config_.del(*this, it); }
   void cfp2ConfigDelAll() { cfp2Config_.delAll(*this); }
@@ -435,45 +491,74 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   Cfp2ConfigIterator cfp2ConfigIter() const { return cfp2Config_.begin(); }
 
   // voltageRailBlock (keyed collection)
-  Kiv::Ptr<VoltageRailBlock> voltageRailBlock(Kiv::Name const& name) const { return voltageRailBlock_.lookup(*this, name); }
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlock(Kiv::Name const& name) const {
+    return voltageRailBlock_.lookup(*this, name);
+  }
   Kiv::Ptr<VoltageRailBlock> voltageRailBlockIs(Kiv::Name const& name) {
     return voltageRailBlock_.instantiate(*this, name);
   }
-  Kiv::Ptr<VoltageRailBlock> newVoltageRailBlock(Kiv::Name const& name) { return voltageRailBlock_.create(*this, name); }
+  Kiv::Ptr<VoltageRailBlock> newVoltageRailBlock(Kiv::Name const& name) {
+    return voltageRailBlock_.create(*this, name);
+  }
   Kiv::Ptr<VoltageRailBlock> voltageRailBlockDel(Kiv::Name const& name) { return voltageRailBlock_.del(*this, name); }
-  Kiv::Ptr<VoltageRailBlock> voltageRailBlockDel(VoltageRailBlockIterator& it) { return voltageRailBlock_.del(*this, it); }
+  Kiv::Ptr<VoltageRailBlock> voltageRailBlockDel(VoltageRailBlockIterator& it) {
+    return voltageRailBlock_.del(*this, it);
+  }
   void voltageRailBlockDelAll() { voltageRailBlock_.delAll(*this); }
   void voltageRailBlockNotify(Kiv::Name const& name) const { voltageRailBlock_.notify(*this, name); }
   VoltageRailBlockIterator voltageRailBlockIter() const { return voltageRailBlock_.begin(); }
 
   // microblazeBlock (single child)
   Kiv::Ptr<MicroblazeConfig> microblazeBlock() const { return microblazeBlock_.get(*this); }
-  Kiv::Ptr<MicroblazeConfig> microblazeBlockIs(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset) { return microblazeBlock_.instantiate(*this, name, controlBitOffset, imemOffset, dmemOffset); }
-  Kiv::Ptr<MicroblazeConfig> newMicroblazeBlock(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset) { return microblazeBlock_.create(*this, name, controlBitOffset, imemOffset, dmemOffset); }
+  Kiv::Ptr<MicroblazeConfig> microblazeBlockIs(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset,
+                                               uint32_t dmemOffset) {
+    return microblazeBlock_.instantiate(*this, name, controlBitOffset, imemOffset, dmemOffset);
+  }
+  Kiv::Ptr<MicroblazeConfig> newMicroblazeBlock(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset,
+                                                uint32_t dmemOffset) {
+    return microblazeBlock_.create(*this, name, controlBitOffset, imemOffset, dmemOffset);
+  }
   Kiv::Ptr<MicroblazeConfig> microblazeBlockDel() { return microblazeBlock_.del(*this); }
 
   // systemSoftReset (single child)
   Kiv::Ptr<SystemReset> systemSoftReset() const { return systemSoftReset_.get(*this); }
-  Kiv::Ptr<SystemReset> systemSoftResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemSoftReset_.instantiate(*this, name, ham, offset, resetType); }
-  Kiv::Ptr<SystemReset> newSystemSoftReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemSoftReset_.create(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> systemSoftResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                          SystemReset::ResetType resetType) {
+    return systemSoftReset_.instantiate(*this, name, ham, offset, resetType);
+  }
+  Kiv::Ptr<SystemReset> newSystemSoftReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                           SystemReset::ResetType resetType) {
+    return systemSoftReset_.create(*this, name, ham, offset, resetType);
+  }
   Kiv::Ptr<SystemReset> systemSoftResetDel() { return systemSoftReset_.del(*this); }
 
   // systemHardReset (single child)
   Kiv::Ptr<SystemReset> systemHardReset() const { return systemHardReset_.get(*this); }
-  Kiv::Ptr<SystemReset> systemHardResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemHardReset_.instantiate(*this, name, ham, offset, resetType); }
-  Kiv::Ptr<SystemReset> newSystemHardReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, SystemReset::ResetType resetType) { return systemHardReset_.create(*this, name, ham, offset, resetType); }
+  Kiv::Ptr<SystemReset> systemHardResetIs(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                          SystemReset::ResetType resetType) {
+    return systemHardReset_.instantiate(*this, name, ham, offset, resetType);
+  }
+  Kiv::Ptr<SystemReset> newSystemHardReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset,
+                                           SystemReset::ResetType resetType) {
+    return systemHardReset_.create(*this, name, ham, offset, resetType);
+  }
   Kiv::Ptr<SystemReset> systemHardResetDel() { return systemHardReset_.del(*this); }
 
   // extResetCauseConfig (single child)
   Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfig() const { return extResetCauseConfig_.get(*this); }
-  Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfigIs(Kiv::Name const& name, uint32_t regOffset) { return extResetCauseConfig_.instantiate(*this, name, regOffset); }
-  Kiv::Ptr<ExtResetCauseConfig> newExtResetCauseConfig(Kiv::Name const& name, uint32_t regOffset) { return extResetCauseConfig_.create(*this, name, regOffset); }
+  Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfigIs(Kiv::Name const& name, uint32_t regOffset) {
+    return extResetCauseConfig_.instantiate(*this, name, regOffset);
+  }
+  Kiv::Ptr<ExtResetCauseConfig> newExtResetCauseConfig(Kiv::Name const& name, uint32_t regOffset) {
+    return extResetCauseConfig_.create(*this, name, regOffset);
+  }
   Kiv::Ptr<ExtResetCauseConfig> extResetCauseConfigDel() { return extResetCauseConfig_.del(*this); }
 
   // Register offsets and the ready flag.
   uint32_t revisionRegisterOffset() const { return kivAccessCountInc(), revisionRegisterOffset_; }
   void revisionRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onRevisionRegisterOffset>(*this, revisionRegisterOffset_, v, kRevisionRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onRevisionRegisterOffset>(*this, revisionRegisterOffset_, v,
+                                                                kRevisionRegisterOffset);
   }
   uint32_t phyTxEnableOffset() const { return kivAccessCountInc(), phyTxEnableOffset_; }
   void phyTxEnableOffsetIs(uint32_t v) {
@@ -481,27 +566,33 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   }
   uint32_t scratchRegisterOffset() const { return kivAccessCountInc(), scratchRegisterOffset_; }
   void scratchRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onScratchRegisterOffset>(*this, scratchRegisterOffset_, v, kScratchRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onScratchRegisterOffset>(*this, scratchRegisterOffset_, v,
+                                                               kScratchRegisterOffset);
   }
   uint32_t testFeaturesRegisterOffset() const { return kivAccessCountInc(), testFeaturesRegisterOffset_; }
   void testFeaturesRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onTestFeaturesRegisterOffset>(*this, testFeaturesRegisterOffset_, v, kTestFeaturesRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onTestFeaturesRegisterOffset>(*this, testFeaturesRegisterOffset_, v,
+                                                                    kTestFeaturesRegisterOffset);
   }
   uint32_t moduleTypeRegisterOffset() const { return kivAccessCountInc(), moduleTypeRegisterOffset_; }
   void moduleTypeRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onModuleTypeRegisterOffset>(*this, moduleTypeRegisterOffset_, v, kModuleTypeRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onModuleTypeRegisterOffset>(*this, moduleTypeRegisterOffset_, v,
+                                                                  kModuleTypeRegisterOffset);
   }
   uint32_t dmaApertureRegisterOffset() const { return kivAccessCountInc(), dmaApertureRegisterOffset_; }
   void dmaApertureRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onDmaApertureRegisterOffset>(*this, dmaApertureRegisterOffset_, v, kDmaApertureRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onDmaApertureRegisterOffset>(*this, dmaApertureRegisterOffset_, v,
+                                                                   kDmaApertureRegisterOffset);
   }
   uint32_t peluErrorRegisterOffset() const { return kivAccessCountInc(), peluErrorRegisterOffset_; }
   void peluErrorRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onPeluErrorRegisterOffset>(*this, peluErrorRegisterOffset_, v, kPeluErrorRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onPeluErrorRegisterOffset>(*this, peluErrorRegisterOffset_, v,
+                                                                 kPeluErrorRegisterOffset);
   }
   uint32_t resetCauseRegisterOffset() const { return kivAccessCountInc(), resetCauseRegisterOffset_; }
   void resetCauseRegisterOffsetIs(uint32_t v) {
-    Kiv::setAttribute<&NotifieeConst::onResetCauseRegisterOffset>(*this, resetCauseRegisterOffset_, v, kResetCauseRegisterOffset);
+    Kiv::setAttribute<&NotifieeConst::onResetCauseRegisterOffset>(*this, resetCauseRegisterOffset_, v,
+                                                                  kResetCauseRegisterOffset);
   }
   bool configReady() const { return kivAccessCountInc(), configReady_; }
   void configReadyIs(bool v) { Kiv::setAttribute<&NotifieeConst::onConfigReady>(*this, configReady_, v, kConfigReady); }
@@ -511,8 +602,7 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<MoxConfig>(
-        "Hardware::Mox::MoxConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::MoxConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::singleChild<&MoxConfig::ham_>(kHam, "ham"),
         Kiv::collection<&MoxConfig::localBusHam_>(kLocalBusHam, "localBusHam"),
         Kiv::ctorParam<&MoxConfig::status>(kStatus, "status"),
@@ -530,22 +620,29 @@ class MoxConfig : public Kiv::EntityOf<MoxConfig>, public Kiv::HashLink {
         Kiv::collection<&MoxConfig::cfp2Config_>(kCfp2Config, "cfp2Config"),
         Kiv::singleChild<&MoxConfig::modeControlBlock_>(kModeControlBlock, "modeControlBlock"),
         Kiv::collection<&MoxConfig::voltageRailBlock_>(kVoltageRailBlock, "voltageRailBlock"),
-        Kiv::settable<&MoxConfig::revisionRegisterOffset, &MoxConfig::revisionRegisterOffsetIs>(kRevisionRegisterOffset, "revisionRegisterOffset"),
-        Kiv::settable<&MoxConfig::phyTxEnableOffset, &MoxConfig::phyTxEnableOffsetIs>(kPhyTxEnableOffset, "phyTxEnableOffset"),
-        Kiv::settable<&MoxConfig::scratchRegisterOffset, &MoxConfig::scratchRegisterOffsetIs>(kScratchRegisterOffset, "scratchRegisterOffset"),
-        Kiv::settable<&MoxConfig::testFeaturesRegisterOffset, &MoxConfig::testFeaturesRegisterOffsetIs>(kTestFeaturesRegisterOffset, "testFeaturesRegisterOffset"),
-        Kiv::settable<&MoxConfig::moduleTypeRegisterOffset, &MoxConfig::moduleTypeRegisterOffsetIs>(kModuleTypeRegisterOffset, "moduleTypeRegisterOffset"),
-        Kiv::settable<&MoxConfig::dmaApertureRegisterOffset, &MoxConfig::dmaApertureRegisterOffsetIs>(kDmaApertureRegisterOffset, "dmaApertureRegisterOffset"),
-        Kiv::settable<&MoxConfig::peluErrorRegisterOffset, &MoxConfig::peluErrorRegisterOffsetIs>(kPeluErrorRegisterOffset, "peluErrorRegisterOffset"),
+        Kiv::settable<&MoxConfig::revisionRegisterOffset, &MoxConfig::revisionRegisterOffsetIs>(
+            kRevisionRegisterOffset, "revisionRegisterOffset"),
+        Kiv::settable<&MoxConfig::phyTxEnableOffset, &MoxConfig::phyTxEnableOffsetIs>(kPhyTxEnableOffset,
+                                                                                      "phyTxEnableOffset"),
+        Kiv::settable<&MoxConfig::scratchRegisterOffset, &MoxConfig::scratchRegisterOffsetIs>(kScratchRegisterOffset,
+                                                                                              "scratchRegisterOffset"),
+        Kiv::settable<&MoxConfig::testFeaturesRegisterOffset, &MoxConfig::testFeaturesRegisterOffsetIs>(
+            kTestFeaturesRegisterOffset, "testFeaturesRegisterOffset"),
+        Kiv::settable<&MoxConfig::moduleTypeRegisterOffset, &MoxConfig::moduleTypeRegisterOffsetIs>(
+            kModuleTypeRegisterOffset, "moduleTypeRegisterOffset"),
+        Kiv::settable<&MoxConfig::dmaApertureRegisterOffset, &MoxConfig::dmaApertureRegisterOffsetIs>(
+            kDmaApertureRegisterOffset, "dmaApertureRegisterOffset"),
+        Kiv::settable<&MoxConfig::peluErrorRegisterOffset, &MoxConfig::peluErrorRegisterOffsetIs>(
+            kPeluErrorRegisterOffset, "peluErrorRegisterOffset"),
         Kiv::singleChild<&MoxConfig::microblazeBlock_>(kMicroblazeBlock, "microblazeBlock"),
         Kiv::singleChild<&MoxConfig::driverConfig_>(kDriverConfig, "driverConfig"),
         Kiv::singleChild<&MoxConfig::systemSoftReset_>(kSystemSoftReset, "systemSoftReset"),
         Kiv::singleChild<&MoxConfig::systemHardReset_>(kSystemHardReset, "systemHardReset"),
-        Kiv::settable<&MoxConfig::resetCauseRegisterOffset, &MoxConfig::resetCauseRegisterOffsetIs>(kResetCauseRegisterOffset, "resetCauseRegisterOffset"),
+        Kiv::settable<&MoxConfig::resetCauseRegisterOffset, &MoxConfig::resetCauseRegisterOffsetIs>(
+            kResetCauseRegisterOffset, "resetCauseRegisterOffset"),
         Kiv::singleChild<&MoxConfig::extResetCauseConfig_>(kExtResetCauseConfig, "extResetCauseConfig"),
         Kiv::collection<&MoxConfig::satelliteHam_>(kSatelliteHam, "satelliteHam"),
-        Kiv::settable<&MoxConfig::configReady, &MoxConfig::configReadyIs>(kConfigReady, "configReady"),
-        Kiv::keyRow());
+        Kiv::settable<&MoxConfig::configReady, &MoxConfig::configReadyIs>(kConfigReady, "configReady"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
   // The stream adapter, in serialization/ (the runtime's hook makes it on a log).

@@ -5,8 +5,8 @@
 
 #include "model/device/MoxConfig.h"
 #include "model/status/MoxStatus.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware::Mox {
@@ -55,10 +55,8 @@ class Config : public Kiv::EntityOf<Config> {
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<Config>(
-        "Hardware::Mox::Config", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::collection<&Config::moxConfig_>(kMoxConfig, "moxConfig"));
+    return Kiv::describe<Config>("Hardware::Mox::Config", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                 Kiv::collection<&Config::moxConfig_>(kMoxConfig, "moxConfig"));
   }
   static Kiv::KivType const* _fwkType();
   // The stream adapter, in serialization/ (the runtime's hook makes it on a log).

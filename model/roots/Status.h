@@ -2,11 +2,11 @@
 // collection moxStatus. A root has no parent and owns the whole tree below it.
 #pragma once
 
-#include "serialization/AdapterName.h"
 #include "model/status/MoxStatus.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -52,10 +52,8 @@ class Status : public Kiv::EntityOf<Status> {
 
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<Status>(
-        "Hardware::Mox::Status", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::collection<&Status::moxStatus_>(kMoxStatus, "moxStatus"));
+    return Kiv::describe<Status>("Hardware::Mox::Status", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                 Kiv::collection<&Status::moxStatus_>(kMoxStatus, "moxStatus"));
   }
   static Kiv::KivType const* _fwkType();
 

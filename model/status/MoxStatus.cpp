@@ -20,7 +20,8 @@ void MoxStatus::tempSensorEnvStatusIs(Kiv::Ptr<TempSensorStatus> const& target) 
   tempSensorEnvStatus_.set(*this, target->name(), target);
 }
 
-Kiv::Ptr<MoxStatus::KivTempSensorEnvStatus> MoxStatus::newTempSensorEnvStatus(Kiv::Ptr<TempSensorStatus> const& target) {
+Kiv::Ptr<MoxStatus::KivTempSensorEnvStatus> MoxStatus::newTempSensorEnvStatus(
+    Kiv::Ptr<TempSensorStatus> const& target) {
   refuseNullTempSensorEnvStatus(target);
   return tempSensorEnvStatus_.create(target->name(), target);
 }

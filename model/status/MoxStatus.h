@@ -4,13 +4,13 @@
 // their own names. A member of Status's collection moxStatus.
 #pragma once
 
-#include "serialization/AdapterName.h"
 #include <tuple>
+#include "serialization/AdapterName.h"
 
 #include "model/ValueTypes.h"
 #include "model/status/StatusLeaves.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/FpgaProgrammer.h"
 #include "platform/neighbours/Temperature.h"
@@ -90,8 +90,8 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
   template <class Child, Kiv::AttributeId kId, auto kHandler>
   using Collection = Kiv::ChildCollection<MoxStatus, Child, kId, kHandler, Kiv::Match::kByName>;
 
-  using FpgaProgrammerCollection =
-      Collection<Hardware::FpgaProgrammerStatus, kFpgaProgrammer, Kiv::keyed<Kiv::Name>(&NotifieeConst::onFpgaProgrammer)>;
+  using FpgaProgrammerCollection = Collection<Hardware::FpgaProgrammerStatus, kFpgaProgrammer,
+                                              Kiv::keyed<Kiv::Name>(&NotifieeConst::onFpgaProgrammer)>;
   using SfpPlusStatusCollection =
       Collection<SfpPlusStatus, kSfpPlusStatus, Kiv::keyed<Kiv::Name>(&NotifieeConst::onSfpPlusStatus)>;
   using TempSensorEnvStatusMap =
@@ -120,10 +120,14 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
     Kiv::setAttribute<&NotifieeConst::onHardwareMajorRev>(*this, hardwareMajorRev_, v, kHardwareMajorRev);
   }
   uint32_t firmwareRev() const { return kivAccessCountInc(), firmwareRev_; }
-  void firmwareRevIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onFirmwareRev>(*this, firmwareRev_, v, kFirmwareRev); }
+  void firmwareRevIs(uint32_t v) {
+    Kiv::setAttribute<&NotifieeConst::onFirmwareRev>(*this, firmwareRev_, v, kFirmwareRev);
+  }
   // Compares whole words; the limit 7 is checked where a reset cause is read, not here.
   ResetCause resetCause() const { return kivAccessCountInc(), resetCause_; }
-  void resetCauseIs(ResetCause v) { Kiv::setAttribute<&NotifieeConst::onResetCause>(*this, resetCause_, v, kResetCause); }
+  void resetCauseIs(ResetCause v) {
+    Kiv::setAttribute<&NotifieeConst::onResetCause>(*this, resetCause_, v, kResetCause);
+  }
   // Tells the reactors of a change made to bits of the stored word in place; counts no change.
   void resetCauseDoEmbeddedWriteConstraints() const {
     Kiv::notifyChange<NotifieeConst>(*this, kResetCause, nullptr, [](NotifieeConst& r) { r.onResetCause(); });
@@ -243,14 +247,15 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<MoxStatus>(
-        "Hardware::Mox::MoxStatus", &Kiv::Entity::_fwkType,
-        Kiv::nestedType<ResetCause>(),
+        "Hardware::Mox::MoxStatus", &Kiv::Entity::_fwkType, Kiv::nestedType<ResetCause>(),
         Kiv::hasAttrLogInterfaceRow(),
-        Kiv::settable<&MoxStatus::hardwareMajorRev, &MoxStatus::hardwareMajorRevIs>(kHardwareMajorRev, "hardwareMajorRev"),
+        Kiv::settable<&MoxStatus::hardwareMajorRev, &MoxStatus::hardwareMajorRevIs>(kHardwareMajorRev,
+                                                                                    "hardwareMajorRev"),
         Kiv::settable<&MoxStatus::firmwareRev, &MoxStatus::firmwareRevIs>(kFirmwareRev, "firmwareRev"),
         Kiv::settable<&MoxStatus::resetCause, &MoxStatus::resetCauseIs>(kResetCause, "resetCause"),
         Kiv::plain(kSoft, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
-        Kiv::plain(kWatchdog, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
+        Kiv::plain(kWatchdog, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType,
+                   {0x00220007, 0x00000400, 0}),
         Kiv::plain(kPower, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, {0x00220007, 0x00000400, 0}),
         Kiv::settable<&MoxStatus::extResetCause, &MoxStatus::extResetCauseIs>(kExtResetCause, "extResetCause"),
         Kiv::settable<&MoxStatus::initErrorCode, &MoxStatus::initErrorCodeIs>(kInitErrorCode, "initErrorCode"),
@@ -264,8 +269,7 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
         Kiv::collection<&MoxStatus::mboStatus_>(kMboStatus, "mboStatus"),
         Kiv::collection<&MoxStatus::cfp2Status_>(kCfp2Status, "cfp2Status"),
         Kiv::collection<&MoxStatus::userFpgaStatus_>(kUserFpgaStatus, "userFpgaStatus"),
-        Kiv::settable<&MoxStatus::nmiDisabled, &MoxStatus::nmiDisabledIs>(kNmiDisabled, "nmiDisabled"),
-        Kiv::keyRow());
+        Kiv::settable<&MoxStatus::nmiDisabled, &MoxStatus::nmiDisabledIs>(kNmiDisabled, "nmiDisabled"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 

@@ -4,13 +4,12 @@
 // alone and are members of a keyed collection of MoxStatus.
 #pragma once
 
-#include "serialization/AdapterName.h"
 #include <cstdint>
 #include <tuple>
+#include "serialization/AdapterName.h"
 
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/XcvrController.h"
 
@@ -44,11 +43,9 @@ class UserFpgaStatus : public Kiv::EntityOf<UserFpgaStatus>, public Kiv::HashLin
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<UserFpgaStatus>(
-        "Hardware::Mox::UserFpgaStatus", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::UserFpgaStatus", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::settable<&UserFpgaStatus::revision, &UserFpgaStatus::revisionIs>(kRevision, "revision"),
-        Kiv::settable<&UserFpgaStatus::valid, &UserFpgaStatus::validIs>(kValid, "valid"),
-        Kiv::keyRow());
+        Kiv::settable<&UserFpgaStatus::valid, &UserFpgaStatus::validIs>(kValid, "valid"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 
@@ -88,7 +85,6 @@ class XcvrStatusLeaf : public Kiv::EntityOf<Leaf>, public Kiv::HashLink {
                                    kControllerStatus, "controllerStatus"),
                                Kiv::keyRow());
   }
-
 
  protected:
   // Reactors are unlinked before the controller's status is let go.

@@ -6,13 +6,13 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
 #include "hardware/UserFpgaBlocks.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -41,8 +41,7 @@ class UserFpgaError : public Kiv::EntityOf<UserFpgaError> {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<UserFpgaError>(
-        "Hardware::Mox::UserFpgaError", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::UserFpgaError", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::settable<&UserFpgaError::errorReset, &UserFpgaError::errorResetIs>(kErrorReset, "errorReset"));
   }
   static Kiv::KivType const* _fwkType();
@@ -93,8 +92,8 @@ class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLin
                                                  &NotifieeConst::onProgrammingBlock>;
   using StatusBlockChild =
       Kiv::SingleChild<UserFpgaConfig, Hardware::UserFpgaStatusBlock, kStatusBlock, &NotifieeConst::onStatusBlock>;
-  using ResetGpoMap = Kiv::ValueMap<UserFpgaConfig, KivResetGpo, kResetGpo, Kiv::keyed<Kiv::String8>(&NotifieeConst::onResetGpo),
-                                    Kiv::MapKind::kReferences>;
+  using ResetGpoMap = Kiv::ValueMap<UserFpgaConfig, KivResetGpo, kResetGpo,
+                                    Kiv::keyed<Kiv::String8>(&NotifieeConst::onResetGpo), Kiv::MapKind::kReferences>;
 
  public:
   using ResetGpoIterator = ResetGpoMap::Iterator;
@@ -162,8 +161,7 @@ class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLin
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<UserFpgaConfig>(
-        "Hardware::Mox::UserFpgaConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::UserFpgaConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&UserFpgaConfig::revisionRegOffset>(kRevisionRegOffset, "revisionRegOffset"),
         Kiv::ctorParam<&UserFpgaConfig::scratchRegOffset>(kScratchRegOffset, "scratchRegOffset"),
         Kiv::ctorParam<&UserFpgaConfig::pollInterval>(kPollInterval, "pollInterval"),
@@ -171,7 +169,8 @@ class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLin
         Kiv::singleChild<&UserFpgaConfig::programmingBlock_>(kProgrammingBlock, "programmingBlock"),
         Kiv::singleChild<&UserFpgaConfig::statusBlock_>(kStatusBlock, "statusBlock"),
         Kiv::map<&UserFpgaConfig::resetGpo_>(kResetGpo, "resetGpo"),
-        Kiv::settable<&UserFpgaConfig::pcieAccessGpo, &UserFpgaConfig::pcieAccessGpoIs>(kPcieAccessGpo, "pcieAccessGpo"),
+        Kiv::settable<&UserFpgaConfig::pcieAccessGpo, &UserFpgaConfig::pcieAccessGpoIs>(kPcieAccessGpo,
+                                                                                        "pcieAccessGpo"),
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();

@@ -13,15 +13,15 @@
 
 #include <tuple>
 
-#include "serialization/AdapterName.h"
 #include "hardware/InterruptBlockBit.h"
 #include "hardware/RegisterGpo.h"
 #include "platform/fru/Gpo.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Mdio.h"
 #include "platform/neighbours/XcvrController.h"
+#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -54,17 +54,18 @@ class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
     Kiv::setAttribute<&NotifieeConst::onPortLogicEnable>(*this, portLogicEnable_, v, kPortLogicEnable);
   }
 
-  static constexpr auto kivCtorParams() {
-    return std::make_tuple(Kiv::ctorParam<&MoxXcvrConfig::offset>("offset"));
-  }
+  static constexpr auto kivCtorParams() { return std::make_tuple(Kiv::ctorParam<&MoxXcvrConfig::offset>("offset")); }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<MoxXcvrConfig>(
-        "Hardware::Mox::MoxXcvrConfig", &Kiv::Entity::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
+        "Hardware::Mox::MoxXcvrConfig", &Kiv::Entity::_fwkType, Kiv::hasAttrLogInterfaceRow(),
         Kiv::ctorParam<&MoxXcvrConfig::offset>(kOffset, "offset"),
-        Kiv::settable<&MoxXcvrConfig::interruptBlockBit, &MoxXcvrConfig::interruptBlockBitIs>(kInterruptBlockBit, "interruptBlockBit").withFlags({0x08222143, 0x01000400, 0x2}),
-        Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable, "portLogicEnable").withFlags({0x08222143, 0x01000400, 0x2}));
+        Kiv::settable<&MoxXcvrConfig::interruptBlockBit, &MoxXcvrConfig::interruptBlockBitIs>(kInterruptBlockBit,
+                                                                                              "interruptBlockBit")
+            .withFlags({0x08222143, 0x01000400, 0x2}),
+        Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable,
+                                                                                          "portLogicEnable")
+            .withFlags({0x08222143, 0x01000400, 0x2}));
   }
   static Kiv::KivType const* _fwkType();
 
@@ -88,7 +89,8 @@ class MoxXcvrConfigOf : public MoxXcvrConfig, public Kiv::HashLink {
   Kiv::Ptr<Controller> controllerConfig() const { return kivAccessCountInc(), controllerConfig_; }
   void controllerConfigIs(Kiv::Ptr<Controller> const& v) {
     using R = typename Self::NotifieeConst;
-    Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v, kControllerConfig);
+    Kiv::setAttribute<&R::onControllerConfig, Kiv::ReactorCast::kFiltered>(*this, controllerConfig_, v,
+                                                                           kControllerConfig);
   }
 
   Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
@@ -118,9 +120,9 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<SfpPlusConfig>(
-        "Hardware::Mox::SfpPlusConfig", &MoxXcvrConfig::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::settable<&SfpPlusConfig::controllerConfig, &SfpPlusConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        "Hardware::Mox::SfpPlusConfig", &MoxXcvrConfig::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&SfpPlusConfig::controllerConfig, &SfpPlusConfig::controllerConfigIs>(kControllerConfig,
+                                                                                            "controllerConfig"),
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
@@ -146,9 +148,9 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<QsfpPlusConfig>(
-        "Hardware::Mox::QsfpPlusConfig", &MoxXcvrConfig::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::settable<&QsfpPlusConfig::controllerConfig, &QsfpPlusConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
+        "Hardware::Mox::QsfpPlusConfig", &MoxXcvrConfig::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&QsfpPlusConfig::controllerConfig, &QsfpPlusConfig::controllerConfigIs>(kControllerConfig,
+                                                                                              "controllerConfig"),
         Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
@@ -182,12 +184,11 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<MboConfig>(
-        "Hardware::Mox::MboConfig", &MoxXcvrConfig::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::ctorParam<&MboConfig::reset>(kReset, "reset"),
-        Kiv::settable<&MboConfig::controllerConfig, &MboConfig::controllerConfigIs>(kControllerConfig, "controllerConfig"),
-        Kiv::keyRow());
+    return Kiv::describe<MboConfig>("Hardware::Mox::MboConfig", &MoxXcvrConfig::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                                    Kiv::ctorParam<&MboConfig::reset>(kReset, "reset"),
+                                    Kiv::settable<&MboConfig::controllerConfig, &MboConfig::controllerConfigIs>(
+                                        kControllerConfig, "controllerConfig"),
+                                    Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 
@@ -216,8 +217,9 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Cfp2Config>;
 
  private:
-  using MdioAhamDescChild = Kiv::SingleChild<Cfp2Config, MoxMdio::AhamDesc, kMdioAhamDesc, &NotifieeConst::onMdioAhamDesc,
-                                             Kiv::ReactorCast::kFiltered, Kiv::Match::kByName>;
+  using MdioAhamDescChild =
+      Kiv::SingleChild<Cfp2Config, MoxMdio::AhamDesc, kMdioAhamDesc, &NotifieeConst::onMdioAhamDesc,
+                       Kiv::ReactorCast::kFiltered, Kiv::Match::kByName>;
 
  public:
   Cfp2Config(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
@@ -243,11 +245,10 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<Cfp2Config>(
-        "Hardware::Mox::Cfp2Config", &MoxXcvrConfig::_fwkType,
-        Kiv::hasAttrLogInterfaceRow(),
-        Kiv::settable<&Cfp2Config::controllerConfig, &Cfp2Config::controllerConfigIs>(kControllerConfig, "controllerConfig"),
-        Kiv::singleChild<&Cfp2Config::mdioAhamDesc_>(kMdioAhamDesc, "mdioAhamDesc"),
-        Kiv::keyRow());
+        "Hardware::Mox::Cfp2Config", &MoxXcvrConfig::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+        Kiv::settable<&Cfp2Config::controllerConfig, &Cfp2Config::controllerConfigIs>(kControllerConfig,
+                                                                                      "controllerConfig"),
+        Kiv::singleChild<&Cfp2Config::mdioAhamDesc_>(kMdioAhamDesc, "mdioAhamDesc"), Kiv::keyRow());
   }
   static Kiv::KivType const* _fwkType();
 

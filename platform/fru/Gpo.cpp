@@ -7,7 +7,6 @@
 
 namespace Fru {
 
-
 ActiveType ActiveTypeInstance(uint32_t v) {
   if (v > 1) Kiv::throwRangeException("Fru::ActiveType");
   return static_cast<ActiveType>(v);

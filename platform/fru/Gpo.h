@@ -2,8 +2,8 @@
 // implementation that drives and reads it.
 #pragma once
 
-#include "platform/kiv/Table.h"
 #include "platform/fru/Ham.h"
+#include "platform/kiv/Table.h"
 
 namespace Fru {
 
@@ -112,8 +112,7 @@ class GpoImpl : public Kiv::Entity {
     return Kiv::describe<GpoImpl>(
         "Fru::GpoImpl", &Kiv::Entity::_fwkType,
         Kiv::settable<&GpoImpl::activeType, &GpoImpl::activeTypeIs>(kActiveType, "activeType"),
-        Kiv::procedureOf<&GpoImpl::doSet>(kDoSet, "doSet"),
-        Kiv::procedureOf<&GpoImpl::doClear>(kDoClear, "doClear"),
+        Kiv::procedureOf<&GpoImpl::doSet>(kDoSet, "doSet"), Kiv::procedureOf<&GpoImpl::doClear>(kDoClear, "doClear"),
         Kiv::settable<&GpoImpl::lastReadState, &GpoImpl::lastReadStateIs>(kLastReadState, "lastReadState"),
         Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
         Kiv::procedureOf<&GpoImpl::doRead>(kDoRead, "doRead"));
@@ -132,11 +131,9 @@ class GpoImpl : public Kiv::Entity {
 };
 
 constexpr auto Gpo::kivDescription() {
-  return Kiv::describe<Gpo>(
-      "Fru::Gpo", &Kiv::Entity::_fwkType,
-      Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
-      Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
-      Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
-      Kiv::procedureOf<&Gpo::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
+  return Kiv::describe<Gpo>("Fru::Gpo", &Kiv::Entity::_fwkType, Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
+                            Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
+                            Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
+                            Kiv::procedureOf<&Gpo::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

@@ -10,7 +10,6 @@
 
 namespace Fru {
 
-
 HamType HamTypeInstance(uint32_t v) {
   if (v > static_cast<uint32_t>(HamType::satellite)) Kiv::throwRangeException("Fru::HamType");
   return static_cast<HamType>(v);
@@ -109,7 +108,8 @@ HamImpl* Ham::kivHamImplOfBase() const {
   HamImpl* baseImpl = base_->kivHamImpl();
   if (!baseImpl) return nullptr;
   // The window follows its base: a base that was given another implementation gets a new window.
-  if (window_ && windowBase_ == baseImpl) [[likely]] return window_.ptr();
+  if (window_ && windowBase_ == baseImpl) [[likely]]
+    return window_.ptr();
   return newWindow(baseImpl);
 }
 
@@ -141,8 +141,8 @@ void Ham::dropFollower() const {
 
 HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
   dropFollower();
-  window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(),
-                        kind_, offset_, filename_);
+  window_ = new HamImpl(name(), new RegisterWindow(baseImpl->registers(), offset_, size_), baseImpl->irqPath(), kind_,
+                        offset_, filename_);
   windowBase_ = baseImpl;
   follower_ = new WindowFollower(baseImpl, window_);
   return window_.ptr();
@@ -166,7 +166,8 @@ void kivRefuseHam(Ham const* ham, Kiv::Name const& user) { refuseHam(ham, Kiv::S
 
 Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user) {
   HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;
-  if (!impl) [[unlikely]] refuseHam(ham, user);
+  if (!impl) [[unlikely]]
+    refuseHam(ham, user);
   return Kiv::Ptr<HamImpl>(impl);
 }
 

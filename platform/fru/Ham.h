@@ -18,10 +18,10 @@
 #include <typeinfo>
 
 #include "platform/fru/RegisterBackend.h"
-#include "platform/kiv/FileDescriptor.h"
 #include "platform/kiv/Codec.h"
-#include "platform/kiv/Table.h"
+#include "platform/kiv/FileDescriptor.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Fru {
@@ -127,10 +127,8 @@ class HamImpl : public Kiv::Entity {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<HamImpl>(
-        "Fru::HamImpl", &Kiv::Entity::_fwkType,
-        Kiv::ctorParam<&HamImpl::kind>(kKind, "kind"),
-        Kiv::ctorParam<&HamImpl::offset>(kOffset, "offset"),
-        Kiv::ctorParam<&HamImpl::size>(kSize, "size"),
+        "Fru::HamImpl", &Kiv::Entity::_fwkType, Kiv::ctorParam<&HamImpl::kind>(kKind, "kind"),
+        Kiv::ctorParam<&HamImpl::offset>(kOffset, "offset"), Kiv::ctorParam<&HamImpl::size>(kSize, "size"),
         Kiv::ctorParam<&HamImpl::filename>(kFilename, "filename"),
         Kiv::settable<&HamImpl::hardwarePresent, &HamImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"));
   }
@@ -188,7 +186,8 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
     // A window on a base with an implementation of its own, made on that implementation (a window
     // is made only on a base, and windowBase_ set only with it).
     HamImpl const* const madeOn = windowBase_.ptr();
-    if (madeOn && madeOn == base_->hamImpl_.ptr()) [[likely]] return window_.ptr();
+    if (madeOn && madeOn == base_->hamImpl_.ptr()) [[likely]]
+      return window_.ptr();
     return kivHamImplOfBase();
   }
   // Refuses (Kiv::RangeException) an implementation whose registers are no longer all backed.
@@ -206,12 +205,9 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<Ham>(
-        "Fru::Ham", &Kiv::Entity::_fwkType,
-        Kiv::ctorParam<&Ham::kind>(kKind, "kind"),
-        Kiv::ctorParam<&Ham::base>(kBase, "base"),
-        Kiv::ctorParam<&Ham::offset>(kOffset, "offset"),
-        Kiv::ctorParam<&Ham::size>(kSize, "size"),
-        Kiv::ctorParam<&Ham::filename>(kFilename, "filename"),
+        "Fru::Ham", &Kiv::Entity::_fwkType, Kiv::ctorParam<&Ham::kind>(kKind, "kind"),
+        Kiv::ctorParam<&Ham::base>(kBase, "base"), Kiv::ctorParam<&Ham::offset>(kOffset, "offset"),
+        Kiv::ctorParam<&Ham::size>(kSize, "size"), Kiv::ctorParam<&Ham::filename>(kFilename, "filename"),
         Kiv::settable<&Ham::hamImpl, &Ham::hamImplIs>(kHamImpl, "hamImpl"));
   }
   static Kiv::KivType const* _fwkType();
@@ -230,10 +226,10 @@ class Ham : public Kiv::Entity, public Kiv::HashLink {
   uint32_t const size_;
   Kiv::String8 const filename_;
   Kiv::Ptr<HamImpl> hamImpl_;
-  mutable Kiv::Ptr<HamImpl> window_;  // the window last made on the base's implementation
-  mutable Kiv::Ptr<WindowFollower> follower_;  // keeps the window's hardwarePresent equal to its base's
+  mutable Kiv::Ptr<HamImpl> window_;            // the window last made on the base's implementation
+  mutable Kiv::Ptr<WindowFollower> follower_;   // keeps the window's hardwarePresent equal to its base's
   mutable Kiv::Ptr<HamImpl const> windowBase_;  // the base implementation it was made on, held so its
-                                               // address cannot come back as another one
+                                                // address cannot come back as another one
 };
 
 // The implementation of ham, or a Kiv::RangeException naming `user` when there is no HAM or the
@@ -244,7 +240,8 @@ Kiv::Ptr<HamImpl> requireHamImpl(Ham const* ham, Kiv::String8 const& user);
 // The same uncounted, for one register access made at once (HamImpl::kivRead32, kivWrite32).
 inline HamImpl& kivRequireHamImpl(Ham const* ham, Kiv::Name const& user) {
   HamImpl* impl = ham ? ham->kivHamImpl() : nullptr;
-  if (!impl) [[unlikely]] kivRefuseHam(ham, user);
+  if (!impl) [[unlikely]]
+    kivRefuseHam(ham, user);
   return *impl;
 }
 

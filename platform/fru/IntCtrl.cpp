@@ -5,7 +5,6 @@
 
 namespace Fru {
 
-
 Kiv::Ptr<IntCtrlImpl> IntCtrl::impl() const { return kivAccessCountInc(), impl_; }
 
 IntCtrlImpl& IntCtrl::requireImpl() const {

@@ -5,8 +5,8 @@
 // bit hands back through implIs; the layer then masks, unmasks, clears, reads and waits through it.
 #pragma once
 
-#include "platform/kiv/Table.h"
 #include "platform/fru/Ham.h"
+#include "platform/kiv/Table.h"
 
 namespace Fru {
 
@@ -95,14 +95,14 @@ class IntCtrlImpl : public Kiv::Entity {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<IntCtrlImpl>(
-        "Fru::IntCtrlImpl", &Kiv::Entity::_fwkType,
-        Kiv::procedureOf<&IntCtrlImpl::doMask>(kDoMask, "doMask"),
+        "Fru::IntCtrlImpl", &Kiv::Entity::_fwkType, Kiv::procedureOf<&IntCtrlImpl::doMask>(kDoMask, "doMask"),
         Kiv::procedureOf<&IntCtrlImpl::doUnmask>(kDoUnmask, "doUnmask"),
         Kiv::procedureOf<&IntCtrlImpl::doClear>(kDoClear, "doClear"),
         Kiv::procedureOf<&IntCtrlImpl::readStatus>(kReadStatus, "readStatus", &Kiv::U1::_fwkType),
         Kiv::procedureOf<&IntCtrlImpl::doWait>(kDoWait, "doWait"),
         Kiv::procedureOf<&IntCtrlImpl::doOpenFile>(kDoOpenFile, "doOpenFile"),
-        Kiv::settable<&IntCtrlImpl::hardwarePresent, &IntCtrlImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
+        Kiv::settable<&IntCtrlImpl::hardwarePresent, &IntCtrlImpl::hardwarePresentIs>(kHardwarePresent,
+                                                                                      "hardwarePresent"),
         Kiv::singleChild<&IntCtrlImpl::fileDescriptor_>(kFileDescriptor, "fileDescriptor"));
   }
   static Kiv::KivType const* _fwkType();
@@ -118,12 +118,11 @@ class IntCtrlImpl : public Kiv::Entity {
 };
 
 constexpr auto IntCtrl::kivDescription() {
-  return Kiv::describe<IntCtrl>(
-      "Fru::IntCtrl", &Kiv::Entity::_fwkType,
-      Kiv::action<&IntCtrl::maskedIs>(kMasked, "masked"),
-      Kiv::action<&IntCtrl::clearedIs>(kCleared, "cleared"),
-      Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl"),
-      Kiv::procedureOf<&IntCtrl::doWait>(kDoWait, "doWait"),
-      Kiv::procedureOf<&IntCtrl::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
+  return Kiv::describe<IntCtrl>("Fru::IntCtrl", &Kiv::Entity::_fwkType,
+                                Kiv::action<&IntCtrl::maskedIs>(kMasked, "masked"),
+                                Kiv::action<&IntCtrl::clearedIs>(kCleared, "cleared"),
+                                Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl"),
+                                Kiv::procedureOf<&IntCtrl::doWait>(kDoWait, "doWait"),
+                                Kiv::procedureOf<&IntCtrl::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

@@ -2,8 +2,8 @@
 // Fru::SatelliteHam, a paged window that works through another HAM.
 #pragma once
 
-#include "platform/kiv/Table.h"
 #include <tuple>
+#include "platform/kiv/Table.h"
 
 #include "platform/fru/Ham.h"
 #include "platform/neighbours/Inventory.h"
@@ -48,11 +48,9 @@ class PciHam : public Ham {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<PciHam>(
-        "Fru::PciHam", &Ham::_fwkType,
-        Kiv::ctorParam<&PciHam::deviceName>(kDeviceName, "deviceName"),
+        "Fru::PciHam", &Ham::_fwkType, Kiv::ctorParam<&PciHam::deviceName>(kDeviceName, "deviceName"),
         Kiv::ctorParam<&PciHam::pciDeviceStatusDirName>(kPciDeviceStatusDirName, "pciDeviceStatusDirName"),
-        Kiv::ctorParam<&PciHam::address>(kAddress, "address"),
-        Kiv::ctorParam<&PciHam::pciId>(kPciId, "pciId"),
+        Kiv::ctorParam<&PciHam::address>(kAddress, "address"), Kiv::ctorParam<&PciHam::pciId>(kPciId, "pciId"),
         Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>(kTerminateOnHardwareRemoval, "terminateOnHardwareRemoval"));
   }
   static Kiv::KivType const* _fwkType();
@@ -98,12 +96,11 @@ class SatelliteHam : public Ham {
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<SatelliteHam>(
-        "Fru::SatelliteHam", &Ham::_fwkType,
-        Kiv::ctorParam<&SatelliteHam::pageReg>(kPageReg, "pageReg"),
-        Kiv::ctorParam<&SatelliteHam::pageOffsetReg>(kPageOffsetReg, "pageOffsetReg"),
-        Kiv::ctorParam<&SatelliteHam::pageMask>(kPageMask, "pageMask"),
-        Kiv::ctorParam<&SatelliteHam::underlyingHam>(kUnderlyingHam, "underlyingHam"));
+    return Kiv::describe<SatelliteHam>("Fru::SatelliteHam", &Ham::_fwkType,
+                                       Kiv::ctorParam<&SatelliteHam::pageReg>(kPageReg, "pageReg"),
+                                       Kiv::ctorParam<&SatelliteHam::pageOffsetReg>(kPageOffsetReg, "pageOffsetReg"),
+                                       Kiv::ctorParam<&SatelliteHam::pageMask>(kPageMask, "pageMask"),
+                                       Kiv::ctorParam<&SatelliteHam::underlyingHam>(kUnderlyingHam, "underlyingHam"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

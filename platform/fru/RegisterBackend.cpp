@@ -49,9 +49,7 @@ void RegisterSpace::refuseNullValue(uint32_t offset) {
 
 // ---- RegisterFile ----
 
-RegisterFile::RegisterFile(uint32_t size) : RegisterSpace(size), bytes_(size, 0) {
-  directIs(bytes_.data(), nullptr);
-}
+RegisterFile::RegisterFile(uint32_t size) : RegisterSpace(size), bytes_(size, 0) { directIs(bytes_.data(), nullptr); }
 
 RegisterFile::~RegisterFile() = default;
 
@@ -89,8 +87,7 @@ MappedFile::Mapping MappedFile::mapFile(Kiv::String8 const& path, uint32_t size,
 
   if (size == 0) {
     if (!regular) {
-      Kiv::throwRangeException("Register file " + path.str() +
-                               " is not a regular file: the size to map must be given");
+      Kiv::throwRangeException("Register file " + path.str() + " is not a regular file: the size to map must be given");
     }
     if (fileSize > UINT32_MAX) {
       Kiv::throwRangeException("Register file " + path.str() + " is larger than 4 GiB: the size to map must be given");
@@ -124,7 +121,8 @@ MappedFile::MappedFile(Kiv::String8 const& path, Mapping mapping) noexcept
 
 void MappedFile::checkBacking() const {
   struct stat st;
-  if (::fstat(descriptor_.get(), &st) != 0) Kiv::throwErrnoException(errno, "Failed to stat register file " + path_.str());
+  if (::fstat(descriptor_.get(), &st) != 0)
+    Kiv::throwErrnoException(errno, "Failed to stat register file " + path_.str());
   // A device's size says nothing; only a regular file can end before the mapping does.
   if (S_ISREG(st.st_mode) && uint64_t(st.st_size) < size()) {
     Kiv::throwRangeException("Register file " + path_.str() + " shrank to " + hex(uint64_t(st.st_size)) +
@@ -209,7 +207,8 @@ InterruptDevicePath::InterruptDevicePath() : template_(kDefaultTemplate) {}
 
 InterruptDevicePath::InterruptDevicePath(Kiv::String8 pathTemplate) : template_(std::move(pathTemplate)) {
   if (template_.empty()) Kiv::throwRangeException("Interrupt device path template is empty");
-  expand(template_, [](std::string_view) {}, [](unsigned) {});
+  expand(
+      template_, [](std::string_view) {}, [](unsigned) {});
 }
 
 Kiv::String8 InterruptDevicePath::path(uint32_t registerIndex, uint32_t bit) const {

@@ -89,7 +89,8 @@ class RegisterSpace : public Kiv::PtrInterface {
   // Raises Kiv::RangeException unless a word at offset lies inside the space; `what` names the
   // access in the message ("read", "write").
   void checkWord(uint32_t offset, char const* what) const {
-    if ((offset % 4) != 0 || uint64_t(offset) + 4 > size_) [[unlikely]] refuseWord(offset, what);
+    if ((offset % 4) != 0 || uint64_t(offset) + 4 > size_) [[unlikely]]
+      refuseWord(offset, what);
   }
 
   // Raises Kiv::RangeException when what backs the space no longer holds all of it (a mapped file

@@ -87,8 +87,8 @@ Ptr<Entity> In::nextEntity() {
 Ptr<Entity> In::kivEntityOf(EntityId id) const {
   auto it = entities_.find(id);
   if (it == entities_.end()) {
-    throw AttrLogEntityException(format("attribute log names entity id %llu, which is not known",
-                                        static_cast<unsigned long long>(id)));
+    throw AttrLogEntityException(
+        format("attribute log names entity id %llu, which is not known", static_cast<unsigned long long>(id)));
   }
   return it->second;
 }

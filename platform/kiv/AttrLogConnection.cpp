@@ -40,7 +40,8 @@ Sections readSections(uint8_t const* p, std::size_t n) {
       throwRangeException(format("orphan record has section %u after section %u", number, last));
     }
     if (length > n - pos) {
-      throwRangeException(format("orphan record section %u of %zu bytes runs past the record's %zu", number, length, n - pos));
+      throwRangeException(
+          format("orphan record section %u of %zu bytes runs past the record's %zu", number, length, n - pos));
     }
     s.data[number] = p + pos;
     s.size[number] = length;
@@ -233,7 +234,8 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
 
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   if (size != NboAttrLog::kMarkerSize) {
-    throwRangeException(format("attribute log transaction marker of %zu bytes, not %zu", size, NboAttrLog::kMarkerSize));
+    throwRangeException(
+        format("attribute log transaction marker of %zu bytes, not %zu", size, NboAttrLog::kMarkerSize));
   }
   EntityId const id = be(body + 1, 8);
   auto const attr = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
@@ -242,8 +244,9 @@ void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   if (type > 2) throwRangeException(format("attribute log transaction marker of type %u for %d", type, attr));
   Ptr<StreamAdapter> sa = demux_->adapter(id);
   if (!sa) {
-    throwRangeException(format("attribute log transaction marker for entity id %llu, which this connection does not know",
-                               (unsigned long long)id));
+    throwRangeException(
+        format("attribute log transaction marker for entity id %llu, which this connection does not know",
+               (unsigned long long)id));
   }
   sa->handleAttrTransaction(attr, static_cast<StreamAdapter::AttrTransactionType>(type), n);
 }
@@ -257,8 +260,8 @@ void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* pa
   if (s.size[4] != 8) throwRangeException(format("orphan record's entity id takes %zu bytes, not 8", s.size[4]));
   EntityId const id = be(s.data[4], 8);
   if ((id & 1) == 0 || !demux_->isPeerEntityId(id)) {
-    throwRangeException(format("orphan record names entity id %llu, which the peer cannot give",
-                               (unsigned long long)id));
+    throwRangeException(
+        format("orphan record names entity id %llu, which the peer cannot give", (unsigned long long)id));
   }
   if (demux_->adapter(id)) {
     throwRangeException(format("orphan record names entity id %llu, which is in use", (unsigned long long)id));
@@ -279,8 +282,8 @@ void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* pa
   Ptr<Entity> entity = type->newEntity(Ptr<NboAttrLog::In>(args), StreamAdapter::kDefaultBits, 0, nullptr);
   if (!entity) throwRangeException("orphan record made no entity");
   if (args->remaining() != 0) {
-    throwRangeException(format("orphan record of %s has %zu bytes its constructor does not take",
-                               type->name().c_str(), args->remaining()));
+    throwRangeException(format("orphan record of %s has %zu bytes its constructor does not take", type->name().c_str(),
+                               args->remaining()));
   }
   demux_->kivPendingIdIs(id);
   Ptr<Entity::KivNboAttrLogSa> sa;

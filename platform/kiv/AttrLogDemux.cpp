@@ -72,8 +72,8 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
   } else {
     if ((id & 1) == 0) throwRangeException(format("entity id %llu is not one a log looks up", (unsigned long long)id));
     if (!isPeerEntityId(id)) {
-      throwRangeException(format("entity id %llu belongs to this end of the connection, not the peer's",
-                                 (unsigned long long)id));
+      throwRangeException(
+          format("entity id %llu belongs to this end of the connection, not the peer's", (unsigned long long)id));
     }
     if (adapters_.count(id >> 1)) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
@@ -213,8 +213,8 @@ void Demuxer::drain() {
       next = sa->handleAttrFlowOut(start);
     } catch (std::exception const& e) {
       failed = true;
-      connection_->kivDrainError(format("flow-out of entity id %llu failed: %s", (unsigned long long)sa->entityId(),
-                                        e.what()));
+      connection_->kivDrainError(
+          format("flow-out of entity id %llu failed: %s", (unsigned long long)sa->entityId(), e.what()));
     }
     st->draining_ = false;
     current_ = nullptr;

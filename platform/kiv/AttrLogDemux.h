@@ -81,8 +81,10 @@ class FlowOut : public PtrInterface {
   // Aborts to send as markers (type 1) before anything else, in attribute order.
   std::set<AttributeId> const& pendingAborts() const { return pendingAborts_; }
   void pendingAbortIs(AttributeId id, bool b) {
-    if (b) pendingAborts_.insert(id);
-    else pendingAborts_.erase(id);
+    if (b)
+      pendingAborts_.insert(id);
+    else
+      pendingAborts_.erase(id);
   }
   void pendingAbortDel(AttributeId id) { pendingAborts_.erase(id); }
 

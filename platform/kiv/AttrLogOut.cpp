@@ -84,8 +84,8 @@ void Out::tokenIs(TransactToken token) {
   }
   if (frame > ByteConnection::kMaxFrame) {
     kivRecordDiscard();
-    throwInternalException(format("attribute log record %d of %zu bytes is longer than a frame may be",
-                                  header_.attrId, frame));
+    throwInternalException(
+        format("attribute log record %d of %zu bytes is longer than a frame may be", header_.attrId, frame));
   }
   patch32(b, recordStart_, static_cast<uint32_t>(frame));
   state_ = State::kIdle;
@@ -206,7 +206,8 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TypeId const& v) { return out << v.name; }
 
 Ptr<Out> const& operator<<(Ptr<Out> const& out, TextPosition& p) {
-  if (p.text.size() > kMaxText) throwRangeException(format("a text of %zu bytes is longer than the log takes", p.text.size()));
+  if (p.text.size() > kMaxText)
+    throwRangeException(format("a text of %zu bytes is longer than the log takes", p.text.size()));
   uint32_t const offset = p.offset < 0 ? static_cast<uint32_t>(p.text.size()) : static_cast<uint32_t>(p.offset);
   uint32_t const size = static_cast<uint32_t>(p.text.size());
   uint32_t const piece = offset >= size ? 0 : std::min(kTextPiece, size - offset);
@@ -231,7 +232,8 @@ Ptr<In> const& operator>>(Ptr<In> const& in, TextCollector& c) {
     fail(format("text piece of %zu bytes at offset %u runs past the text's %u bytes", piece, offset, total));
   }
   if (offset != 0 && (c.position == 0 || offset != c.text.size() || total != c.total)) {
-    fail(format("text piece at offset %u of %u does not continue the %zu bytes collected", offset, total, c.text.size()));
+    fail(format("text piece at offset %u of %u does not continue the %zu bytes collected", offset, total,
+                c.text.size()));
   }
   if (offset == 0) {
     c.text.clear();

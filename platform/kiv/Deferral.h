@@ -83,8 +83,8 @@ class ActivityConfig {
   // replayed without a key), -1 otherwise.
   void redeliverAll(PtrInterface::NotifieeConst& reactor, bool keyless);
   // Replays what was deferred: handleNotification(this) on each queued reactor in queue order,
-  // also on reactors queued by the replay itself. The activity is in use on the thread meanwhile. A handler that raises ends the run; the reactors
-  // not reached stay queued.
+  // also on reactors queued by the replay itself. The activity is in use on the thread meanwhile. A handler that raises
+  // ends the run; the reactors not reached stay queued.
   void deliver();
   // Reactors waiting to be delivered.
   std::size_t pendingReactors() const { return queue_.size() - head_; }

@@ -31,7 +31,7 @@ Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst 
                              bool (*isWanted)(Entity const*), std::type_info const& wanted);
 
 template <class T>
-  requires std::derived_from<std::remove_const_t<T>, Entity>
+requires std::derived_from<std::remove_const_t<T>, Entity>
 struct StrepReader<Ptr<T>> {
   using Plain = std::remove_const_t<T>;
   static Ptr<T> read(String8::IteratorConst& it, String8::IteratorConst const& end) {

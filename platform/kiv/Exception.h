@@ -65,7 +65,7 @@ class AttrLogEntityException : public Exception {
 
 // The ids of the runtime's own guarded calls and reports.
 namespace expect {
-inline constexpr Exception::Id kNotification = 0;   // every reactor's handler in a notification run
+inline constexpr Exception::Id kNotification = 0;  // every reactor's handler in a notification run
 }  // namespace expect
 
 // Marks the code inside its lifetime as a guarded call with a fixed exception id, so that whoever

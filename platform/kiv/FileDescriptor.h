@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Kiv {
@@ -36,11 +36,11 @@ class FileDescriptor : public Entity {
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   // The attributes (Table.h).
   static constexpr auto kivDescription() {
-    return describe<FileDescriptor>("Kiv::FileDescriptor", nullptr,
-                                    settable<&FileDescriptor::descriptor, &FileDescriptor::descriptorIs>(kDescriptor,
-                                                                                                         "descriptor"),
-                                    settable<&FileDescriptor::notifyOnReadable, &FileDescriptor::notifyOnReadableIs>(
-                                        kNotifyOnReadable, "notifyOnReadable"));
+    return describe<FileDescriptor>(
+        "Kiv::FileDescriptor", nullptr,
+        settable<&FileDescriptor::descriptor, &FileDescriptor::descriptorIs>(kDescriptor, "descriptor"),
+        settable<&FileDescriptor::notifyOnReadable, &FileDescriptor::notifyOnReadableIs>(kNotifyOnReadable,
+                                                                                         "notifyOnReadable"));
   }
   static KivType const* _fwkType();
   KivType const* fwkType() const override { return _fwkType(); }

@@ -46,7 +46,8 @@ GenericIf::AttributeIteratorConst GenericIf::attributeIteratorConst(AttributeId 
   return AttributeIteratorConst(Ptr<GenericIf const>(this), id, nullptr);
 }
 
-GenericIf::AttributeIteratorConst GenericIf::attributeIteratorKeyConst(AttributeId id, Ptr<GenericIf const> const&) const {
+GenericIf::AttributeIteratorConst GenericIf::attributeIteratorKeyConst(AttributeId id,
+                                                                       Ptr<GenericIf const> const&) const {
   return AttributeIteratorConst(Ptr<GenericIf const>(this), id, nullptr);
 }
 
@@ -135,7 +136,8 @@ void* Value_::voidPtrIs(Ptr<KivType const> const& t) const {
   return slot_;
 }
 
-Ptr<GenericIf> Value_::attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
+Ptr<GenericIf> Value_::attributeOp(AttributeOp const& op, Ptr<GenericIf const> const& key,
+                                   Ptr<GenericIf> const& value) {
   constCheck(op);
   if (op.attributeId == 0 && op.opId == AttributeOp::kEqual) {
     if (!key) throwTypeException("kivOpArg");

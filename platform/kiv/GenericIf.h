@@ -117,7 +117,8 @@ class GenericIf : public PtrInterface::Notifiee {
   // Raises ConstException "attempting to modify a const instance" for a modifying code on a const
   // handle; every attributeOp asks this first, before it looks at the attribute.
   void constCheck(AttributeOp const& op) const {
-    if (isConst_ && op.opId >= AttributeOp::kFirstModifying) throwConstException("attempting to modify a const instance");
+    if (isConst_ && op.opId >= AttributeOp::kFirstModifying)
+      throwConstException("attempting to modify a const instance");
   }
 
   // ---- what the handle holds ---------------------------------------------------------------------

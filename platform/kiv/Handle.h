@@ -107,12 +107,14 @@ Ptr<Entity> makeFromSignature(Name const& name, void const* const* args) {
   return []<class... T>(Name const& n, void const* const* a, CtorSignature<T...> const*) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       return Ptr<Entity>(new E(n, detail::argFrom<T>(a[I])...));
-    }(std::index_sequence_for<T...>{});
+    }
+    (std::index_sequence_for<T...>{});
   }(name, args, static_cast<Sig const*>(nullptr));
 }
 template <class E>
 Ptr<Entity> makeFromSlots(Name const& name, void const* const* args) {
-  if constexpr (!requires { E::kivCtorParams(); } && !requires { E::kivCtorSignature(); }) {
+  if constexpr (
+      !requires { E::kivCtorParams(); } && !requires { E::kivCtorSignature(); }) {
     return Ptr<Entity>(new E(name));  // made from its name alone
   } else {
     return makeFromSignature<E>(name, args);

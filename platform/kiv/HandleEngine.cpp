@@ -9,9 +9,7 @@ namespace Kiv::Reflect {
 
 namespace {
 
-bool settableRow(AttrRow const& r) {
-  return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam);
-}
+bool settableRow(AttrRow const& r) { return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam); }
 bool followedRow(AttrRow const& r) {
   // Everything that is not fixed at construction changes, and so is followed (a constructor
   // parameter that is also settable included).
@@ -127,7 +125,8 @@ void TypeDesc::indexRows() {
   index_.clear();
   if (rows.empty()) return;
   index_.assign(static_cast<std::size_t>(rows.back().id - rows.front().id + 1), -1);
-  for (std::size_t i = 0; i < rows.size(); ++i) index_[static_cast<std::size_t>(rows[i].id - rows.front().id)] = static_cast<int16_t>(i);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    index_[static_cast<std::size_t>(rows[i].id - rows.front().id)] = static_cast<int16_t>(i);
 }
 
 std::vector<KivType const*> acceptedTypesOf(KivType const* t) {
@@ -532,7 +531,8 @@ GenericIf::AttributeIteratorConst EntityHandle::attributeIteratorKeyConst(Attrib
   AttrHooks const& h = *row->attr->hooks;
   int32_t bucket = -1;
   HashLink const* found = h.startAt(*e, k, &bucket);
-  return AttributeIteratorConst(Ptr<GenericIf const>(this), id, HashWalk::at(h.hashMap(*e), e, h.linkObject, found, bucket));
+  return AttributeIteratorConst(Ptr<GenericIf const>(this), id,
+                                HashWalk::at(h.hashMap(*e), e, h.linkObject, found, bucket));
 }
 
 bool EntityHandle::attributeIterator_nonNull(AttributeIteratorConst const& it) const {

@@ -86,7 +86,7 @@ struct TypeDesc {
   char const* shortName;
   KivType const* (*type)();
   std::vector<KivType const*> accepted;  // voidPtrIs accepts these, tested in order
-  std::vector<Row> rows;                        // ascending ids
+  std::vector<Row> rows;                 // ascending ids
   std::size_t keySlots = 0;
   Fallback fallback = Fallback::kRuntime;
   // Where a type's Part departs from the pattern: it answers what it handles itself (true) and
@@ -196,7 +196,7 @@ class EntityHandle : public GenericIfEntity {
   void replayKeyed(Row const& row);
   TypeDesc const* desc_;
   Ptr<PtrInterface::NotifieeConst> adapterRef_;  // the adapter, counted
-  HandleAdapterBase* adapter_ = nullptr;          // the same, as the engine sees it
+  HandleAdapterBase* adapter_ = nullptr;         // the same, as the engine sees it
 };
 
 // The key slot of one keyed collection: the key of the latest keyed change and a count of the

@@ -82,7 +82,8 @@ class NotifyRun {
   // The last reactor of the walk: the loop keeps it at hand for next().
   NotifieeConstBase* last() const { return last_; }
   NotifieeConstBase* first(Entity const& e) {
-    if (snap_.holds()) [[unlikely]] return takeHeld();
+    if (snap_.holds()) [[unlikely]]
+      return takeHeld();
     return step(e.notifiees_.head);
   }
   NotifieeConstBase* next(NotifieeConstBase const* last) {
@@ -102,7 +103,8 @@ class NotifyRun {
  private:
   NotifieeConstBase* step(NotifieeConstBase* r) {
     // Held by nobody: the counted form decides whether it is called.
-    if (r->references() == 0) [[unlikely]] return holdBefore(r);
+    if (r->references() == 0) [[unlikely]]
+      return holdBefore(r);
     prev_ = r;
     return r;
   }
@@ -202,9 +204,7 @@ class NotifieeConstOf : public Base {
 template <class E, class ConstBase>
 class NotifieeOf : public ConstBase {
  public:
-  Ptr<E> notifier() const {
-    return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->kivNotifier())));
-  }
+  Ptr<E> notifier() const { return Ptr<E>(const_cast<E*>(static_cast<E const*>(this->kivNotifier()))); }
 };
 
 }  // namespace Kiv

@@ -36,7 +36,8 @@ template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
 [[gnu::always_inline]] inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
   notifyReactors<R, kCast>(e, id, [&call, id, key](R& r) {
     call(r);
-    if (r.kivHearsEveryChange()) [[unlikely]] tellChange(r, id, key);
+    if (r.kivHearsEveryChange()) [[unlikely]]
+      tellChange(r, id, key);
   });
 }
 
@@ -117,7 +118,8 @@ void checkParams(Child const& child, Name const& name, Tuple const& params, std:
   // Compared in declaration order; the first difference raises before anything changes.
   auto check = [&](auto const& param, auto const& arg) {
     using P = std::decay_t<decltype(param)>;
-    auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }(static_cast<P const*>(nullptr));
+    auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }
+    (static_cast<P const*>(nullptr));
     using Held = decltype(current);
     Held const wanted(arg);
     if (sameArgument(current, wanted)) return;
@@ -140,7 +142,8 @@ bool paramsEqual(Child const& child, A const&... args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
       auto same = [&](auto const& param, auto const& arg) {
         using P = std::decay_t<decltype(param)>;
-        auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }(static_cast<P const*>(nullptr));
+        auto current = [&]<auto kAcc>(CtorParam<kAcc> const*) { return (child.*kAcc)(); }
+        (static_cast<P const*>(nullptr));
         using Held = decltype(current);
         return sameArgument(current, Held(arg));
       };
@@ -148,7 +151,8 @@ bool paramsEqual(Child const& child, A const&... args) {
       // Stops reading at the first difference, as the comparison in declaration order does.
       ((equal = equal && same(std::get<I>(params), args)), ...);
       return equal;
-    }(std::index_sequence_for<A...>{});
+    }
+    (std::index_sequence_for<A...>{});
   }
 }
 
@@ -211,7 +215,8 @@ class ChildCollection {
   Ptr<Child> create(Parent& p, Name const& name, A const&... args) {
     // Two members under one key would break every later lookup: the creation step refuses a name
     // that is taken (the instantiation calls it only for an absent one).
-    if (map_.find(name)) throwNameInUseException(String8("An entity with name ") + valueToStrep(name) + " exists already");
+    if (map_.find(name))
+      throwNameInUseException(String8("An entity with name ") + valueToStrep(name) + " exists already");
     Ptr<Child> child(new Child(name, args...));
     child->parentAttrIdIs(kId);
     map_.insert(child.ptr());
@@ -263,8 +268,9 @@ class ChildCollection {
 // ---- single children ----------------------------------------------------------------------
 
 // kHandler is null for a child whose changes are only counted, never told. kCast is kFiltered when
-// Parent's reactor list belongs to a base type of Parent (its reactors need not all be Parent's). kMatch is kByName for a child whose arguments are settable attributes of its
-// own: the parent hands them to the held child itself and keeps it whenever the name is the same.
+// Parent's reactor list belongs to a base type of Parent (its reactors need not all be Parent's). kMatch is kByName for
+// a child whose arguments are settable attributes of its own: the parent hands them to the held child itself and keeps
+// it whenever the name is the same.
 template <class Parent, class Child, AttributeId kId, auto kHandler, ReactorCast kCast = ReactorCast::kDirect,
           Match kMatch = Match::kByArguments>
 class SingleChild {

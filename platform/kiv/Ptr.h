@@ -33,7 +33,8 @@
 namespace Kiv {
 
 class KivType;
-template <class T> class Ptr;
+template <class T>
+class Ptr;
 
 class VFPtrInterface {
  public:
@@ -118,7 +119,9 @@ class Ptr {
   Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
   Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) { inc(); }
+  Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) {
+    inc();
+  }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}
   ~Ptr() { dec(); }
@@ -163,7 +166,9 @@ class Ptr {
   friend bool operator==(Ptr const& a, Ptr const& b) noexcept { return a.p_ == b.p_; }
   friend bool operator==(Ptr const& a, std::nullptr_t) noexcept { return a.p_ == nullptr; }
   template <class U>
-  friend bool operator==(Ptr const& a, U const* b) noexcept { return a.p_ == b; }
+  friend bool operator==(Ptr const& a, U const* b) noexcept {
+    return a.p_ == b;
+  }
 
  private:
   // Through the counted base: the target may be the remains of a destroyed object (see the top).

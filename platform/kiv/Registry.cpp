@@ -125,9 +125,7 @@ std::vector<Name> IntrospectionReactor::openScopes() const {
   return names;
 }
 
-KivType const* IntrospectionReactor::currentType() const {
-  return scopes_.empty() ? nullptr : scopes_.back().type;
-}
+KivType const* IntrospectionReactor::currentType() const { return scopes_.empty() ? nullptr : scopes_.back().type; }
 
 void KivType::typeNodeIs(KivType const* type, Name const& fullName) {
   IntrospectionReactor::global()->typeNodeIs(type, fullName);

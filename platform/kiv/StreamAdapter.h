@@ -137,9 +137,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // announced or sent: whoever moves it announces it where that is due.
   virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
-  virtual Entity* kivNotifierEntity() const {
-    return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier()));
-  }
+  virtual Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.
   void onZeroReferences() override;
 

@@ -1057,8 +1057,9 @@ void callHook(PtrInterface& o, void* out) {
   }
 }
 template <auto kProc>
-inline constexpr AttrHooks kCallHooks{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &callHook<kProc>};
+inline constexpr AttrHooks kCallHooks{nullptr, nullptr, nullptr, nullptr, nullptr,         nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr,         nullptr,
+                                      nullptr, nullptr, nullptr, nullptr, &callHook<kProc>};
 }  // namespace detail
 
 // An operation exposed as an attribute that kProc, a member function without arguments, performs;

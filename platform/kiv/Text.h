@@ -43,9 +43,8 @@ inline String8 valueToStrep(char const* v) { return valueToStrep(String8(v)); }
 inline String8 valueToStrep(std::string const& v) { return valueToStrep(String8(v)); }
 // Narrower integers would be ambiguous between the 64-bit, bool and double forms; widen them here.
 template <class T>
-  requires(std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, unsigned long long> &&
-           !std::same_as<T, long long>)
-String8 valueToStrep(T v) {
+requires(std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, unsigned long long> &&
+         !std::same_as<T, long long>) String8 valueToStrep(T v) {
   if constexpr (std::is_signed_v<T>) {
     return valueToStrep(static_cast<long long>(v));
   } else {
@@ -91,8 +90,7 @@ void needString(String8::IteratorConst& it, String8::IteratorConst const& end, c
 
 // Reads one value of an attribute into *scratch; a reader error is raised again naming the attribute.
 template <class T>
-void deserializeAttr(String8::IteratorConst& it, String8::IteratorConst const& end, T* scratch,
-                     char const* attrName) {
+void deserializeAttr(String8::IteratorConst& it, String8::IteratorConst const& end, T* scratch, char const* attrName) {
   try {
     *scratch = sequenceToValue(it, end, scratch);
   } catch (RangeException const& e) {

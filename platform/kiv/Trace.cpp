@@ -80,8 +80,8 @@ void TraceFacility::passesInc(uint32_t level) noexcept {
   if (level < kLevels) passes_[level].fetch_add(1, std::memory_order_relaxed);
 }
 
-void TraceHandle::write(uint32_t level, char const* source, uint32_t line, char const* function,
-                        std::string_view text, char const* object) {
+void TraceHandle::write(uint32_t level, char const* source, uint32_t line, char const* function, std::string_view text,
+                        char const* object) {
   facility_.passesInc(level);
   if (facility_.shows(level)) {
     traceHelper(facility_, object, text, level, true, source, line, function);
@@ -90,8 +90,8 @@ void TraceHandle::write(uint32_t level, char const* source, uint32_t line, char 
   }
 }
 
-void traceHelper(TraceFacility const& facility, char const* object, std::string_view text, uint32_t level,
-                 bool shown, char const* source, uint32_t line, char const* function) {
+void traceHelper(TraceFacility const& facility, char const* object, std::string_view text, uint32_t level, bool shown,
+                 char const* source, uint32_t line, char const* function) {
   TraceRecord r;
   // Copied by content: texts count their sharers without atomics unless the process asks for
   // them, and a handle may be written from any thread.

@@ -99,7 +99,7 @@ class TraceHandle {
 };
 
 // Builds one record and hands it to the sink; `shown` says whether the facility showed it.
-void traceHelper(TraceFacility const& facility, char const* object, std::string_view text, uint32_t level,
-                 bool shown, char const* source, uint32_t line, char const* function);
+void traceHelper(TraceFacility const& facility, char const* object, std::string_view text, uint32_t level, bool shown,
+                 char const* source, uint32_t line, char const* function);
 
 }  // namespace Kiv

@@ -147,8 +147,7 @@ KivAttr* AttrIndex::find(AttributeId id) const {
 
 // ---- KivTypeAttr --------------------------------------------------------------------------------
 
-KivTypeAttr::KivTypeAttr(KivType* type)
-    : KivAttr(type->name(), 0, type, type, nullptr, {}, 0), type_(type) {}
+KivTypeAttr::KivTypeAttr(KivType* type) : KivAttr(type->name(), 0, type, type, nullptr, {}, 0), type_(type) {}
 
 Ptr<KivAttr const> KivTypeAttr::attr(Name const& name) const { return Ptr<KivAttr const>(type_->attribute(name)); }
 
@@ -372,13 +371,14 @@ KivType const* ActivityConfig::_fwkType() {
 // hooks. Numbered by the runtime's own depth (1), 154 for the log-interface hook, which every type
 // with an attribute-log facet declares again.
 KivType const* Entity::_fwkType() {
-  static KivType const* const t = new KivType("Kiv::Entity", {
-                                                                 {130, "name", AttrKind::kConstructor},
-                                                                 {131, "parent", AttrKind::kReadOnly},
-                                                                 {132, "parentAttrId", AttrKind::kReadOnly},
-                                                                 {154, "kivHasAttrLogInterface", AttrKind::kProcedure},
-                                                                 {155, "kivNboAttrLogSaForMsgChannel", AttrKind::kProcedure},
-                                                             });
+  static KivType const* const t =
+      new KivType("Kiv::Entity", {
+                                     {130, "name", AttrKind::kConstructor},
+                                     {131, "parent", AttrKind::kReadOnly},
+                                     {132, "parentAttrId", AttrKind::kReadOnly},
+                                     {154, "kivHasAttrLogInterface", AttrKind::kProcedure},
+                                     {155, "kivNboAttrLogSaForMsgChannel", AttrKind::kProcedure},
+                                 });
   return t;
 }
 

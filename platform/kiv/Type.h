@@ -36,22 +36,22 @@ struct ValueCodec;
 namespace NboAttrLog {
 class In;
 class Out;
-}
+}  // namespace NboAttrLog
 
 // What an attribute is, as the registry reads it from the attribute's flag words; the generic
 // facets go by it.
 enum class AttrKind : uint8_t {
-  kConstructor,      // read-only constructor parameter
-  kSettable,         // settable value or reference
-  kCtorSettable,     // constructor parameter that is also settable
+  kConstructor,   // read-only constructor parameter
+  kSettable,      // settable value or reference
+  kCtorSettable,  // constructor parameter that is also settable
   kSingleChild,
-  kCollection,       // keyed child collection
+  kCollection,  // keyed child collection
   kValueMap,
   kReferenceMap,
-  kAction,           // written, nothing stored
+  kAction,  // written, nothing stored
   kConstant,
-  kReadOnly,         // read-only state (an implementation's, a key)
-  kProcedure,        // an operation exposed as an attribute
+  kReadOnly,   // read-only state (an implementation's, a key)
+  kProcedure,  // an operation exposed as an attribute
 };
 
 // The flag words of an attribute as the registry takes them, with its introspection flags, and
@@ -116,7 +116,7 @@ class KivAttr : public PtrInterface {
   static constexpr uint32_t kKeyedCollectionKind = 0x22;
 
   // Bits of the first flag word that the registry reads; the rest are carried as given.
-  static constexpr uint32_t kReadable = 0x1;             // clear on actions
+  static constexpr uint32_t kReadable = 0x1;  // clear on actions
   static constexpr uint32_t kCtorParam = 0x8;
   static constexpr uint32_t kSettableBit = 0x40;
   static constexpr uint32_t kKeyed = 0x800000;
@@ -125,7 +125,7 @@ class KivAttr : public PtrInterface {
   static constexpr uint32_t kConstantBit = 0x10;
   static constexpr uint32_t kLogged = 0x1000000;
   static constexpr uint32_t kInstantiating = 0x10000000;
-  static constexpr uint32_t kFixed = 0x40000000;         // constructor parameters and constants
+  static constexpr uint32_t kFixed = 0x40000000;  // constructor parameters and constants
 
   KivAttr(Name name, AttributeId id, KivType const* owner, KivType const* valueType, KivType const* keyType,
           AttrFlags const& flags, KivAttrIntrospectionFlags introspectionFlags);
@@ -154,8 +154,7 @@ class KivAttr : public PtrInterface {
   // What the flags and the kind say the attribute is.
   AttrKind kind() const { return kindOf(flags_, introspectionFlags_, attrKind_); }
   // The same for any flag words, introspection flags and attrKind value.
-  static constexpr AttrKind kindOf(AttrFlags const& flags, KivAttrIntrospectionFlags introspection,
-                                   uint32_t attrKind) {
+  static constexpr AttrKind kindOf(AttrFlags const& flags, KivAttrIntrospectionFlags introspection, uint32_t attrKind) {
     uint32_t const w0 = flags.w0;
     uint32_t const w1 = flags.w1;
     if (!(w0 & kReadable)) return AttrKind::kAction;
@@ -399,8 +398,8 @@ class KivTypeAttr : public KivAttr {
   Ptr<KivAttr> attrDel(Name const& name) override;
   // A new attribute of the scope's type under name, in the scope (not yet in the type's queue: the
   // caller completes it and enqueues it). An attribute of that name held so far leaves the scope.
-  Ptr<KivAttr> attrIs(Name const& name, Ptr<KivType> const& valueType, KivAttr const* keyAttr,
-                      KivAttr const* reserved, AttrFlags const& flags, AttributeId id) override;
+  Ptr<KivAttr> attrIs(Name const& name, Ptr<KivType> const& valueType, KivAttr const* keyAttr, KivAttr const* reserved,
+                      AttrFlags const& flags, AttributeId id) override;
 
  private:
   KivType* type_;
@@ -435,7 +434,6 @@ KivType const* Builtin<String8>::_fwkType();
 struct U1 {
   static KivType const* _fwkType();
 };
-
 
 // A new type object's codec, set as it is made: static KivType const* t = withCodec(new KivType(...), &codecOf<X>).
 inline KivType* withCodec(KivType* type, ValueCodec const* codec) {

@@ -7,12 +7,14 @@ namespace Hardware {
 
 class FpgaProgrammerConfig::_Type : public Kiv::Reflect::ReflectiveType<FpgaProgrammerConfig> {
  public:
-  _Type() : ReflectiveType(Kiv::tableOf<FpgaProgrammerConfig>().name, std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>)) {}
+  _Type()
+      : ReflectiveType(Kiv::tableOf<FpgaProgrammerConfig>().name,
+                       std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>)) {}
 };
 
 FpgaProgrammerConfig::FpgaProgrammerConfig(Kiv::Name const& name, Kiv::Name const& ham_Name, Fru::HamType ham_Kind,
-                                           Kiv::Ptr<Fru::Ham> const& ham_Base, uint32_t ham_Offset,
-                                           uint32_t ham_Size, Kiv::String8 const& ham_Filename)
+                                           Kiv::Ptr<Fru::Ham> const& ham_Base, uint32_t ham_Offset, uint32_t ham_Size,
+                                           Kiv::String8 const& ham_Filename)
     : Entity(name), ham_(new Fru::Ham(ham_Name, ham_Kind, ham_Base, ham_Offset, ham_Size, ham_Filename)) {
   ham_->parentAttrIdIs(kHam);
   ham_->kivParentIs(this);

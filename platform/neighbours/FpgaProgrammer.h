@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "platform/fru/Ham.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/NamedEntity.h"
 
@@ -45,9 +45,8 @@ class FpgaProgrammerConfig : public Kiv::Entity, public Kiv::HashLink {
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<FpgaProgrammerConfig>(
-        "Hardware::FpgaProgrammerConfig", nullptr,
-        Kiv::singleChildOf<&FpgaProgrammerConfig::ham>(kHam, "ham"));
+    return Kiv::describe<FpgaProgrammerConfig>("Hardware::FpgaProgrammerConfig", nullptr,
+                                               Kiv::singleChildOf<&FpgaProgrammerConfig::ham>(kHam, "ham"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

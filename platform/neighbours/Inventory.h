@@ -11,8 +11,8 @@
 
 #include "platform/kiv/Codec.h"
 #include "platform/kiv/String.h"
-#include "platform/kiv/Type.h"
 #include "platform/kiv/Text.h"
+#include "platform/kiv/Type.h"
 
 namespace Inventory {
 
@@ -94,7 +94,8 @@ inline Kiv::KivType const* pciAddressType() {
   return type;
 }
 inline Kiv::KivType const* pciIdType() {
-  static Kiv::KivType const* const type = Kiv::withCodec(new Kiv::KivType("Inventory::PciId", {}), &Kiv::codecOf<PciId>);
+  static Kiv::KivType const* const type =
+      Kiv::withCodec(new Kiv::KivType("Inventory::PciId", {}), &Kiv::codecOf<PciId>);
   return type;
 }
 }  // namespace Inventory

@@ -14,9 +14,9 @@
 #include <tuple>
 
 #include "platform/kiv/Codec.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/String.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Hardware::Mdio {

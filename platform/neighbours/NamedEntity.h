@@ -13,9 +13,9 @@
 #include <tuple>
 
 #include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Table.h"
 #include "platform/kiv/Handle.h"
 #include "platform/kiv/Pattern.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 
 namespace Neighbours {

@@ -63,7 +63,8 @@ class ProgrammerRow : public Row {
     uint32_t const size = in.nextU32();
     Kiv::String8 const filename = in.nextString();
     if (skipTo != 0) {
-      if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+      if (in.position() > skipTo)
+        Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
       in.nextBytes(skipTo - in.position());
     }
     Kiv::EntityId const id = in.nextEntityId();
@@ -108,8 +109,9 @@ class ProgrammerRow : public Row {
     Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer();
     if (!d) return;
     if ((id & 1) == 0 || !d->isPeerEntityId(id)) {
-      Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give",
-                                           this->id(), static_cast<unsigned long long>(id)));
+      Kiv::throwRangeException(
+          Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", this->id(),
+                      static_cast<unsigned long long>(id)));
     }
     if (Ptr<Kiv::StreamAdapter> other = d->adapter(id); other && other->kivNotifierEntity() != existing) {
       Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",

@@ -29,7 +29,8 @@ Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> makeAdapter(Kiv::Entity& e, uint32_t bits
 }
 struct RegisterRoot {
   RegisterRoot() {
-    Kiv::kivAttrLogFactoryIs(typeid(Config), Kiv::AttrLogAdapterFactory{&typeid(Config::KivNboAttrLogSa), &makeAdapter});
+    Kiv::kivAttrLogFactoryIs(typeid(Config),
+                             Kiv::AttrLogAdapterFactory{&typeid(Config::KivNboAttrLogSa), &makeAdapter});
   }
 } const registerRoot;
 

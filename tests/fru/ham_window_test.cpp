@@ -75,7 +75,7 @@ TEST(HamWindow, AReactorThatDropsTheHamAndChangesTheBaseLeavesNoFollowerBehind) 
   int runs = 0;
   hook->onChange = [&] {
     if (++runs > 1) return;
-    block = nullptr;                // the HAM, its window and its follower go ...
+    block = nullptr;                 // the HAM, its window and its follower go ...
     regs->hardwarePresentIs(false);  // ... while the outer run still holds the follower
   };
   regs->hardwarePresentIs(true);

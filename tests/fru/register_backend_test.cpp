@@ -312,7 +312,7 @@ TEST_F(RegisterWindowTest, ObserversSetOrRemovedLaterAtAnyLevelHearTheWindowsAcc
     Kiv::Ptr<Fru::RegisterFile> base = new Fru::RegisterFile(0x1000);
     Kiv::Ptr<Fru::RegisterWindow> bar = new Fru::RegisterWindow(base, 0x800, 0);
     Kiv::Ptr<Fru::RegisterWindow> irq = new Fru::RegisterWindow(bar, 0x100, 0x30);
-    Fru::RegisterSpace& observed = std::string_view(c.level) == "base" ? static_cast<Fru::RegisterSpace&>(*base)
+    Fru::RegisterSpace& observed = std::string_view(c.level) == "base"  ? static_cast<Fru::RegisterSpace&>(*base)
                                    : std::string_view(c.level) == "bar" ? static_cast<Fru::RegisterSpace&>(*bar)
                                                                         : *irq;
     irq->write32(0x20, 1);

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, std::size_t size) {
   a->mount(h);
   Kiv::Ptr<Hardware::HwFpgaBogon> outputs = new Hardware::HwFpgaBogon("outputs");
   auto gpo = outputs->dummyRegisterGpoIs("gpo", nullptr, 1, 2);
-  Kiv::Ptr<Hardware::Mox::DriverConfig> dc = new Hardware::Mox::DriverConfig(
-      "dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true, Hardware::Mox::NmiHandlerType::pchGpio, 7);
+  Kiv::Ptr<Hardware::Mox::DriverConfig> dc =
+      new Hardware::Mox::DriverConfig("dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true,
+                                      Hardware::Mox::NmiHandlerType::pchGpio, 7);
   dc->interruptMaskIs(1, 2);
   Kiv::Ptr<Hardware::Mox::VoltageRailBlock> rail = new Hardware::Mox::VoltageRailBlock("rail");
   rail->descriptionIs("text");

@@ -42,7 +42,8 @@ class Bench {
     } else {
       // An empty file, extended to the register space when it is mapped.
       file_ = std::make_unique<HwTest::TempRegisterFile>(0);
-      barImpl = Fru::HamImpl::mappedFile("barImpl", file_->path(), kSize, Fru::MappedFile::Sizing::extendRegular, irqPath);
+      barImpl =
+          Fru::HamImpl::mappedFile("barImpl", file_->path(), kSize, Fru::MappedFile::Sizing::extendRegular, irqPath);
     }
     barImpl->registers()->onReadIs([this](uint32_t o, uint32_t v) { accesses.push_back({'R', o, v}); });
     barImpl->registers()->onWriteIs([this](uint32_t o, uint32_t v) { accesses.push_back({'W', o, v}); });

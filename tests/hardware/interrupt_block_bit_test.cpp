@@ -321,7 +321,7 @@ TEST_F(InterruptImplAttributes, PresenceReactorIsKeptForTheSameImplementationAnd
 
   EXPECT_EQ(impl->irqHamImplPresentReactorIs(h2, impl).ptr(), r.ptr());
   EXPECT_EQ(r->notifier().ptr(), h2.ptr());
-  EXPECT_TRUE(impl->hardwarePresent());  // h2's flag, copied on rebinding
+  EXPECT_TRUE(impl->hardwarePresent());   // h2's flag, copied on rebinding
   EXPECT_EQ(impl->kivChangeCount(), 3u);  // one for the kept reactor, one for hardwarePresent
   EXPECT_EQ(log.events, (std::vector<std::string>{"base hardwarePresent", "hardwarePresent"}));
 }
@@ -335,8 +335,8 @@ TEST_F(InterruptImplAttributes, PresenceReactorForAnotherImplementationIsReplace
   EXPECT_EQ(r2->irqImpl().ptr(), other.ptr());
   EXPECT_EQ(impl->irqHamImplPresentReactor().ptr(), r2.ptr());
   EXPECT_EQ(impl->kivChangeCount(), 3u);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"irqHamImplPresentReactor", "irqHamImplPresentReactor",
-                                                  "exception 392"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"irqHamImplPresentReactor", "irqHamImplPresentReactor", "exception 392"}));
   // The reactor let go no longer informs anyone; the new one informs the other implementation.
   EXPECT_FALSE(r->irqImpl());
   bench.barImpl->hardwarePresentIs(true);
@@ -368,8 +368,8 @@ TEST_F(InterruptImplAttributes, DestructionRemovesChildrenInOrder) {
   impl->fileDescriptorIs("fd");
   log.clear();
   impl = nullptr;
-  EXPECT_EQ(log.events, (std::vector<std::string>{"zeroReferences", "ham", "irqHamImplPresentReactor",
-                                                  "fileDescriptor"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"zeroReferences", "ham", "irqHamImplPresentReactor", "fileDescriptor"}));
   EXPECT_FALSE(h->parent());
   EXPECT_FALSE(r->irqImpl());
   EXPECT_EQ(bench.barImpl->kivNotifieeCount(), 0u);
@@ -388,7 +388,8 @@ TEST(InterruptBlockBitParameters, ReinstantiationNamesTheFirstDifferentParameter
     uint32_t registerIndex;
     std::string expected;
   } const cases[] = {
-      {bench.bar, 3, 0, " where constructor parameter attribute _bit has a different value of 3 than the current value of 4"},
+      {bench.bar, 3, 0,
+       " where constructor parameter attribute _bit has a different value of 3 than the current value of 4"},
       {bench.bar, 4, 9,
        " where constructor parameter attribute _registerIndex has a different value of 9 than the current value of 0"},
       {other, 3, 0,

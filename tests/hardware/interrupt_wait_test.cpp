@@ -55,7 +55,8 @@ bool lockHeldHere() { return Kiv::ActivityLock::instance().heldByThisThread(); }
 
 class InterruptWait : public ::testing::Test {
  protected:
-  explicit InterruptWait(std::string device = "uio0") : devicePath(dir.file(device)), bench(HwBenchTest::Backend::registerFile, Fru::InterruptDevicePath(devicePath)) {}
+  explicit InterruptWait(std::string device = "uio0")
+      : devicePath(dir.file(device)), bench(HwBenchTest::Backend::registerFile, Fru::InterruptDevicePath(devicePath)) {}
 
   void makeImpl() {
     bit->doMakeImpl();
@@ -307,21 +308,21 @@ TEST_P(InterruptWaitFailure, LeavesOneRecordSendsSigbusAndRaises) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, InterruptWaitFailure,
-    ::testing::Values(
-        FailedRead{"ShortRead",
-                   [](HwTest::FifoInterruptDevice& irq, InterruptBlockBitImpl&) {
-                     irq.writeBytes(std::string("\x01\x02", 2));
-                     irq.hangUp();
-                   },
-                   "short read (2 of 4 bytes)", EIO},
-        FailedRead{"EndOfFile", [](HwTest::FifoInterruptDevice& irq, InterruptBlockBitImpl&) { irq.hangUp(); },
-                   "end of file", EIO},
-        FailedRead{"ReadError",
-                   [](HwTest::FifoInterruptDevice&, InterruptBlockBitImpl& impl) {
-                     // Open, but not for reading.
-                     impl.fileDescriptor()->descriptorIs(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-                   },
-                   std::strerror(EBADF), EBADF}),
+    ::testing::Values(FailedRead{"ShortRead",
+                                 [](HwTest::FifoInterruptDevice& irq, InterruptBlockBitImpl&) {
+                                   irq.writeBytes(std::string("\x01\x02", 2));
+                                   irq.hangUp();
+                                 },
+                                 "short read (2 of 4 bytes)", EIO},
+                      FailedRead{"EndOfFile",
+                                 [](HwTest::FifoInterruptDevice& irq, InterruptBlockBitImpl&) { irq.hangUp(); },
+                                 "end of file", EIO},
+                      FailedRead{"ReadError",
+                                 [](HwTest::FifoInterruptDevice&, InterruptBlockBitImpl& impl) {
+                                   // Open, but not for reading.
+                                   impl.fileDescriptor()->descriptorIs(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+                                 },
+                                 std::strerror(EBADF), EBADF}),
     ::testing::PrintToStringParamName());
 
 // ---- waits with the lock released ----

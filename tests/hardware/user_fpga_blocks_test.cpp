@@ -159,8 +159,10 @@ TEST(HwFpgaBogon, ReinstantiationNamesTheFirstDifferentParameter) {
     uint8_t bit;
     std::string middle;
   } const cases[] = {
-      {h, 0x40, 4, " where constructor parameter attribute _bit has a different value of 4 than the current value of 3"},
-      {h, 0x44, 4, " where constructor parameter attribute _offset has a different value of 68 than the current value of 64"},
+      {h, 0x40, 4,
+       " where constructor parameter attribute _bit has a different value of 4 than the current value of 3"},
+      {h, 0x44, 4,
+       " where constructor parameter attribute _offset has a different value of 68 than the current value of 64"},
       {h2, 0x40, 4,
        " where constructor parameter attribute _ham has a different value of Fru::Ham('/H2') than the current value of "
        "Fru::Ham('/H')"},

@@ -135,8 +135,9 @@ TEST_F(ActivityLockTest, UnlockAnchorKeepsTheErrnoOfTheCallInsideIt) {
 }
 
 TEST_F(ActivityLockTest, UnlockAnchorRefusesAThreadWithoutTheLock) {
-  EXPECT_THAT([] { Kiv::ActivityUnlockAnchor released; },
-              ThrowsMessage<Kiv::InternalException>(StrEq("Lock Protocol exception -- unlocking an unreleasable lock")));
+  EXPECT_THAT(
+      [] { Kiv::ActivityUnlockAnchor released; },
+      ThrowsMessage<Kiv::InternalException>(StrEq("Lock Protocol exception -- unlocking an unreleasable lock")));
 }
 
 TEST_F(ActivityLockTest, UnlockAnchorRefusesAnotherThreadWhileOneHoldsTheLock) {
@@ -179,8 +180,8 @@ TEST_F(ActivityLockTest, PassingExceptionWinsOverARetakenLock) {
 }
 
 TEST_F(ActivityLockTest, LockProtocolErrors) {
-  EXPECT_THAT([] { activityLock().unlock(); },
-              ThrowsMessage<Kiv::InternalException>(StrEq("Lock Protocol exception -- unlocking an unreleasable lock")));
+  EXPECT_THAT([] { activityLock().unlock(); }, ThrowsMessage<Kiv::InternalException>(
+                                                   StrEq("Lock Protocol exception -- unlocking an unreleasable lock")));
 
   activityLock().lock();
   EXPECT_THROW(activityLock().lock(), Kiv::InternalException);

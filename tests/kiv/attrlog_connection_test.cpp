@@ -329,8 +329,7 @@ TEST_F(MalformedFrames, EachGivesAClearErrorAppliesNothingAndTheConnectionGoesOn
       {"frame of an unknown kind", {9, 1, 2, 3}, "kind 9"},
       {"orphan of an unknown type", orphan("No::Such", cat({text("n"), big(1, 4)}), peerId), "does not know"},
       {"orphan with arguments cut short", orphan("Test::Gauge", cat({text("n"), big(1, 2)}), peerId), "ends early"},
-      {"orphan with bytes left over", orphan("Test::Gauge", cat({text("n"), big(1, 4), {0}}), peerId),
-       "does not take"},
+      {"orphan with bytes left over", orphan("Test::Gauge", cat({text("n"), big(1, 4), {0}}), peerId), "does not take"},
       {"orphan whose id is in use", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), id), "in use"},
       {"orphan with this end's id", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), (50 << 2) | 3), "cannot give"},
       {"orphan with an even id", orphan("Test::Gauge", cat({text("n"), big(1, 4)}), 50 << 2), "cannot give"},
@@ -339,8 +338,8 @@ TEST_F(MalformedFrames, EachGivesAClearErrorAppliesNothingAndTheConnectionGoesOn
       {"orphan section past the end", record(1, 136, 1, 0, cat({{1}, big(100, 4), {1, 2}})), "runs past"},
       {"orphan sections out of order", record(1, 136, 1, 0, cat({section(3, {}), section(1, {})})), "after section"},
       {"orphan id of 4 bytes",
-       record(1, 136, 1, 0, cat({section(1, text("Test::Gauge")), section(3, cat({text("n"), big(1, 4)})),
-                                 section(4, big(1, 4))})),
+       record(1, 136, 1, 0,
+              cat({section(1, text("Test::Gauge")), section(3, cat({text("n"), big(1, 4)})), section(4, big(1, 4))})),
        "not 8"},
   };
   uint32_t level = 100;
@@ -427,8 +426,8 @@ TEST(TextPieces, ALongTextTravelsInPiecesAndIsCompleteOnlyAtTheLast) {
     out->nextHeaderIs({5, 258, true, 0, 0, false});
     out << Log::TransactToken::kBegin << p << Log::TransactToken::kEnd;
     std::vector<uint8_t> const& s = a->kivStage();
-    Ptr<Log::In> in = new Log::In(s.data() + start + 4 + Log::kRecordHeaderSize,
-                                  s.size() - start - 4 - Log::kRecordHeaderSize);
+    Ptr<Log::In> in =
+        new Log::In(s.data() + start + 4 + Log::kRecordHeaderSize, s.size() - start - 4 - Log::kRecordHeaderSize);
     in >> c;
     ++pieces;
     EXPECT_EQ(c.position == 0, p.atEnd());

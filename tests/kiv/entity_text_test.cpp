@@ -40,7 +40,8 @@ TEST(EntityText, RefusesAnEntityOfAnotherTypeAndTextThatIsNoReference) {
   char address[64];
   std::snprintf(address, sizeof address, "%p", static_cast<void*>(other.ptr()));
   // An address in the text is only a malformed reference.
-  for (char const* bad : std::initializer_list<char const*>{address, "Node", "Node(", "Node('/notANode'", "('/notANode')", "Node(0x1234)", ""}) {
+  for (char const* bad : std::initializer_list<char const*>{address, "Node", "Node(", "Node('/notANode'",
+                                                            "('/notANode')", "Node(0x1234)", ""}) {
     EXPECT_THROW(read<Node>(bad), Kiv::RangeException) << bad;
   }
   // Text after the reference is junk.

@@ -82,15 +82,14 @@ TEST_P(FdIoOpenTest, ReportsWhatTheOpenDid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FdIoOpenTest,
-    ::testing::Values(OpenCase{"Existing", "file", O_RDONLY | O_CLOEXEC, 0},
-                      OpenCase{"Missing", "uio0", O_RDONLY | O_CLOEXEC, ENOENT},
-                      OpenCase{"MissingDirectory", "class/uio0", O_RDONLY, ENOENT},
-                      OpenCase{"DirectoryForWriting", "dir", O_WRONLY, EISDIR},
-                      OpenCase{"CreateRefused", "new", O_RDWR | O_CREAT, EINVAL},
-                      OpenCase{"NoPath", nullptr, O_RDONLY, EINVAL}),
-    [](auto const& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FdIoOpenTest,
+                         ::testing::Values(OpenCase{"Existing", "file", O_RDONLY | O_CLOEXEC, 0},
+                                           OpenCase{"Missing", "uio0", O_RDONLY | O_CLOEXEC, ENOENT},
+                                           OpenCase{"MissingDirectory", "class/uio0", O_RDONLY, ENOENT},
+                                           OpenCase{"DirectoryForWriting", "dir", O_WRONLY, EISDIR},
+                                           OpenCase{"CreateRefused", "new", O_RDWR | O_CREAT, EINVAL},
+                                           OpenCase{"NoPath", nullptr, O_RDONLY, EINVAL}),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // ---- readWord ----
 

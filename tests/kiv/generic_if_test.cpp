@@ -78,7 +78,9 @@ TEST(GenericIfBox, ConstRefusesModifyingCodesFirstAndTheBaseKnowsNoAttribute) {
   Ptr<GenericIf> c = Kiv::box(1u, u32, true);
   Ptr<GenericIf> m = Kiv::box(1u, u32, false);
   for (int code : {128, 129, 200}) {
-    EXPECT_EQ(textOf<GenericIf::ConstException>([&] { c->attributeOp({7, code}, nullptr, nullptr); }),
+    EXPECT_EQ(textOf<GenericIf::ConstException>([&] {
+                c->attributeOp({7, code}, nullptr, nullptr);
+              }),
               "attempting to modify a const instance");
     EXPECT_EQ(textOf<GenericIf::UnknownAttrException>([&] { m->attributeOp({7, code}, nullptr, nullptr); }), "U32");
   }
@@ -96,7 +98,8 @@ TEST(GenericIfThrowers, EachRaisesItsOwnClassWithExactlyTheTextGiven) {
   EXPECT_EQ(textOf<GenericIf::ConstException>([] { GenericIf::throwConstException("c"); }), "c");
   EXPECT_EQ(textOf<GenericIf::BadIndexAttrException>([] { GenericIf::throwBadIndexAttrException("rate"); }), "rate");
   EXPECT_EQ(textOf<GenericIf::TypeException>([] { GenericIf::throwTypeException("FlashRate"); }), "FlashRate");
-  EXPECT_EQ(textOf<GenericIf::UnknownArgException>([] { GenericIf::throwUnknownArgException("LedBlock"); }), "LedBlock");
+  EXPECT_EQ(textOf<GenericIf::UnknownArgException>([] { GenericIf::throwUnknownArgException("LedBlock"); }),
+            "LedBlock");
   EXPECT_EQ(textOf<GenericIf::UnknownAttrException>([] { GenericIf::throwUnknownAttrException("x"); }), "x");
   try {
     GenericIf::throwOpNotSupportedException("offset", 128, false);
@@ -173,12 +176,12 @@ TEST(GenericIfEntity, RefusesBadRequestsWithTheirTexts) {
   } const cases[] = {
       {c.ptr(), {130, 128}, nullptr, "attempting to modify a const instance"},
       {c.ptr(), {999, 129}, nullptr, "attempting to modify a const instance"},
-      {h.ptr(), {130, 0}, one, "name"},                 // a key on a single attribute
-      {h.ptr(), {130, 128}, nullptr, "name"},            // not supported
+      {h.ptr(), {130, 0}, one, "name"},        // a key on a single attribute
+      {h.ptr(), {130, 128}, nullptr, "name"},  // not supported
       {h.ptr(), {154, 0}, nullptr, "Kiv::GenericIf::List_"},
       {h.ptr(), {154, 0}, GenericIf::List_::listIs({one}), "kivHasAttrLogInterface"},
       {h.ptr(), {154, 128}, nullptr, "kivHasAttrLogInterface"},
-      {h.ptr(), {999, 0}, nullptr, "Kiv::GenericIf"},    // unknown to the runtime
+      {h.ptr(), {999, 0}, nullptr, "Kiv::GenericIf"},  // unknown to the runtime
   };
   for (Case const& k : cases) {
     try {
@@ -522,4 +525,3 @@ TEST(Deferral, AReactorOutlivesItsOtherOwnersWhileQueued) {
 }
 
 }  // namespace
-

@@ -68,10 +68,7 @@ TEST(TextStringReader, ReadsOneQuotedToken) {
     std::size_t used;
   };
   Case const cases[] = {
-      {"'abc'", "abc", 5},
-      {" \t\n'abc' rest", "abc", 8},
-      {"''", "", 2},
-      {R"('a\'b\\c')", R"(a'b\c)", 9},
+      {"'abc'", "abc", 5},     {" \t\n'abc' rest", "abc", 8}, {"''", "", 2}, {R"('a\'b\\c')", R"(a'b\c)", 9},
       {"'a b,c'", "a b,c", 7},
   };
   for (Case const& c : cases) {
@@ -87,8 +84,7 @@ TEST(TextStringReader, RefusesMalformedTokensAndLeavesThePosition) {
     std::string s = text;
     It const begin = s.data();
     It it = begin;
-    EXPECT_THROW(Kiv::sequenceToValue(it, begin + s.size(), static_cast<Kiv::String8*>(nullptr)),
-                 Kiv::RangeException)
+    EXPECT_THROW(Kiv::sequenceToValue(it, begin + s.size(), static_cast<Kiv::String8*>(nullptr)), Kiv::RangeException)
         << text;
     EXPECT_EQ(it, begin) << text;
   }
@@ -219,17 +215,9 @@ TEST(TextNeedString, BlanksMatchAnyWhiteSpaceOtherCharactersExactly) {
     int used;  // -1: no match
   };
   Case const cases[] = {
-      {"(", " (", 1},
-      {" \t\n (x", " (", 5},
-      {"} )", "} ", 2},
-      {"}", "} ", 1},
-      {"a:b", "a : b", 3},
-      {"a  :  b", "a : b", 7},
-      {"", " ", 0},
-      {"x", " (", -1},
-      {"Valu", " Value", -1},
-      {"value", " Value", -1},
-      {" a", "a", -1},
+      {"(", " (", 1},         {" \t\n (x", " (", 5},   {"} )", "} ", 2}, {"}", "} ", 1},
+      {"a:b", "a : b", 3},    {"a  :  b", "a : b", 7}, {"", " ", 0},     {"x", " (", -1},
+      {"Valu", " Value", -1}, {"value", " Value", -1}, {" a", "a", -1},
   };
   for (Case const& c : cases) {
     std::string s = c.text;

@@ -319,7 +319,7 @@ TEST_F(SystemResetTest, WritesTheWordOfItsTypeOnceWhateverTheArgument) {
     uint32_t word;
   };
   Case const cases[] = {
-      {0, true, 0xDEAD0000u}, {0, false, 0xDEAD0000u}, {1, true, 0x0000DEADu},
+      {0, true, 0xDEAD0000u},  {0, false, 0xDEAD0000u}, {1, true, 0x0000DEADu},
       {1, false, 0x0000DEADu}, {7, true, 0x0000DEADu},  // a number no enumerator names resets hard
   };
   for (auto const& c : cases) {
@@ -355,7 +355,8 @@ TEST_F(SystemResetTest, WithoutAUsableHamRaisesAndWritesNothing) {
   };
   Case const cases[] = {
       {"null ham", nullptr, 0x40, "SystemReset sysReset: no hardware-access method"},
-      {"ham without implementation", unbound, 0x40, "SystemReset sysReset: hardware-access method unbound has no implementation"},
+      {"ham without implementation", unbound, 0x40,
+       "SystemReset sysReset: hardware-access method unbound has no implementation"},
       {"base without implementation", orphan, 0x0, "has no implementation"},
       {"implementation dropped", dropped, 0x40, "has no implementation"},
       {"offset outside the registers", bar, 0x100, nullptr},

@@ -31,9 +31,7 @@ class Collections : public ::testing::Test {
   Kiv::Ptr<MoxConfig> config = new MoxConfig("mox", nullptr);
   EventLog log;
   Kiv::Ptr<ConfigReactor> reactor = attach();
-  Kiv::Ptr<ConfigReactor> attach() {
-    return HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log);
-  }
+  Kiv::Ptr<ConfigReactor> attach() { return HwMoxTest::linkWeakReactor<ConfigReactor>(config, &log); }
 };
 
 TEST_F(Collections, InstantiateCreatesThenReturnsTheSameMember) {
@@ -57,11 +55,11 @@ TEST_F(Collections, InstantiateWithADifferentArgumentIsRefused) {
     config->flashRateIs("fr", 5);
     FAIL() << "no exception";
   } catch (Kiv::NameInUseException const& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Reinstantiating the entity with name " + Kiv::valueToStrep(Kiv::Name("fr")).str() +
-                  " where constructor parameter attribute _offset has a different value of " +
-                  Kiv::valueToStrep(5ull).str() + " than the current value of " + Kiv::valueToStrep(4ull).str() +
-                  " not allowed");
+    EXPECT_EQ(std::string(e.what()), "Reinstantiating the entity with name " +
+                                         Kiv::valueToStrep(Kiv::Name("fr")).str() +
+                                         " where constructor parameter attribute _offset has a different value of " +
+                                         Kiv::valueToStrep(5ull).str() + " than the current value of " +
+                                         Kiv::valueToStrep(4ull).str() + " not allowed");
   }
   EXPECT_EQ(config->flashRate("fr")->offset(), 4u);
   EXPECT_EQ(config->kivChangeCount(), changes);

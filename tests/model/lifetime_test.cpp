@@ -76,9 +76,8 @@ TEST(LastReferenceDroppedByAReactor, RemovalOfAllChildren) {
 
 TEST(LastReferenceDroppedByAReactor, RemovalOfAllValues) {
   {
-    Kiv::Ptr<DriverConfig> d =
-        new DriverConfig("drv", true, 11, false, 12, true, false, 0x100, 0x104, true, 0x200, false, true, 0x300, true,
-                         Hardware::Mox::NmiHandlerType::pchGpio, 7);
+    Kiv::Ptr<DriverConfig> d = new DriverConfig("drv", true, 11, false, 12, true, false, 0x100, 0x104, true, 0x200,
+                                                false, true, 0x300, true, Hardware::Mox::NmiHandlerType::pchGpio, 7);
     for (uint32_t k : {1u, 2u, 3u}) d->interruptMaskIs(k, k * 16);
     DriverConfig* raw = d.ptr();
     int told = 0;

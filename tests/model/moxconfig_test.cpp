@@ -98,7 +98,8 @@ TEST_F(MoxConfigChildren, ReinstantiationNamesTheFirstDifferingParameter) {
       {"ledConfig", [&] { config->ledBlockIs("lb", 4, led2); },
        prefix("lb") + middle("ledConfig", ptr(led2.ptr(), typeid(Hardware::Led::LedConfig)),
                              ptr(led1.ptr(), typeid(Hardware::Led::LedConfig)))},
-      {"offset before ledConfig", [&] { config->ledBlockIs("lb", 5, led2); }, prefix("lb") + middle("offset", u(5), u(4))},
+      {"offset before ledConfig", [&] { config->ledBlockIs("lb", 5, led2); },
+       prefix("lb") + middle("offset", u(5), u(4))},
       {"bit", [&] { config->interruptBlockBitIs("irq", h1, 0x100, 3, 0); }, prefix("irq") + middle("bit", u(3), u(4))},
       {"ham before bit", [&] { config->interruptBlockBitIs("irq", h2, 0x100, 3, 0); },
        prefix("irq") + middle("ham", ptr(h2.ptr(), typeid(Fru::Ham)), ptr(h1.ptr(), typeid(Fru::Ham)))},
@@ -145,8 +146,9 @@ TEST_F(MoxConfigChildren, SingleChildrenAreReplacedNeverRefused) {
   auto drv = config->driverConfigIs("drv", true, 1, false, 2, false, false, 3, 4, false, 5, false, false, 6, true,
                                     NmiHandlerType::pchGpio, 7);
   drv->interruptMaskIs(1, 2);
-  EXPECT_EQ(config->driverConfigIs("drv", true, 1, false, 2, false, false, 3, 4, false, 5, false, false, 6, true,
-                                   NmiHandlerType::pchGpio, 7)
+  EXPECT_EQ(config
+                ->driverConfigIs("drv", true, 1, false, 2, false, false, 3, 4, false, 5, false, false, 6, true,
+                                 NmiHandlerType::pchGpio, 7)
                 .ptr(),
             drv.ptr());
   auto drv2 = config->driverConfigIs("drv", true, 1, false, 2, false, false, 3, 4, false, 5, false, false, 6, true,
@@ -184,13 +186,28 @@ TEST_F(MoxConfigChildren, DestructionRemovesChildrenInAttributeOrder) {
   config->satelliteHamIs("sat", 0, 0, 0, 0, 0, nullptr);
   log.clear();
   config = nullptr;
-  EXPECT_EQ(log.events,
-            (std::vector<std::string>{"ham", "localBusHam lbh", "setClearGpo sg", "registerGpo rg", "interruptBlockBit irq",
-                                      "ledBlock lb", "flashRate fr", "tempSensor ts", "fpgaProgrammer fp",
-                                      "userFpgaConfig uf", "sfpPlusConfig sfp", "qsfpPlusConfig qsfp", "mboConfig mbo",
-                                      "cfp2Config cfp2", "modeControlBlock", "voltageRailBlock vr", "microblazeBlock",
-                                      "driverConfig", "systemSoftReset", "systemHardReset", "extResetCauseConfig",
-                                      "satelliteHam sat"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"ham",
+                                                  "localBusHam lbh",
+                                                  "setClearGpo sg",
+                                                  "registerGpo rg",
+                                                  "interruptBlockBit irq",
+                                                  "ledBlock lb",
+                                                  "flashRate fr",
+                                                  "tempSensor ts",
+                                                  "fpgaProgrammer fp",
+                                                  "userFpgaConfig uf",
+                                                  "sfpPlusConfig sfp",
+                                                  "qsfpPlusConfig qsfp",
+                                                  "mboConfig mbo",
+                                                  "cfp2Config cfp2",
+                                                  "modeControlBlock",
+                                                  "voltageRailBlock vr",
+                                                  "microblazeBlock",
+                                                  "driverConfig",
+                                                  "systemSoftReset",
+                                                  "systemHardReset",
+                                                  "extResetCauseConfig",
+                                                  "satelliteHam sat"}));
   EXPECT_FALSE(reset->parent());
 }
 

@@ -196,8 +196,8 @@ Case const kCases[] = {
        w.change(1);
        w.change(2);
      },
-     {"change 1", "o1.rate", "o1.destroyed", "a.rate", "o2.destroyed", "b.rate", "counts a=1 b=1", "change 2",
-      "a.rate", "b.rate", "counts a=1 b=1"}},
+     {"change 1", "o1.rate", "o1.destroyed", "a.rate", "o2.destroyed", "b.rate", "counts a=1 b=1", "change 2", "a.rate",
+      "b.rate", "counts a=1 b=1"}},
     {"more reactors than the snapshot holds inline, changed during the run",
      [](World& w) {
        for (int i = 0; i < 12; ++i) w.listen("r" + std::to_string(i + 10));

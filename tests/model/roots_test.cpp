@@ -74,11 +74,10 @@ TEST(ConfigRoot, ReinstantiationComparesTheStatusByIdentity) {
         config->moxConfigIs("mox0", c.again);
         ADD_FAILURE() << "no exception";
       } catch (Kiv::NameInUseException const& e) {
-        EXPECT_EQ(std::string(e.what()), "Reinstantiating the entity with name " +
-                                             Kiv::valueToStrep(Kiv::Name("mox0")).str() +
-                                             " where constructor parameter attribute _status has a different value of " +
-                                             refText(c.again.ptr()) + " than the current value of " +
-                                             refText(c.held.ptr()) + " not allowed");
+        EXPECT_EQ(std::string(e.what()),
+                  "Reinstantiating the entity with name " + Kiv::valueToStrep(Kiv::Name("mox0")).str() +
+                      " where constructor parameter attribute _status has a different value of " +
+                      refText(c.again.ptr()) + " than the current value of " + refText(c.held.ptr()) + " not allowed");
       }
       EXPECT_EQ(config->moxConfig("mox0").ptr(), first.ptr());
       EXPECT_EQ(config->kivChangeCount(), 1u);

@@ -53,9 +53,7 @@ class StatusTest : public ::testing::Test {
   Kiv::Ptr<MoxStatus> status = new MoxStatus("mox0");
   EventLog log;
   Kiv::Ptr<StatusReactor> reactor = attach();
-  Kiv::Ptr<StatusReactor> attach() {
-    return HwMoxTest::linkWeakReactor<StatusReactor>(status, &log);
-  }
+  Kiv::Ptr<StatusReactor> attach() { return HwMoxTest::linkWeakReactor<StatusReactor>(status, &log); }
 };
 
 // The six child collections, reached uniformly.
@@ -68,11 +66,11 @@ struct ChildCollection {
 };
 
 std::vector<ChildCollection> const& childCollections() {
-#define HWMOX_COLLECTION(attr, id)                                                            \
-  ChildCollection {                                                                           \
-    #attr, id, [](MoxStatus& s, Kiv::Name n) { return Kiv::Ptr<Kiv::Entity>(s.attr##Is(n)); }, \
+#define HWMOX_COLLECTION(attr, id)                                                           \
+  ChildCollection {                                                                          \
+#attr, id, [](MoxStatus& s, Kiv::Name n) { return Kiv::Ptr<Kiv::Entity>(s.attr##Is(n)); }, \
         [](MoxStatus& s, Kiv::Name n) { return Kiv::Ptr<Kiv::Entity>(s.attr(n)); },          \
-        [](MoxStatus& s, Kiv::Name n) { return Kiv::Ptr<Kiv::Entity>(s.attr##Del(n)); }       \
+        [](MoxStatus& s, Kiv::Name n) { return Kiv::Ptr<Kiv::Entity>(s.attr##Del(n)); } \
   }
   static std::vector<ChildCollection> const all = {
       HWMOX_COLLECTION(fpgaProgrammer, 266), HWMOX_COLLECTION(sfpPlusStatus, 267),
@@ -106,10 +104,20 @@ TEST_F(StatusTest, AttributeNames) {
     char const* name;
   };
   Case const cases[] = {
-      {258, "hardwareMajorRev"},    {260, "resetCause"},  {261, "soft"},           {262, "watchdog"},
-      {263, "power"},               {265, "initErrorCode"}, {266, "fpgaProgrammer"}, {267, "sfpPlusStatus"},
-      {268, "tempSensorEnvStatus"}, {269, "qsfpPlusStatus"}, {272, "userFpgaStatus"}, {273, "nmiDisabled"},
-      {274, ""},                    {257, ""},
+      {258, "hardwareMajorRev"},
+      {260, "resetCause"},
+      {261, "soft"},
+      {262, "watchdog"},
+      {263, "power"},
+      {265, "initErrorCode"},
+      {266, "fpgaProgrammer"},
+      {267, "sfpPlusStatus"},
+      {268, "tempSensorEnvStatus"},
+      {269, "qsfpPlusStatus"},
+      {272, "userFpgaStatus"},
+      {273, "nmiDisabled"},
+      {274, ""},
+      {257, ""},
   };
   for (auto const& c : cases) EXPECT_EQ(status->attributeString(c.id), Kiv::String8(c.name)) << c.id;
   EXPECT_EQ(status->fwkType()->name(), Kiv::String8("Hardware::Mox::MoxStatus"));
@@ -245,7 +253,8 @@ TEST_F(StatusTest, ReferenceCollectionDeleteAllAndByIterator) {
   }  // the iterator holds the removed record until here
 
   Events order;
-  for (auto it = status->tempSensorEnvStatusIter(); it; ++it) order.push_back("tempSensorEnvStatus " + it->value->name().str());
+  for (auto it = status->tempSensorEnvStatusIter(); it; ++it)
+    order.push_back("tempSensorEnvStatus " + it->value->name().str());
   log.clear();
   uint32_t const changes = status->kivChangeCount();
   status->tempSensorEnvStatusDelAll();

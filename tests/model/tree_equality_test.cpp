@@ -42,14 +42,12 @@ TEST_F(TreeEqualityTest, FindsEachKindOfDifferenceByItsPath) {
     char const* expected;  // the start of the report
   };
   Case const cases[] = {
-      {"a scalar", [](auto& t) { t.dev1().firmwareRevIs(99); },
-       "/moxStatus[dev1].firmwareRev: expected 9, actual 99"},
+      {"a scalar", [](auto& t) { t.dev1().firmwareRevIs(99); }, "/moxStatus[dev1].firmwareRev: expected 9, actual 99"},
       {"the reset cause", [](auto& t) { t.dev1().resetCauseIs(MoxStatus::ResetCause(4)); },
        "/moxStatus[dev1].resetCause: expected Value("},
       {"a leaf's value", [](auto& t) { t.dev1().userFpgaStatus("m0")->validIs(false); },
        "/moxStatus[dev1]/userFpgaStatus[m0].valid: expected True, actual False"},
-      {"a reference to another entity",
-       [](auto& t) { t.dev1().mboStatus("m1")->controllerStatusIs(t.refs.mbo[0]); },
+      {"a reference to another entity", [](auto& t) { t.dev1().mboStatus("m1")->controllerStatusIs(t.refs.mbo[0]); },
        "/moxStatus[dev1]/mboStatus[m1].controllerStatus: expected Hardware::XcvrController::MboControllerStatus "
        "/mboCtl2, actual Hardware::XcvrController::MboControllerStatus /mboCtl0"},
       {"a reference cleared", [](auto& t) { t.dev1().cfp2Status("m1")->controllerStatusIs(nullptr); },
@@ -61,8 +59,7 @@ TEST_F(TreeEqualityTest, FindsEachKindOfDifferenceByItsPath) {
        "/moxStatus[dev1]/fpgaProgrammer[zz]: only in the actual tree"},
       {"a missing map entry", [](auto& t) { t.dev1().tempSensorEnvStatusDel("sensor0"); },
        "/moxStatus[dev1].tempSensorEnvStatus[sensor0]: only in the expected tree"},
-      {"a missing device", [](auto& t) { t.b->moxStatusDel("dev0"); },
-       "/moxStatus[dev0]: only in the expected tree"},
+      {"a missing device", [](auto& t) { t.b->moxStatusDel("dev0"); }, "/moxStatus[dev0]: only in the expected tree"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,11 +94,13 @@ TEST(TreeEqualityConfiguration, ConfigurationEntitiesCompareByTheirDescriptions)
   Kiv::Ptr<Hardware::Mox::FlashRate> a = make(1), b = make(1), c = make(2);
   EXPECT_TRUE(HwTest::treesEqual(*a, *b));
   EXPECT_EQ(HwTest::treeLines(*a).count("/.offset"), 1u);
-  EXPECT_EQ(HwTest::firstTreeDifference(*a, *c).rfind("/.rate: expected", 0), 0u) << HwTest::firstTreeDifference(*a, *c);
+  EXPECT_EQ(HwTest::firstTreeDifference(*a, *c).rfind("/.rate: expected", 0), 0u)
+      << HwTest::firstTreeDifference(*a, *c);
   // Value maps, entry by entry.
   auto driver = [](uint32_t mask) {
-    Kiv::Ptr<Hardware::Mox::DriverConfig> d = new Hardware::Mox::DriverConfig(
-        "dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true, Hardware::Mox::NmiHandlerType::sb800Gpio, 7);
+    Kiv::Ptr<Hardware::Mox::DriverConfig> d =
+        new Hardware::Mox::DriverConfig("dc", true, 1, false, 2, true, false, 3, 4, true, 5, false, true, 6, true,
+                                        Hardware::Mox::NmiHandlerType::sb800Gpio, 7);
     d->interruptMaskIs(2, mask);
     d->interruptBlockOffsetIs(1, 10);
     return d;

@@ -48,9 +48,7 @@ class UserFpga : public ::testing::Test {
   Kiv::Ptr<UserFpgaConfig> fpga = new UserFpgaConfig("fpga0", 0x100, 0x104, 0.5);
   EventLog log;
   Kiv::Ptr<FpgaReactor> reactor = attach();
-  Kiv::Ptr<FpgaReactor> attach() {
-    return HwMoxTest::linkWeakReactor<FpgaReactor>(fpga, &log);
-  }
+  Kiv::Ptr<FpgaReactor> attach() { return HwMoxTest::linkWeakReactor<FpgaReactor>(fpga, &log); }
 };
 
 // The three blocks under one rule: same name and argument keeps, anything else replaces.
@@ -73,8 +71,8 @@ TEST_F(UserFpga, BlocksAreKeptOrReplacedNeverRefused) {
        [&] { return Kiv::Ptr<Kiv::Entity>(f.programmingBlock()); },
        [&] { return Kiv::Ptr<Kiv::Entity>(f.programmingBlockDel()); }, true},
       {"statusBlock", 263, [&](Kiv::Name const& n, uint32_t a) { return Kiv::Ptr<Kiv::Entity>(f.statusBlockIs(n, a)); },
-       [&] { return Kiv::Ptr<Kiv::Entity>(f.statusBlock()); }, [&] { return Kiv::Ptr<Kiv::Entity>(f.statusBlockDel()); },
-       true},
+       [&] { return Kiv::Ptr<Kiv::Entity>(f.statusBlock()); },
+       [&] { return Kiv::Ptr<Kiv::Entity>(f.statusBlockDel()); }, true},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.handler);
@@ -146,8 +144,7 @@ TEST_F(UserFpga, ResetGpoNullStandsForAbsence) {
   EXPECT_FALSE(fpga->resetGpo("core"));
   EXPECT_EQ(b->references(), 1u);
   EXPECT_EQ(fpga->kivChangeCount(), 3u);
-  EXPECT_EQ(log.events,
-            (std::vector<std::string>{"resetGpo core held", "resetGpo core held", "resetGpo core absent"}));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"resetGpo core held", "resetGpo core held", "resetGpo core absent"}));
 
   log.clear();
   EXPECT_FALSE(fpga->resetGpoDel("core"));
@@ -246,8 +243,9 @@ TEST(UserFpgaReinstantiation, OffsetsThenPollInterval) {
     if (!c.refused) {
       EXPECT_EQ(got, "") << c.poll;
     } else {
-      EXPECT_NE(got.find(std::string(" where constructor parameter attribute ") + c.refused + " has a different value of "),
-                std::string::npos)
+      EXPECT_NE(
+          got.find(std::string(" where constructor parameter attribute ") + c.refused + " has a different value of "),
+          std::string::npos)
           << got;
     }
   }
@@ -256,10 +254,11 @@ TEST(UserFpgaReinstantiation, OffsetsThenPollInterval) {
     Kiv::checkReinstantiation(*f, "u", 1u, 2u, nextToHalf);
     FAIL() << "accepted";
   } catch (Kiv::NameInUseException const& e) {
-    EXPECT_EQ(std::string(e.what()), "Reinstantiating the entity with name " + Kiv::valueToStrep(Kiv::Name("u")).str() +
-                                         " where constructor parameter attribute _pollInterval has a different value of " +
-                                         Kiv::valueToStrep(nextToHalf).str() + " than the current value of " +
-                                         Kiv::valueToStrep(half).str() + " not allowed");
+    EXPECT_EQ(std::string(e.what()),
+              "Reinstantiating the entity with name " + Kiv::valueToStrep(Kiv::Name("u")).str() +
+                  " where constructor parameter attribute _pollInterval has a different value of " +
+                  Kiv::valueToStrep(nextToHalf).str() + " than the current value of " + Kiv::valueToStrep(half).str() +
+                  " not allowed");
   }
 }
 

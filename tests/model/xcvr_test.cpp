@@ -64,10 +64,9 @@ struct Slot {
     }
   }
 };
-using SlotTypes = ::testing::Types<Slot<SfpPlusConfig, Xcvr::SfpPlusControllerConfig, 386>,
-                                   Slot<QsfpPlusConfig, Xcvr::QsfpPlusControllerConfig, 386>,
-                                   Slot<MboConfig, Xcvr::MboControllerConfig, 387>,
-                                   Slot<Cfp2Config, Xcvr::Cfp2ControllerConfig, 386>>;
+using SlotTypes = ::testing::Types<
+    Slot<SfpPlusConfig, Xcvr::SfpPlusControllerConfig, 386>, Slot<QsfpPlusConfig, Xcvr::QsfpPlusControllerConfig, 386>,
+    Slot<MboConfig, Xcvr::MboControllerConfig, 387>, Slot<Cfp2Config, Xcvr::Cfp2ControllerConfig, 386>>;
 
 template <class T>
 class SlotTest : public ::testing::Test {};
@@ -89,10 +88,10 @@ TYPED_TEST(SlotTest, OwnAttributesReachOnlyTheSlotsReactors) {
   Kiv::Ptr<typename TypeParam::Controller> controller = new typename TypeParam::Controller("ctl");
   slot->controllerConfigIs(controller);
   std::string const id = std::to_string(TypeParam::kControllerConfigId);
-  EXPECT_EQ(log.events, (std::vector<std::string>{
-                            "first.interruptBlockBit", "plain.interruptBlockBit", "last.interruptBlockBit",
-                            "first.portLogicEnable", "plain.portLogicEnable", "last.portLogicEnable",
-                            "first.controllerConfig", "first.exception " + id, "last.controllerConfig"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"first.interruptBlockBit", "plain.interruptBlockBit", "last.interruptBlockBit",
+                                      "first.portLogicEnable", "plain.portLogicEnable", "last.portLogicEnable",
+                                      "first.controllerConfig", "first.exception " + id, "last.controllerConfig"}));
   EXPECT_EQ(slot->controllerConfig().ptr(), controller.ptr());
   EXPECT_EQ(slot->kivChangeCount(), 3u);
 
@@ -140,11 +139,16 @@ TEST(XcvrAttributes, NamesAndTypes) {
     char const* name;
   };
   Case const cases[] = {
-      {base.ptr(), 258, "offset"},          {base.ptr(), 259, "interruptBlockBit"},
-      {base.ptr(), 260, "portLogicEnable"}, {base.ptr(), 386, ""},
-      {mbo.ptr(), 386, "reset"},            {mbo.ptr(), 387, "controllerConfig"},
-      {mbo.ptr(), 259, "interruptBlockBit"}, {cfp2.ptr(), 386, "controllerConfig"},
-      {cfp2.ptr(), 387, "mdioAhamDesc"},    {cfp2.ptr(), 261, ""},
+      {base.ptr(), 258, "offset"},
+      {base.ptr(), 259, "interruptBlockBit"},
+      {base.ptr(), 260, "portLogicEnable"},
+      {base.ptr(), 386, ""},
+      {mbo.ptr(), 386, "reset"},
+      {mbo.ptr(), 387, "controllerConfig"},
+      {mbo.ptr(), 259, "interruptBlockBit"},
+      {cfp2.ptr(), 386, "controllerConfig"},
+      {cfp2.ptr(), 387, "mdioAhamDesc"},
+      {cfp2.ptr(), 261, ""},
   };
   for (Case const& c : cases) {
     EXPECT_EQ(c.entity->attributeString(c.id), Kiv::String8(c.name)) << c.entity->name() << " " << c.id;
@@ -216,9 +220,7 @@ class MdioAhamDesc : public ::testing::Test {
   // A plain reactor on the same list must be passed over without a call or a report.
   Kiv::Ptr<BaseReactor> plain = HwMoxTest::linkReactor<BaseReactor>(slot, &log, "plain");
 
-  Kiv::Ptr<Cfp2Reactor> attach() {
-    return HwMoxTest::linkWeakReactor<Cfp2Reactor>(slot, &log);
-  }
+  Kiv::Ptr<Cfp2Reactor> attach() { return HwMoxTest::linkWeakReactor<Cfp2Reactor>(slot, &log); }
   static void expectValues(MoxMdio::AhamDesc const& d, uint8_t accel, uint8_t bus, uint8_t port) {
     EXPECT_EQ(d.tolbusAccelId().value(), accel);
     EXPECT_EQ(d.busId().value(), bus);

@@ -25,8 +25,8 @@ struct Attr {
   char const* name;
   int id;
   K kind;
-  char const* box;      // short type name of what a get returns ("" where it may be none)
-  char const* nullKey;  // text of a missing key (keyed attributes)
+  char const* box;           // short type name of what a get returns ("" where it may be none)
+  char const* nullKey;       // text of a missing key (keyed attributes)
   bool constTarget = false;  // the handle returned is const whatever asks
   bool keyInValue = false;   // 128 takes no key: the value carries it
 };
@@ -39,7 +39,9 @@ struct TypeExpect {
 
 inline std::vector<TypeExpect> const& expected() {
   static std::vector<TypeExpect> const all = {
-      {"Hardware::Mox::FlashRate", "FlashRate", {{"offset", 258, K::kCtor, "U32", nullptr}, {"rate", 259, K::kValue, "double", nullptr}}},
+      {"Hardware::Mox::FlashRate",
+       "FlashRate",
+       {{"offset", 258, K::kCtor, "U32", nullptr}, {"rate", 259, K::kValue, "double", nullptr}}},
       {"Hardware::Mox::LedBlock",
        "LedBlock",
        {{"offset", 258, K::kCtor, "U32", nullptr},
@@ -57,7 +59,8 @@ inline std::vector<TypeExpect> const& expected() {
        {{"revision", 258, K::kValue, "U32", nullptr}, {"valid", 259, K::kValue, "bool", nullptr}}},
       {"Hardware::Mox::ModeControlBlock",
        "ModeControlBlock",
-       {{"driveResetsGpo", 258, K::kRef, "RegisterGpo", nullptr}, {"portLogicQsfpGpo", 259, K::kRef, "RegisterGpo", nullptr}}},
+       {{"driveResetsGpo", 258, K::kRef, "RegisterGpo", nullptr},
+        {"portLogicQsfpGpo", 259, K::kRef, "RegisterGpo", nullptr}}},
       {"Hardware::Mox::VoltageRailBlock",
        "VoltageRailBlock",
        {{"description", 258, K::kValue, "String", nullptr},
@@ -109,10 +112,16 @@ inline std::vector<TypeExpect> const& expected() {
         {"portLogicEnable", 260, K::kRef, "RegisterGpo", nullptr},
         {"controllerConfig", 386, K::kRef, "Cfp2ControllerConfig", nullptr},
         {"mdioAhamDesc", 387, K::kChild, "AhamDesc", nullptr}}},
-      {"Hardware::Mox::SfpPlusStatus", "SfpPlusStatus", {{"controllerStatus", 258, K::kRef, "SfpPlusControllerStatus", nullptr}}},
-      {"Hardware::Mox::QsfpPlusStatus", "QsfpPlusStatus", {{"controllerStatus", 258, K::kRef, "QsfpPlusControllerStatus", nullptr}}},
+      {"Hardware::Mox::SfpPlusStatus",
+       "SfpPlusStatus",
+       {{"controllerStatus", 258, K::kRef, "SfpPlusControllerStatus", nullptr}}},
+      {"Hardware::Mox::QsfpPlusStatus",
+       "QsfpPlusStatus",
+       {{"controllerStatus", 258, K::kRef, "QsfpPlusControllerStatus", nullptr}}},
       {"Hardware::Mox::MboStatus", "MboStatus", {{"controllerStatus", 258, K::kRef, "MboControllerStatus", nullptr}}},
-      {"Hardware::Mox::Cfp2Status", "Cfp2Status", {{"controllerStatus", 258, K::kRef, "Cfp2ControllerStatus", nullptr}}},
+      {"Hardware::Mox::Cfp2Status",
+       "Cfp2Status",
+       {{"controllerStatus", 258, K::kRef, "Cfp2ControllerStatus", nullptr}}},
       {"Hardware::Mox::DriverConfig",
        "DriverConfig",
        {{"interruptIrqConfigured", 258, K::kCtor, "bool", nullptr},

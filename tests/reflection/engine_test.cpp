@@ -132,18 +132,19 @@ TEST(HandleEngine, ChecksInOrderAndChangesNothingWhenItRefuses) {
   } const cases[] = {
       {c.ptr(), {Gadget::kLevel, 128}, nullptr, dblBox(1), "attempting to modify a const instance"},
       {c.ptr(), {999, 129}, nullptr, nullptr, "attempting to modify a const instance"},  // before the id
-      {h.ptr(), {Gadget::kLevel, 0}, u32Box(1), nullptr, "level"},                      // key first ...
-      {h.ptr(), {Gadget::kLevel, 1}, u32Box(1), nullptr, "level"},                      // ... then the code
+      {h.ptr(), {Gadget::kLevel, 0}, u32Box(1), nullptr, "level"},                       // key first ...
+      {h.ptr(), {Gadget::kLevel, 1}, u32Box(1), nullptr, "level"},                       // ... then the code
       {h.ptr(), {Gadget::kSize, 128}, nullptr, u32Box(1), "size"},
-      {h.ptr(), {Gadget::kLevel, 128}, nullptr, nullptr, "level"},                      // a value needs one
-      {h.ptr(), {Gadget::kLevel, 128}, nullptr, u32Box(1), "U32"},                      // of its own type
+      {h.ptr(), {Gadget::kLevel, 128}, nullptr, nullptr, "level"},  // a value needs one
+      {h.ptr(), {Gadget::kLevel, 128}, nullptr, u32Box(1), "U32"},  // of its own type
       {h.ptr(), {Gadget::kSlots, 0}, nullptr, nullptr, "kiv_index"},
       {h.ptr(), {Gadget::kSlots, 128}, u32Box(1), nullptr, "slots"},
       {h.ptr(), {Gadget::kSlots, 100}, nullptr, nullptr, "slots"},
       {h.ptr(), {Gadget::kTarget, 128}, nullptr, u32Box(1), "U32"},
   };
   for (Case const& k : cases) {
-    EXPECT_EQ(raised([&] { k.handle->attributeOp(k.op, k.key, k.value); }), k.text) << k.op.attributeId << "/" << k.op.opId;
+    EXPECT_EQ(raised([&] { k.handle->attributeOp(k.op, k.key, k.value); }), k.text)
+        << k.op.attributeId << "/" << k.op.opId;
   }
   EXPECT_EQ(e->kivChangeCount(), 0u);
   EXPECT_EQ(e->slotsMap().size(), 0u);

@@ -45,7 +45,8 @@ TEST(ResetCauseHandle, BitsReadAndWriteTheCopyOnly) {
     char const* name;
     bool expected;
   } const bits[] = {{"soft", true}, {"watchdog", false}, {"power", true}};
-  for (auto const& b : bits) EXPECT_EQ(boolOf(h->attributeOp({h->attributeId(b.name), 0}, nullptr, nullptr)), b.expected);
+  for (auto const& b : bits)
+    EXPECT_EQ(boolOf(h->attributeOp({h->attributeId(b.name), 0}, nullptr, nullptr)), b.expected);
   h->attributeOp({3, 128}, nullptr, boolBox(true));
   EXPECT_EQ(wordOf(h), 7u);
   h->attributeOp({2, 128}, nullptr, boolBox(false));
@@ -91,15 +92,15 @@ TEST(ResetCauseHandle, RefusalsCarryTheirTextsAndChangeNothing) {
   } const cases[] = {
       {c.ptr(), {3, 128}, nullptr, boolBox(true), "attempting to modify a const instance"},
       {c.ptr(), {5, 128}, nullptr, u32Box(1), "attempting to modify a const instance"},
-      {h.ptr(), {2, 0}, boolBox(true), nullptr, "soft"},         // a key on a single attribute
-      {h.ptr(), {5, 128}, nullptr, u32Box(1), "value"},           // not settable
-      {h.ptr(), {6, 128}, nullptr, u32Box(1), "soft_"},           // a constant
-      {h.ptr(), {3, 1}, nullptr, nullptr, "watchdog"},            // no such code
-      {h.ptr(), {4, 128}, nullptr, nullptr, "power"},             // a bit needs a value
-      {h.ptr(), {2, 128}, nullptr, u32Box(1), "U32"},             // the value's own type refuses
+      {h.ptr(), {2, 0}, boolBox(true), nullptr, "soft"},  // a key on a single attribute
+      {h.ptr(), {5, 128}, nullptr, u32Box(1), "value"},   // not settable
+      {h.ptr(), {6, 128}, nullptr, u32Box(1), "soft_"},   // a constant
+      {h.ptr(), {3, 1}, nullptr, nullptr, "watchdog"},    // no such code
+      {h.ptr(), {4, 128}, nullptr, nullptr, "power"},     // a bit needs a value
+      {h.ptr(), {2, 128}, nullptr, u32Box(1), "U32"},     // the value's own type refuses
       {h.ptr(), {0, 100}, nullptr, nullptr, "kivOpArg"},
       {h.ptr(), {0, 100}, u32Box(5), nullptr, "U32"},
-      {h.ptr(), {11, 0}, nullptr, nullptr, "ResetCause"},         // the runtime knows no attribute 11
+      {h.ptr(), {11, 0}, nullptr, nullptr, "ResetCause"},  // the runtime knows no attribute 11
       {h.ptr(), {1, 0}, nullptr, nullptr, "ResetCause"},
   };
   for (Case const& k : cases) {
@@ -132,7 +133,9 @@ TEST(ResetCauseHandle, ListConstructorChecksTheWord) {
 TEST(ResetCauseHandle, TextFormAndReadingBack) {
   Ptr<GenericIf> h = cause(5);
   std::string const text(h->strRep().view());
-  EXPECT_EQ(text, "Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': 5})");
+  EXPECT_EQ(
+      text,
+      "Value('Hardware::Mox::MoxStatus::ResetCause', ** {'soft': True, 'watchdog': False, 'power': True, 'value': 5})");
   EXPECT_EQ(wordOf(causeType()->genericIf(Kiv::String8(text), false)), 5u);
   EXPECT_EQ(wordOf(causeType()->genericIf(static_cast<void const*>(nullptr), false)), 0u);
 }

@@ -213,7 +213,10 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
       }
       // A const handle refuses every modifying code, before anything else.
       for (int code : {128, 129, 130}) {
-        EXPECT_EQ(raised([&] { c->attributeOp({a.id, code}, nullptr, nullptr); }), "attempting to modify a const instance");
+        EXPECT_EQ(raised([&] {
+                    c->attributeOp({a.id, code}, nullptr, nullptr);
+                  }),
+                  "attempting to modify a const instance");
       }
       // Codes the kind does not take name the attribute (a key, where it would be refused first,
       // is not given here).
@@ -238,14 +241,16 @@ TEST(ReflectiveWalk, EveryAttributeOfEveryTypeAsTheProtocolSays) {
       }
       if (!keyed(a.kind)) {
         // A key on a single attribute is a bad index, whatever the code.
-        for (int code : accepted) EXPECT_EQ(raised([&] { h->attributeOp({a.id, code}, u32Box(1), u32Box(1)); }), a.name);
+        for (int code : accepted)
+          EXPECT_EQ(raised([&] { h->attributeOp({a.id, code}, u32Box(1), u32Box(1)); }), a.name);
       }
       if (a.kind == K::kAction) {
         EXPECT_EQ(raised([&] { h->attributeOp({a.id, 128}, nullptr, nullptr); }), a.name);
         continue;
       }
       if (keyed(a.kind)) {
-        for (int code : {0, 3, 129}) EXPECT_EQ(raised([&] { h->attributeOp({a.id, code}, nullptr, nullptr); }), a.nullKey);
+        for (int code : {0, 3, 129})
+          EXPECT_EQ(raised([&] { h->attributeOp({a.id, code}, nullptr, nullptr); }), a.nullKey);
         for (int code : {1, 2}) {
           Ptr<GenericIf> n = h->attributeOp({a.id, code}, u32Box(5), nullptr);  // the key is ignored
           EXPECT_EQ(n->type(), Kiv::Builtin<unsigned int>::_fwkType());
@@ -313,8 +318,10 @@ TEST(ReflectiveWalk, ValuesGoThroughTheMutatorsAndComeBack) {
 
   // Value maps: an absent key reads and deletes as 0; reasons as the empty reason.
   Ptr<GenericIf> dc = Kiv::KivType::genericIf(tree.mox->driverConfig().ptr(), false);
-  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 0}, u32Box(1), nullptr), Kiv::Builtin<unsigned int>::_fwkType()), 10u);
-  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 0}, u32Box(9), nullptr), Kiv::Builtin<unsigned int>::_fwkType()), 0u);
+  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 0}, u32Box(1), nullptr), Kiv::Builtin<unsigned int>::_fwkType()),
+            10u);
+  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 0}, u32Box(9), nullptr), Kiv::Builtin<unsigned int>::_fwkType()),
+            0u);
   dc->attributeOp({262, 128}, u32Box(2), u32Box(20));
   dc->attributeOp({262, 128}, u32Box(3), u32Box(30));
   std::vector<uint32_t> order;
@@ -322,7 +329,8 @@ TEST(ReflectiveWalk, ValuesGoThroughTheMutatorsAndComeBack) {
     order.push_back(*static_cast<uint32_t*>(it.key()->voidPtrIs(Kiv::Builtin<unsigned int>::_fwkType())));
   }
   EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 3}));  // the bit-reversed keys' order
-  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 129}, u32Box(2), nullptr), Kiv::Builtin<unsigned int>::_fwkType()), 20u);
+  EXPECT_EQ(unboxed<uint32_t>(dc->attributeOp({262, 129}, u32Box(2), nullptr), Kiv::Builtin<unsigned int>::_fwkType()),
+            20u);
   EXPECT_EQ(tree.mox->driverConfig()->interruptMask(2), 0u);
 
   Ptr<GenericIf> erc = Kiv::KivType::genericIf(tree.mox->extResetCauseConfig().ptr(), false);
@@ -331,7 +339,8 @@ TEST(ReflectiveWalk, ValuesGoThroughTheMutatorsAndComeBack) {
   };
   Kiv::KivType const* u8 = Kiv::Builtin<unsigned char>::_fwkType();
   EXPECT_EQ(reasonOf(erc->attributeOp({259, 0}, Kiv::box(uint8_t(4), u8, true), nullptr)).description, "button");
-  EXPECT_EQ(reasonOf(erc->attributeOp({259, 0}, Kiv::box(uint8_t(9), u8, true), nullptr)), ReloadCause::ExtResetReason{});
+  EXPECT_EQ(reasonOf(erc->attributeOp({259, 0}, Kiv::box(uint8_t(9), u8, true), nullptr)),
+            ReloadCause::ExtResetReason{});
   ReloadCause::ExtResetReason const power{6, "power"};
   erc->attributeOp({259, 128}, nullptr, Kiv::box(power, ReloadCause::ExtResetReason::_fwkType(), false));
   EXPECT_EQ(tree.mox->extResetCauseConfig()->reasons(6), power);
@@ -415,7 +424,8 @@ TEST(ReflectiveWalk, ListConstructionChecksEachParameterAndBuildsNothingOnError)
   EXPECT_EQ(made->parent(), nullptr);
   Ptr<GenericIf> m = MboConfig::_fwkType()->genericIf(
       static_cast<GenericIf const*>(list({nameBox("m"), u32Box(4), nullptr}).ptr()), false);
-  EXPECT_EQ(static_cast<MboConfig*>(static_cast<Kiv::PtrInterface*>(m->voidPtrIs(MboConfig::_fwkType())))->reset(), nullptr);
+  EXPECT_EQ(static_cast<MboConfig*>(static_cast<Kiv::PtrInterface*>(m->voidPtrIs(MboConfig::_fwkType())))->reset(),
+            nullptr);
 }
 
 TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
@@ -426,7 +436,10 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   EXPECT_EQ(tree.mox->flashRate("new")->offset(), 7u);
   EXPECT_THROW(h->attributeOp({265, 128}, nullptr, list({nameBox("new"), u32Box(8)})), Kiv::NameInUseException);
   EXPECT_EQ(raised([&] { h->attributeOp({265, 128}, nullptr, list({nameBox("x")})); }), "offset");
-  EXPECT_EQ(raised([&] { h->attributeOp({265, 128}, nullptr, list({nameBox("x"), u32Box(1), u32Box(2)})); }), "flashRate");
+  EXPECT_EQ(raised([&] {
+              h->attributeOp({265, 128}, nullptr, list({nameBox("x"), u32Box(1), u32Box(2)}));
+            }),
+            "flashRate");
   EXPECT_EQ(tree.mox->flashRate("x"), nullptr);
   Ptr<GenericIf> removed = h->attributeOp({265, 129}, nameBox("new"), nullptr);
   ASSERT_TRUE(removed);
@@ -435,7 +448,10 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   // A single child: made from its list, replaced, deleted.
   Ptr<GenericIf> uf = Kiv::KivType::genericIf(tree.mox->userFpgaConfig("uf").ptr(), false);
   EXPECT_EQ(raised([&] { uf->attributeOp({262, 128}, nullptr, list({nameBox("p")})); }), "ctrlRegAddr");
-  EXPECT_EQ(raised([&] { uf->attributeOp({263, 128}, nullptr, list({nameBox("s"), u32Box(1), u32Box(2)})); }), "statusBlock");
+  EXPECT_EQ(raised([&] {
+              uf->attributeOp({263, 128}, nullptr, list({nameBox("s"), u32Box(1), u32Box(2)}));
+            }),
+            "statusBlock");
   uf->attributeOp({263, 128}, nullptr, list({nameBox("s2"), u32Box(0x40)}));
   EXPECT_EQ(tree.mox->userFpgaConfig("uf")->statusBlock()->offset(), 0x40u);
   EXPECT_TRUE(uf->attributeOp({263, 129}, nullptr, nullptr));
@@ -446,7 +462,9 @@ TEST(ReflectiveWalk, ChildrenAreInstantiatedAndDeletedThroughTheirParents) {
   Ptr<GenericIf> bus = Kiv::box(Hardware::Mdio::BusId(6), Hardware::Mdio::BusId::_fwkType(), false);
   Ptr<GenericIf> port = Kiv::box(Hardware::Mdio::PortAddr(7), Hardware::Mdio::PortAddr::_fwkType(), false);
   EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus})); }), "portAddr");
-  EXPECT_EQ(raised([&] { cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus, port, port})); }),
+  EXPECT_EQ(raised([&] {
+              cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a"), accel, bus, port, port}));
+            }),
             "mdioAhamDesc");
   Ptr<GenericIf> desc = cfp2->attributeOp({387, 128}, nullptr, list({nameBox("a2"), accel, bus, port}));
   ASSERT_TRUE(desc);
@@ -460,7 +478,8 @@ TEST(ReflectiveWalk, AHandleFromTextIsFoundThroughTheLiveEntities) {
   EXPECT_TRUE(h->isConst());
   EXPECT_EQ(h->voidPtrIs(FlashRate::_fwkType()), static_cast<Kiv::PtrInterface*>(tree.mox->flashRate("fr").ptr()));
   // Another type's entity, trailing text, an address: the conversion's errors; nothing is made.
-  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/lb')"), false), Kiv::RangeException);
+  EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/lb')"), false),
+               Kiv::RangeException);
   EXPECT_EQ(raised([] { FlashRate::_fwkType()->genericIf(Kiv::String8("FlashRate('/config/mox0/fr') "), false); }),
             "junk at column 28 deserializing FlashRate('/config/mox0/fr') ");
   EXPECT_THROW(FlashRate::_fwkType()->genericIf(Kiv::String8("0x5555deadbeef"), false), Kiv::RangeException);
@@ -486,7 +505,9 @@ TEST(ReflectiveWalk, ProceduresRunAndTheResetIsWritten) {
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({})); }), "notifier");
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({nullptr})); }), "irqImpl");
   EXPECT_THROW(changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr})), Kiv::RangeException);
-  EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr, nullptr})); }),
+  EXPECT_EQ(raised([&] {
+              changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr, nullptr}));
+            }),
             "irqHamImplPresentReactor");
   Ptr<GenericIf> after = changing->attributeOp({392, 0}, nullptr, nullptr);
   EXPECT_EQ(after->voidPtrIs(Kiv::PtrInterface::_fwkType()), before->voidPtrIs(Kiv::PtrInterface::_fwkType()));
@@ -531,8 +552,7 @@ TEST(ReflectiveWalk, ChangesReplayUnderDeferralInAttributeOrder) {
   EXPECT_TRUE(heard->events.empty());
   later.deliver();
   // Every followed attribute in ascending order: two keyed changes of 260 keyless, one of 262 keyed.
-  EXPECT_EQ(heard->events,
-            (std::vector<std::string>{"260", "262:6", "275", "276", "277", "278"}));
+  EXPECT_EQ(heard->events, (std::vector<std::string>{"260", "262:6", "275", "276", "277", "278"}));
 
   // A type below a base follows the base's changes too, once each: a transceiver configuration's
   // inherited reference, an output's inherited activeType.

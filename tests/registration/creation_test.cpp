@@ -110,7 +110,9 @@ std::vector<LogCase> logCases() {
          EXPECT_EQ(dynamic_cast<LedBlock const&>(e).ledConfig(), w.led);
        }},
       {"ExtResetCauseConfig", &ExtResetCauseConfig::_fwkType, Bytes().text("ext").u32(0x30),
-       [](Entity const& e, World const&) { EXPECT_EQ(dynamic_cast<ExtResetCauseConfig const&>(e).regOffset(), 0x30u); }},
+       [](Entity const& e, World const&) {
+         EXPECT_EQ(dynamic_cast<ExtResetCauseConfig const&>(e).regOffset(), 0x30u);
+       }},
       {"MoxTempSensorConfig", &MoxTempSensorConfig::_fwkType, Bytes().text("ts").u32(0x34).entity(World::kSensor),
        [](Entity const& e, World const& w) {
          EXPECT_EQ(dynamic_cast<MoxTempSensorConfig const&>(e).tempSensorEnvConfig().ptr(), w.sensor.ptr());
@@ -221,11 +223,12 @@ TEST(NewEntityFromLog, AReferenceOfTheWrongTypeIsRefused) {
   };
   Case const cases[] = {
       {"status naming a Config", &MoxConfig::_fwkType, Bytes().text("mc").entity(World::kConfig), 0},
-      {"ham naming an output", &InterruptBlockBit::_fwkType, Bytes().text("i").entity(World::kGpo).u32(0).u8(0).u32(0), 9},
+      {"ham naming an output", &InterruptBlockBit::_fwkType, Bytes().text("i").entity(World::kGpo).u32(0).u8(0).u32(0),
+       9},
       {"reset naming a HAM", &MboConfig::_fwkType, Bytes().text("m").u32(0).entity(World::kHam), 0},
       {"ledConfig naming a sensor", &LedBlock::_fwkType, Bytes().text("l").u32(0).entity(World::kSensor), 0},
-      {"tempSensorEnvConfig naming an LED", &MoxTempSensorConfig::_fwkType, Bytes().text("t").u32(0).entity(World::kLed),
-       0},
+      {"tempSensorEnvConfig naming an LED", &MoxTempSensorConfig::_fwkType,
+       Bytes().text("t").u32(0).entity(World::kLed), 0},
       {"ham of an output naming a status", &Hardware::RegisterGpo::_fwkType,
        Bytes().text("g").entity(World::kStatus).u32(0).u8(0), 5},
   };
@@ -276,9 +279,9 @@ TEST(NewEntityFromLog, EnumNumbersTheEnumDoesNotKnowAreKeptAndCounted) {
 
 TEST(NewEntityFromLog, TypesWithoutLoggedCreationRefuseIt) {
   World w;
-  Kiv::KivType const* const types[] = {InterruptBlockBitImpl::_fwkType(), Hardware::SetClearGpoImpl::_fwkType(),
+  Kiv::KivType const* const types[] = {InterruptBlockBitImpl::_fwkType(),     Hardware::SetClearGpoImpl::_fwkType(),
                                        Hardware::RegisterGpoImpl::_fwkType(), IrqHamImplPresentReactor::_fwkType(),
-                                       GpoHamImplPresentReactor::_fwkType(), SystemReset::_fwkType_ResetType(),
+                                       GpoHamImplPresentReactor::_fwkType(),  SystemReset::_fwkType_ResetType(),
                                        MoxStatus::ResetCause::_fwkType()};
   for (Kiv::KivType const* t : types) {
     EXPECT_THROW(t->newEntity(w.in(Bytes().text("x"))), Kiv::InternalException) << t->name();
@@ -302,8 +305,8 @@ TEST(NewEntityByName, TheSevenNameOnlyTypesAreMadeFromANameAlone) {
     EXPECT_EQ(a->references(), 1u);
   }
   // Name-only types outside the seven keep the runtime's refusal.
-  Kiv::KivType const* const others[] = {UserFpgaError::_fwkType(), UserFpgaStatus::_fwkType(),
-                                        ModeControlBlock::_fwkType(), VoltageRailBlock::_fwkType(),
+  Kiv::KivType const* const others[] = {UserFpgaError::_fwkType(),         UserFpgaStatus::_fwkType(),
+                                        ModeControlBlock::_fwkType(),      VoltageRailBlock::_fwkType(),
                                         Hardware::HwFpgaBogon::_fwkType(), InterruptBlockBitImpl::_fwkType()};
   for (Kiv::KivType const* t : others) EXPECT_THROW(t->newEntity(Kiv::Name("n")), Kiv::InternalException) << t->name();
 }

@@ -20,25 +20,44 @@
 namespace {
 
 char const* const kTypeNames[] = {
-    "Hardware::Mox::SystemReset::ResetType", "Hardware::Mox::MoxStatus::ResetCause",
-    "Hardware::Mox::InterruptBlockBit",      "Hardware::Mox::InterruptBlockBitImpl",
-    "Hardware::Mox::SystemReset",            "Hardware::Mox::NmiHandlerType",
-    "Hardware::Mox::DriverConfig",           "Hardware::Mox::FlashRate",
-    "Hardware::Mox::LedBlock",               "Hardware::Mox::ExtResetCauseConfig",
-    "Hardware::Mox::MoxTempSensorConfig",    "Hardware::Mox::UserFpgaError",
-    "Hardware::Mox::UserFpgaConfig",         "Hardware::Mox::UserFpgaStatus",
-    "Hardware::Mox::MoxXcvrConfig",          "Hardware::Mox::SfpPlusConfig",
-    "Hardware::Mox::SfpPlusStatus",          "Hardware::Mox::QsfpPlusConfig",
-    "Hardware::Mox::QsfpPlusStatus",         "Hardware::Mox::MicroblazeConfig",
-    "Hardware::Mox::MboConfig",              "Hardware::Mox::MboStatus",
-    "Hardware::Mox::Cfp2Config",             "Hardware::Mox::Cfp2Status",
-    "Hardware::Mox::ModeControlBlock",       "Hardware::Mox::VoltageRailBlock",
-    "Hardware::Mox::MoxStatus",              "Hardware::Mox::MoxConfig",
-    "Hardware::Mox::Config",                 "Hardware::Mox::Status",
-    "IrqHamImplPresentReactor",              "GpoHamImplPresentReactor",
-    "Hardware::SetClearGpo",                 "Hardware::SetClearGpoImpl",
-    "Hardware::RegisterGpo",                 "Hardware::RegisterGpoImpl",
-    "Hardware::UserFpgaStatusBlock",         "Hardware::UserFpgaProgrammingBlock",
+    "Hardware::Mox::SystemReset::ResetType",
+    "Hardware::Mox::MoxStatus::ResetCause",
+    "Hardware::Mox::InterruptBlockBit",
+    "Hardware::Mox::InterruptBlockBitImpl",
+    "Hardware::Mox::SystemReset",
+    "Hardware::Mox::NmiHandlerType",
+    "Hardware::Mox::DriverConfig",
+    "Hardware::Mox::FlashRate",
+    "Hardware::Mox::LedBlock",
+    "Hardware::Mox::ExtResetCauseConfig",
+    "Hardware::Mox::MoxTempSensorConfig",
+    "Hardware::Mox::UserFpgaError",
+    "Hardware::Mox::UserFpgaConfig",
+    "Hardware::Mox::UserFpgaStatus",
+    "Hardware::Mox::MoxXcvrConfig",
+    "Hardware::Mox::SfpPlusConfig",
+    "Hardware::Mox::SfpPlusStatus",
+    "Hardware::Mox::QsfpPlusConfig",
+    "Hardware::Mox::QsfpPlusStatus",
+    "Hardware::Mox::MicroblazeConfig",
+    "Hardware::Mox::MboConfig",
+    "Hardware::Mox::MboStatus",
+    "Hardware::Mox::Cfp2Config",
+    "Hardware::Mox::Cfp2Status",
+    "Hardware::Mox::ModeControlBlock",
+    "Hardware::Mox::VoltageRailBlock",
+    "Hardware::Mox::MoxStatus",
+    "Hardware::Mox::MoxConfig",
+    "Hardware::Mox::Config",
+    "Hardware::Mox::Status",
+    "IrqHamImplPresentReactor",
+    "GpoHamImplPresentReactor",
+    "Hardware::SetClearGpo",
+    "Hardware::SetClearGpoImpl",
+    "Hardware::RegisterGpo",
+    "Hardware::RegisterGpoImpl",
+    "Hardware::UserFpgaStatusBlock",
+    "Hardware::UserFpgaProgrammingBlock",
     "Hardware::HwFpgaBogon",
 };
 
@@ -77,7 +96,8 @@ void report(void* library, char const* stage) {
     std::printf("%s.%s.done=%d\n%s.%s.failed=%d\n", stage, s[0], state->done, stage, s[0], state->failed);
   }
   // Each cache entry against what the type's scope holds under the name now.
-  auto entry = reinterpret_cast<Kiv::KivAttr const* (*)(std::size_t)>(need(library, "_ZN8Hardware3Mox9attrCache5entryEm"));
+  auto entry =
+      reinterpret_cast<Kiv::KivAttr const* (*)(std::size_t)>(need(library, "_ZN8Hardware3Mox9attrCache5entryEm"));
   auto const* entries = static_cast<CacheEntry const*>(need(library, "_ZN8Hardware3Mox9attrCache8kEntriesE"));
   int filled = 0, same = 0;
   for (std::size_t i = 0; i < 262; ++i) {
@@ -116,11 +136,13 @@ int main(int argc, char** argv) {
     auto const begin = std::chrono::steady_clock::now();
     getter();
     auto const done = std::chrono::steady_clock::now();
-    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done - begin).count()));
+    std::printf("%lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(done - begin).count()));
     return 0;
   }
   if (mode == "time" || mode == "time-unready") {
-    std::printf("%lld\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
+    std::printf("%lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count()));
     return 0;
   }
   report(library, "load");

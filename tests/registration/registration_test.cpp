@@ -53,7 +53,7 @@ constexpr Kiv::AttrRow attrDef(char const* name, Kiv::AttributeId id, Form form,
       definition = Kiv::Definition::kScopeProcedure;
       break;
   }
-  return {id, name, kind, definition, valueType, keyType, nullptr, nullptr, {w0, w1, introspection},
+  return {id,   name,        kind,    definition, valueType, keyType, nullptr, nullptr, {w0, w1, introspection},
           args, keyAttrName, nullptr, nested};
 }
 
@@ -95,10 +95,10 @@ KivType const* failingGetter() { throw Kiv::RangeException("boom"); }
 // The base every test schema's Widget derives from, described by the runtime (its own list).
 KivType const* testBase() {
   static KivType const* const t = new KivType("Test::Base", {
-                                                               {130, "name", Kiv::AttrKind::kConstructor},
-                                                               {258, "alpha", Kiv::AttrKind::kSettable},
-                                                               {259, "beta", Kiv::AttrKind::kProcedure},
-                                                           });
+                                                                {130, "name", Kiv::AttrKind::kConstructor},
+                                                                {258, "alpha", Kiv::AttrKind::kSettable},
+                                                                {259, "beta", Kiv::AttrKind::kProcedure},
+                                                            });
   return t;
 }
 
@@ -150,7 +150,8 @@ struct Schema {
   static constexpr Kiv::AttrRow kModeRows[] = {
       attrDef("on", 0, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0),
       attrDef("off", 1, Form::plain, &mode, nullptr, 0x20001, 0x40200400, 0),
-      attrDef("broken", 2, Form::plain, kFail == Fail::inNestedType ? &failingGetter : &mode, nullptr, 0x20001, 0x40200400, 0),
+      attrDef("broken", 2, Form::plain, kFail == Fail::inNestedType ? &failingGetter : &mode, nullptr, 0x20001,
+              0x40200400, 0),
   };
   static constexpr Kiv::TypeTable kMode = typeDef(&mode, TypeKind::enumType, nullptr, 4, {}, kModeRows);
 
@@ -160,8 +161,8 @@ struct Schema {
       attrDef("Mode", 0, Form::nestedType, nullptr, nullptr, 0, 0, 0, {}, nullptr, &kMode),
       attrDef("child", 387, Form::single, &gizmo, nullptr, 0x08220143, 0x11000400, 0, kGizmoArgs),
       attrDef("members", 388, Form::keyed, &gizmo, &Kiv::Name::_fwkType, 0x09a20143, 0x11000400, 0, kGizmoArgs, "name"),
-      attrDef("reasons", 389, Form::keyedNoArgs, &cause, &Kiv::Builtin<unsigned char>::_fwkType, 0x01a20143, 0x01000400, 0,
-       {}, "causeId"),
+      attrDef("reasons", 389, Form::keyedNoArgs, &cause, &Kiv::Builtin<unsigned char>::_fwkType, 0x01a20143, 0x01000400,
+              0, {}, "causeId"),
       attrDef("poke", 0, Form::procedure, &Kiv::Builtin<bool>::_fwkType, nullptr, 0x1, 0x400, 0, kPokeArgs),
       attrDef("fwkKey", 0, Form::plain, &Kiv::Name::_fwkType, nullptr, 0x00200001, 0x400, 0),
   };
@@ -173,8 +174,10 @@ struct Schema {
       typeDef(&widget, TypeKind::entity, &testBase, 48, kWidgetArgs, kWidgetRows),
       typeDef(&cause, TypeKind::value, nullptr, 4, kCauseArgs, kCauseRows)};
   static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0], &kTables[1]};
-  static constexpr Getter kPrefetch[] = {
-      kFirstPrefetch != nullptr ? kFirstPrefetch : kFail == Fail::inPrefetch ? &failingGetter : &cause, &widget, &mode};
+  static constexpr Getter kPrefetch[] = {kFirstPrefetch != nullptr   ? kFirstPrefetch
+                                         : kFail == Fail::inPrefetch ? &failingGetter
+                                                                     : &cause,
+                                         &widget, &mode};
   static constexpr char const* kNamespaces[] = {"Test", kSpaces[N]};
   static constexpr SourceDef kSource{"Test", kNamespaces, kPrefetch, kTypes};
 
@@ -215,8 +218,8 @@ TEST(Registration, DescribesEveryTypeOfItsTablesInOrderAndNesting) {
   EXPECT_TRUE(S::cause()->isValue() && !S::cause()->isEnumType());
 
   // Copies of the base first; "beta", defined again, stands once, where it was defined.
-  EXPECT_EQ(namesOf(widget->attributeQ()),
-            (std::vector<std::string>{"name", "alpha", "beta", "offset", "child", "members", "reasons", "poke", "fwkKey"}));
+  EXPECT_EQ(namesOf(widget->attributeQ()), (std::vector<std::string>{"name", "alpha", "beta", "offset", "child",
+                                                                     "members", "reasons", "poke", "fwkKey"}));
   KivAttr const* alpha = widget->attribute("alpha");
   ASSERT_TRUE(alpha);
   EXPECT_EQ(alpha->owner(), widget);
@@ -250,10 +253,22 @@ TEST(Registration, GivesEachFormOfDefinitionItsDescriptorCalls) {
   };
   Case const cases[] = {
       {"child", gizmo(), nullptr, 2, {"name", "ham"}, "", nullptr, Kiv::AttrKind::kSingleChild},
-      {"members", gizmo(), Kiv::Name::_fwkType(), 0x22, {"name", "ham"}, "name", widget->attribute("name"),
+      {"members",
+       gizmo(),
+       Kiv::Name::_fwkType(),
+       0x22,
+       {"name", "ham"},
+       "name",
+       widget->attribute("name"),
        Kiv::AttrKind::kCollection},
       // No attribute "causeId" in the owner's scope: no key attribute, the name all the same.
-      {"reasons", S::cause(), Kiv::Builtin<unsigned char>::_fwkType(), 0x22, {}, "causeId", nullptr,
+      {"reasons",
+       S::cause(),
+       Kiv::Builtin<unsigned char>::_fwkType(),
+       0x22,
+       {},
+       "causeId",
+       nullptr,
        Kiv::AttrKind::kValueMap},
       {"poke", Kiv::Builtin<bool>::_fwkType(), nullptr, 8, {"on"}, "", nullptr, Kiv::AttrKind::kProcedure},
   };
@@ -411,9 +426,11 @@ struct Inner {
     scopesSeen = reactor()->openScopes();
     return Kiv::Builtin<unsigned int>::_fwkType();
   }
-  static constexpr Kiv::AttrRow kRows[] = {attrDef("level", 258, Form::plain, &level, nullptr, 0x220143, 0x01000400, 2)};
+  static constexpr Kiv::AttrRow kRows[] = {
+      attrDef("level", 258, Form::plain, &level, nullptr, 0x220143, 0x01000400, 2)};
   static constexpr ArgDef kArgs[] = {{"name", "Kiv::Name"}};
-  static constexpr Kiv::TypeTable kTables[] = {typeDef(&gadget, TypeKind::entity, &Kiv::Entity::_fwkType, 16, kArgs, kRows)};
+  static constexpr Kiv::TypeTable kTables[] = {
+      typeDef(&gadget, TypeKind::entity, &Kiv::Entity::_fwkType, 16, kArgs, kRows)};
   static constexpr Kiv::TypeTable const* kTypes[] = {&kTables[0]};
   static constexpr Getter kPrefetch[] = {&gadget};
   static constexpr char const* kNamespaces[] = {"Test", "Inner"};

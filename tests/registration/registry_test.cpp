@@ -40,24 +40,24 @@ TEST(KivAttr, KindFollowsTheFlagWordsOfTheSchema) {
     AttrKind kind;
   };
   Case const cases[] = {
-      {0x00022001, 0x00000400, 8, 0, AttrKind::kProcedure},       // kivHasAttrLogInterface
-      {0x00020001, 0x00000400, 8, 0, AttrKind::kProcedure},       // doMakeImpl
-      {0x08220109, 0x40000400, 2, 0, AttrKind::kConstructor},     // a referencing constructor parameter
+      {0x00022001, 0x00000400, 8, 0, AttrKind::kProcedure},    // kivHasAttrLogInterface
+      {0x00020001, 0x00000400, 8, 0, AttrKind::kProcedure},    // doMakeImpl
+      {0x08220109, 0x40000400, 2, 0, AttrKind::kConstructor},  // a referencing constructor parameter
       {0x00220109, 0x40000400, 2, 0, AttrKind::kConstructor},
-      {0x00200001, 0x00000400, 0, 0, AttrKind::kReadOnly},        // fwkKey
+      {0x00200001, 0x00000400, 0, 0, AttrKind::kReadOnly},  // fwkKey
       {0x00220001, 0x40000410, 0, 0, AttrKind::kConstant},
-      {0x00220141, 0x00000400, 2, 0, AttrKind::kReadOnly},        // an implementation's stored bit
-      {0x00020002, 0x00000000, 0, 0, AttrKind::kAction},          // reset
-      {0x00020001, 0x40200400, 0, 0, AttrKind::kConstant},        // an enumerator
+      {0x00220141, 0x00000400, 2, 0, AttrKind::kReadOnly},  // an implementation's stored bit
+      {0x00020002, 0x00000000, 0, 0, AttrKind::kAction},    // reset
+      {0x00020001, 0x40200400, 0, 0, AttrKind::kConstant},  // an enumerator
       {0x01a20143, 0x01000400, 2, 0, AttrKind::kValueMap},
       {0x00220143, 0x01000400, 2, 0, AttrKind::kSettable},
-      {0x08220149, 0x01000400, 2, 0, AttrKind::kCtorSettable},    // ledConfig
-      {0x09a20143, 0x01000400, 2, 0, AttrKind::kReferenceMap},    // resetGpo
+      {0x08220149, 0x01000400, 2, 0, AttrKind::kCtorSettable},  // ledConfig
+      {0x09a20143, 0x01000400, 2, 0, AttrKind::kReferenceMap},  // resetGpo
       {0x08220141, 0x10000400, 0, 2, AttrKind::kSingleChild},
       {0x09a20143, 0x11000400, 0, 0x22, AttrKind::kCollection},
-      {0x01a20143, 0x01000400, 0, 0x22, AttrKind::kValueMap},     // reasons
-      {0x09a20143, 0x01000400, 0, 0x22, AttrKind::kReferenceMap}, // tempSensorEnvStatus
-      {0x00000001, 0x00000400, 0, 8, AttrKind::kProcedure},       // hasNotificationActiveIs
+      {0x01a20143, 0x01000400, 0, 0x22, AttrKind::kValueMap},      // reasons
+      {0x09a20143, 0x01000400, 0, 0x22, AttrKind::kReferenceMap},  // tempSensorEnvStatus
+      {0x00000001, 0x00000400, 0, 8, AttrKind::kProcedure},        // hasNotificationActiveIs
   };
   KivType* owner = freshType("Test::Kinds");
   for (Case const& c : cases) {
@@ -110,8 +110,8 @@ TEST(KivType, ScopeDefinesFindsAndRemovesByName) {
 }
 
 TEST(KivType, AttributeStringAsksTheBasesAndLeavesOutActionsAndZero) {
-  KivType const* base = new KivType("Test::StringBase", {{258, "inherited", AttrKind::kSettable},
-                                                         {259, "trigger", AttrKind::kAction}});
+  KivType const* base =
+      new KivType("Test::StringBase", {{258, "inherited", AttrKind::kSettable}, {259, "trigger", AttrKind::kAction}});
   KivType::typeNodeIs(base, base->name());
   KivType* t = freshType("Test::StringDerived", base);
   t->attributeQEnq(attrOf(t, "own", 386, KivAttr::flagsOf(AttrKind::kConstant)));
@@ -130,7 +130,8 @@ TEST(KivType, AttributeStringAsksTheBasesAndLeavesOutActionsAndZero) {
 TEST(KivType, CopyBelongsToItsNewOwnerWithEverythingElseKept) {
   KivType* from = freshType("Test::From");
   KivType* to = freshType("Test::To");
-  Ptr<KivAttr> a = from->typeAttr()->attrIs(Name("m"), Ptr<KivType>(from), nullptr, nullptr, {0x9a20143, 0x11000400}, 300);
+  Ptr<KivAttr> a =
+      from->typeAttr()->attrIs(Name("m"), Ptr<KivType>(from), nullptr, nullptr, {0x9a20143, 0x11000400}, 300);
   a->keyTypeIs(Kiv::Name::_fwkType());
   a->constructorArgNameQEnq(Name("name"));
   a->constructorArgTypeQEnq(Name("Kiv::Name"));
@@ -148,12 +149,18 @@ TEST(KivType, CopyBelongsToItsNewOwnerWithEverythingElseKept) {
 }
 
 TEST(TypeObjects, BuiltinsAreOneObjectEachAndNeverFreed) {
-  KivType const* all[] = {Kiv::Builtin<bool>::_fwkType(),          Kiv::Builtin<unsigned char>::_fwkType(),
-                          Kiv::Builtin<unsigned short>::_fwkType(), Kiv::Builtin<unsigned int>::_fwkType(),
-                          Kiv::Builtin<unsigned long long>::_fwkType(), Kiv::Builtin<double>::_fwkType(),
-                          Kiv::Builtin<void*>::_fwkType(),          Kiv::String8::_fwkType(),
-                          Kiv::Name::_fwkType(),                    Kiv::U1::_fwkType(),
-                          Kiv::ActivityConfig::_fwkType(),          Kiv::Entity::_fwkType(),
+  KivType const* all[] = {Kiv::Builtin<bool>::_fwkType(),
+                          Kiv::Builtin<unsigned char>::_fwkType(),
+                          Kiv::Builtin<unsigned short>::_fwkType(),
+                          Kiv::Builtin<unsigned int>::_fwkType(),
+                          Kiv::Builtin<unsigned long long>::_fwkType(),
+                          Kiv::Builtin<double>::_fwkType(),
+                          Kiv::Builtin<void*>::_fwkType(),
+                          Kiv::String8::_fwkType(),
+                          Kiv::Name::_fwkType(),
+                          Kiv::U1::_fwkType(),
+                          Kiv::ActivityConfig::_fwkType(),
+                          Kiv::Entity::_fwkType(),
                           Kiv::Entity::NotifieeConst::_fwkType()};
   for (std::size_t i = 0; i < std::size(all); ++i) {
     ASSERT_TRUE(all[i]);
@@ -229,9 +236,9 @@ TEST(IntrospectionReactor, PlainDefinitionIsEnqueuedAndAnnounced) {
   KivType* t = freshType("Test::Plain");
   r->handleType(Ptr<KivType const>(t), nullptr);
   uint64_t const announced = r->attrsAnnounced();
-  Ptr<KivAttr> a = r->defNoninstantiatingAttr(Ptr<KivType>(t), Name("rate"), Ptr<KivType>(Kiv::mutableType(Kiv::Builtin<double>::_fwkType())),
-                                              Ptr<KivType>(Kiv::mutableType(Kiv::Builtin<unsigned int>::_fwkType())),
-                                              {0x220143, 0x1000400}, 2, 259);
+  Ptr<KivAttr> a = r->defNoninstantiatingAttr(
+      Ptr<KivType>(t), Name("rate"), Ptr<KivType>(Kiv::mutableType(Kiv::Builtin<double>::_fwkType())),
+      Ptr<KivType>(Kiv::mutableType(Kiv::Builtin<unsigned int>::_fwkType())), {0x220143, 0x1000400}, 2, 259);
   r->handleScopeExit();
   EXPECT_EQ(r->attrsAnnounced(), announced + 1);
   EXPECT_FALSE(r->attrContextOpen());

@@ -438,8 +438,10 @@ NamedGetter const kGetters[] = {
     {"MoxMdio::AhamDesc", &MoxMdio::AhamDesc::_fwkType},
     {"Hardware::XcvrController::SfpPlusControllerConfig", &Hardware::XcvrController::SfpPlusControllerConfig::_fwkType},
     {"Hardware::XcvrController::SfpPlusControllerStatus", &Hardware::XcvrController::SfpPlusControllerStatus::_fwkType},
-    {"Hardware::XcvrController::QsfpPlusControllerConfig", &Hardware::XcvrController::QsfpPlusControllerConfig::_fwkType},
-    {"Hardware::XcvrController::QsfpPlusControllerStatus", &Hardware::XcvrController::QsfpPlusControllerStatus::_fwkType},
+    {"Hardware::XcvrController::QsfpPlusControllerConfig",
+     &Hardware::XcvrController::QsfpPlusControllerConfig::_fwkType},
+    {"Hardware::XcvrController::QsfpPlusControllerStatus",
+     &Hardware::XcvrController::QsfpPlusControllerStatus::_fwkType},
     {"Hardware::XcvrController::MboControllerConfig", &Hardware::XcvrController::MboControllerConfig::_fwkType},
     {"Hardware::XcvrController::MboControllerStatus", &Hardware::XcvrController::MboControllerStatus::_fwkType},
     {"Hardware::XcvrController::Cfp2ControllerConfig", &Hardware::XcvrController::Cfp2ControllerConfig::_fwkType},
@@ -561,7 +563,9 @@ std::string hex(uint32_t v) {
 }
 
 // Numbers in either spelling (0x8, 0x00000008, 8) compare alike.
-std::string number(std::string const& s) { return s == "-" ? s : hex(static_cast<uint32_t>(std::stoul(s, nullptr, 0))); }
+std::string number(std::string const& s) {
+  return s == "-" ? s : hex(static_cast<uint32_t>(std::stoul(s, nullptr, 0)));
+}
 
 struct ExpectedAttr {
   std::string name, id, form, valueType, keyType, w0, w1, introspection, args, keyAttrName;
@@ -588,8 +592,8 @@ std::vector<ExpectedType> expectedTypes() {
     } else {
       EXPECT_EQ(f.size(), 10u) << l;
       f.resize(10, "-");
-      types.back().attrs.push_back(
-          {f[0], std::to_string(std::stol(f[1])), f[2], f[3], f[4], number(f[5]), number(f[6]), number(f[7]), f[8], f[9]});
+      types.back().attrs.push_back({f[0], std::to_string(std::stol(f[1])), f[2], f[3], f[4], number(f[5]), number(f[6]),
+                                    number(f[7]), f[8], f[9]});
     }
   }
   return types;
@@ -632,7 +636,7 @@ std::string pairs(std::vector<Kiv::Name> const& names, std::vector<Kiv::Name> co
 }
 
 std::string kindOf(Kiv::KivType const* t) {
-  std::string kind = t->isEntity() ? (t->isValue() || t->isEnumType() ? "entity+value" : "entity")
+  std::string kind = t->isEntity()     ? (t->isValue() || t->isEnumType() ? "entity+value" : "entity")
                      : t->isEnumType() ? (t->isValue() ? "enum" : "enum-without-value")
                      : t->isValue()    ? "value"
                                        : "reactor";
@@ -641,11 +645,16 @@ std::string kindOf(Kiv::KivType const* t) {
 
 std::string formOf(Kiv::KivAttr const* a) {
   switch (a->attrKind()) {
-    case 0: return "plain";
-    case 2: return "single";
-    case 8: return "procedure";
-    case 0x22: return a->constructorArgNames().empty() ? "keyed-noargs" : "keyed";
-    default: return "kind " + hex(a->attrKind());
+    case 0:
+      return "plain";
+    case 2:
+      return "single";
+    case 8:
+      return "procedure";
+    case 0x22:
+      return a->constructorArgNames().empty() ? "keyed-noargs" : "keyed";
+    default:
+      return "kind " + hex(a->attrKind());
   }
 }
 
@@ -698,7 +707,8 @@ void walkType(ExpectedType const& e, Names const& names, Kiv::IntrospectionReact
     actualQueue.push_back(i < copies ? "copy " + copyLineOf(queue[i].ptr()) : lineOf(queue[i].ptr(), names));
   EXPECT_EQ(actualQueue.size(), expectedQueue.size());
   for (std::size_t i = 0; i < std::max(actualQueue.size(), expectedQueue.size()); ++i)
-    EXPECT_EQ(i < actualQueue.size() ? actualQueue[i] : "(none)", i < expectedQueue.size() ? expectedQueue[i] : "(none)")
+    EXPECT_EQ(i < actualQueue.size() ? actualQueue[i] : "(none)",
+              i < expectedQueue.size() ? expectedQueue[i] : "(none)")
         << "queue entry " << i;
 
   for (Kiv::Ptr<Kiv::KivAttr> const& a : queue) {

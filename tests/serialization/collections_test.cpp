@@ -76,16 +76,19 @@ TEST(CollectionWalk, AWalkStoppedByBackpressureResumesAtItsBookmarkWithOneBeginA
   int rounds = 0;
   while (a->wantsWrite() && ++rounds < 100000) {
     a->writable();
-    for (ssize_t n; (n = ::recv(raw.get(), chunk, sizeof chunk, MSG_DONTWAIT)) > 0;) captured.insert(captured.end(), chunk, chunk + n);
+    for (ssize_t n; (n = ::recv(raw.get(), chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+      captured.insert(captured.end(), chunk, chunk + n);
   }
   // Forty times the buffer's limit went out: the walk stopped (its share used up) and resumed many
   // times over.
   EXPECT_GT(captured.size(), 256u * 40);
   int begins = 0, ends = 0, members = 0;
   for (std::size_t at = 0; at + 18 <= captured.size();) {
-    std::size_t const len = (std::size_t(captured[at]) << 24) | (captured[at + 1] << 16) | (captured[at + 2] << 8) | captured[at + 3];
+    std::size_t const len =
+        (std::size_t(captured[at]) << 24) | (captured[at + 1] << 16) | (captured[at + 2] << 8) | captured[at + 3];
     int const kind = captured[at + 4];
-    int32_t const attr = (captured[at + 13] << 24) | (captured[at + 14] << 16) | (captured[at + 15] << 8) | captured[at + 16];
+    int32_t const attr =
+        (captured[at + 13] << 24) | (captured[at + 14] << 16) | (captured[at + 15] << 8) | captured[at + 16];
     if (attr == DriverConfig::kInterruptMask && kind == 3 && captured[at + 17] == 0) ++begins;
     if (attr == DriverConfig::kInterruptMask && kind == 3 && captured[at + 17] == 2) ++ends;
     if (attr == DriverConfig::kInterruptMask && kind == 2) ++members;

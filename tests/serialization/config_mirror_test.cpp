@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
@@ -69,13 +69,16 @@ std::string difference(Lines const& expected, Lines const& actual) {
 
 // Serves until neither direction has anything left to send.
 void drain(AttrLogConnection& c) {
-  ASSERT_TRUE(HwMoxTest::serveUntil(c, [&] { return !c.wantsWrite(); }, kTimeoutMs)) << c.closeReason().c_str();
+  ASSERT_TRUE(HwMoxTest::serveUntil(
+      c, [&] { return !c.wantsWrite(); }, kTimeoutMs))
+      << c.closeReason().c_str();
 }
 
 // The mirroring process: serves its end until the peer announces a root named "done", then writes
 // the lines of the orphan named `root` (a Config, or a device remounted on its own) to path.
 int mirror(Ptr<AttrLogConnection> c, std::string const& root, std::string const& path) {
-  bool const got = HwMoxTest::serveUntil(*c, [&] { return bool(orphan<Config>(*c, "done")); }, kTimeoutMs);
+  bool const got = HwMoxTest::serveUntil(
+      *c, [&] { return bool(orphan<Config>(*c, "done")); }, kTimeoutMs);
   if (!got) {
     std::fprintf(stderr, "mirror: %s\n", c->closed() ? c->closeReason().c_str() : "timeout");
     return 3;
@@ -102,8 +105,8 @@ int finish(HwMoxTest::ChildProcess& child) {
   drain(*child.connection);
   // The connection stays open until the mirror has read everything and gone.
   int status = 0;
-  HwMoxTest::serveUntil(*child.connection, [&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; },
-                        kTimeoutMs);
+  HwMoxTest::serveUntil(
+      *child.connection, [&] { return ::waitpid(child.pid, &status, WNOHANG) == child.pid; }, kTimeoutMs);
   child.connection = nullptr;
   child.pid = -1;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -170,13 +173,15 @@ TEST_F(ConfigMirror, APeerKilledDuringTheResendIsReplacedByANewMirrorAndTheSourc
   Lines const before = HwTest::treeLines(*config);
   {
     auto dying = HwMoxTest::forkConnected([](Ptr<AttrLogConnection> c) {
-      HwMoxTest::serveUntil(*c, [&] { return c->recordsApplied() > 40; }, kTimeoutMs);
+      HwMoxTest::serveUntil(
+          *c, [&] { return c->recordsApplied() > 40; }, kTimeoutMs);
       ::kill(::getpid(), SIGKILL);
       return 0;
     });
     dying.connection->bufferLimitIs(1024);
     dying.connection->mount(config);
-    HwMoxTest::serveUntil(*dying.connection, [&] { return dying.connection->closed(); }, kTimeoutMs);
+    HwMoxTest::serveUntil(
+        *dying.connection, [&] { return dying.connection->closed(); }, kTimeoutMs);
     EXPECT_TRUE(dying.connection->closed());
     EXPECT_EQ(dying.wait(), 128 + SIGKILL);
   }

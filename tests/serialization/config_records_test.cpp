@@ -57,8 +57,13 @@ class ConfigRecords : public ::testing::Test {
   // A record frame from a's end, as the peer of b, then b reads it.
   void deliver(uint64_t entity, int32_t attr, Bytes const& payload, uint32_t word = 0, bool variable = true,
                uint32_t fixed = 0) {
-    Bytes body = cat({{2}, big(entity, 8), big(uint32_t(attr), 4), {uint8_t(variable ? 1 : 0)}, big(fixed, 4),
-                      big(word, 4), payload});
+    Bytes body = cat({{2},
+                      big(entity, 8),
+                      big(uint32_t(attr), 4),
+                      {uint8_t(variable ? 1 : 0)},
+                      big(fixed, 4),
+                      big(word, 4),
+                      payload});
     Bytes frame = cat({big(body.size(), 4), body});
     ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
     b->readable();
@@ -91,8 +96,8 @@ TEST_F(ConfigRecords, ThePeersRecordsAreAppliedWithoutBeingSentBack) {
   EXPECT_EQ(mirrorDevice->flashRate("frNew")->kivNboAttrLogSa(b->out())->entityId(), again);
   // A reset type the enum does not know is kept as its number and counted.
   uint32_t const unknown = b->demux()->unknownEnums();
-  deliver(id, MoxConfig::kSystemSoftReset, cat({text("soft2"), big(hamId, 8), big(0xf10, 4), big(5, 4), big(freshId(), 8)}),
-          151);
+  deliver(id, MoxConfig::kSystemSoftReset,
+          cat({text("soft2"), big(hamId, 8), big(0xf10, 4), big(5, 4), big(freshId(), 8)}), 151);
   ASSERT_TRUE(mirrorDevice->systemSoftReset());
   EXPECT_EQ(static_cast<uint32_t>(mirrorDevice->systemSoftReset()->resetType()), 5u);
   EXPECT_EQ(b->demux()->unknownEnums(), unknown + 1);
@@ -109,7 +114,9 @@ TEST_F(ConfigRecords, ThePeersRecordsAreAppliedWithoutBeingSentBack) {
   uint64_t const mb = freshId();
   Bytes const wrapped = cat({text("mb2"), big(1, 4), big(2, 4), big(3, 4), big(0xdead, 4)});
   uint16_t const l = 4 + 8, p = static_cast<uint16_t>(l + 4 + wrapped.size());
-  deliver(id, 144, cat({big(l, 2), big(p, 2), big(9999, 4), big(MoxConfig::kMicroblazeBlock, 4), big(0, 4), wrapped, big(mb, 8)}));
+  deliver(
+      id, 144,
+      cat({big(l, 2), big(p, 2), big(9999, 4), big(MoxConfig::kMicroblazeBlock, 4), big(0, 4), wrapped, big(mb, 8)}));
   ASSERT_TRUE(mirrorDevice->microblazeBlock());
   EXPECT_EQ(mirrorDevice->microblazeBlock()->name(), Kiv::Name("mb2"));
   EXPECT_EQ(mirrorDevice->microblazeBlock()->kivNboAttrLogSa(b->out())->entityId(), mb);
@@ -149,43 +156,70 @@ Bytes fr(ConfigRecords& f, std::string const& name, uint32_t off, uint64_t child
 MalformedConfigRecords& m(ConfigRecords& f) { return static_cast<MalformedConfigRecords&>(f); }
 
 Bad const kBad[] = {
-    {"u32 value one byte short", MoxConfig::kScratchRegisterOffset, [](ConfigRecords&) { return big(1, 3); }, 0, true, 0},
-    {"u32 value with a byte too many", MoxConfig::kScratchRegisterOffset, [](ConfigRecords&) { return big(1, 5); }, 0, true, 0},
-    {"bool value that is neither 0 nor 1", MoxConfig::kConfigReady, [](ConfigRecords&) { return big(2, 1); }, 0, false, 1},
-    {"member name longer than the record", MoxConfig::kFlashRate, [](ConfigRecords&) { return cat({big(50, 4), text("x")}); }, 151, true, 0},
-    {"member without its child id", MoxConfig::kFlashRate, [](ConfigRecords&) { return cat({text("frX"), big(1, 4)}); }, 151, true, 0},
-    {"member with bytes after its child id",
-     MoxConfig::kFlashRate, [](ConfigRecords& f) { return cat({fr(f, "frX", 1, m(f).freshId()), big(0, 1)}); }, 151, true, 0},
-    {"member whose child id is the receiver's own side",
-     MoxConfig::kFlashRate, [](ConfigRecords& f) { return fr(f, "frX", 1, (uint64_t(0x7777) << 2) | 2 | 1); }, 151, true, 0},
-    {"member whose child id is not one a log looks up",
-     MoxConfig::kFlashRate, [](ConfigRecords& f) { return fr(f, "frX", 1, uint64_t(0x7777) << 2); }, 151, true, 0},
-    {"member whose child id names another entity",
-     MoxConfig::kFlashRate, [](ConfigRecords& f) { return fr(f, "frX", 1, m(f).own()); }, 151, true, 0},
-    {"reference of the wrong type",
-     MoxConfig::kSetClearGpo,
-     [](ConfigRecords& f) { return cat({text("scX"), big(m(f).fr(), 8), big(1, 4), big(1, 1), big(m(f).freshId(), 8)}); },
+    {"u32 value one byte short", MoxConfig::kScratchRegisterOffset, [](ConfigRecords&) { return big(1, 3); }, 0, true,
+     0},
+    {"u32 value with a byte too many", MoxConfig::kScratchRegisterOffset, [](ConfigRecords&) { return big(1, 5); }, 0,
+     true, 0},
+    {"bool value that is neither 0 nor 1", MoxConfig::kConfigReady, [](ConfigRecords&) { return big(2, 1); }, 0, false,
+     1},
+    {"member name longer than the record", MoxConfig::kFlashRate,
+     [](ConfigRecords&) {
+       return cat({big(50, 4), text("x")});
+     },
      151, true, 0},
-    {"single child cut short", MoxConfig::kMicroblazeBlock, [](ConfigRecords&) { return cat({text("mbX"), big(1, 4)}); }, 151, true, 0},
-    {"programmer without its second id",
-     MoxConfig::kFpgaProgrammer,
+    {"member without its child id", MoxConfig::kFlashRate,
+     [](ConfigRecords&) {
+       return cat({text("frX"), big(1, 4)});
+     },
+     151, true, 0},
+    {"member with bytes after its child id", MoxConfig::kFlashRate,
      [](ConfigRecords& f) {
-       return cat({text("progX"), text("h"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text(""), big(m(f).freshId(), 8)});
+       return cat({fr(f, "frX", 1, m(f).freshId()), big(0, 1)});
+     },
+     151, true, 0},
+    {"member whose child id is the receiver's own side", MoxConfig::kFlashRate,
+     [](ConfigRecords& f) { return fr(f, "frX", 1, (uint64_t(0x7777) << 2) | 2 | 1); }, 151, true, 0},
+    {"member whose child id is not one a log looks up", MoxConfig::kFlashRate,
+     [](ConfigRecords& f) { return fr(f, "frX", 1, uint64_t(0x7777) << 2); }, 151, true, 0},
+    {"member whose child id names another entity", MoxConfig::kFlashRate,
+     [](ConfigRecords& f) { return fr(f, "frX", 1, m(f).own()); }, 151, true, 0},
+    {"reference of the wrong type", MoxConfig::kSetClearGpo,
+     [](ConfigRecords& f) {
+       return cat({text("scX"), big(m(f).fr(), 8), big(1, 4), big(1, 1), big(m(f).freshId(), 8)});
+     },
+     151, true, 0},
+    {"single child cut short", MoxConfig::kMicroblazeBlock,
+     [](ConfigRecords&) {
+       return cat({text("mbX"), big(1, 4)});
+     },
+     151, true, 0},
+    {"programmer without its second id", MoxConfig::kFpgaProgrammer,
+     [](ConfigRecords& f) {
+       return cat(
+           {text("progX"), text("h"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text(""), big(m(f).freshId(), 8)});
      },
      151, true, 0},
     {"member deletion with bytes after the name", -MoxConfig::kFlashRate,
-     [](ConfigRecords&) { return cat({text("fr0"), big(0, 2)}); }, 0, true, 0},
-    {"single-child deletion with a payload", -MoxConfig::kMicroblazeBlock, [](ConfigRecords&) { return big(0, 4); }, 0, true, 0},
-    {"wrapper longer than its record", 144, [](ConfigRecords&) { return cat({big(200, 2), big(0, 2), big(265, 4)}); }, 0, true, 0},
-    {"wrapper whose arguments end before they do",
-     144,
+     [](ConfigRecords&) {
+       return cat({text("fr0"), big(0, 2)});
+     },
+     0, true, 0},
+    {"single-child deletion with a payload", -MoxConfig::kMicroblazeBlock, [](ConfigRecords&) { return big(0, 4); }, 0,
+     true, 0},
+    {"wrapper longer than its record", 144,
+     [](ConfigRecords&) {
+       return cat({big(200, 2), big(0, 2), big(265, 4)});
+     },
+     0, true, 0},
+    {"wrapper whose arguments end before they do", 144,
      [](ConfigRecords& f) {
        return cat({big(8, 2), big(9, 2), big(265, 4), big(0, 4), fr(f, "frX", 1, m(f).freshId())});
      },
      0, true, 0},
-    {"wrapper whose arguments end past the record",
-     144,
-     [](ConfigRecords& f) { return cat({big(8, 2), big(900, 2), big(265, 4), big(0, 4), fr(f, "frX", 1, m(f).freshId())}); },
+    {"wrapper whose arguments end past the record", 144,
+     [](ConfigRecords& f) {
+       return cat({big(8, 2), big(900, 2), big(265, 4), big(0, 4), fr(f, "frX", 1, m(f).freshId())});
+     },
      0, true, 0},
     {"attribute the type does not log", 300, [](ConfigRecords&) { return big(1, 4); }, 0, true, 0},
     {"sync mode out of range", 135, [](ConfigRecords&) { return big(9, 4); }, 0, true, 0},

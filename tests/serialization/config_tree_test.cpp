@@ -5,8 +5,8 @@
 #include "serialization/device/MoxConfigAttrLog.h"
 #include "serialization/roots/ConfigAttrLog.h"
 #include "tests/support/DeviceTree.h"
-#include "tests/support/TreeEquality.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/TreeEquality.h"
 
 namespace {
 

@@ -139,7 +139,8 @@ struct Tree {
 };
 
 std::string dumpAll(std::vector<Ptr<Kiv::Entity>> roots) {
-  std::sort(roots.begin(), roots.end(), [](auto const& a, auto const& b) { return a->name().view() < b->name().view(); });
+  std::sort(roots.begin(), roots.end(),
+            [](auto const& a, auto const& b) { return a->name().view() < b->name().view(); });
   std::string out;
   for (auto const& r : roots) out += HwMoxTest::dumpTree(*r);
   return out;
@@ -159,7 +160,8 @@ TEST(ProcessMirror, EveryBlockTypeIsMirroredIntoASecondProcessAndReadsBackEqual)
       }
       return nullptr;
     };
-    bool const done = HwMoxTest::serveUntil(*c, [&] { return end() && end()->rate() == 1.0; }, 20000);
+    bool const done = HwMoxTest::serveUntil(
+        *c, [&] { return end() && end()->rate() == 1.0; }, 20000);
     std::vector<Ptr<Kiv::Entity>> mirrored;
     for (auto const& e : c->orphans()) {
       if (e->name().str() != "end") mirrored.push_back(e);
@@ -173,12 +175,14 @@ TEST(ProcessMirror, EveryBlockTypeIsMirroredIntoASecondProcessAndReadsBackEqual)
   Kiv::AttrLogConnection& c = *connection;
   c.bufferLimitIs(4096);  // the log is full again and again: deferral and drains across the processes
   for (auto const& r : tree.roots()) c.mount(r);
-  HwMoxTest::serveUntil(c, [&] { return !c.wantsWrite(); }, 20000);
+  HwMoxTest::serveUntil(
+      c, [&] { return !c.wantsWrite(); }, 20000);
   tree.changeAll();
   Ptr<FlashRate> end = new FlashRate("end", 0);
   c.mount(end);
   end->rateIs(1.0);
-  HwMoxTest::serveUntil(c, [&] { return c.closed(); }, 20000);
+  HwMoxTest::serveUntil(
+      c, [&] { return c.closed(); }, 20000);
   EXPECT_EQ(child.wait(), 0);
   EXPECT_EQ(c.recordErrors(), 0u) << c.lastRecordError();
 

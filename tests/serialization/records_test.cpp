@@ -92,8 +92,8 @@ TEST_F(Records, EachBadRecordIsRefusedWithAClearErrorAndChangesNothing) {
       {"a constructor parameter", mdriver.ptr(), DriverConfig::kInterruptIrq, be(1, 4), "does not take"},
       {"an attribute no one has", mrail.ptr(), 300, be(1, 4), "does not take"},
       {"a sync mode out of range", mrail.ptr(), StreamAdapter::kSyncModeRecord, be(9, 4), "SyncMode"},
-      {"a text piece past its text", mrail.ptr(), VoltageRailBlock::kDescription, cat({be(2, 4), be(0, 4), be(0x616263, 3)}),
-       "runs past"},
+      {"a text piece past its text", mrail.ptr(), VoltageRailBlock::kDescription,
+       cat({be(2, 4), be(0, 4), be(0x616263, 3)}), "runs past"},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);

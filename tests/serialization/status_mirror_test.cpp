@@ -53,7 +53,8 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
     std::function<void(StatusMirrorTest&)> make;
   };
   Change const changes[] = {
-      {"scalars", [](auto& t) {
+      {"scalars",
+       [](auto& t) {
          t.dev("dev0").hardwareMajorRevIs(41);
          t.dev("dev0").firmwareRevIs(42);
          t.dev("dev0").extResetCauseIs(43);
@@ -71,7 +72,8 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
          d.cfp2StatusIs("new")->controllerStatusIs(t.p.refs.cfp2[0]);
          d.userFpgaStatusIs("new")->revisionIs(77);
        }},
-      {"members removed", [](auto& t) {
+      {"members removed",
+       [](auto& t) {
          MoxStatus& d = t.dev("dev0");
          d.fpgaProgrammerDel("m0");
          d.sfpPlusStatusDel("m1");
@@ -81,16 +83,19 @@ TEST_F(StatusMirrorTest, AWholeTreeIsMirroredThenFollowedWithoutEcho) {
          d.userFpgaStatusDel("m2");
          d.tempSensorEnvStatusDel("sensor1");
        }},
-      {"a leaf's values and references", [](auto& t) {
+      {"a leaf's values and references",
+       [](auto& t) {
          t.dev("dev0").userFpgaStatus("m0")->validIs(false);
          t.dev("dev0").sfpPlusStatus("m0")->controllerStatusIs(t.p.refs.sfp[2]);
          t.dev("dev1").mboStatus("m1")->controllerStatusIs(nullptr);
        }},
-      {"a reference replaced under its name", [](auto& t) {
+      {"a reference replaced under its name",
+       [](auto& t) {
          t.dev("dev0").tempSensorEnvStatusDelAll();
          t.dev("dev0").tempSensorEnvStatusIs(t.p.refs.sensors[2]);
        }},
-      {"a device added, one removed", [](auto& t) {
+      {"a device added, one removed",
+       [](auto& t) {
          HwTest::fillDevice(*t.p.source->moxStatusIs("dev9"), 2, t.p.refs, 9);
          t.p.source->moxStatusDel("dev1");
        }},
@@ -174,7 +179,8 @@ TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
   }
   ASSERT_EQ(orphans.size(), 2u);
   EXPECT_EQ(orphans[1].entity, 1u);
-  std::vector<uint8_t> const sections = bytesOf(Bytes().u8(1).u32(28).text("Hardware::Mox::MoxStatus").u8(3).u32(7).text("dev"));
+  std::vector<uint8_t> const sections =
+      bytesOf(Bytes().u8(1).u32(28).text("Hardware::Mox::MoxStatus").u8(3).u32(7).text("dev"));
   ASSERT_GE(orphans[1].payload.size(), sections.size());
   EXPECT_EQ(std::vector<uint8_t>(orphans[1].payload.begin(), orphans[1].payload.begin() + sections.size()), sections);
 
@@ -203,12 +209,9 @@ TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
     std::vector<uint8_t> payload;  // empty: checked apart
   };
   Expected const expected[] = {
-      {260, true, 0, 0, bytesOf(Bytes().u32(5))},
-      {273, false, 1, 0, bytesOf(Bytes().u8(1))},
-      {265, false, 4, 0, bytesOf(Bytes().u32(0x01020304))},
-      {267, true, 0, 151, {}},
-      {-267, true, 0, 0, bytesOf(Bytes().text("p0"))},
-      {268, true, 0, 0, bytesOf(Bytes().u64(sensorId))},
+      {260, true, 0, 0, bytesOf(Bytes().u32(5))},           {273, false, 1, 0, bytesOf(Bytes().u8(1))},
+      {265, false, 4, 0, bytesOf(Bytes().u32(0x01020304))}, {267, true, 0, 151, {}},
+      {-267, true, 0, 0, bytesOf(Bytes().text("p0"))},      {268, true, 0, 0, bytesOf(Bytes().u64(sensorId))},
       {-268, true, 0, 0, bytesOf(Bytes().text("sensor0"))},
   };
   for (Expected const& e : expected) {
@@ -238,7 +241,8 @@ TEST(StatusRecords, TheDeviceStatusWritesItsRecordsInTheirForms) {
 // until the entity has one.
 TEST(StatusRecords, AReferenceToAnEntityWithoutAnIdWaitsWhole) {
   HwTest::RecordTap tap;
-  Ptr<Hardware::XcvrController::SfpPlusControllerStatus> ctl = new Hardware::XcvrController::SfpPlusControllerStatus("c");
+  Ptr<Hardware::XcvrController::SfpPlusControllerStatus> ctl =
+      new Hardware::XcvrController::SfpPlusControllerStatus("c");
   Ptr<SfpPlusStatus> leaf = new SfpPlusStatus("p");
   tap.end->mount(leaf);
   tap.frames();
@@ -407,7 +411,8 @@ TEST_F(StatusMirrorTest, ABookmarkResumesOnlyTheCollectionThatLeftIt) {
   for (int i = 0; i < 1000 && !(x < at); ++i) at = Hardware::AttrLog::Key::of(Kiv::String8("k" + std::to_string(i)));
   ASSERT_TRUE(x < at);
   // Both collections owed, the walk of sfpPlusStatus stopped at that place.
-  Ptr<Kiv::NboAttrLog::FlowOut> st = p.a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
+  Ptr<Kiv::NboAttrLog::FlowOut> st =
+      p.a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
   auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
   f->syncedIs(plan.index(fpga), false);
   f->syncedIs(plan.index(sfp), false);

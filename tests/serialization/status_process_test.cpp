@@ -2,8 +2,8 @@
 // and deletions made while its connection is backed up, and a new connection after a peer that
 // left in the middle of a resend resynchronises to the same tree. The mirror's lines come back
 // over a pipe and are compared with the source's attribute by attribute.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -22,7 +22,6 @@ using namespace Hardware::Mox;
 
 // The sender's last word: an outside entity of this name, announced once all else has gone.
 constexpr char kDone[] = "done";
-
 
 void writeAll(int fd, std::string const& text) {
   std::size_t done = 0;
@@ -64,7 +63,9 @@ Mirror startMirror() {
   Mirror m;
   m.child = HwMoxTest::forkConnected([fds](Ptr<AttrLogConnection> c) {
     ::close(fds[0]);
-    if (!HwMoxTest::serveUntil(*c, [&] { return bool(HwMoxTest::mirrorOf<Kiv::Entity>(*c, kDone)); }, 60000)) return 1;
+    if (!HwMoxTest::serveUntil(
+            *c, [&] { return bool(HwMoxTest::mirrorOf<Kiv::Entity>(*c, kDone)); }, 60000))
+      return 1;
     Ptr<Status> root = HwMoxTest::mirrorOf<Status>(*c, "status");
     if (!root) return 3;
     writeAll(fds[1], HwTest::linesText(HwTest::treeLines(*root)));
@@ -78,10 +79,12 @@ Mirror startMirror() {
 
 // Serves until everything the sender owes is on the wire, then says its last word.
 void finishSending(AttrLogConnection& c) {
-  HwMoxTest::serveUntil(c, [&] { return !c.wantsWrite(); }, 60000);
+  HwMoxTest::serveUntil(
+      c, [&] { return !c.wantsWrite(); }, 60000);
   Ptr<Environment::Temperature::TempSensorStatus> last = new Environment::Temperature::TempSensorStatus(kDone);
   c.mount(last);
-  HwMoxTest::serveUntil(c, [&] { return !c.wantsWrite(); }, 60000);
+  HwMoxTest::serveUntil(
+      c, [&] { return !c.wantsWrite(); }, 60000);
 }
 
 // One round of changes of every kind across the tree.
@@ -115,7 +118,8 @@ TEST(StatusProcess, ASecondProcessFollowsTheTreeThroughABackedUpConnection) {
   for (int round = 0; round < 30; ++round) {
     change(*s, refs, round);
     backedUp = backedUp || c.demux()->hasDeferredOutput();
-    HwMoxTest::serveUntil(c, [] { return false; }, 2);
+    HwMoxTest::serveUntil(
+        c, [] { return false; }, 2);
   }
   EXPECT_TRUE(backedUp) << "the changes never had to wait";
   finishSending(c);
@@ -132,14 +136,16 @@ TEST(StatusProcess, ANewConnectionAfterAPeerLeftInTheMiddleOfAResendEndsWithTheS
   HwMoxTest::ChildProcess first = HwMoxTest::forkConnected([](Ptr<AttrLogConnection> c) {
     int const small = 4096;
     ::setsockopt(c->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    HwMoxTest::serveUntil(*c, [&] { return c->recordsApplied() >= 150; }, 60000);
+    HwMoxTest::serveUntil(
+        *c, [&] { return c->recordsApplied() >= 150; }, 60000);
     return c->recordsApplied() >= 150 ? 0 : 1;
   });
   Ptr<AttrLogConnection> old = first.connection;
   HwTest::narrow(*old, 2048);
   HwTest::mountReferences(*old, refs);
   old->mount(s);
-  EXPECT_TRUE(HwMoxTest::serveUntil(*old, [&] { return old->closed(); }, 60000));
+  EXPECT_TRUE(HwMoxTest::serveUntil(
+      *old, [&] { return old->closed(); }, 60000));
   EXPECT_TRUE(old->demux()->hasDeferredOutput()) << "the peer left after the resend was over";
   EXPECT_EQ(first.wait(), 0);
   // Changes while no peer is there; the old connection and its adapters are still about.
@@ -151,7 +157,8 @@ TEST(StatusProcess, ANewConnectionAfterAPeerLeftInTheMiddleOfAResendEndsWithTheS
   c.mount(s);
   for (int round = 8; round < 12; ++round) {
     change(*s, refs, round);
-    HwMoxTest::serveUntil(c, [] { return false; }, 2);
+    HwMoxTest::serveUntil(
+        c, [] { return false; }, 2);
   }
   finishSending(c);
   auto [lines, status] = m.finish();

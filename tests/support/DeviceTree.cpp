@@ -18,9 +18,8 @@ void populateDevice(MoxConfig& d, int members, uint32_t salt) {
                                       Inventory::PciId{0x10ee, 0x7021}, true);
   d.modeControlBlockIs("mode");
   d.microblazeBlockIs("mb", 1 + salt, 0x2000, 0x3000);
-  Kiv::Ptr<DriverConfig> driver =
-      d.driverConfigIs("driver", true, 5, true, 6, false, true, 0x100, 0x104, true, 0x200, false, true, 0x300, true,
-                       NmiHandlerType::kabiniGpio, 7 + salt);
+  Kiv::Ptr<DriverConfig> driver = d.driverConfigIs("driver", true, 5, true, 6, false, true, 0x100, 0x104, true, 0x200,
+                                                   false, true, 0x300, true, NmiHandlerType::kabiniGpio, 7 + salt);
   driver->toldmaConfiguredIs(true);
   driver->toldmaBlockOffsetIs(0x4000 + salt);
   driver->interruptMaskIs(1, 0xff);
@@ -86,8 +85,10 @@ void MixedChanges::next() {
       d.scratchRegisterOffsetIs(v);
       break;
     case 1:
-      if (Kiv::Ptr<FlashRate> fr = d.flashRate("fr0")) fr->rateIs(0.001 * static_cast<double>(v % 1000) + 1.0);
-      else d.configReadyIs(!d.configReady());
+      if (Kiv::Ptr<FlashRate> fr = d.flashRate("fr0"))
+        fr->rateIs(0.001 * static_cast<double>(v % 1000) + 1.0);
+      else
+        d.configReadyIs(!d.configReady());
       break;
     case 2:
       d.flashRateIs(name, v & 0xfff0);

@@ -8,9 +8,10 @@ namespace {
 
 class GaugeType : public Kiv::KivType {
  public:
-  GaugeType() : KivType(Kiv::String8("Test::Gauge"), {{258, "offset", Kiv::AttrKind::kConstructor},
-                                                      {259, "level", Kiv::AttrKind::kSettable},
-                                                      {260, "partner", Kiv::AttrKind::kSettable}}) {
+  GaugeType()
+      : KivType(Kiv::String8("Test::Gauge"), {{258, "offset", Kiv::AttrKind::kConstructor},
+                                              {259, "level", Kiv::AttrKind::kSettable},
+                                              {260, "partner", Kiv::AttrKind::kSettable}}) {
     isEntityIs(true);
   }
   using KivType::newEntity;
@@ -182,14 +183,18 @@ void Gauge::KivNboAttrLogSa::handleAttrDeserialization(Kiv::AttributeId id, Dese
   switch (id) {
     case kLevel: {
       uint32_t const v = src->nextU32();
-      if (in) onLevel();
-      else g->levelIs(v);
+      if (in)
+        onLevel();
+      else
+        g->levelIs(v);
       return;
     }
     case kPartner: {
       Kiv::Ptr<Gauge> const p = src->nextEntity<Gauge>();
-      if (in) onPartner();
-      else g->partnerIs(p);
+      if (in)
+        onPartner();
+      else
+        g->partnerIs(p);
       return;
     }
     default:

@@ -29,7 +29,9 @@ class Gauge : public Kiv::Entity {
   uint32_t level() const { return level_; }
   void levelIs(uint32_t v) { Kiv::setAttribute<&NotifieeConst::onLevel>(*this, level_, v, kLevel); }
   Kiv::Ptr<Gauge> partner() const { return partner_; }
-  void partnerIs(Kiv::Ptr<Gauge> const& v) { Kiv::setAttribute<&NotifieeConst::onPartner>(*this, partner_, v, kPartner); }
+  void partnerIs(Kiv::Ptr<Gauge> const& v) {
+    Kiv::setAttribute<&NotifieeConst::onPartner>(*this, partner_, v, kPartner);
+  }
 
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -49,8 +51,8 @@ class Gauge::KivNboAttrLogSa : public Kiv::Entity::KivNboAttrLogSa {
  public:
   class FlowOut : public Kiv::NboAttrLog::FlowOut {
    public:
-    FlowOut(Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d,
-            bool b, Kiv::AttributeId start)
+    FlowOut(Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::Ptr<Kiv::StreamAdapter> const& sa,
+            Kiv::ConnectDesc const& d, bool b, Kiv::AttributeId start)
         : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start) {
       if (uint32_t(start) <= kLevel) dirty |= 0x2;
       if (uint32_t(start) <= kPartner) dirty |= 0x4;

@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstdlib>
 
 namespace HwMoxTest {
@@ -31,7 +31,8 @@ ChildProcess forkConnected(std::function<int(Kiv::Ptr<Kiv::AttrLogConnection>)> 
     ::close(sv[0]);
     int rc = 1;
     try {
-      rc = body(new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[1]), Kiv::AttrLogConnection::Side::kSecond, "parent"));
+      rc = body(
+          new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[1]), Kiv::AttrLogConnection::Side::kSecond, "parent"));
     } catch (...) {
       rc = 2;
     }
@@ -40,7 +41,8 @@ ChildProcess forkConnected(std::function<int(Kiv::Ptr<Kiv::AttrLogConnection>)> 
   ::close(sv[1]);
   ChildProcess c;
   c.pid = pid;
-  c.connection = new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), Kiv::AttrLogConnection::Side::kFirst, "child");
+  c.connection =
+      new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), Kiv::AttrLogConnection::Side::kFirst, "child");
   return c;
 }
 

@@ -133,8 +133,8 @@ std::vector<Frame> RecordTap::frames() {
   return out;
 }
 
-void writeRecord(Kiv::AttrLogConnection& c, uint64_t entity, int32_t attr, bool variable, uint32_t fixed,
-                 uint32_t word, Bytes const& payload) {
+void writeRecord(Kiv::AttrLogConnection& c, uint64_t entity, int32_t attr, bool variable, uint32_t fixed, uint32_t word,
+                 Bytes const& payload) {
   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out = c.out();
   out->nextHeaderIs(Kiv::NboAttrLog::MsgHeader{entity, attr, variable, fixed, word, false});
   out << Kiv::NboAttrLog::TransactToken::kBegin;

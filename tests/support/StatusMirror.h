@@ -85,7 +85,7 @@ class RecordTap {
 };
 
 // Writes one record on c's output as a peer would write it, committed as one frame.
-void writeRecord(Kiv::AttrLogConnection& c, uint64_t entity, int32_t attr, bool variable, uint32_t fixed,
-                 uint32_t word, Bytes const& payload);
+void writeRecord(Kiv::AttrLogConnection& c, uint64_t entity, int32_t attr, bool variable, uint32_t fixed, uint32_t word,
+                 Bytes const& payload);
 
 }  // namespace HwTest

@@ -57,8 +57,10 @@ bool describeByTable(Kiv::Entity const& e, TreeWriter& w) {
           if (r.hooks->get) {
             Kiv::Ptr<Kiv::Entity> x;
             r.hooks->get(e, &x);
-            if (r.kind == Kiv::AttrForm::kReference) w.reference(r.name, x.ptr());
-            else w.child(r.name, x.ptr());
+            if (r.kind == Kiv::AttrForm::kReference)
+              w.reference(r.name, x.ptr());
+            else
+              w.child(r.name, x.ptr());
           }
           break;
         case Kiv::AttrForm::kCollection:
@@ -71,8 +73,8 @@ bool describeByTable(Kiv::Entity const& e, TreeWriter& w) {
             // A name or text key as it stands; other keys in their text form.
             bool const named = std::string_view(r.keyCodec->typeName) == "Kiv::Name" ||
                                std::string_view(r.keyCodec->typeName) == "Kiv::String";
-            std::string const k = named ? text(*static_cast<Kiv::String8 const*>(key.get()))
-                                        : text(r.keyCodec->text(key.get()));
+            std::string const k =
+                named ? text(*static_cast<Kiv::String8 const*>(key.get())) : text(r.keyCodec->text(key.get()));
             if (r.kind == Kiv::AttrForm::kValueMap) {
               if (!r.valueCodec) continue;
               Kiv::ValueSlot v(*r.valueCodec);
@@ -81,8 +83,10 @@ bool describeByTable(Kiv::Entity const& e, TreeWriter& w) {
             }
             Kiv::Ptr<Kiv::Entity> x;
             if (!r.hooks->find(e, key.get(), &x)) continue;
-            if (r.kind == Kiv::AttrForm::kReferenceMap) w.mapReference(r.name, k, x.ptr());
-            else if (x) w.member(r.name, k, *x);
+            if (r.kind == Kiv::AttrForm::kReferenceMap)
+              w.mapReference(r.name, k, x.ptr());
+            else if (x)
+              w.member(r.name, k, *x);
           }
           break;
         }
