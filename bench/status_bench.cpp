@@ -110,9 +110,7 @@ void reader(int socket, int ack, std::size_t total) {
   }
 }
 
-// The timed peers run in a process of their own, this program made again by exec: a forked copy
-// would share the tree's pages, and every page the sender writes afterwards would be copied first,
-// a cost a real peer does not bring.
+// The timed peers run in a process of their own, this program made again by exec (execPeer).
 constexpr char kPeerRole[] = "HWMOX_BENCH_PEER";
 
 Peer execPeer(char role, std::size_t total = 0) { return HwMoxBench::execPeer(kPeerRole, role, total); }
