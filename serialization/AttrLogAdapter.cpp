@@ -25,14 +25,16 @@ bool Plan::hasChildren() const {
   return std::any_of(rows.begin(), rows.end(), [](Row const* r) { return r->child(); });
 }
 
+// The rows are in ascending attribute order: found by halving.
 Row const* Plan::row(AttributeId id) const {
-  for (Row const* r : rows) {
-    if (r->id() == id) return r;
-  }
-  return nullptr;
+  auto it = std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
+  return it != rows.end() && (*it)->id() == id ? *it : nullptr;
 }
 
 std::size_t Plan::index(Row const* r) const {
+  auto it =
+      std::lower_bound(rows.begin(), rows.end(), r->id(), [](Row const* x, AttributeId id) { return x->id() < id; });
+  if (it != rows.end() && *it == r) return static_cast<std::size_t>(it - rows.begin());
   return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), r) - rows.begin());
 }
 
@@ -40,7 +42,7 @@ std::size_t Plan::index(Row const* r) const {
 
 FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
                  AttributeId start, Plan const& plan)
-    : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan), dirtyKeys_(plan.rows.size()) {
+    : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan) {
   // Everything at or after the start is to be sent: values dirty, collections not synced.
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
     if (plan.rows[i]->kind() == Kind::kIgnored) continue;
@@ -56,7 +58,7 @@ FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::Co
 bool FlowOut::hasDirtyAttributes() const {
   if (Kiv::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_ != 0) return true;
   for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
-    if (plan_.rows[i]->keyed() && (!synced(i) || !dirtyKeys_[i].empty())) return true;
+    if (plan_.rows[i]->keyed() && (!synced(i) || !dirtyKeys(i).empty())) return true;
   }
   return false;
 }
@@ -181,9 +183,8 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 
 // Writes one record: the header, token 1, the body, token 3. A record interrupted to announce an
 // entity it names is written again; one that names an entity without an id yet is held back.
-template <class F>
-static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body,
-                        std::function<void(Row const&, Key const*)> const& holdBack) {
+template <class F, class H>
+static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body, H&& holdBack) {
   Ptr<Out> const out = sa.nboAttrLogOut();
   for (int attempt = 0;; ++attempt) {
     Kiv::Expect scope(48);
@@ -370,7 +371,8 @@ bool Adapter::sendCollection(Row const& row) {
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     // In key order, the order a bookmark is resumed by.
     std::vector<Key> keys = row.keys(e);
-    std::sort(keys.begin(), keys.end());
+    // The rows give their keys in hash order already: sorted only for equal hashes.
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     std::size_t pos = 0;
     std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
     if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {

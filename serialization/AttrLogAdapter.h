@@ -166,8 +166,15 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   void syncedIs(std::size_t i, bool b) {
     synced_ = b ? (synced_ | (uint64_t(1) << i)) : (synced_ & ~(uint64_t(1) << i));
   }
-  std::map<Key, bool>& dirtyKeys(std::size_t i) { return dirtyKeys_[i]; }
-  std::map<Key, bool> const& dirtyKeys(std::size_t i) const { return dirtyKeys_[i]; }
+  // Made on first use: most adapters (members without collections of their own) never need them.
+  std::map<Key, bool>& dirtyKeys(std::size_t i) {
+    if (dirtyKeys_.size() <= i) dirtyKeys_.resize(plan_.rows.size() > i ? plan_.rows.size() : i + 1);
+    return dirtyKeys_[i];
+  }
+  std::map<Key, bool> const& dirtyKeys(std::size_t i) const {
+    static std::map<Key, bool> const none;
+    return i < dirtyKeys_.size() ? dirtyKeys_[i] : none;
+  }
   uint64_t dirtyWord() const { return dirty_; }
 
  private:

@@ -122,13 +122,43 @@ Argument readArgument(In& in, Kiv::CtorArg const& arg) {
 
 }  // namespace
 
+namespace {
+
+// The constructor arguments of a type after the name, each with the row of the accessor that
+// reads it back (null when the type has none), found once per type.
+struct ArgumentRows {
+  Kiv::TypeTable const* table = nullptr;
+  std::vector<Kiv::AttrRow const*> rows;
+};
+
+ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+  thread_local Kiv::KivType const* lastType = nullptr;
+  thread_local ArgumentRows const* last = nullptr;
+  if (last && lastType == t) return *last;
+  thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
+  auto [it, made] = byType.try_emplace(t);
+  if (made) {
+    ArgumentRows& a = it->second;
+    a.table = tableOfType(t);
+    if (a.table) {
+      for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
+    }
+  }
+  lastType = t;
+  last = &it->second;
+  return it->second;
+}
+
+}  // namespace
+
 void writeArguments(Adapter& sa, Entity const& e) {
-  Kiv::TypeTable const* table = tableOfType(e.fwkType());
+  ArgumentRows const& a = argumentRows(e.fwkType());
+  Kiv::TypeTable const* table = a.table;
   if (!table) return;
   Out& out = *sa.nboAttrLogOut();
   for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
     Kiv::CtorArg const& arg = table->ctorArgs[i];
-    Kiv::AttrRow const* r = rowNamed(e.fwkType(), arg.name);
+    Kiv::AttrRow const* r = a.rows[i - 1];
     if (!r || !r->hooks || !r->hooks->get) {
       Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
     }
@@ -150,6 +180,10 @@ void writeArguments(Adapter& sa, Entity const& e) {
 TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
     : Row(row.id, kind),
       row_(row),
+      keySlot_(textCodec(row.keyCodec)                                         ? KeySlotKind::kText
+               : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U8") == 0  ? KeySlotKind::kU8
+               : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U16") == 0 ? KeySlotKind::kU16
+                                                                                 : KeySlotKind::kU32),
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
                   row.valueCodec && !textCodec(row.keyCodec)),
       keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
@@ -168,24 +202,34 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
 }
 
 Key TableRow::keyOf(void const* slot) const {
-  ValueCodec const* kc = row_.keyCodec;
-  if (textCodec(kc)) return Key::of(*static_cast<Kiv::String8 const*>(slot));
-  if (kc && std::strcmp(kc->typeName, "U8") == 0) return Key::of(*static_cast<uint8_t const*>(slot));
-  if (kc && std::strcmp(kc->typeName, "U16") == 0) return Key::of(*static_cast<uint16_t const*>(slot));
+  switch (keySlot_) {
+    case KeySlotKind::kText:
+      return Key::of(*static_cast<Kiv::String8 const*>(slot));
+    case KeySlotKind::kU8:
+      return Key::of(*static_cast<uint8_t const*>(slot));
+    case KeySlotKind::kU16:
+      return Key::of(*static_cast<uint16_t const*>(slot));
+    case KeySlotKind::kU32:
+      break;
+  }
   return Key::of(*static_cast<uint32_t const*>(slot));
 }
 
 void TableRow::keyInto(Key const& k, void* slot) const {
-  ValueCodec const* kc = row_.keyCodec;
-  if (textCodec(kc)) {
-    *static_cast<Kiv::String8*>(slot) = k.text;
-  } else if (kc && std::strcmp(kc->typeName, "U8") == 0) {
-    *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(k.number);
-  } else if (kc && std::strcmp(kc->typeName, "U16") == 0) {
-    *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(k.number);
-  } else {
-    *static_cast<uint32_t*>(slot) = static_cast<uint32_t>(k.number);
+  switch (keySlot_) {
+    case KeySlotKind::kText:
+      *static_cast<Kiv::String8*>(slot) = k.text;
+      return;
+    case KeySlotKind::kU8:
+      *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(k.number);
+      return;
+    case KeySlotKind::kU16:
+      *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(k.number);
+      return;
+    case KeySlotKind::kU32:
+      break;
   }
+  *static_cast<uint32_t*>(slot) = static_cast<uint32_t>(k.number);
 }
 
 Form TableRow::form() const { return form_; }
@@ -229,6 +273,7 @@ void TableRow::textIs(Entity& e, Kiv::String8 const& t) const { row_.hooks->set(
 
 std::vector<Key> TableRow::keys(Entity const& e) const {
   std::vector<Key> v;
+  if (row_.hooks->count) v.reserve(row_.hooks->count(e));
   Slot key(*row_.keyCodec);
   Kiv::Bookmark at;
   while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));

@@ -48,7 +48,11 @@ class TableRow : public Row {
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   void writeChild(Adapter& sa, Entity const& child) const;
 
+  // How a key slot of this row is held: a text, or an unsigned integer of 1, 2 or 4 bytes.
+  enum class KeySlotKind : uint8_t { kText, kU8, kU16, kU32 };
+
   Kiv::AttrRow const& row_;
+  KeySlotKind keySlot_;
   bool keyInValue_;       // a map whose key is a field of its value sends the value alone
   bool keyIsTargetName_;  // a reference map filed under its targets' names sends the target alone
   Form form_, memberForm_, deletionForm_;

@@ -56,8 +56,11 @@ class Encoder {
   std::size_t size() const noexcept { return bytes_.size(); }
 
  private:
+  // Composed on the stack and appended in one go: one capacity check per value, not per byte.
   void bigEndian(uint64_t v, std::size_t n) {
-    for (std::size_t i = n; i > 0; --i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * (i - 1))));
+    uint8_t b[8];
+    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+    bytes_.insert(bytes_.end(), b, b + n);
   }
   std::vector<uint8_t>& bytes_;
 };

@@ -59,7 +59,8 @@ void PtrInterface::NotifieeConst::isWeakReferenceIs(bool weak) {
 }
 
 bool PtrInterface::NotifieeConst::isStreamAdapter() const {
-  return dynamic_cast<Entity::KivNboAttrLogSa const*>(kivReactorObject()) != nullptr;
+  PtrInterface const* o = kivReactorObject();
+  return o && o->kivIsStreamAdapter();
 }
 
 void PtrInterface::NotifieeConst::kivNotifierIs(Entity const* notifier) {

@@ -86,6 +86,9 @@ class PtrInterface {
   // Called when the last reference goes, before destruction. The default does nothing.
   virtual void zeroReferencesIs(bool) {}
   virtual KivType const* fwkType() const { return nullptr; }
+  // True for an attribute-log stream adapter (Entity::KivNboAttrLogSa): the reactor lists ask on
+  // every link, cheaper than a cast.
+  virtual bool kivIsStreamAdapter() const { return false; }
   // The type object of every counted object (GenericIf.cpp).
   static KivType const* _fwkType();
 

@@ -136,10 +136,9 @@ void Entity::KivNboAttrLogSa::handleAttrTransaction(AttributeId id, AttrTransact
 
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
   for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
-    if (!r->isStreamAdapter()) continue;
-    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(
-        static_cast<Entity::KivNboAttrLogSa const*>(dynamic_cast<StreamAdapter const*>(r->kivReactor().ptr())));
-    if (!sa) continue;
+    PtrInterface const* o = r->kivReactor().ptr();
+    if (!o || !o->kivIsStreamAdapter()) continue;
+    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(o));
     if (!out) {
       if (!sa->nboAttrLogOut()) return Ptr<Entity::KivNboAttrLogSa>(sa);
       continue;
@@ -178,8 +177,18 @@ void kivAttrLogFactoryIs(std::type_info const& entityClass, AttrLogAdapterFactor
 }
 
 AttrLogAdapterFactory const* kivAttrLogFactory(std::type_info const& entityClass) {
+  // A resynchronisation asks for the same class many times in a row: the last answer is kept
+  // (entries are only ever added or replaced in place, so it stays valid).
+  thread_local std::type_info const* lastClass = nullptr;
+  thread_local AttrLogAdapterFactory const* last = nullptr;
+  if (lastClass == &entityClass) return last;
   auto it = factories().find(std::type_index(entityClass));
-  return it == factories().end() ? nullptr : &it->second;
+  AttrLogAdapterFactory const* f = it == factories().end() ? nullptr : &it->second;
+  if (f) {
+    lastClass = &entityClass;
+    last = f;
+  }
+  return f;
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,

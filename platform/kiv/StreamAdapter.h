@@ -158,6 +158,7 @@ class Entity::KivNboAttrLogSa : public StreamAdapter {
  public:
   using StreamAdapter::StreamAdapter;
   void handleAttrTransaction(AttributeId id, AttrTransactionType type, uint32_t n) override;
+  bool kivIsStreamAdapter() const final { return true; }
 };
 
 // The runtime's find of an entity's adapter for a log: its reactor list, then the log's
