@@ -188,6 +188,24 @@ TEST_F(MsgChannels, ADirectoryWithoutTheEntitysEntryIsLeftAlone) {
   EXPECT_FALSE(namesake->parent());
 }
 
+TEST_F(MsgChannels, AnAdapterHeldByItsChannelSendsNothingAndKeepsNothing) {
+  auto sa = fpga->kivNboAttrLogSa(a->out());
+  sa->notificationDisabledDueToMsgChannelIs(true);
+  EXPECT_TRUE(sa->flag(StreamAdapter::kHeldByChannel));
+  uint64_t const records = a->out()->records();
+  fpga->programmingBlockIs("held", 0x50);
+  fpga->pcieAccessGpoIs(outputs->dummyRegisterGpo("gpo"));
+  EXPECT_EQ(a->out()->records(), records);
+  EXPECT_FALSE(sa->kivFlowOut());
+  pump();
+  EXPECT_EQ(mfpga->programmingBlock()->name().str(), "prog");
+  sa->notificationDisabledDueToMsgChannelIs(false);
+  fpga->programmingBlockIs("free", 0x54);
+  pump();
+  EXPECT_EQ(mfpga->programmingBlock()->name().str(), "free");
+  EXPECT_FALSE(mfpga->pcieAccessGpo());  // a change made while held is not owed
+}
+
 // Hears the mirror's changes and notes the id under which the log sends the child being made.
 struct AnchorSpy : UserFpgaConfig::Notifiee {
   AnchorSpy() { kivHearsEveryChangeIs(true); }
