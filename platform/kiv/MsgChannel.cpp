@@ -26,6 +26,14 @@ Ptr<Constrainer::KivEntry> Constrainer::entryNew() {
   return e;
 }
 
+bool Constrainer::entryDel(KivEntry* entry) {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [entry](Ptr<KivEntry> const& e) { return e.ptr() == entry; });
+  if (it == entries_.end()) return false;
+  (*it)->constrainer_ = nullptr;
+  entries_.erase(it);
+  return true;
+}
+
 std::size_t Constrainer::entries(Mode m) const {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(), [m](Ptr<KivEntry> const& e) { return e->mode() == m; }));

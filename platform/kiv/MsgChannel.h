@@ -17,7 +17,8 @@
 // what an application waits for before it reads a mirrored tree as a whole.
 //
 //   Kiv::Ptr<Kiv::MsgChannel::Constrainer> channel = new Kiv::MsgChannel::Constrainer();
-//   rootAdapter->msgChannelIs(channel->entryNew().ptr());
+//   connection->msgChannelIs(channel);   // an entry for each tree the peer announces
+//   (or by hand: rootAdapter->msgChannelIs(channel->entryNew().ptr());)
 //   ... records arrive ...
 //   if (channel->synchronized()) dump(mirror);
 //
@@ -68,6 +69,9 @@ class Constrainer : public PtrInterface {
 
   // A new entry of this channel, in mode kIdle.
   Ptr<KivEntry> entryNew();
+  // Takes an entry out of the channel (an adapter that still holds it keeps it, without its
+  // channel). False when it is not one of this channel's.
+  bool entryDel(KivEntry* entry);
   std::size_t entries() const { return entries_.size(); }
   // The entries in mode m.
   std::size_t entries(Mode m) const;

@@ -45,6 +45,15 @@ TEST(MsgChannelModes, TheChannelIsInStepWhenEveryEntryIs) {
   EXPECT_FALSE(channel->synchronized());
   EXPECT_EQ(channel->entries(Channel::kBinding), 1u);
   EXPECT_EQ(x->constrainer(), channel.ptr());
+  // An entry taken out no longer counts; one of another channel is not taken.
+  Ptr<Channel::Constrainer> other = new Channel::Constrainer();
+  Ptr<Channel::Constrainer::KivEntry> z = other->entryNew();
+  EXPECT_FALSE(channel->entryDel(z.ptr()));
+  EXPECT_TRUE(channel->entryDel(x.ptr()));
+  EXPECT_EQ(x->constrainer(), nullptr);
+  EXPECT_TRUE(channel->synchronized());
+  EXPECT_FALSE(channel->entryDel(x.ptr()));
+  x = channel->entryNew();
   // An entry an adapter still holds outlives its channel.
   channel = nullptr;
   EXPECT_EQ(x->constrainer(), nullptr);

@@ -124,6 +124,41 @@ TEST_F(MsgChannels, TheEntryFollowsReferencesChildrenAndSyncModeMessages) {
   EXPECT_EQ(entry->synchronizations(), 3u);
 }
 
+TEST(MsgChannelOfAConnection, EachTreeThePeerAnnouncesHasAnEntryItsChildrenShare) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Channel::Constrainer> channel = new Channel::Constrainer();
+  b->msgChannelIs(channel);
+  Ptr<UserFpgaConfig> fpga = new UserFpgaConfig("fpga", 1, 2, 0.5);
+  fpga->programmingBlockIs("prog", 0x40);
+  Ptr<VoltageRailBlock> rail = new VoltageRailBlock("rail");
+  a->mount(fpga);
+  a->mount(rail);
+  KivTest::pump(*a, *b);
+  ASSERT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  ASSERT_EQ(channel->entries(), 2u);
+  Ptr<UserFpgaConfig> m = mirrorOf<UserFpgaConfig>(*b, "fpga");
+  Ptr<VoltageRailBlock> mrail = mirrorOf<VoltageRailBlock>(*b, "rail");
+  ASSERT_TRUE(m && mrail && m->programmingBlock());
+  auto msa = m->kivNboAttrLogSa(b->out());
+  auto rsa = mrail->kivNboAttrLogSa(b->out());
+  ASSERT_TRUE(msa->msgChannel() && rsa->msgChannel());
+  EXPECT_NE(msa->msgChannel(), rsa->msgChannel());
+  EXPECT_EQ(msa->msgChannel()->constrainer(), channel.ptr());
+  EXPECT_EQ(m->programmingBlock()->kivNboAttrLogSa(b->out())->msgChannel(), msa->msgChannel());
+  EXPECT_EQ(msa->msgChannel()->mode(), Channel::kBinding);  // the child's instantiation
+  EXPECT_EQ(rsa->msgChannel()->mode(), Channel::kIdle);     // values only
+  // In step once each tree has had its sync-mode message.
+  for (auto const& sa : {msa, rsa}) {
+    EXPECT_FALSE(channel->synchronized());
+    std::vector<uint8_t> const body = be(1, 4);
+    b->in()->kivRecordIs(body.data(), body.size());
+    sa->handleAttrDeserialization(StreamAdapter::kSyncModeRecord, 0, 4, nullptr);
+  }
+  EXPECT_TRUE(channel->synchronized());
+  // The sender's own adapters belong to no channel.
+  EXPECT_EQ(fpga->kivNboAttrLogSa(a->out())->msgChannel(), nullptr);
+}
+
 TEST_F(MsgChannels, AnAdapterWithoutAnEntryAppliesTheSameRecords) {
   ASSERT_EQ(msa->msgChannel(), nullptr);
   fpga->pcieAccessGpoIs(outputs->dummyRegisterGpo("gpo"));
