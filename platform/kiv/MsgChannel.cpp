@@ -27,7 +27,8 @@ Ptr<Constrainer::KivEntry> Constrainer::entryNew() {
 }
 
 bool Constrainer::entryDel(KivEntry* entry) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [entry](Ptr<KivEntry> const& e) { return e.ptr() == entry; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [entry](Ptr<KivEntry> const& e) { return e.ptr() == entry; });
   if (it == entries_.end()) return false;
   (*it)->constrainer_ = nullptr;
   entries_.erase(it);

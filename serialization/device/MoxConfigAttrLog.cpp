@@ -78,7 +78,9 @@ class ProgrammerRow : public Row {
     // By name alone: a programmer of that name is kept with its own values.
     Ptr<Entity> const made = sa.applyChild(
         *this, e, id, existing,
-        [&] { return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr()); },
+        [&] {
+          return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr());
+        },
         [&] { device(e).fpgaProgrammerDel(name); });
     Ptr<P> const p(static_cast<P*>(made.ptr()));
     if (!p) return key;

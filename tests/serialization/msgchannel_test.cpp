@@ -97,14 +97,38 @@ TEST_F(MsgChannels, TheEntryFollowsReferencesChildrenAndSyncModeMessages) {
     bool binds;
   };
   Step const steps[] = {
-      {"a reference record", [&] { fpga->pcieAccessGpoIs(outputs->dummyRegisterGpo("gpo")); pump(); },
+      {"a reference record",
+       [&] {
+         fpga->pcieAccessGpoIs(outputs->dummyRegisterGpo("gpo"));
+         pump();
+       },
        Channel::kBinding, true},
       {"sync mode 1", [&] { syncMode(msa, 1); }, Channel::kSynchronized, false},
-      {"a child replaced", [&] { fpga->programmingBlockIs("prog2", 0x44); pump(); }, Channel::kBinding, true},
+      {"a child replaced",
+       [&] {
+         fpga->programmingBlockIs("prog2", 0x44);
+         pump();
+       },
+       Channel::kBinding, true},
       {"sync mode 0", [&] { syncMode(msa, 0); }, Channel::kSynchronized, false},
-      {"a child deleted", [&] { fpga->programmingBlockDel(); pump(); }, Channel::kSynchronized, false},
-      {"a child made", [&] { fpga->errorBlockIs("err"); pump(); }, Channel::kBinding, true},
-      {"a reference to none", [&] { fpga->pcieAccessGpoIs(nullptr); pump(); }, Channel::kBinding, true},
+      {"a child deleted",
+       [&] {
+         fpga->programmingBlockDel();
+         pump();
+       },
+       Channel::kSynchronized, false},
+      {"a child made",
+       [&] {
+         fpga->errorBlockIs("err");
+         pump();
+       },
+       Channel::kBinding, true},
+      {"a reference to none",
+       [&] {
+         fpga->pcieAccessGpoIs(nullptr);
+         pump();
+       },
+       Channel::kBinding, true},
   };
   for (Step const& s : steps) {
     uint32_t const bindings = entry->bindings();
