@@ -308,6 +308,8 @@ class ReactorOf : public E::Notifiee {
   explicit ReactorOf(Adapter* owner) : owner_(owner) { this->kivHearsEveryChangeIs(true); }
   Adapter* owner() const { return owner_; }
   void ownerIs(Adapter* a) { owner_ = a; }
+  // The entity the reactor is made on, of type E already: linked without converting it again.
+  void kivNotifierOfTypeIs(E* e) { this->kivNotifierIs(e); }
   // Every change of the entity, with the member's key for a keyed attribute.
   void onKivChange(AttributeId id, void const* key) override {
     if (owner_) owner_->onChangeOf(id, key);
@@ -337,7 +339,7 @@ class AdapterOf : public Adapter {
       : Adapter(bits, entity.ptr(), n, out, context, plan) {
     Ptr<R> r = new R(this);
     r->isRegisteredNotifieeIs(true);
-    r->notifierIs(entity);
+    r->kivNotifierOfTypeIs(entity.ptr());
     r->isWeakReferenceIs(true);
     reactor_ = r;
     kivReactorAdapterIs(r);

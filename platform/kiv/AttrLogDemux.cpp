@@ -77,23 +77,23 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     id = pendingId_;
     pendingId_ = 0;
   }
+  // Each id is looked up once: entered where it is free.
   if (id == 0) {
     EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
     do {
       id = (nextLocal_++ << 2) | (side << 1) | 1;
-    } while (adapters_.count(id >> 1));
+    } while (!adapters_.try_emplace(id >> 1, adapter).second);
   } else {
     if ((id & 1) == 0) throwRangeException(format("entity id %llu is not one a log looks up", (unsigned long long)id));
     if (!isPeerEntityId(id)) {
       throwRangeException(
           format("entity id %llu belongs to this end of the connection, not the peer's", (unsigned long long)id));
     }
-    if (adapters_.count(id >> 1)) {
+    if (!adapters_.try_emplace(id >> 1, adapter).second) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
     }
   }
   adapter->entityIdIs(id);
-  adapters_[id >> 1] = adapter;
   // An adapter that waited for an entity id may find it now.
   unparkAll();
 }
@@ -161,6 +161,7 @@ void Demuxer::kivRequeue(StreamAdapter* adapter) {
 }
 
 void Demuxer::unparkAll() {
+  if (parked_.empty()) return;
   std::vector<Ptr<StreamAdapter>> parked;
   parked.swap(parked_);
   for (Ptr<StreamAdapter> const& sa : parked) {
@@ -197,7 +198,8 @@ void Demuxer::sendPendingAborts(StreamAdapter* adapter, FlowOut* st) {
 }
 
 bool Demuxer::continueFlowOut() const {
-  Ptr<Out> o = out();
+  // Asked once per member of a walk: the connection's own log, uncounted.
+  Out const* o = connection_ ? connection_->out().ptr() : nullptr;
   if (!o || !o->hasSufficientBuffer()) return false;
   if (current_) return o->records() - turnStart_ < kQuantum;
   return true;
