@@ -33,6 +33,14 @@ Row const* Plan::row(AttributeId id) const {
 }
 
 std::size_t Plan::index(Row const* r) const {
+  // Asked on every record: the place found last time, when it still holds the row.
+  if (std::size_t const i = r->kivPlanIndex(); i < rows.size() && rows[i] == r) return i;
+  std::size_t const i = search(r);
+  r->kivPlanIndexIs(i);
+  return i;
+}
+
+std::size_t Plan::search(Row const* r) const {
   auto it =
       std::lower_bound(rows.begin(), rows.end(), r->id(), [](Row const* x, AttributeId id) { return x->id() < id; });
   if (it != rows.end() && *it == r) return static_cast<std::size_t>(it - rows.begin());

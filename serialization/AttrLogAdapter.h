@@ -100,6 +100,9 @@ class Row {
     return kind_ == Kind::kValueMap || kind_ == Kind::kReferenceMap || kind_ == Kind::kChildCollection;
   }
   bool child() const { return kind_ == Kind::kSingleChild || kind_ == Kind::kChildCollection; }
+  // Where the row stood in the plan that last looked it up (Plan::index keeps it, and checks it).
+  std::size_t kivPlanIndex() const { return planIndex_; }
+  void kivPlanIndexIs(std::size_t i) const { planIndex_ = i; }
 
   // ---- values, references: the attribute record ------------------------------------------
   virtual Form form() const { return Form{}; }
@@ -135,6 +138,7 @@ class Row {
  private:
   AttributeId id_;
   Kind kind_;
+  mutable std::size_t planIndex_ = 0;
 };
 
 // What the engine knows of a type: its type names for the orphan record (most derived first),
@@ -149,6 +153,9 @@ struct Plan {
   bool hasChildren() const;
   Row const* row(AttributeId id) const;
   std::size_t index(Row const* r) const;
+
+ private:
+  std::size_t search(Row const* r) const;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a

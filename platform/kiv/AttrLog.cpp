@@ -1,6 +1,7 @@
 // Reading attribute-log records.
 #include "platform/kiv/AttrLog.h"
 
+#include <bit>
 #include <cstring>
 
 #include "platform/kiv/Text.h"
@@ -28,9 +29,17 @@ void In::need(std::size_t n, char const* what) const {
 
 uint64_t In::bigEndian(std::size_t n, char const* what) {
   need(n, what);
-  uint64_t v = 0;
-  for (std::size_t i = 0; i < n; ++i) v = (v << 8) | bytes_[position_ + i];
+  uint8_t const* p = bytes_.data() + position_;
   position_ += n;
+  if (n == 8) {
+    // The widest and most common (ids, doubles): one load, one swap.
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+    return v;
+  }
+  uint64_t v = 0;
+  for (std::size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
   return v;
 }
 
