@@ -14,6 +14,7 @@
 
 #include "bench/MappedDevice.h"
 #include "bench/Reactors.h"
+#include "platform/kiv/AttrLogConnection.h"
 
 namespace HwMoxOpCount {
 
@@ -78,6 +79,21 @@ Runner signals2(int n) {
   return [changed, reactors](long count) { measured(count, [&] { (*changed)(); }); };
 }
 
+// One change of a mirrored FlashRate.rate: the record written into the connection's buffer (big
+// enough for every round, so nothing is sent while counting).
+Runner attrLogRecord() {
+  auto const ends = Kiv::AttrLogConnection::socketPair();
+  Kiv::Ptr<Kiv::AttrLogConnection> const a = ends.first, b = ends.second;
+  a->bufferLimitIs(std::size_t(1) << 30);
+  Kiv::Ptr<Hardware::Mox::FlashRate> f = new Hardware::Mox::FlashRate("f", 0);
+  a->mount(f);
+  a->demux()->drain();
+  return [a, b, f](long count) {
+    double v = 0.0;
+    measured(count, [&] { f->rateIs(v += 1.0); });
+  };
+}
+
 template <class Impl, class Call>
 Runner onImpl(Kiv::Ptr<Impl> impl, Call call) {
   return [impl, call](long count) { measured(count, [&] { call(*impl); }); };
@@ -92,6 +108,7 @@ std::vector<Operation> operations() {
     ops.push_back({"handWrittenSetter/" + k, [n] { return handWritten(n); }});
     ops.push_back({"signals2/" + k, [n] { return signals2(n); }});
   }
+  ops.push_back({"attrLogRecord", [] { return attrLogRecord(); }});
   using HwMoxBench::device;
   ops.push_back({"directWrite", [] {
                    return Runner([](long count) {

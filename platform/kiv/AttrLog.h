@@ -14,8 +14,10 @@
 // as far as the bytes are there.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,10 +58,13 @@ class Encoder {
   std::size_t size() const noexcept { return bytes_.size(); }
 
  private:
-  // Composed on the stack and appended in one go: one capacity check per value, not per byte.
+  // Composed in one word and appended in one go: one capacity check per value, not per byte (and
+  // the bytes are read back as they were stored, whole).
   void bigEndian(uint64_t v, std::size_t n) {
+    uint64_t w = v << (8 * (8 - n));
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
     uint8_t b[8];
-    for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * (n - 1 - i)));
+    std::memcpy(b, &w, sizeof w);
     bytes_.insert(bytes_.end(), b, b + n);
   }
   std::vector<uint8_t>& bytes_;
