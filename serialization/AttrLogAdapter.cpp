@@ -61,6 +61,29 @@ bool FlowOut::hasDirtyAttributes() const {
   return false;
 }
 
+void FlowOut::attrDirtyIs(AttributeId id, bool b) {
+  if (Row const* r = plan_.row(id); r && !r->keyed()) dirtyIs(plan_.index(r), b);
+}
+
+void FlowOut::attrSyncedIs(AttributeId id, bool b) {
+  if (Row const* r = plan_.row(id); r && r->keyed()) syncedIs(plan_.index(r), b);
+}
+
+void FlowOut::keyDirtyIs(AttributeId id, Key const& key, bool b) {
+  if (Row const* r = plan_.row(id); r && r->keyed()) dirtyKeys(plan_.index(r))[key] = b;
+}
+
+bool FlowOut::keyDirtyDel(AttributeId id, Key const& key) {
+  Row const* r = plan_.row(id);
+  if (!r || !r->keyed()) return false;
+  auto& keys = dirtyKeys(plan_.index(r));
+  auto it = keys.find(key);
+  if (it == keys.end()) return false;
+  bool const was = it->second;
+  keys.erase(it);
+  return was;
+}
+
 // ---- adapter ----------------------------------------------------------------------------------
 
 Adapter::Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
@@ -583,6 +606,20 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
   return sa;
+}
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapterIs(AttributeId id, Entity* child, Kiv_BitSet bits, uint32_t n,
+                                                          Kiv::PtrInterface* context) {
+  Row const* row = plan_.row(id);
+  if (!row || !row->child()) Kiv::throwInternalException(Kiv::format("attribute %d is not a logged child", id));
+  if (!child) return nullptr;
+  return childNboAttrLogAdapterIs(*row, *child, bits, n, context);
+}
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapterOnLog(Entity const* child) const {
+  Ptr<Out> const& out = nboAttrLogOut();
+  if (!child || !out) return nullptr;
+  return child->kivNboAttrLogSa(out);
 }
 
 // ---- receiving ------------------------------------------------------------------------------

@@ -169,6 +169,14 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   std::map<Key, bool>& dirtyKeys(std::size_t i) { return dirtyKeys_[i]; }
   std::map<Key, bool> const& dirtyKeys(std::size_t i) const { return dirtyKeys_[i]; }
   uint64_t dirtyWord() const { return dirty_; }
+  // The same state by attribute id, for the named setters of each type's flow-out: a value's or
+  // single child's dirty bit, a keyed attribute's has-synced bit, one member's dirty entry (its
+  // removal answers the entry's flag, false when there was none). An id the plan does not log
+  // changes nothing.
+  void attrDirtyIs(AttributeId id, bool b);
+  void attrSyncedIs(AttributeId id, bool b);
+  void keyDirtyIs(AttributeId id, Key const& key, bool b);
+  bool keyDirtyDel(AttributeId id, Key const& key);
 
  private:
   Plan const& plan_;
@@ -230,6 +238,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
   Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits, uint32_t n,
                                                              Kiv::PtrInterface* context);
+  // The same for the child attribute id (a type's xNboAttrLogAdapterIs): null for no child; an id
+  // that is not a logged child attribute of the type raises InternalException.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterIs(AttributeId id, Entity* child, Kiv_BitSet bits, uint32_t n,
+                                                   Kiv::PtrInterface* context);
+  // The child's adapter on this adapter's log, or null (no child, no log, no adapter there).
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterOnLog(Entity const* child) const;
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
   // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of

@@ -17,6 +17,10 @@
 #include "model/userfpga/UserFpgaConfig.h"
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "serialization/Register.h"
+#include "serialization/blocks/BlocksAttrLog.h"
+#include "serialization/outputs/OutputsAttrLog.h"
+#include "serialization/userfpga/UserFpgaAttrLog.h"
+#include "serialization/xcvr/XcvrAttrLog.h"
 
 namespace Hardware::AttrLog {
 namespace {
