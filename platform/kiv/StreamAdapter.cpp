@@ -215,7 +215,10 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0) return sa->entityId();
-  if (!announce || !kivHasAttrLogInterface() || !out->connection()) {
+  // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
+  // an outside type whose adapter is entered (it travels by its type's name and its own).
+  bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
+  if (!announce || !loggable || !out->connection()) {
     throw EntityIdUnavailableException(fullName() + " has no entity id on the log to " + out->peerName());
   }
   // Announce the entity first, then have the record that names it written again.
