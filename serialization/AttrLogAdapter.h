@@ -239,6 +239,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     return in.nextEntity<T>();
   }
   bool applying() const { return flag(kActive); }
+  // The constructor's collection sweep: made while active (a type object asked for it in the
+  // middle of its parent's apply, and handed the parent's active mark down), the adapter runs the
+  // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
+  // apply of its own is running that would clear it.
+  void constructorSweep();
   // Refuses a record with bytes its reader did not take, before anything of it is applied.
   void requireEnd(In& in, Row const& row) const;
 
@@ -322,18 +327,24 @@ class AdapterOf : public Adapter {
     r->isWeakReferenceIs(true);
     reactor_ = r;
     kivReactorAdapterIs(r);
-  }
-  ~AdapterOf() override {
-    if (reactor_) {
-      reactor_->isRegisteredNotifieeIs(false);
-      reactor_->notifierIs(nullptr);
-      reactor_->ownerIs(nullptr);
+    try {
+      constructorSweep();
+    } catch (...) {
+      unlinkReactor();
+      throw;
     }
   }
+  ~AdapterOf() override { unlinkReactor(); }
   Ptr<R> const& kivReactorAdapter() const { return reactor_; }
   Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
 
  private:
+  void unlinkReactor() {
+    if (!reactor_) return;
+    reactor_->isRegisteredNotifieeIs(false);
+    reactor_->notifierIs(nullptr);
+    reactor_->ownerIs(nullptr);
+  }
   Ptr<R> reactor_;
 };
 
