@@ -786,6 +786,9 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
 
 void Adapter::doRemountSelf(Ptr<Out> const& out) {
   Ptr<Out> const own = nboAttrLogOut();
+  // Onto the log it is on: nothing moves, and the children keep their adapters there (taken off,
+  // their changes would go nowhere while their parent stays).
+  if (out == own) return;
   Entity* e = entity();
   if (e && own) {
     for (Row const* row : plan_.rows) {

@@ -92,4 +92,31 @@ TEST(Remount, BlocksWithChildrenMovedOntoAnotherConnectionAreMirroredWholeThereA
   moveCase(true);
 }
 
+// A remount onto the log the block is on changes nothing: its children stay on the log and their
+// changes still reach the mirror.
+TEST(Remount, ABlockRemountedOntoItsOwnLogKeepsItsChildrenThere) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<HwFpgaBogon> outputs = new HwFpgaBogon("outputs");
+  Ptr<RegisterGpo> rgA = outputs->dummyRegisterGpoIs("rgA", nullptr, 0x200, 3);
+  Ptr<UserFpgaConfig> fpga = new UserFpgaConfig("fpga", 0x70, 0x74, 0.25);
+  fpga->programmingBlockIs("programming", 0x80);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const outputsSa = a->mount(outputs);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const fpgaSa = a->mount(fpga);
+  KivTest::pump(*a, *b);
+  uint64_t const id = fpgaSa->entityId();
+  outputsSa->doRemountSelf(a->out());
+  fpgaSa->doRemountSelf(a->out());
+  EXPECT_EQ(fpgaSa->entityId(), id);
+  EXPECT_TRUE(rgA->kivNboAttrLogSa(a->out()));
+  EXPECT_TRUE(fpga->programmingBlock()->kivNboAttrLogSa(a->out()));
+  rgA->activeTypeIs(Fru::ActiveType::activeLow);
+  fpga->programmingBlock()->programmingDoneIs(rgA);
+  KivTest::pump(*a, *b);
+  Ptr<UserFpgaConfig> m = mirrorOf<UserFpgaConfig>(*b, "fpga");
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(HwTest::treesEqual(*fpga, *m));
+  EXPECT_TRUE(HwTest::treesEqual(*outputs, *mirrorOf<HwFpgaBogon>(*b, "outputs")));
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+}
+
 }  // namespace
