@@ -789,6 +789,8 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   // Onto the log it is on: nothing moves, and the children keep their adapters there (taken off,
   // their changes would go nowhere while their parent stays).
   if (out == own) return;
+  // Refused before anything moves.
+  requireRemountOnto(out);
   Entity* e = entity();
   if (e && own) {
     for (Row const* row : plan_.rows) {

@@ -82,8 +82,7 @@ void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOpti
                              e ? e->fullName().c_str() : "an entity that is gone"));
 }
 
-void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-  if (out == out_) return;
+void StreamAdapter::requireRemountOnto(Ptr<NboAttrLog::Out> const& out) const {
   // One adapter per entity and log: a second would write every change twice.
   if (Entity* e = out ? kivNotifierEntity() : nullptr) {
     Ptr<Entity::KivNboAttrLogSa> const there = kivAttrLogAdapterFind(*e, out);
@@ -91,6 +90,11 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       throwInternalException(e->fullName() + " has a stream adapter on that log already");
     }
   }
+}
+
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out == out_) return;
+  requireRemountOnto(out);
   Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
     // Kept until the runtime is out of every call into it.

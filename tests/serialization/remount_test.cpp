@@ -119,4 +119,29 @@ TEST(Remount, ABlockRemountedOntoItsOwnLogKeepsItsChildrenThere) {
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
 }
 
+// A remount refused (the entity has an adapter on the target log already) moves nothing: the
+// children stay on the log with their parent and their changes still reach its mirror.
+TEST(Remount, ARefusedRemountLeavesTheChildrenOnTheirLog) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  auto [c, d] = AttrLogConnection::socketPair();
+  Ptr<UserFpgaConfig> fpga = new UserFpgaConfig("fpga", 0x70, 0x74, 0.25);
+  fpga->programmingBlockIs("programming", 0x80);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const onA = a->mount(fpga);
+  c->mount(fpga);
+  KivTest::pump(*a, *b);
+  KivTest::pump(*c, *d);
+  EXPECT_THROW(onA->doRemountSelf(c->out()), Kiv::InternalException);
+  EXPECT_EQ(onA->nboAttrLogOut(), a->out());
+  EXPECT_TRUE(fpga->programmingBlock()->kivNboAttrLogSa(a->out()));
+  fpga->programmingBlockIs("programming", 0x90);
+  KivTest::pump(*a, *b);
+  KivTest::pump(*c, *d);
+  for (AttrLogConnection* mirror : {b.ptr(), d.ptr()}) {
+    Ptr<UserFpgaConfig> m = mirrorOf<UserFpgaConfig>(*mirror, "fpga");
+    ASSERT_TRUE(m && m->programmingBlock());
+    EXPECT_EQ(m->programmingBlock()->ctrlRegAddr(), 0x90u);
+    EXPECT_EQ(mirror->recordErrors(), 0u) << mirror->lastRecordError().c_str();
+  }
+}
+
 }  // namespace
