@@ -198,8 +198,10 @@ Bad const kBad[] = {
      },
      151, true, 0},
     {"constructor reference naming an in-tree entity where an outside one belongs", MoxConfig::kTempSensor,
-     [](ConfigRecords& f) { return cat({text("tempX"), big(1, 4), big(m(f).fr(), 8), big(m(f).freshId(), 8)}); }, 151,
-     true, 0},
+     [](ConfigRecords& f) {
+       return cat({text("tempX"), big(1, 4), big(m(f).fr(), 8), big(m(f).freshId(), 8)});
+     },
+     151, true, 0},
     {"single child cut short", MoxConfig::kMicroblazeBlock,
      [](ConfigRecords&) {
        return cat({text("mbX"), big(1, 4)});

@@ -107,8 +107,8 @@ struct Tree {
   // In the order they are mounted: the controllers first, the LED's and the sensor's configuration
   // last (by then on the log already).
   std::vector<Ptr<Kiv::Entity>> roots() const {
-    return {sfpCtl, qsfpCtl, mboCtl, cfp2Ctl, cfp2CtlB, outputs, irq,  flash, led,  temp,      mode,
-            rail,   reset,   microblaze, driver, ext,      sfp,     qsfp, mbo,  cfp2, fpga, ledConfig, sensor};
+    return {sfpCtl, qsfpCtl,    mboCtl, cfp2Ctl, cfp2CtlB, outputs, irq, flash, led,  temp,      mode,  rail,
+            reset,  microblaze, driver, ext,     sfp,      qsfp,    mbo, cfp2,  fpga, ledConfig, sensor};
   }
 
   // Every attribute and collection changed once more, after the mirror is up.

@@ -49,8 +49,9 @@ void moveCase(bool backlogged) {
     EXPECT_EQ(c->mount(e), sa);
   }
   // Every child and member left the first log with its parent.
-  for (Ptr<Kiv::Entity> child : std::initializer_list<Ptr<Kiv::Entity>>{
-           rgA, rgB, outputs->dummySetClearGpo("scA"), fpga->errorBlock(), fpga->programmingBlock(), fpga->statusBlock()}) {
+  for (Ptr<Kiv::Entity> child :
+       std::initializer_list<Ptr<Kiv::Entity>>{rgA, rgB, outputs->dummySetClearGpo("scA"), fpga->errorBlock(),
+                                               fpga->programmingBlock(), fpga->statusBlock()}) {
     EXPECT_FALSE(child->kivNboAttrLogSa(a->out())) << child->fullName().c_str();
   }
   a->demux()->kivReleaseRetired();
