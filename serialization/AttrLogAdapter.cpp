@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/kiv/Dir.h"
 #include "platform/kiv/Text.h"
 
 namespace Hardware::AttrLog {
@@ -595,6 +596,45 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
 
 // ---- receiving ------------------------------------------------------------------------------
 
+void Adapter::syncModeOfEveryAdapter(Entity& e, SyncMode mode) {
+  for (Ptr<Kiv::NboAttrLog::Demuxer> const& d : Kiv::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+    Ptr<Kiv::StreamAdapter> other = d->adapter(entityId());
+    if (!other || other->kivNotifierEntity() != &e) continue;
+    // Suppressed while its mode changes, and afterwards as it was before (it may have been
+    // suppressed for another reason).
+    bool const was = other->flag(kSuppressed);
+    other->flagIs(kSuppressed, true);
+    try {
+      other->syncModeIs(mode);
+    } catch (...) {
+      other->flagIs(kSuppressed, was);
+      throw;
+    }
+    other->flagIs(kSuppressed, was);
+  }
+}
+
+Ptr<Entity> Adapter::applyChild(Row const& row, Entity& parent, Kiv::EntityId childId, Ptr<Entity> const& existing,
+                                std::function<Ptr<Entity>()> const& make, std::function<void()> const& remove) {
+  Ptr<Entity> made;
+  {
+    Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
+    made = make();
+  }
+  if (!made || !existing || made != existing) return made;
+  bool const member = row.kind() != Kind::kSingleChild;
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  bool const ephemeral = d && d->checkEphemeralEntityDeletion(existing.ptr(), childId, member);
+  if (!ephemeral || member) return made;
+  // Made by the peer in place of the one this child mirrors: nothing of that one stays.
+  remove();
+  return make();
+}
+
+void Adapter::childIdTaken(In& in, std::size_t at) const {
+  if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
+}
+
 void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
                                         Ptr<In> const& given) {
   bool const apply = !given;
@@ -615,21 +655,17 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
   if (id == kSyncModeRecord) {
     SyncMode const mode = SyncModeInstance(in->nextU32());
     if (in->remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
-    if ((entityId() & 1) == 0) return;
-    for (Ptr<Kiv::NboAttrLog::Demuxer> const& d : Kiv::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
-      Ptr<Kiv::StreamAdapter> other = d->adapter(entityId());
-      if (!other || other->kivNotifierEntity() != &e) continue;
-      // Suppressed while its mode changes, and afterwards as it was before (it may have been
-      // suppressed for another reason).
-      bool const was = other->flag(kSuppressed);
-      other->flagIs(kSuppressed, true);
-      try {
-        other->syncModeIs(mode);
-      } catch (...) {
-        other->flagIs(kSuppressed, was);
-        throw;
+    if ((entityId() & 1) != 0) syncModeOfEveryAdapter(e, mode);
+    msgChannelModeIs(Kiv::MsgChannel::kSynchronized);
+    // Mode 1 says the peer's state is complete: the directory the entity is filed in learns that
+    // its entry is in step.
+    if (mode == 1) {
+      Ptr<Entity> const parent = e.parent();
+      if (auto* dir = dynamic_cast<Kiv::Dir*>(parent.ptr())) {
+        flagIs(kActive, false);
+        Kiv::Dir::Entry* const entry = dir->entry(e.name());
+        if (entry && entry->entity().ptr() == &e) entry->modeIs(Kiv::MsgChannel::kSynchronized);
       }
-      other->flagIs(kSuppressed, was);
     }
     return;
   }
@@ -673,6 +709,7 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     case Kind::kReference:
       if (id < 0) break;
       row->read(*this, *in, e, apply);
+      if (row->kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
       if (!apply) onAttribute(*row);
       return;
     case Kind::kText:
@@ -691,6 +728,7 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
       if (id > 0) {
         notified_ = false;
         key = row->readMember(*this, *in, e, apply, skipTo);
+        if (row->kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
       } else {
         key = row->readDeletion(*this, *in, e, apply);
       }

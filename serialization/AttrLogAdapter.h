@@ -244,6 +244,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
   // apply of its own is running that would clear it.
   void constructorSweep();
+  // Applies a child or member record of row through make (the parent's mutator), under a
+  // deserializing anchor for childId. When make kept the child that existed, the demultiplexer is
+  // asked whether it is ephemeral; a single child that is, is removed and made again (no anchor).
+  // A member is kept whatever the answer. Returns the child made or kept.
+  Ptr<Entity> applyChild(Row const& row, Entity& parent, Kiv::EntityId childId, Ptr<Entity> const& existing,
+                         std::function<Ptr<Entity>()> const& make, std::function<void()> const& remove);
+  // The child id of a record was read at position at and bound: when this adapter is not on its
+  // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
+  void childIdTaken(In& in, std::size_t at) const;
   // Refuses a record with bytes its reader did not take, before anything of it is applied.
   void requireEnd(In& in, Row const& row) const;
 
@@ -260,6 +269,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
   void applyText(Row const& row, In& in, uint32_t n, bool apply);
+  // The sync-mode message: every adapter of the entity under this adapter's id, on every
+  // demultiplexer, takes the mode.
+  void syncModeOfEveryAdapter(Entity& e, SyncMode mode);
   void runTransactions();
   Entity& entityOrThrow() const;
 

@@ -317,21 +317,32 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     }
     Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
     Ptr<Entity> const existing = child(e, key);
+    std::size_t const idAt = in.position();
     Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
     if (!apply) return key;
     std::vector<void const*> slots;
     for (Argument const& a : args) slots.push_back(a.slot());
-    Ptr<Entity> made;
-    try {
-      made = row_.hooks->instantiate(e, name, slots.data());
-    } catch (Kiv::NameInUseException const&) {
-      // The member exists with other arguments: made again with the received ones.
+    auto const remove = [&] {
+      if (row_.kind == AttrForm::kSingleChild) {
+        row_.hooks->del(e, nullptr);
+        return;
+      }
       Slot k(*row_.keyCodec);
       keyInto(key, k.get());
       row_.hooks->del(e, k.get());
-      made = row_.hooks->instantiate(e, name, slots.data());
-    }
+    };
+    auto const make = [&]() -> Ptr<Entity> {
+      try {
+        return row_.hooks->instantiate(e, name, slots.data());
+      } catch (Kiv::NameInUseException const&) {
+        // The member exists with other arguments: made again with the received ones.
+        remove();
+        return row_.hooks->instantiate(e, name, slots.data());
+      }
+    };
+    Ptr<Entity> const made = sa.applyChild(*this, e, childId, existing, make, remove);
     if (made) sa.childAdapter(*made, childId);
+    sa.childIdTaken(in, idAt);
     return key;
   }
   Slot key(*row_.keyCodec);

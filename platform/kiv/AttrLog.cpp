@@ -39,6 +39,13 @@ uint16_t In::nextU16() { return static_cast<uint16_t>(bigEndian(2, "u16")); }
 uint32_t In::nextU32() { return static_cast<uint32_t>(bigEndian(4, "u32")); }
 uint64_t In::nextU64() { return bigEndian(8, "u64"); }
 
+void In::kivEntityIdOverwriteAt(std::size_t at, EntityId id) {
+  if (at > bytes_.size() || bytes_.size() - at < 8) {
+    throwRangeException(format("no entity id at offset %zu of a record of %zu bytes", at, bytes_.size()));
+  }
+  for (int i = 0; i < 8; ++i) bytes_[at + i] = static_cast<uint8_t>(id >> (8 * (7 - i)));
+}
+
 bool In::nextbool() {
   need(1, "bool");
   uint8_t const b = bytes_[position_];

@@ -120,6 +120,10 @@ class In : public PtrInterface {
   // Makes the bytes of a new record the input, read from its start (a connection's input log
   // holds one record at a time).
   uint8_t const* kivData() const { return bytes_.data(); }
+  // Writes id over the eight bytes at position at of the record, big-endian, as nextEntityId()
+  // reads them (the record is one buffer, so nothing wraps). The read position stays; eight bytes
+  // that do not lie within the record raise RangeException and change nothing.
+  void kivEntityIdOverwriteAt(std::size_t at, EntityId id);
   void kivPositionIs(std::size_t p) { position_ = p <= bytes_.size() ? p : bytes_.size(); }
   void kivRecordIs(uint8_t const* data, std::size_t size) {
     bytes_.assign(data, data + size);

@@ -286,16 +286,19 @@ void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* pa
                                args->remaining()));
   }
   demux_->kivPendingIdIs(id);
+  Ptr<MsgChannel::Constrainer::KivEntry> const entry = msgChannel_ ? msgChannel_->entryNew() : nullptr;
   Ptr<Entity::KivNboAttrLogSa> sa;
   try {
-    sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);
+    sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, entry.ptr());
   } catch (...) {
     demux_->kivPendingIdIs(0);
+    if (entry) msgChannel_->entryDel(entry.ptr());
     throw;
   }
   demux_->kivPendingIdIs(0);
   if (!sa || sa->entityId() != id) {
     if (sa) demux_->reactorDel(sa->entityId());
+    if (entry) msgChannel_->entryDel(entry.ptr());
     throwInternalException("orphan record's entity did not take its entity id");
   }
   orphanIds_.push_back(id);

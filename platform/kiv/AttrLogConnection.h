@@ -69,6 +69,10 @@ class AttrLogConnection : public ByteConnection {
   Ptr<Entity::KivNboAttrLogSa> mount(Ptr<Entity> const& entity);
   // The entities the peer announced without a parent, in the order they arrived.
   std::vector<Ptr<Entity>> orphans() const;
+  // The message channel of the trees the peer announces from now on: each one's adapter gets an
+  // entry of its own, which its children's adapters share (MsgChannel.h). None by default.
+  void msgChannelIs(Ptr<MsgChannel::Constrainer> const& c) { msgChannel_ = c; }
+  Ptr<MsgChannel::Constrainer> const& msgChannel() const { return msgChannel_; }
 
   // Records that could not be applied, and the last one's error text.
   uint64_t recordErrors() const { return recordErrors_; }
@@ -107,6 +111,7 @@ class AttrLogConnection : public ByteConnection {
   String8 lastRecordError_;
   std::function<void(String8 const&)> errorHandler_;
   std::vector<EntityId> orphanIds_;
+  Ptr<MsgChannel::Constrainer> msgChannel_;
 };
 
 }  // namespace Kiv

@@ -53,6 +53,19 @@ uint32_t Demuxer::unknownEnums() const {
 
 uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? 1 : 2; }
 
+bool Demuxer::checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, bool) const {
+  if ((eid & 1) == 0) {
+    throwRangeException(format("entity id %llu is not one the log looks up", static_cast<unsigned long long>(eid)));
+  }
+  if (!entity) return false;
+  Ptr<Out> const o = out();
+  if (!o) return false;
+  Ptr<Entity::KivNboAttrLogSa> const sa = kivAttrLogAdapterFind(*entity, o);
+  if (!sa) return false;
+  EntityId const id = sa->entityId();
+  return (id & 1) != 0 && id != eid && isPeerEntityId(id);
+}
+
 bool Demuxer::isPeerEntityId(EntityId id) const {
   if (!connection_) return false;
   return ((id >> 1) & 1) != static_cast<EntityId>(connection_->side());

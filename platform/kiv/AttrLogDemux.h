@@ -193,6 +193,15 @@ class Demuxer : public PtrInterface {
   void flowInDel(EntityId id) { flowIns_.erase(id); }
   std::size_t flowIns() const { return flowIns_.size(); }
 
+  // Whether entity, kept by its parent while a record of the peer names it under eid, is ephemeral:
+  // its adapter on this connection mirrors another entity of the peer (an earlier one, under a
+  // peer id other than eid). The peer has made a new entity in its place; a single child is then
+  // deleted and made again from the record, so that nothing of the earlier one stays. For a
+  // member (member true) the answer is the same; the readers keep the member either way. A null
+  // entity, or one without an adapter here, is not ephemeral; an eid without bit 0 raises
+  // RangeException.
+  bool checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, bool member) const;
+
   void unknownEnumsInc(uint32_t n) { unknownEnums_ += n; }
   // Enum values the readers of this connection's records met and did not know (the value codecs
   // count them on the input log; this adds those).

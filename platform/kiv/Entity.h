@@ -191,6 +191,10 @@ class Entity : public PtrInterface {
   virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaIs(uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
                                                  PtrInterface* context);
   virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaDel(Ptr<NboAttrLog::Out const> const& out);
+  // Another stream adapter of this entity on the same message channel as other: one on an open
+  // connection under a looked-up id, not other itself, with other's channel entry (other without
+  // one: an adapter without one either). Null when there is none.
+  virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttrLogSa> const& other) const;
   // The number under which this entity travels on out. Without one: announce makes the entity
   // known on the log (its orphan record) and raises AttrLogRecordException so that the record being
   // written is written again; otherwise EntityIdUnavailableException.

@@ -23,8 +23,17 @@ void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
 }
 
 StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
-    : out_(out), context_(context), number_(n) {
+    : out_(out), context_(context), msgChannel_(dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context)), number_(n) {
   kiv_bitSetIs(bits);
+}
+
+void StreamAdapter::msgChannelIs(MsgChannel::Constrainer::KivEntry* entry) {
+  msgChannel_ = entry;
+  if (entry || dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context_)) context_ = entry;
+}
+
+void StreamAdapter::msgChannelModeIs(MsgChannel::Mode mode) const {
+  if (msgChannel_) msgChannel_->modeIs(mode);
 }
 
 StreamAdapter::~StreamAdapter() = default;
@@ -166,6 +175,29 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> 
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
   return const_cast<Entity*>(this)->kivNboAttrLogSa(out);
+}
+
+namespace {
+
+// The input log paired with the adapter's output log is open: its connection has not closed.
+bool inputOpen(StreamAdapter const& sa) {
+  Ptr<NboAttrLog::Out> const& out = sa.nboAttrLogOut();
+  return out && out->connection() && !out->connection()->closed();
+}
+
+}  // namespace
+
+Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttrLogSa> const& other) const {
+  MsgChannel::Constrainer::KivEntry const* const entry = other ? other->msgChannel() : nullptr;
+  for (NotifieeConstBase* r = kivNotifiees().head; r; r = r->kivNext()) {
+    if (!r->isStreamAdapter()) continue;
+    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(
+        static_cast<Entity::KivNboAttrLogSa const*>(dynamic_cast<StreamAdapter const*>(r->kivReactor().ptr())));
+    if (!sa || sa == other.ptr() || (sa->entityId() & 1) == 0 || !inputOpen(*sa)) continue;
+    bool const same = entry ? sa->msgChannel() == entry : sa->hasUnifiedEntityId() || !sa->msgChannel();
+    if (same) return Ptr<Entity::KivNboAttrLogSa>(sa);
+  }
+  return nullptr;
 }
 
 namespace {

@@ -10,7 +10,8 @@
 //   0x4        read-only: the adapter must not write
 //   0x8        read-only proxy: records from the peer are refused
 //   0x10       active: the adapter is applying a record; its own handlers write nothing
-//   0x20, 0x100 notifications held back (message channels); the adapters send nothing
+//   0x20       notifications held back by the message channel (notificationDisabledDueToMsgChannelIs)
+//   0x100      notifications held back by a filter; with either bit the adapter sends nothing
 //   0x40       weak reference: the adapter holds its entity uncounted
 //   0x2000     flow-out suppressed (set on another adapter while a sync mode changes)
 //   0x80000    saved registration
@@ -28,6 +29,7 @@
 
 #include "platform/kiv/AttrLogDemux.h"
 #include "platform/kiv/Entity.h"
+#include "platform/kiv/MsgChannel.h"
 #include "platform/kiv/Type.h"
 
 namespace Kiv {
@@ -89,7 +91,19 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void kivFlowOutIs(Ptr<NboAttrLog::FlowOut> const& f) { flowOut_ = f; }
   EntityId entityId() const { return entityId_; }
   void entityIdIs(EntityId id) { entityId_ = id; }
+  // What the adapter hands to the adapters of the children and members it makes: its message-
+  // channel entry when it has one, else what it was made with.
   PtrInterface* context() const { return context_; }
+  // The message-channel entry (MsgChannel.h), possibly none: the context the adapter was made
+  // with when that is an entry, or one given later. The adapter sets its mode to kBinding after
+  // each reference, child or member record it reads, and to kSynchronized on a sync-mode message.
+  MsgChannel::Constrainer::KivEntry* msgChannel() const { return msgChannel_.ptr(); }
+  void msgChannelIs(MsgChannel::Constrainer::KivEntry* entry);
+  // Sets the entry's mode when there is an entry; nothing otherwise.
+  void msgChannelModeIs(MsgChannel::Mode mode) const;
+  // Holds the adapter's notifications back (flag 0x20): while set, changes of the entity are
+  // neither written nor kept as flow-out state.
+  void notificationDisabledDueToMsgChannelIs(bool b) { flagIs(kHeldByChannel, b); }
   uint32_t number() const { return number_; }
   bool flag(Kiv_BitSet b) const { return (kiv_bitSet() & b) != 0; }
   void flagIs(Kiv_BitSet b, bool on) { kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b)); }
@@ -150,6 +164,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   Ptr<NboAttrLog::Out> out_;
   Ptr<NboAttrLog::FlowOut> flowOut_;
   PtrInterface* context_;
+  Ptr<MsgChannel::Constrainer::KivEntry> msgChannel_;
   EntityId entityId_ = 0;
   uint32_t number_;
   SyncMode syncMode_ = 0;

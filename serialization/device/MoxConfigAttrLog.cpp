@@ -67,6 +67,7 @@ class ProgrammerRow : public Row {
         Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
       in.nextBytes(skipTo - in.position());
     }
+    std::size_t const idAt = in.position();
     Kiv::EntityId const id = in.nextEntityId();
     Ptr<P> const existing = device(e).fpgaProgrammer(name);
     // Both ids are checked before anything is applied; the second ends the record.
@@ -75,9 +76,16 @@ class ProgrammerRow : public Row {
     Key const key = Key::of(Kiv::String8(name));
     if (!apply) return key;
     // By name alone: a programmer of that name is kept with its own values.
-    Ptr<P> const p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
+    Ptr<Entity> const made = sa.applyChild(
+        *this, e, id, existing,
+        [&] {
+          return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr());
+        },
+        [&] { device(e).fpgaProgrammerDel(name); });
+    Ptr<P> const p(static_cast<P*>(made.ptr()));
     if (!p) return key;
     sa.childAdapter(*p, id);
+    sa.childIdTaken(in, idAt);
     if (Ptr<Fru::Ham> const ham = p->ham()) sa.childAdapter(*ham, hamId);
     return key;
   }
