@@ -550,12 +550,20 @@ void Adapter::doSerializeOrphan() {
 
 // ---- children -------------------------------------------------------------------------------
 
+// The notification bits a parent hands down to its child's adapter, less the active mark: that
+// is the adapter's own, set and cleared around an apply of its own (a mark handed down would
+// never be cleared, and the child would send nothing again).
+static void handDown(Kiv::Entity::KivNboAttrLogSa& sa, Kiv::StreamAdapter::Kiv_BitSet bits) {
+  constexpr Kiv::StreamAdapter::Kiv_BitSet kActive = Kiv::StreamAdapter::kActive;
+  sa.notificationFlagsIs((bits & ~kActive) | (sa.kiv_bitSet() & kActive));
+}
+
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::EntityId peerId) {
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
   if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out)) {
-    sa->notificationFlagsIs(childBits());
+    handDown(*sa, childBits());
     if (peerId != 0 && sa->entityId() != peerId) {
       // The peer names the child by its own id from now on.
       Ptr<Kiv::StreamAdapter> held = d->reactorDel(sa->entityId());
@@ -586,7 +594,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
   Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out);
   if (sa) {
-    sa->notificationFlagsIs(bits);
+    handDown(*sa, bits);
     if (sa->flag(0x2000000)) return sa;
   } else {
     // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
@@ -602,7 +610,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     ~Given() { sa->childBitsGiven_ = false; }
   } given{this};
   childBitsGiven_ = true;
-  childBits_ = bits;
+  childBits_ = bits & ~kActive;
   writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
@@ -853,6 +861,11 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
 
 void Adapter::doRemountSelf(Ptr<Out> const& out) {
   Ptr<Out> const own = nboAttrLogOut();
+  // Onto the log it is on: nothing moves, and the children keep their adapters there (taken off,
+  // their changes would go nowhere while their parent stays).
+  if (out == own) return;
+  // Refused before anything moves.
+  requireRemountOnto(out);
   Entity* e = entity();
   if (e && own) {
     for (Row const* row : plan_.rows) {
@@ -886,6 +899,17 @@ void Adapter::kivDoZombieReactors(bool v) {
 void Adapter::syncModeIs(SyncMode mode) {
   StreamAdapter::syncModeIs(mode);
   runTransactions();
+}
+
+void Adapter::constructorSweep() {
+  if (!flag(kActive)) return;
+  try {
+    runTransactions();
+  } catch (...) {
+    flagIs(kActive, false);
+    throw;
+  }
+  flagIs(kActive, false);
 }
 
 void Adapter::runTransactions() {

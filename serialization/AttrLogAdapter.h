@@ -253,6 +253,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     return in.nextEntity<T>();
   }
   bool applying() const { return flag(kActive); }
+  // The constructor's collection sweep: made while active (a type object asked for it in the
+  // middle of its parent's apply, and handed the parent's active mark down), the adapter runs the
+  // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
+  // apply of its own is running that would clear it.
+  void constructorSweep();
   // Applies a child or member record of row through make (the parent's mutator), under a
   // deserializing anchor for childId. When make kept the child that existed, the demultiplexer is
   // asked whether it is ephemeral; a single child that is, is removed and made again (no anchor).
@@ -348,18 +353,24 @@ class AdapterOf : public Adapter {
     r->isWeakReferenceIs(true);
     reactor_ = r;
     kivReactorAdapterIs(r);
-  }
-  ~AdapterOf() override {
-    if (reactor_) {
-      reactor_->isRegisteredNotifieeIs(false);
-      reactor_->notifierIs(nullptr);
-      reactor_->ownerIs(nullptr);
+    try {
+      constructorSweep();
+    } catch (...) {
+      unlinkReactor();
+      throw;
     }
   }
+  ~AdapterOf() override { unlinkReactor(); }
   Ptr<R> const& kivReactorAdapter() const { return reactor_; }
   Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
 
  private:
+  void unlinkReactor() {
+    if (!reactor_) return;
+    reactor_->isRegisteredNotifieeIs(false);
+    reactor_->notifierIs(nullptr);
+    reactor_->ownerIs(nullptr);
+  }
   Ptr<R> reactor_;
 };
 
