@@ -19,7 +19,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -161,8 +160,8 @@ class InterruptBlockBit : public Fru::IntCtrl {
   class Notifiee : public Kiv::NotifieeOf<InterruptBlockBit, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<InterruptBlockBit>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   InterruptBlockBit(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit,
                     uint32_t registerIndex)

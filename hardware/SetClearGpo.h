@@ -10,7 +10,6 @@
 
 #include <tuple>
 #include "platform/kiv/Table.h"
-#include "serialization/AdapterName.h"
 
 #include "hardware/GpoCommon.h"
 #include "platform/kiv/Type.h"
@@ -75,8 +74,8 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
   class Notifiee : public Kiv::NotifieeOf<SetClearGpo, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SetClearGpo>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
       : HamGpo(name, ham, offset, bit) {}

@@ -15,7 +15,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware {
 
@@ -36,8 +35,8 @@ class UserFpgaStatusBlock : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatusBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatusBlock>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // A member of statusGpo: a key and the output it names.
   class KivStatusGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<RegisterGpo>> {
@@ -103,8 +102,8 @@ class UserFpgaProgrammingBlock : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaProgrammingBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaProgrammingBlock>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   UserFpgaProgrammingBlock(Kiv::Name const& name, uint32_t ctrlRegAddr) : Entity(name), ctrlRegAddr_(ctrlRegAddr) {}
 
@@ -158,8 +157,8 @@ class HwFpgaBogon : public Kiv::Entity {
   class Notifiee : public Kiv::NotifieeOf<HwFpgaBogon, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<HwFpgaBogon>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
  private:
   using DummySetClearGpoCollection = Kiv::ChildCollection<HwFpgaBogon, SetClearGpo, kDummySetClearGpo,

@@ -72,6 +72,29 @@ bool FlowOut::hasDirtyAttributes() const {
   return false;
 }
 
+void FlowOut::attrDirtyIs(AttributeId id, bool b) {
+  if (Row const* r = plan_.row(id); r && !r->keyed()) dirtyIs(plan_.index(r), b);
+}
+
+void FlowOut::attrSyncedIs(AttributeId id, bool b) {
+  if (Row const* r = plan_.row(id); r && r->keyed()) syncedIs(plan_.index(r), b);
+}
+
+void FlowOut::keyDirtyIs(AttributeId id, Key const& key, bool b) {
+  if (Row const* r = plan_.row(id); r && r->keyed()) dirtyKeys(plan_.index(r))[key] = b;
+}
+
+bool FlowOut::keyDirtyDel(AttributeId id, Key const& key) {
+  Row const* r = plan_.row(id);
+  if (!r || !r->keyed()) return false;
+  auto& keys = dirtyKeys(plan_.index(r));
+  auto it = keys.find(key);
+  if (it == keys.end()) return false;
+  bool const was = it->second;
+  keys.erase(it);
+  return was;
+}
+
 // ---- adapter ----------------------------------------------------------------------------------
 
 Adapter::Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
@@ -537,12 +560,20 @@ void Adapter::doSerializeOrphan() {
 
 // ---- children -------------------------------------------------------------------------------
 
+// The notification bits a parent hands down to its child's adapter, less the active mark: that
+// is the adapter's own, set and cleared around an apply of its own (a mark handed down would
+// never be cleared, and the child would send nothing again).
+static void handDown(Kiv::Entity::KivNboAttrLogSa& sa, Kiv::StreamAdapter::Kiv_BitSet bits) {
+  constexpr Kiv::StreamAdapter::Kiv_BitSet kActive = Kiv::StreamAdapter::kActive;
+  sa.notificationFlagsIs((bits & ~kActive) | (sa.kiv_bitSet() & kActive));
+}
+
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::EntityId peerId) {
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
   if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out)) {
-    sa->notificationFlagsIs(childBits());
+    handDown(*sa, childBits());
     if (peerId != 0 && sa->entityId() != peerId) {
       // The peer names the child by its own id from now on.
       Ptr<Kiv::StreamAdapter> held = d->reactorDel(sa->entityId());
@@ -573,7 +604,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
   Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out);
   if (sa) {
-    sa->notificationFlagsIs(bits);
+    handDown(*sa, bits);
     if (sa->flag(0x2000000)) return sa;
   } else {
     // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
@@ -589,11 +620,25 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     ~Given() { sa->childBitsGiven_ = false; }
   } given{this};
   childBitsGiven_ = true;
-  childBits_ = bits;
+  childBits_ = bits & ~kActive;
   writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
   return sa;
+}
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapterIs(AttributeId id, Entity* child, Kiv_BitSet bits, uint32_t n,
+                                                          Kiv::PtrInterface* context) {
+  Row const* row = plan_.row(id);
+  if (!row || !row->child()) Kiv::throwInternalException(Kiv::format("attribute %d is not a logged child", id));
+  if (!child) return nullptr;
+  return childNboAttrLogAdapterIs(*row, *child, bits, n, context);
+}
+
+Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapterOnLog(Entity const* child) const {
+  Ptr<Out> const& out = nboAttrLogOut();
+  if (!child || !out) return nullptr;
+  return child->kivNboAttrLogSa(out);
 }
 
 // ---- receiving ------------------------------------------------------------------------------
@@ -826,6 +871,11 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
 
 void Adapter::doRemountSelf(Ptr<Out> const& out) {
   Ptr<Out> const own = nboAttrLogOut();
+  // Onto the log it is on: nothing moves, and the children keep their adapters there (taken off,
+  // their changes would go nowhere while their parent stays).
+  if (out == own) return;
+  // Refused before anything moves.
+  requireRemountOnto(out);
   Entity* e = entity();
   if (e && own) {
     for (Row const* row : plan_.rows) {
@@ -859,6 +909,17 @@ void Adapter::kivDoZombieReactors(bool v) {
 void Adapter::syncModeIs(SyncMode mode) {
   StreamAdapter::syncModeIs(mode);
   runTransactions();
+}
+
+void Adapter::constructorSweep() {
+  if (!flag(kActive)) return;
+  try {
+    runTransactions();
+  } catch (...) {
+    flagIs(kActive, false);
+    throw;
+  }
+  flagIs(kActive, false);
 }
 
 void Adapter::runTransactions() {

@@ -183,6 +183,14 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
     return i < dirtyKeys_.size() ? dirtyKeys_[i] : none;
   }
   uint64_t dirtyWord() const { return dirty_; }
+  // The same state by attribute id, for the named setters of each type's flow-out: a value's or
+  // single child's dirty bit, a keyed attribute's has-synced bit, one member's dirty entry (its
+  // removal answers the entry's flag, false when there was none). An id the plan does not log
+  // changes nothing.
+  void attrDirtyIs(AttributeId id, bool b);
+  void attrSyncedIs(AttributeId id, bool b);
+  void keyDirtyIs(AttributeId id, Key const& key, bool b);
+  bool keyDirtyDel(AttributeId id, Key const& key);
 
  private:
   Plan const& plan_;
@@ -244,6 +252,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
   Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits, uint32_t n,
                                                              Kiv::PtrInterface* context);
+  // The same for the child attribute id (a type's xNboAttrLogAdapterIs): null for no child; an id
+  // that is not a logged child attribute of the type raises InternalException.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterIs(AttributeId id, Entity* child, Kiv_BitSet bits, uint32_t n,
+                                                   Kiv::PtrInterface* context);
+  // The child's adapter on this adapter's log, or null (no child, no log, no adapter there).
+  Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterOnLog(Entity const* child) const;
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
   // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
@@ -253,6 +267,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     return in.nextEntity<T>();
   }
   bool applying() const { return flag(kActive); }
+  // The constructor's collection sweep: made while active (a type object asked for it in the
+  // middle of its parent's apply, and handed the parent's active mark down), the adapter runs the
+  // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
+  // apply of its own is running that would clear it.
+  void constructorSweep();
   // Applies a child or member record of row through make (the parent's mutator), under a
   // deserializing anchor for childId. When make kept the child that existed, the demultiplexer is
   // asked whether it is ephemeral; a single child that is, is removed and made again (no anchor).
@@ -350,18 +369,24 @@ class AdapterOf : public Adapter {
     r->isWeakReferenceIs(true);
     reactor_ = r;
     kivReactorAdapterIs(r);
-  }
-  ~AdapterOf() override {
-    if (reactor_) {
-      reactor_->isRegisteredNotifieeIs(false);
-      reactor_->notifierIs(nullptr);
-      reactor_->ownerIs(nullptr);
+    try {
+      constructorSweep();
+    } catch (...) {
+      unlinkReactor();
+      throw;
     }
   }
+  ~AdapterOf() override { unlinkReactor(); }
   Ptr<R> const& kivReactorAdapter() const { return reactor_; }
   Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
 
  private:
+  void unlinkReactor() {
+    if (!reactor_) return;
+    reactor_->isRegisteredNotifieeIs(false);
+    reactor_->notifierIs(nullptr);
+    reactor_->ownerIs(nullptr);
+  }
   Ptr<R> reactor_;
 };
 

@@ -6,33 +6,32 @@
 //   Registered<LedBlock> const ledBlock({}, {LedBlock::kLedConfig});   // one attribute not logged
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
+#include "serialization/NamedAdapter.h"
 #include "serialization/Rows.h"
 
 namespace Hardware::AttrLog {
 
-// The plan of entity type E, filled when E's adapter is registered.
+// The adapter of an outside type, which names no adapter class of its own (E::KivNboAttrLogSa is
+// the runtime's base): the engine's, with E's plan and the engine's flow-out state.
 template <class E>
-Plan& planFor() {
-  static Plan plan;
-  return plan;
-}
-
-// The adapter of E as the runtime makes it: a reactor of E on the entity, E's plan.
-template <class E>
-class PlannedAdapter : public AdapterOf<E> {
+class PlannedAdapter : public NamedAdapter<E, PlannedAdapter<E>> {
  public:
-  PlannedAdapter(Kiv::StreamAdapter::Kiv_BitSet bits, Ptr<E> const& entity, uint32_t n, Ptr<Out> const& out,
-                 Kiv::PtrInterface* context)
-      : AdapterOf<E>(bits, entity, n, out, context, planFor<E>()) {}
+  using FlowOut = Hardware::AttrLog::FlowOut;
+  using NamedAdapter<E, PlannedAdapter<E>>::NamedAdapter;
 };
+template <class E>
+using AdapterClassOf = std::conditional_t<std::is_same_v<typename E::KivNboAttrLogSa, Kiv::Entity::KivNboAttrLogSa>,
+                                          PlannedAdapter<E>, typename E::KivNboAttrLogSa>;
 
 // Enters E's adapter: its rows from its description, less the ids in skip (attributes a base
 // type declares that this type does not log), with the ids in ignore read and dropped.
 template <class E>
 struct Registered {
-  using AdapterClass = PlannedAdapter<E>;
+  // The type's own adapter class (its family's header in serialization/).
+  using AdapterClass = AdapterClassOf<E>;
   explicit Registered(std::vector<AttributeId> skip = {}, std::vector<AttributeId> ignore = {}) {
     Plan& p = planFor<E>();
     p.owned = logRows(E::_fwkType(), skip, ignore);

@@ -1,6 +1,7 @@
 // The stream adapters of the configuration blocks, the transceiver configurations, the user FPGA
-// with its blocks and the outputs: every type's logged attributes come from its description; a
-// type's own line says only where it departs from the pattern.
+// with its blocks, the outputs and the outside configurations they name: every type's logged
+// attributes come from its description; a type's own line says only where it departs from the
+// pattern.
 #include "hardware/InterruptBlockBit.h"
 #include "hardware/RegisterGpo.h"
 #include "hardware/SetClearGpo.h"
@@ -17,6 +18,10 @@
 #include "model/userfpga/UserFpgaConfig.h"
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "serialization/Register.h"
+#include "serialization/blocks/BlocksAttrLog.h"
+#include "serialization/outputs/OutputsAttrLog.h"
+#include "serialization/userfpga/UserFpgaAttrLog.h"
+#include "serialization/xcvr/XcvrAttrLog.h"
 
 namespace Hardware::AttrLog {
 namespace {
@@ -57,6 +62,17 @@ Registered<Hardware::HwFpgaBogon> const bogon;
 // Outputs: the active type of their base; the implementation stays off the log.
 Registered<Hardware::SetClearGpo> const setClearGpo({Fru::Gpo::kImpl});
 Registered<Hardware::RegisterGpo> const registerGpo({Fru::Gpo::kImpl});
+
+// The outside configurations the blocks name: an LED's and a temperature sensor's (constructor
+// arguments, announced with the record that names them) and the transceiver controllers' (a
+// reference, sent once the controller is on the log). They log nothing of their own; the peer
+// makes them from their type's name and their own.
+Registered<Hardware::Led::LedConfig> const ledConfig;
+Registered<Environment::Temperature::TempSensorConfig> const tempSensorConfig;
+Registered<Hardware::XcvrController::SfpPlusControllerConfig> const sfpPlusControllerConfig;
+Registered<Hardware::XcvrController::QsfpPlusControllerConfig> const qsfpPlusControllerConfig;
+Registered<Hardware::XcvrController::MboControllerConfig> const mboControllerConfig;
+Registered<Hardware::XcvrController::Cfp2ControllerConfig> const cfp2ControllerConfig;
 
 }  // namespace
 }  // namespace Hardware::AttrLog

@@ -10,6 +10,8 @@
 #include "model/roots/Status.h"
 #include "model/status/MoxStatus.h"
 #include "serialization/Register.h"
+#include "serialization/roots/StatusAttrLog.h"
+#include "serialization/status/StatusAttrLog.h"
 
 namespace Hardware::AttrLog {
 namespace {

@@ -8,7 +8,6 @@
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/ReloadCause.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -30,8 +29,8 @@ class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
   class Notifiee : public Kiv::NotifieeOf<ExtResetCauseConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ExtResetCauseConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // One member of reasons: a copy of the whole reason, filed under its causeId.
   class KivReasons : public Kiv::MapMember<uint8_t, ReloadCause::ExtResetReason> {

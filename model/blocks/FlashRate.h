@@ -7,7 +7,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -23,8 +22,8 @@ class FlashRate : public Kiv::EntityOf<FlashRate>, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<FlashRate, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<FlashRate>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   FlashRate(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 

@@ -8,7 +8,6 @@
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Led.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -26,8 +25,8 @@ class LedBlock : public Kiv::EntityOf<LedBlock>, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<LedBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<LedBlock>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // A null ledConfig is allowed.
   LedBlock(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Hardware::Led::LedConfig> const& ledConfig)

@@ -7,7 +7,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -21,8 +20,8 @@ class MicroblazeConfig : public Kiv::EntityOf<MicroblazeConfig> {
   class Notifiee : public Kiv::NotifieeOf<MicroblazeConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MicroblazeConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   MicroblazeConfig(Kiv::Name const& name, uint32_t controlBitOffset, uint32_t imemOffset, uint32_t dmemOffset)
       : EntityOf(name), controlBitOffset_(controlBitOffset), imemOffset_(imemOffset), dmemOffset_(dmemOffset) {}

@@ -8,7 +8,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -25,8 +24,8 @@ class ModeControlBlock : public Kiv::EntityOf<ModeControlBlock> {
   class Notifiee : public Kiv::NotifieeOf<ModeControlBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<ModeControlBlock>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   explicit ModeControlBlock(Kiv::Name const& name) : EntityOf(name) {}
 

@@ -9,7 +9,6 @@
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Temperature.h"
 #include "platform/neighbours/Units.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -30,8 +29,8 @@ class MoxTempSensorConfig : public Kiv::EntityOf<MoxTempSensorConfig>, public Ki
   class Notifiee : public Kiv::NotifieeOf<MoxTempSensorConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxTempSensorConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   MoxTempSensorConfig(Kiv::Name const& name, uint32_t regOffset,
                       Kiv::Ptr<Environment::Temperature::TempSensorConfig const> const& tempSensorEnvConfig)

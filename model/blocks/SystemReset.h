@@ -10,7 +10,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -30,8 +29,8 @@ class SystemReset : public Kiv::EntityOf<SystemReset> {
   class Notifiee : public Kiv::NotifieeOf<SystemReset, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SystemReset>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // A null ham is accepted here; resetIs refuses it.
   SystemReset(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, ResetType resetType)

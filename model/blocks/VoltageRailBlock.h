@@ -7,7 +7,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -30,8 +29,8 @@ class VoltageRailBlock : public Kiv::EntityOf<VoltageRailBlock>, public Kiv::Has
   class Notifiee : public Kiv::NotifieeOf<VoltageRailBlock, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<VoltageRailBlock>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   explicit VoltageRailBlock(Kiv::Name const& name) : EntityOf(name) {}
 

@@ -9,7 +9,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -67,8 +66,8 @@ class DriverConfig : public Kiv::EntityOf<DriverConfig> {
   class Notifiee : public Kiv::NotifieeOf<DriverConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<DriverConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // The member records of the four maps.
   class KivInterruptBlockOffset : public Kiv::MapMember<uint32_t, uint32_t> {

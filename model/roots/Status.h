@@ -6,7 +6,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -27,8 +26,8 @@ class Status : public Kiv::EntityOf<Status> {
   class Notifiee : public Kiv::NotifieeOf<Status, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Status>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
  private:
   // A MoxStatus is made from its name alone: there is nothing to compare.

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <tuple>
-#include "serialization/AdapterName.h"
 
 #include "model/ValueTypes.h"
 #include "model/status/StatusLeaves.h"
@@ -77,8 +76,8 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
   class Notifiee : public Kiv::NotifieeOf<MoxStatus, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxStatus>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // A record of tempSensorEnvStatus: the counted reference, filed under the target's own name.
   class KivTempSensorEnvStatus : public Kiv::MapMember<Kiv::Name, Kiv::Ptr<TempSensorStatus>> {

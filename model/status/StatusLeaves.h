@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <tuple>
-#include "serialization/AdapterName.h"
 
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
@@ -28,8 +27,8 @@ class UserFpgaStatus : public Kiv::EntityOf<UserFpgaStatus>, public Kiv::HashLin
   class Notifiee : public Kiv::NotifieeOf<UserFpgaStatus, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaStatus>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   explicit UserFpgaStatus(Kiv::Name const& name) : EntityOf(name) {}
 
@@ -66,8 +65,6 @@ class XcvrStatusLeaf : public Kiv::EntityOf<Leaf>, public Kiv::HashLink {
     virtual void onControllerStatus() {}
   };
   class Notifiee : public Kiv::NotifieeOf<Leaf, NotifieeConst> {};
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Leaf>;
 
   explicit XcvrStatusLeaf(Kiv::Name const& name) : Kiv::EntityOf<Leaf>(name) {}
 
@@ -100,6 +97,8 @@ class SfpPlusStatus : public XcvrStatusLeaf<SfpPlusStatus, Hardware::XcvrControl
   static constexpr char const* kivTypeName = "Hardware::Mox::SfpPlusStatus";
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -109,6 +108,8 @@ class QsfpPlusStatus : public XcvrStatusLeaf<QsfpPlusStatus, Hardware::XcvrContr
   static constexpr char const* kivTypeName = "Hardware::Mox::QsfpPlusStatus";
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -118,6 +119,8 @@ class MboStatus : public XcvrStatusLeaf<MboStatus, Hardware::XcvrController::Mbo
   static constexpr char const* kivTypeName = "Hardware::Mox::MboStatus";
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
   static Kiv::KivType const* _fwkType();
 };
 
@@ -127,6 +130,8 @@ class Cfp2Status : public XcvrStatusLeaf<Cfp2Status, Hardware::XcvrController::C
   static constexpr char const* kivTypeName = "Hardware::Mox::Cfp2Status";
   class _Type;
   class GenericIf_;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
   static Kiv::KivType const* _fwkType();
 };
 

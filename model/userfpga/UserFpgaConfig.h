@@ -12,7 +12,6 @@
 #include "platform/kiv/Pattern.h"
 #include "platform/kiv/Table.h"
 #include "platform/kiv/Type.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -27,8 +26,8 @@ class UserFpgaError : public Kiv::EntityOf<UserFpgaError> {
   class Notifiee : public Kiv::NotifieeOf<UserFpgaError, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaError>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   explicit UserFpgaError(Kiv::Name const& name) : EntityOf(name) {}
 
@@ -78,8 +77,8 @@ class UserFpgaConfig : public Kiv::EntityOf<UserFpgaConfig>, public Kiv::HashLin
   class Notifiee : public Kiv::NotifieeOf<UserFpgaConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<UserFpgaConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   // A record of resetGpo: its key and the output it names, never null while in the map.
   class KivResetGpo : public Kiv::MapMember<Kiv::String8, Kiv::Ptr<Hardware::SetClearGpo>> {

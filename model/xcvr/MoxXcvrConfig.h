@@ -21,7 +21,6 @@
 #include "platform/kiv/Type.h"
 #include "platform/neighbours/Mdio.h"
 #include "platform/neighbours/XcvrController.h"
-#include "serialization/AdapterName.h"
 
 namespace Hardware::Mox {
 
@@ -39,8 +38,8 @@ class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
   class Notifiee : public Kiv::NotifieeOf<MoxXcvrConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MoxXcvrConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   MoxXcvrConfig(Kiv::Name const& name, uint32_t offset) : EntityOf(name), offset_(offset) {}
 
@@ -112,8 +111,8 @@ class SfpPlusConfig : public MoxXcvrConfigOf<SfpPlusConfig, XcvrController::SfpP
   class Notifiee : public Kiv::NotifieeOf<SfpPlusConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<SfpPlusConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   SfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -140,8 +139,8 @@ class QsfpPlusConfig : public MoxXcvrConfigOf<QsfpPlusConfig, XcvrController::Qs
   class Notifiee : public Kiv::NotifieeOf<QsfpPlusConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<QsfpPlusConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   QsfpPlusConfig(Kiv::Name const& name, uint32_t offset) : MoxXcvrConfigOf(name, offset) {}
 
@@ -171,8 +170,8 @@ class MboConfig : public MoxXcvrConfigOf<MboConfig, XcvrController::MboControlle
   class Notifiee : public Kiv::NotifieeOf<MboConfig, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<MboConfig>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
   MboConfig(Kiv::Name const& name, uint32_t offset, Kiv::Ptr<Fru::Gpo> const& reset)
       : MoxXcvrConfigOf(name, offset), reset_(reset) {}
@@ -213,8 +212,8 @@ class Cfp2Config : public MoxXcvrConfigOf<Cfp2Config, XcvrController::Cfp2Contro
   class Notifiee : public Kiv::NotifieeOf<Cfp2Config, NotifieeConst> {};
   class _Type;
   class GenericIf_;
-  // The stream adapter (serialization/Register.h).
-  using KivNboAttrLogSa = Hardware::AttrLog::PlannedAdapter<Cfp2Config>;
+  // The stream adapter (serialization/, by family).
+  class KivNboAttrLogSa;
 
  private:
   using MdioAhamDescChild =

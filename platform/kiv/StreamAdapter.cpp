@@ -91,8 +91,7 @@ void StreamAdapter::doBaseKivNboAttrLogSaMsg(AttributeId id, DeserializationOpti
                              e ? e->fullName().c_str() : "an entity that is gone"));
 }
 
-void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
-  if (out == out_) return;
+void StreamAdapter::requireRemountOnto(Ptr<NboAttrLog::Out> const& out) const {
   // One adapter per entity and log: a second would write every change twice.
   if (Entity* e = out ? kivNotifierEntity() : nullptr) {
     Ptr<Entity::KivNboAttrLogSa> const there = kivAttrLogAdapterFind(*e, out);
@@ -100,6 +99,11 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
       throwInternalException(e->fullName() + " has a stream adapter on that log already");
     }
   }
+}
+
+void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
+  if (out == out_) return;
+  requireRemountOnto(out);
   Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
     // Kept until the runtime is out of every call into it.
@@ -256,7 +260,10 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0) return sa->entityId();
-  if (!announce || !kivHasAttrLogInterface() || !out->connection()) {
+  // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
+  // an outside type whose adapter is entered (it travels by its type's name and its own).
+  bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
+  if (!announce || !loggable || !out->connection()) {
     throw EntityIdUnavailableException(fullName() + " has no entity id on the log to " + out->peerName());
   }
   // Announce the entity first, then have the record that names it written again.

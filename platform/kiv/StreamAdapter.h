@@ -150,6 +150,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // the log it was on, with its flow-out state, and takes a new id on the new log's. Nothing is
   // announced or sent: whoever moves it announces it where that is due.
   virtual void doRemountSelf(Ptr<NboAttrLog::Out> const& out);
+  // Raises InternalException when the entity has another adapter on out (no remount goes there).
+  void requireRemountOnto(Ptr<NboAttrLog::Out> const& out) const;
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
   virtual Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.

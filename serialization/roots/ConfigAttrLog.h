@@ -11,19 +11,60 @@
 #pragma once
 
 #include "model/roots/Config.h"
+#include "serialization/NamedAdapter.h"
 #include "serialization/Rows.h"
+#include "serialization/device/MoxConfigAttrLog.h"
 
 namespace Hardware::Mox {
 
-class Config::KivNboAttrLogSa : public Hardware::AttrLog::AdapterOf<Config> {
+class Config::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Config, Config::KivNboAttrLogSa> {
  public:
-  using KivNboAttrLogSaAdapter_ = Hardware::AttrLog::ReactorOf<Config>;
-
   KivNboAttrLogSa(Kiv_BitSet bits, Kiv::Ptr<Config> const& entity, uint32_t n,
                   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context)
-      : AdapterOf(bits, entity, n, out, context, plan()) {}
-
+      : NamedAdapter(bits, entity, n, out, context, plan()) {}
+  // One row per logged attribute, in attribute order.
   static Hardware::AttrLog::Plan const& plan();
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivMoxConfigHasSyncedIs(bool b) const { hasSyncedIs(Config::kMoxConfig, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+    // The dirty entry of one member: set (made when absent), removed (answering its flag).
+    void kivIsMoxConfigDirtyIs(Kiv::Name const& key, bool b) {
+      keyDirtyIs(Config::kMoxConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+    }
+    bool kivIsMoxConfigDirtyDel(Kiv::Name const& key) {
+      return keyDirtyDel(Config::kMoxConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+    }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onMoxConfig(Kiv::Name const& key) { flowOutOf(Config::kMoxConfig, key); }
+
+  // Per child attribute: the maker of the child's adapter on this log (announcing the child),
+  // its removal from the log, and the lookup, which finds nothing: a child's adapter is found
+  // through the child's own hook (kivNboAttrLogSa).
+  Kiv::Ptr<::Hardware::Mox::MoxConfig::KivNboAttrLogSa> moxConfigNboAttrLogAdapterIs(
+      Kiv_BitSet bits, Kiv::Ptr<::Hardware::Mox::MoxConfig> const& child, uint32_t n,
+      Kiv::Ptr<Kiv::NboAttrLog::Out> const&, Kiv::PtrInterface* context) {
+    return childAdapterIs(Config::kMoxConfig, bits, child, n, context);
+  }
+  Kiv::Ptr<::Hardware::Mox::MoxConfig::KivNboAttrLogSa> moxConfigNboAttrLogAdapterDel(
+      Kiv::Ptr<::Hardware::Mox::MoxConfig> const& child) {
+    return childAdapterDel(child);
+  }
+  Kiv::Ptr<::Hardware::Mox::MoxConfig::KivNboAttrLogSa> moxConfigNboAttrLogAdapter(
+      Kiv::Ptr<::Hardware::Mox::MoxConfig const> const&) {
+    return nullptr;
+  }
+  Kiv::Ptr<::Hardware::Mox::MoxConfig::KivNboAttrLogSa> moxConfigNboAttrLogAdapter(
+      Kiv::Ptr<::Hardware::Mox::MoxConfig const> const&) const {
+    return nullptr;
+  }
 };
 
 }  // namespace Hardware::Mox

@@ -5,6 +5,7 @@
 #include "model/blocks/VoltageRailBlock.h"
 #include "model/device/DriverConfig.h"
 #include "serialization/Register.h"
+#include "serialization/blocks/BlocksAttrLog.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 

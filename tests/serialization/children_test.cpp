@@ -53,6 +53,49 @@ TEST_F(Children, TheTypeObjectHasTheParentsAdapterAnnounceAChild) {
                Kiv::InternalException);
 }
 
+// A type object asked to announce a child while the parent's adapter applies a peer's record (an
+// application's reactor hearing that change may ask it): the child's adapter is made with the
+// parent's active mark, runs its constructor's sweep, keeps its members, and afterwards sends its
+// changes like any other.
+TEST_F(Children, AChildAnnouncedDuringItsParentsApplyKeepsItsMembersAndSendsItsChangesLater) {
+  Ptr<Hardware::HwFpgaBogon> outputs = new Hardware::HwFpgaBogon("outputs");
+  Ptr<Hardware::RegisterGpo> gpo = outputs->dummyRegisterGpoIs("gpo", nullptr, 0x200, 3);
+  Ptr<UserFpgaConfig> u = new UserFpgaConfig("fpga", 1, 2, 0.5);
+  a->mount(outputs);
+  auto psa = a->mount(u);
+  KivTest::pump(*a, *b);
+  // Made while the parent's adapter says nothing, so the log does not know it yet.
+  psa->flagIs(StreamAdapter::kSuppressed, true);
+  Ptr<Hardware::UserFpgaStatusBlock> status = u->statusBlockIs("status", 0x84);
+  status->statusGpoIs("ready", gpo);
+  psa->flagIs(StreamAdapter::kSuppressed, false);
+  ASSERT_FALSE(status->kivNboAttrLogSa(a->out()));
+  {
+    StreamAdapter::IsActiveAnchor applying;
+    applying.telIs(psa.ptr());
+    Kiv::KivType const* t = UserFpgaConfig::_fwkType();
+    t->childAttrLogIs(t->attribute("statusBlock"), status, a->out());
+    auto csa = status->kivNboAttrLogSa(a->out());
+    ASSERT_TRUE(csa);
+    EXPECT_FALSE(csa->flag(StreamAdapter::kActive)) << "the parent's mark stays with the parent";
+    // Asked again, for the adapter it has now: the mark is not handed to it either.
+    t->childAttrLogIs(t->attribute("statusBlock"), status, a->out());
+    EXPECT_EQ(status->kivNboAttrLogSa(a->out()), csa);
+    EXPECT_FALSE(csa->flag(StreamAdapter::kActive));
+  }
+  EXPECT_TRUE(status->statusGpo("ready"));
+  KivTest::pump(*a, *b);
+  Ptr<UserFpgaConfig> m = mirrorOf<UserFpgaConfig>(*b, "fpga");
+  ASSERT_TRUE(m && m->statusBlock());
+  EXPECT_TRUE(m->statusBlock()->statusGpo("ready"));
+  status->statusGpoIs("done", gpo);
+  status->statusGpoIs("ready", nullptr);
+  KivTest::pump(*a, *b);
+  EXPECT_TRUE(m->statusBlock()->statusGpo("done"));
+  EXPECT_FALSE(m->statusBlock()->statusGpo("ready"));
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
 TEST_F(Children, ARemountTakesTheChildrensAdaptersOffTheLog) {
   Ptr<UserFpgaConfig> u = new UserFpgaConfig("fpga", 1, 2, 0.5);
   Ptr<Hardware::UserFpgaProgrammingBlock> child = u->programmingBlockIs("prog", 0x40);

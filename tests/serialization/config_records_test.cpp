@@ -40,6 +40,7 @@ class ConfigRecords : public ::testing::Test {
     config = new Config("config");
     device = config->moxConfigIs("mox0", nullptr);
     HwMoxTest::populateDevice(*device, 2);
+    a->mount(sensor);  // an outside entity on the log, for the records that name one
     a->mount(config);
     KivTest::pump(*a, *b);
     for (auto const& e : b->orphans()) {
@@ -52,6 +53,7 @@ class ConfigRecords : public ::testing::Test {
     rootId = config->kivNboAttrLogSa(a->out())->entityId();
     hamId = device->ham()->kivNboAttrLogSa(a->out())->entityId();
     frId = device->flashRate("fr0")->kivNboAttrLogSa(a->out())->entityId();
+    sensorId = sensor->kivNboAttrLogSa(a->out())->entityId();
   }
 
   // A record frame from a's end, as the peer of b, then b reads it.
@@ -77,7 +79,8 @@ class ConfigRecords : public ::testing::Test {
   Ptr<AttrLogConnection> a, b;
   Ptr<Config> config, mirror;
   Ptr<MoxConfig> device, mirrorDevice;
-  uint64_t id = 0, rootId = 0, hamId = 0, frId = 0;
+  Ptr<Environment::Temperature::TempSensorConfig> sensor = new Environment::Temperature::TempSensorConfig("inlet");
+  uint64_t id = 0, rootId = 0, hamId = 0, frId = 0, sensorId = 0;
   int next = 0;
 };
 
@@ -147,6 +150,7 @@ class MalformedConfigRecords : public ConfigRecords, public ::testing::WithParam
   using ConfigRecords::freshId;
   uint64_t ham() const { return hamId; }
   uint64_t fr() const { return frId; }
+  uint64_t outsideSensor() const { return sensorId; }
   uint64_t own() const { return id; }
 };
 
@@ -186,6 +190,16 @@ Bad const kBad[] = {
     {"reference of the wrong type", MoxConfig::kSetClearGpo,
      [](ConfigRecords& f) {
        return cat({text("scX"), big(m(f).fr(), 8), big(1, 4), big(1, 1), big(m(f).freshId(), 8)});
+     },
+     151, true, 0},
+    {"constructor reference naming an outside entity of the wrong type", MoxConfig::kLedBlock,
+     [](ConfigRecords& f) {
+       return cat({text("ledX"), big(1, 4), big(m(f).outsideSensor(), 8), big(m(f).freshId(), 8)});
+     },
+     151, true, 0},
+    {"constructor reference naming an in-tree entity where an outside one belongs", MoxConfig::kTempSensor,
+     [](ConfigRecords& f) {
+       return cat({text("tempX"), big(1, 4), big(m(f).fr(), 8), big(m(f).freshId(), 8)});
      },
      151, true, 0},
     {"single child cut short", MoxConfig::kMicroblazeBlock,

@@ -31,6 +31,7 @@ using Hardware::HwFpgaBogon;
 using Hardware::RegisterGpo;
 using Hardware::SetClearGpo;
 using Kiv::Ptr;
+namespace Ctl = Hardware::XcvrController;
 
 // Every block type, with every attribute set and every collection filled.
 struct Tree {
@@ -39,8 +40,17 @@ struct Tree {
   Ptr<RegisterGpo> rgA, rgB;
   Ptr<InterruptBlockBit> irq = new InterruptBlockBit("irq0", nullptr, 4, 3, 1);
   Ptr<FlashRate> flash = new FlashRate("flash", 0x10);
-  Ptr<LedBlock> led = new LedBlock("led", 0x20, nullptr);
-  Ptr<MoxTempSensorConfig> temp = new MoxTempSensorConfig("temp", 0x30, nullptr);
+  // The outside configurations the blocks name: the LED's and the sensor's go onto the log with
+  // the records that name them, the controllers' are mounted before the slots that refer to them.
+  Ptr<Hardware::Led::LedConfig> ledConfig = new Hardware::Led::LedConfig("ledConfig");
+  Ptr<Environment::Temperature::TempSensorConfig> sensor = new Environment::Temperature::TempSensorConfig("sensor");
+  Ptr<Ctl::SfpPlusControllerConfig> sfpCtl = new Ctl::SfpPlusControllerConfig("sfpCtl");
+  Ptr<Ctl::QsfpPlusControllerConfig> qsfpCtl = new Ctl::QsfpPlusControllerConfig("qsfpCtl");
+  Ptr<Ctl::MboControllerConfig> mboCtl = new Ctl::MboControllerConfig("mboCtl");
+  Ptr<Ctl::Cfp2ControllerConfig> cfp2Ctl = new Ctl::Cfp2ControllerConfig("cfp2Ctl");
+  Ptr<Ctl::Cfp2ControllerConfig> cfp2CtlB = new Ctl::Cfp2ControllerConfig("cfp2CtlB");
+  Ptr<LedBlock> led = new LedBlock("led", 0x20, ledConfig);
+  Ptr<MoxTempSensorConfig> temp = new MoxTempSensorConfig("temp", 0x30, sensor);
   Ptr<ModeControlBlock> mode = new ModeControlBlock("mode");
   Ptr<VoltageRailBlock> rail = new VoltageRailBlock("rail");
   Ptr<SystemReset> reset = new SystemReset("reset", nullptr, 0x40, SystemReset::ResetType::hard);
@@ -88,10 +98,17 @@ struct Tree {
     fpga->statusBlockIs("status", 0x84)->statusGpoIs("ready", rgA);
     fpga->resetGpoIs("main", scA);
     fpga->pcieAccessGpoIs(rgB);
+    sfp->controllerConfigIs(sfpCtl);
+    qsfp->controllerConfigIs(qsfpCtl);
+    mbo->controllerConfigIs(mboCtl);
+    cfp2->controllerConfigIs(cfp2Ctl);
   }
 
+  // In the order they are mounted: the controllers first, the LED's and the sensor's configuration
+  // last (by then on the log already).
   std::vector<Ptr<Kiv::Entity>> roots() const {
-    return {outputs, irq, flash, led, temp, mode, rail, reset, microblaze, driver, ext, sfp, qsfp, mbo, cfp2, fpga};
+    return {sfpCtl, qsfpCtl,    mboCtl, cfp2Ctl, cfp2CtlB, outputs, irq, flash, led,  temp,      mode,  rail,
+            reset,  microblaze, driver, ext,     sfp,      qsfp,    mbo, cfp2,  fpga, ledConfig, sensor};
   }
 
   // Every attribute and collection changed once more, after the mirror is up.
@@ -135,6 +152,8 @@ struct Tree {
     fpga->resetGpoDel("main");
     fpga->resetGpoIs("aux", scA);
     fpga->pcieAccessGpoIs(nullptr);
+    cfp2->controllerConfigIs(cfp2CtlB);
+    mbo->controllerConfigIs(nullptr);
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "serialization/Register.h"
+#include "serialization/roots/StatusAttrLog.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/StatusMirror.h"

@@ -1,0 +1,235 @@
+// The stream adapters of the configuration blocks of a device: each type's class with the names its
+// adapter has (flow-out handlers, the flow-out's dirty bits and per-member dirty entries), each one
+// line forwarding to the engine by attribute id (serialization/NamedAdapter.h). What a type sends and
+// reads comes from its description; the departures are entered where the type is registered
+// (serialization/Registrations.cpp).
+#pragma once
+
+#include "hardware/InterruptBlockBit.h"
+#include "model/blocks/ExtResetCauseConfig.h"
+#include "model/blocks/FlashRate.h"
+#include "model/blocks/LedBlock.h"
+#include "model/blocks/MicroblazeConfig.h"
+#include "model/blocks/ModeControlBlock.h"
+#include "model/blocks/MoxTempSensorConfig.h"
+#include "model/blocks/SystemReset.h"
+#include "model/blocks/VoltageRailBlock.h"
+#include "model/device/DriverConfig.h"
+#include "serialization/NamedAdapter.h"
+
+namespace Hardware::Mox {
+
+class FlashRate::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<FlashRate, FlashRate::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsRateDirtyIs(bool b) const { dirtyIs(FlashRate::kRate, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onRate() { flowOutOf(FlashRate::kRate); }
+};
+
+class LedBlock::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<LedBlock, LedBlock::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsBlueLedOffsetDirtyIs(bool b) const { dirtyIs(LedBlock::kBlueLedOffset, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onBlueLedOffset() { flowOutOf(LedBlock::kBlueLedOffset); }
+};
+
+class MoxTempSensorConfig::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<MoxTempSensorConfig, MoxTempSensorConfig::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsOffsetDirtyIs(bool b) const { dirtyIs(MoxTempSensorConfig::kOffset, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onOffset() { flowOutOf(MoxTempSensorConfig::kOffset); }
+};
+
+class ModeControlBlock::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<ModeControlBlock, ModeControlBlock::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsDriveResetsGpoDirtyIs(bool b) const { dirtyIs(ModeControlBlock::kDriveResetsGpo, b); }
+      void kivIsPortLogicQsfpGpoDirtyIs(bool b) const { dirtyIs(ModeControlBlock::kPortLogicQsfpGpo, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onDriveResetsGpo() { flowOutOf(ModeControlBlock::kDriveResetsGpo); }
+  void onPortLogicQsfpGpo() { flowOutOf(ModeControlBlock::kPortLogicQsfpGpo); }
+};
+
+class VoltageRailBlock::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<VoltageRailBlock, VoltageRailBlock::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsDescriptionDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kDescription, b); }
+      void kivIsRegOffsetDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kRegOffset, b); }
+      void kivIsControlBitOffsetDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kControlBitOffset, b); }
+      void kivIsVoltageMarginBitOffsetDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kVoltageMarginBitOffset, b); }
+      void kivIsVoltageMarginValueDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kVoltageMarginValue, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onDescription() { flowOutOf(VoltageRailBlock::kDescription); }
+  void onRegOffset() { flowOutOf(VoltageRailBlock::kRegOffset); }
+  void onControlBitOffset() { flowOutOf(VoltageRailBlock::kControlBitOffset); }
+  void onVoltageMarginBitOffset() { flowOutOf(VoltageRailBlock::kVoltageMarginBitOffset); }
+  void onVoltageMarginValue() { flowOutOf(VoltageRailBlock::kVoltageMarginValue); }
+};
+
+class SystemReset::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<SystemReset, SystemReset::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  // Nothing of its own is logged: its constructor parameters travel in its orphan record.
+  using FlowOut = Hardware::AttrLog::FlowOut;
+};
+
+class MicroblazeConfig::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<MicroblazeConfig, MicroblazeConfig::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  // Nothing of its own is logged: its constructor parameters travel in its orphan record.
+  using FlowOut = Hardware::AttrLog::FlowOut;
+};
+
+class DriverConfig::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<DriverConfig, DriverConfig::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivInterruptBlockOffsetHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptBlockOffset, b); }
+      void kivInterruptMaskWatchdogHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMaskWatchdog, b); }
+      void kivInterruptMaskHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMask, b); }
+      void kivAcLossInterruptMaskHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kAcLossInterruptMask, b); }
+      void kivIsToldmaConfiguredDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaConfigured, b); }
+      void kivIsToldmaBlockOffsetDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaBlockOffset, b); }
+      void kivIsToldmaTxInterruptBitDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaTxInterruptBit, b); }
+      void kivIsToldmaRxInterruptBitDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaRxInterruptBit, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+    // The dirty entry of one member: set (made when absent), removed (answering its flag).
+    void kivIsInterruptBlockOffsetDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptBlockOffset, Hardware::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptBlockOffsetDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptBlockOffset, Hardware::AttrLog::Key::of(key));
+    }
+    void kivIsInterruptMaskWatchdogDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptMaskWatchdog, Hardware::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptMaskWatchdogDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptMaskWatchdog, Hardware::AttrLog::Key::of(key));
+    }
+    void kivIsInterruptMaskDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptMask, Hardware::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptMaskDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptMask, Hardware::AttrLog::Key::of(key));
+    }
+    void kivIsAcLossInterruptMaskDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kAcLossInterruptMask, Hardware::AttrLog::Key::of(key), b);
+    }
+    bool kivIsAcLossInterruptMaskDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kAcLossInterruptMask, Hardware::AttrLog::Key::of(key));
+    }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onInterruptBlockOffset(uint32_t key) { flowOutOf(DriverConfig::kInterruptBlockOffset, key); }
+  void onInterruptMaskWatchdog(uint32_t key) { flowOutOf(DriverConfig::kInterruptMaskWatchdog, key); }
+  void onInterruptMask(uint32_t key) { flowOutOf(DriverConfig::kInterruptMask, key); }
+  void onAcLossInterruptMask(uint32_t key) { flowOutOf(DriverConfig::kAcLossInterruptMask, key); }
+  void onToldmaConfigured() { flowOutOf(DriverConfig::kToldmaConfigured); }
+  void onToldmaBlockOffset() { flowOutOf(DriverConfig::kToldmaBlockOffset); }
+  void onToldmaTxInterruptBit() { flowOutOf(DriverConfig::kToldmaTxInterruptBit); }
+  void onToldmaRxInterruptBit() { flowOutOf(DriverConfig::kToldmaRxInterruptBit); }
+};
+
+class ExtResetCauseConfig::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<ExtResetCauseConfig, ExtResetCauseConfig::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivReasonsHasSyncedIs(bool b) const { hasSyncedIs(ExtResetCauseConfig::kReasons, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+    // The dirty entry of one member: set (made when absent), removed (answering its flag).
+    void kivIsReasonsDirtyIs(uint8_t key, bool b) {
+      keyDirtyIs(ExtResetCauseConfig::kReasons, Hardware::AttrLog::Key::of(key), b);
+    }
+    bool kivIsReasonsDirtyDel(uint8_t key) {
+      return keyDirtyDel(ExtResetCauseConfig::kReasons, Hardware::AttrLog::Key::of(key));
+    }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onReasons(uint8_t key) { flowOutOf(ExtResetCauseConfig::kReasons, key); }
+};
+
+class InterruptBlockBit::KivNboAttrLogSa
+    : public Hardware::AttrLog::NamedAdapter<InterruptBlockBit, InterruptBlockBit::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  // Nothing of its own is logged: its constructor parameters travel in its orphan record.
+  using FlowOut = Hardware::AttrLog::FlowOut;
+};
+
+}  // namespace Hardware::Mox

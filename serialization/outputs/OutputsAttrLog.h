@@ -1,0 +1,47 @@
+// The stream adapters of the outputs: the active type of their base is their one logged attribute;
+// the implementation stays off the log (serialization/Registrations.cpp).
+#pragma once
+
+#include "hardware/RegisterGpo.h"
+#include "hardware/SetClearGpo.h"
+#include "serialization/NamedAdapter.h"
+
+namespace Hardware {
+
+class SetClearGpo::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<SetClearGpo, SetClearGpo::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsActiveTypeDirtyIs(bool b) const { dirtyIs(259, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onActiveType() { flowOutOf(259); }
+};
+
+class RegisterGpo::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<RegisterGpo, RegisterGpo::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Hardware::AttrLog::FlowOut {
+   public:
+    using Hardware::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+      void kivIsActiveTypeDirtyIs(bool b) const { dirtyIs(259, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onActiveType() { flowOutOf(259); }
+};
+
+}  // namespace Hardware
