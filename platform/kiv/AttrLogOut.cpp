@@ -2,6 +2,7 @@
 #include "platform/kiv/AttrLogOut.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/kiv/AttrLogConnection.h"
@@ -29,12 +30,18 @@ void putBig(std::vector<uint8_t>& b, uint64_t v, int n) {
   }
 }
 
-void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
-  b[at] = static_cast<uint8_t>(v >> 24);
-  b[at + 1] = static_cast<uint8_t>(v >> 16);
-  b[at + 2] = static_cast<uint8_t>(v >> 8);
-  b[at + 3] = static_cast<uint8_t>(v);
+// Stores v big-endian at p; returns the byte after it.
+template <class T>
+uint8_t* putWord(uint8_t* p, T v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if constexpr (sizeof(T) == 8) v = __builtin_bswap64(v);
+    if constexpr (sizeof(T) == 4) v = __builtin_bswap32(v);
+  }
+  std::memcpy(p, &v, sizeof v);
+  return p + sizeof v;
 }
+
+void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) { putWord(b.data() + at, v); }
 
 }  // namespace
 
@@ -48,18 +55,17 @@ void Out::nextHeaderIs(MsgHeader const& h) {
   // A writer that starts again replaces what it staged before.
   if (state_ != State::kIdle) kivRecordDiscard();
   recordStart_ = b.size();
-  // The frame's length (set when the record ends) and the header, written in place.
-  b.resize(recordStart_ + 4 + kRecordHeaderSize);
-  uint8_t* p = b.data() + recordStart_ + 4;
-  auto put = [&p](uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) *p++ = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put(static_cast<uint8_t>(FrameKind::kRecord), 1);
-  put(h.entityId, 8);
-  put(static_cast<uint32_t>(h.attrId), 4);
-  put((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0), 1);
-  put(h.fixedLength, 4);
-  put(h.word, 4);
+  // The frame's length (set when the record ends) and the header, composed in place and appended
+  // in one go, each field stored whole.
+  uint8_t frame[4 + kRecordHeaderSize] = {};
+  uint8_t* p = frame + 4;
+  *p++ = static_cast<uint8_t>(FrameKind::kRecord);
+  p = putWord(p, h.entityId);
+  p = putWord(p, static_cast<uint32_t>(h.attrId));
+  *p++ = static_cast<uint8_t>((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0));
+  p = putWord(p, h.fixedLength);
+  putWord(p, h.word);
+  b.insert(b.end(), frame, frame + sizeof frame);
   header_ = h;
   section_ = 0;
   state_ = State::kHeader;
