@@ -271,7 +271,7 @@ FlowIn* Demuxer::flowIn(EntityId id) {
 FlowIn* Demuxer::flowInIs(EntityId id) { return &flowIns_[id]; }
 
 void Demuxer::kivReleaseRetired() {
-  if (current_) return;
+  if (current_ || retired_.empty()) return;
   std::vector<Ptr<StreamAdapter>> retired;
   retired.swap(retired_);
 }
