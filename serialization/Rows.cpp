@@ -47,7 +47,11 @@ namespace {
 class Slot {
  public:
   explicit Slot(ValueCodec const& c) : codec_(c) {
-    if (c.size <= sizeof(inline_) && c.align <= alignof(std::max_align_t)) {
+    if (c.scalar && c.size <= 16) {
+      // A number or an enum: zeroed in place, as constructing it would, without the call.
+      p_ = inline_;
+      std::memset(inline_, 0, 16);
+    } else if (c.size <= sizeof(inline_) && c.align <= alignof(std::max_align_t)) {
       p_ = inline_;
       c.construct(p_);
     } else {
@@ -56,7 +60,7 @@ class Slot {
     }
   }
   ~Slot() {
-    if (!heap_) codec_.destroy(p_);
+    if (!heap_ && !codec_.scalar) codec_.destroy(p_);
   }
   Slot(Slot const&) = delete;
   Slot& operator=(Slot const&) = delete;

@@ -167,6 +167,9 @@ struct ValueCodec {
   // Reads a whole text into the slot; null for a type without a text reader.
   void (*read)(String8 const& text, void* slot);
   EnumTable const* enums;  // null unless an enum
+  // A number or an enum: a value made by zeroing its bytes (what construct does) and gone without
+  // a call (what destroy does).
+  bool scalar;
 };
 
 namespace detail {
@@ -260,6 +263,7 @@ inline constexpr ValueCodec codecOf{
     &detail::textOf<T>,
     detail::readerOf<T>(),
     detail::enumsOf<T>(),
+    std::is_arithmetic_v<T> || std::is_enum_v<T>,
 };
 
 // A slot of the value type a codec describes, for code that holds values it knows only by codec.
