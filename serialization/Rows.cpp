@@ -51,16 +51,12 @@ class Slot {
       // A number or an enum: zeroed in place, as constructing it would, without the call.
       p_ = inline_;
       std::memset(inline_, 0, 16);
-    } else if (c.size <= sizeof(inline_) && c.align <= alignof(std::max_align_t)) {
-      p_ = inline_;
-      c.construct(p_);
     } else {
-      heap_ = std::make_unique<ValueSlot>(c);
-      p_ = heap_->get();
+      make();
     }
   }
   ~Slot() {
-    if (!heap_ && !codec_.scalar) codec_.destroy(p_);
+    if (!codec_.scalar) unmake();
   }
   Slot(Slot const&) = delete;
   Slot& operator=(Slot const&) = delete;
@@ -68,6 +64,20 @@ class Slot {
   void const* get() const { return p_; }
 
  private:
+  // Every other value, constructed in place or on the heap, and destroyed: kept out of line.
+  __attribute__((noinline)) void make() {
+    if (codec_.size <= sizeof(inline_) && codec_.align <= alignof(std::max_align_t)) {
+      p_ = inline_;
+      codec_.construct(p_);
+    } else {
+      heap_ = std::make_unique<ValueSlot>(codec_);
+      p_ = heap_->get();
+    }
+  }
+  __attribute__((noinline)) void unmake() noexcept {
+    if (!heap_) codec_.destroy(p_);
+  }
+
   ValueCodec const& codec_;
   alignas(std::max_align_t) unsigned char inline_[64];
   std::unique_ptr<ValueSlot> heap_;
