@@ -27,8 +27,12 @@ bool Plan::hasChildren() const {
 }
 
 // The rows are in ascending attribute order: found by halving.
+std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
+  return std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
+}
+
 Row const* Plan::row(AttributeId id) const {
-  auto it = std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
+  auto it = lowerBound(id);
   return it != rows.end() && (*it)->id() == id ? *it : nullptr;
 }
 
@@ -41,8 +45,7 @@ std::size_t Plan::index(Row const* r) const {
 }
 
 std::size_t Plan::search(Row const* r) const {
-  auto it =
-      std::lower_bound(rows.begin(), rows.end(), r->id(), [](Row const* x, AttributeId id) { return x->id() < id; });
+  auto it = lowerBound(r->id());
   if (it != rows.end() && *it == r) return static_cast<std::size_t>(it - rows.begin());
   return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), r) - rows.begin());
 }
@@ -661,21 +664,12 @@ void Adapter::syncModeOfEveryAdapter(Entity& e, SyncMode mode) {
   }
 }
 
-Ptr<Entity> Adapter::applyChild(Row const& row, Entity& parent, Kiv::EntityId childId, Ptr<Entity> const& existing,
-                                std::function<Ptr<Entity>()> const& make, std::function<void()> const& remove) {
-  Ptr<Entity> made;
-  {
-    Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
-    made = make();
-  }
-  if (!made || !existing || made != existing) return made;
+bool Adapter::remakeKept(Row const& row, Kiv::EntityId childId, Ptr<Entity> const& existing, Ptr<Entity> const& made) {
+  if (!made || !existing || made != existing) return false;
   bool const member = row.kind() != Kind::kSingleChild;
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   bool const ephemeral = d && d->checkEphemeralEntityDeletion(existing.ptr(), childId, member);
-  if (!ephemeral || member) return made;
-  // Made by the peer in place of the one this child mirrors: nothing of that one stays.
-  remove();
-  return make();
+  return ephemeral && !member;
 }
 
 void Adapter::childIdTaken(In& in, std::size_t at) const {

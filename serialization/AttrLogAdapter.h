@@ -37,6 +37,7 @@
 
 #include "platform/kiv/AttrLogConnection.h"
 #include "platform/kiv/HashMap.h"
+#include "platform/kiv/MsgChannel.h"
 
 namespace Hardware::AttrLog {
 
@@ -156,6 +157,7 @@ struct Plan {
 
  private:
   std::size_t search(Row const* r) const;
+  std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
@@ -276,8 +278,19 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // deserializing anchor for childId. When make kept the child that existed, the demultiplexer is
   // asked whether it is ephemeral; a single child that is, is removed and made again (no anchor).
   // A member is kept whatever the answer. Returns the child made or kept.
+  template <class Make, class Remove>
   Ptr<Entity> applyChild(Row const& row, Entity& parent, Kiv::EntityId childId, Ptr<Entity> const& existing,
-                         std::function<Ptr<Entity>()> const& make, std::function<void()> const& remove);
+                         Make&& make, Remove&& remove) {
+    Ptr<Entity> made;
+    {
+      Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
+      made = make();
+    }
+    if (!remakeKept(row, childId, existing, made)) return made;
+    // Made by the peer in place of the one this child mirrors: nothing of that one stays.
+    remove();
+    return make();
+  }
   // The child id of a record was read at position at and bound: when this adapter is not on its
   // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
   void childIdTaken(In& in, std::size_t at) const;
@@ -285,6 +298,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void requireEnd(In& in, Row const& row) const;
 
  protected:
+  // Whether the child make kept (made is existing) is a single child the demultiplexer reports
+  // ephemeral, to be removed and made again.
+  bool remakeKept(Row const& row, Kiv::EntityId childId, Ptr<Entity> const& existing, Ptr<Entity> const& made);
   // The reactor adapter the type's class registers on the entity; the engine only keeps it.
   void kivReactorAdapterIs(Ptr<Kiv::PtrInterface::NotifieeConst> const& r) { reactor_ = r; }
 

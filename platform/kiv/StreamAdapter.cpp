@@ -147,11 +147,21 @@ void Entity::KivNboAttrLogSa::handleAttrTransaction(AttributeId id, AttrTransact
 
 // ---- the entity's hooks ---------------------------------------------------------------------
 
+namespace {
+
+// The stream adapter that a reactor of an entity's list is, or null.
+Entity::KivNboAttrLogSa* streamAdapterOf(NotifieeConstBase const* r) {
+  PtrInterface const* o = r->kivReactor().ptr();
+  if (!o || !o->kivIsStreamAdapter()) return nullptr;
+  return const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(o));
+}
+
+}  // namespace
+
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
   for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
-    PtrInterface const* o = r->kivReactor().ptr();
-    if (!o || !o->kivIsStreamAdapter()) continue;
-    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(o));
+    Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
+    if (!sa) continue;
     if (!out) {
       if (!sa->nboAttrLogOut()) return Ptr<Entity::KivNboAttrLogSa>(sa);
       continue;
@@ -189,9 +199,7 @@ bool inputOpen(StreamAdapter const& sa) {
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttrLogSa> const& other) const {
   MsgChannel::Constrainer::KivEntry const* const entry = other ? other->msgChannel() : nullptr;
   for (NotifieeConstBase* r = kivNotifiees().head; r; r = r->kivNext()) {
-    if (!r->isStreamAdapter()) continue;
-    auto* sa = const_cast<Entity::KivNboAttrLogSa*>(
-        static_cast<Entity::KivNboAttrLogSa const*>(dynamic_cast<StreamAdapter const*>(r->kivReactor().ptr())));
+    Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
     if (!sa || sa == other.ptr() || (sa->entityId() & 1) == 0 || !inputOpen(*sa)) continue;
     bool const same = entry ? sa->msgChannel() == entry : sa->hasUnifiedEntityId() || !sa->msgChannel();
     if (same) return Ptr<Entity::KivNboAttrLogSa>(sa);
