@@ -105,8 +105,20 @@ class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {
     Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
-class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {};
-class Config::_Type : public Reflected<Config, NamedLoggedType, true> {};
+class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
+class Config::_Type : public Reflected<Config, NamedLoggedType, true> {
+ public:
+  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
+                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
+    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+  }
+};
 class Status::_Type : public Reflected<Status, NamedLoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,

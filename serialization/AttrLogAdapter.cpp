@@ -75,6 +75,41 @@ bool FlowOut::hasDirtyAttributes() const {
   return false;
 }
 
+namespace {
+
+template <class T>
+T* slotAt(std::vector<std::pair<std::size_t, T>>& v, std::size_t i) {
+  for (auto& [at, value] : v) {
+    if (at == i) return &value;
+  }
+  return nullptr;
+}
+
+template <class T>
+void slotAtIs(std::vector<std::pair<std::size_t, T>>& v, std::size_t i, T value) {
+  if (T* p = slotAt(v, i)) {
+    *p = std::move(value);
+  } else {
+    v.emplace_back(i, std::move(value));
+  }
+}
+
+template <class T>
+void slotAtDel(std::vector<std::pair<std::size_t, T>>& v, std::size_t i) {
+  std::erase_if(v, [i](auto const& p) { return p.first == i; });
+}
+
+}  // namespace
+
+Key const* FlowOut::bookmarkAt(std::size_t i) const {
+  return slotAt(const_cast<std::vector<std::pair<std::size_t, Key>>&>(bookmarks_), i);
+}
+void FlowOut::bookmarkAtIs(std::size_t i, Key const& key) { slotAtIs(bookmarks_, i, key); }
+void FlowOut::bookmarkAtDel(std::size_t i) { slotAtDel(bookmarks_, i); }
+Kiv::TextPosition* FlowOut::textAt(std::size_t i) { return slotAt(texts_, i); }
+void FlowOut::textAtIs(std::size_t i, Kiv::TextPosition p) { slotAtIs(texts_, i, std::move(p)); }
+void FlowOut::textAtDel(std::size_t i) { slotAtDel(texts_, i); }
+
 void FlowOut::attrDirtyIs(AttributeId id, bool b) {
   if (Row const* r = plan_.row(id); r && !r->keyed()) dirtyIs(plan_.index(r), b);
 }
@@ -84,7 +119,10 @@ void FlowOut::attrSyncedIs(AttributeId id, bool b) {
 }
 
 void FlowOut::keyDirtyIs(AttributeId id, Key const& key, bool b) {
-  if (Row const* r = plan_.row(id); r && r->keyed()) dirtyKeys(plan_.index(r))[key] = b;
+  if (Row const* r = plan_.row(id); r && r->keyed()) {
+    uint8_t& k = dirtyKeys(plan_.index(r))[key];
+    k = b ? (k | kKeyFlag) : (k & ~kKeyFlag);
+  }
 }
 
 bool FlowOut::keyDirtyDel(AttributeId id, Key const& key) {
@@ -93,7 +131,7 @@ bool FlowOut::keyDirtyDel(AttributeId id, Key const& key) {
   auto& keys = dirtyKeys(plan_.index(r));
   auto it = keys.find(key);
   if (it == keys.end()) return false;
-  bool const was = it->second;
+  bool const was = (it->second & kKeyFlag) != 0;
   keys.erase(it);
   return was;
 }
@@ -128,7 +166,8 @@ void Adapter::requireEnd(In& in, Row const& row) const {
 
 void Adapter::onChange(AttributeId id, Key const* key) {
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row) return;
+  // An attribute that is not on the log writes nothing and owes nothing.
+  if (!row || row->kind() == Kind::kIgnored) return;
   if (row->keyed()) {
     if (key) onKey(*row, *key);
     return;
@@ -138,7 +177,7 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 
 void Adapter::onChangeOf(AttributeId id, void const* key) {
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row) return;
+  if (!row || row->kind() == Kind::kIgnored) return;
   if (row->keyed()) {
     if (!key) return;
     Key const k = row->keyOf(key);
@@ -148,34 +187,38 @@ void Adapter::onChangeOf(AttributeId id, void const* key) {
   onAttribute(*row);
 }
 
-void Adapter::doNotification(AttributeId id, void* arg) {
-  Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row) return;
-  if (row->keyed()) {
-    if (arg) onKey(*row, *static_cast<Key const*>(arg));
-    return;
-  }
-  onAttribute(*row);
-}
+// The notification as the runtime replays it: a keyed attribute's member by its key as the
+// entity passes it (a Kiv::Name for the name-keyed collections, the number for the others).
+void Adapter::doNotification(AttributeId id, void* arg) { onChangeOf(id, arg); }
 
 // ---- sending --------------------------------------------------------------------------------
 
-Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
-  if (flag(kSuppressed)) return Gate::kNone;
-  if (!flag(kActive) && handlingFlowInFor(row.id())) return Gate::kNone;
-  // Applying a peer's record: the change came from the log and goes nowhere back. The apply
-  // code learns that the entity told us (a child it has to bind).
-  if (flag(kActive)) {
-    notified_ = true;
-    return Gate::kNone;
-  }
-  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return Gate::kNone;
+bool Adapter::isEcho(Row const& row, Key const* key) {
+  if (!echo_.armed || echo_.row != &row) return false;
+  if (row.keyed() && (!key || !(*key == echo_.key))) return false;
+  // A setter tells of its change once; making or removing a child may tell of it more than once
+  // within the one mutator call.
+  if (!row.child()) echo_.armed = false;
+  return true;
+}
+
+bool Adapter::mayWrite(Row const& row) const {
+  if (flag(kSuppressed | kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return false;
   Ptr<Out> const& out = nboAttrLogOut();
-  if (!out || !out->connection() || out->connection()->closed()) return Gate::kNone;
-  if (flag(kReadOnly) && !convertedToWritable(false)) {
+  if (!out || !out->connection() || out->connection()->closed()) return false;
+  if (flag(kReadOnly)) {
     Entity const* e = entity();
     doThrowReadOnly(e && e->fwkType() ? e->fwkType()->attribute(row.id()) : nullptr);
   }
+  return true;
+}
+
+Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
+  // Applying a peer's record: its own change goes nowhere back. Marked active by hand, outside
+  // any record, the adapter writes nothing at all.
+  if (flag(kActive) && (!echo_.row || isEcho(row, key))) return Gate::kNone;
+  if (!mayWrite(row)) return Gate::kNone;
+  Ptr<Out> const& out = nboAttrLogOut();
   bool const room = out->hasSufficientBuffer();
   if (!flag(kDirect)) {
     // The runtime keeps flow-out state for the adapter and says when a record may go now.
@@ -198,26 +241,53 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
 }
 
 void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
-  Ptr<Kiv::NboAttrLog::FlowOut> st = kivFlowOut();
-  if (!st) {
-    Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
-    if (!d) return;
-    st = d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart);
-    if (!st) return;
-  }
+  Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  if (!d) return;
+  // The state it has, or a new one; either way the adapter is in line for the next drain (a
+  // parked adapter too: this change may be one it can send).
+  Ptr<Kiv::NboAttrLog::FlowOut> st = d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart);
+  if (!st) return;
   auto* f = static_cast<FlowOut*>(st.ptr());
   f->attrIdIs(row.id());
   std::size_t const i = plan_.index(&row);
   if (key) {
-    f->dirtyKeys(i)[*key] = true;
+    auto [it, made] = f->dirtyKeys(i).try_emplace(*key, FlowOut::kKeyFlag);
+    if (made && !heldBack && row.kind() == Kind::kChildCollection) {
+      // A member the peer cannot hold yet: made here since the log last caught up, nothing of it
+      // written (the peer knows a member it holds by that member's adapter here).
+      Ptr<Entity> const c = row.present(entityOrThrow(), *key) ? row.childOf(entityOrThrow(), *key) : nullptr;
+      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = c ? childAdapterOnLog(c.ptr()) : nullptr;
+      if (c && !(ca && ca->announced())) it->second |= FlowOut::kKeyFresh;
+    } else if (!made && (it->second & FlowOut::kKeyFresh) && !row.present(entityOrThrow(), *key)) {
+      // Made and removed before the peer heard of it: nothing is owed.
+      f->dirtyKeys(i).erase(it);
+    }
+    it = f->dirtyKeys(i).find(*key);
+    if (it != f->dirtyKeys(i).end()) it->second |= FlowOut::kKeyFlag;
   } else {
     f->dirtyIs(i, true);
   }
   if (heldBack) f->kivDataBitsIs(f->kivDataBits() | FlowOut::kHeldBack);
 }
 
+void Adapter::recordCommitted() {
+  if (!announcing_) return;
+  Ptr<Kiv::StreamAdapter> const sa = std::move(announcing_);
+  sa->kivAnnouncedIs(true);
+}
+
+void Adapter::reportUnsendable(Row const& row, Kiv::String8 const& why) const {
+  Ptr<Out> const& out = nboAttrLogOut();
+  Entity const* e = entity();
+  if (out && out->connection()) {
+    out->connection()->kivSendError(
+        Kiv::format("attribute %d of %s is not sent: %s", row.id(), e ? e->fullName().c_str() : "?", why.c_str()));
+  }
+}
+
 // Writes one record: the header, token 1, the body, token 3. A record interrupted to announce an
-// entity it names is written again; one that names an entity without an id yet is held back.
+// entity it names is written again; one that names an entity the peer does not know yet is held
+// back. A record that fails is discarded whole: nothing of it stays staged.
 template <class F, class H>
 static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body, H&& holdBack) {
   Ptr<Out> const out = sa.nboAttrLogOut();
@@ -228,18 +298,22 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
       out << TransactToken::kBegin;
       body();
       out << TransactToken::kEnd;
+      sa.recordCommitted();
       return true;
     } catch (Kiv::AttrLogRecordException const&) {
       out->kivRecordDiscard();
+      sa.recordDiscarded();
       if (attempt >= kMaxRestarts) throw;
     } catch (Kiv::EntityIdUnavailableException const&) {
       out->kivRecordDiscard();
+      sa.recordDiscarded();
       holdBack(row, key);
       return false;
     } catch (...) {
       // Whatever went wrong, the record is still owed: it stays dirty (and held back, so that a
       // drain tries it again later rather than at once) and the failure goes to the caller.
       out->kivRecordDiscard();
+      sa.recordDiscarded();
       holdBack(row, key);
       throw;
     }
@@ -305,6 +379,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 
 void Adapter::onAttribute(Row const& row) {
   if (row.kind() == Kind::kText) {
+    if (flag(kActive) && (!echo_.row || isEcho(row, nullptr))) return;
     bool const done = sendText(row);
     if (FlowOut* st = flowOut(); st && !flag(kDraining) && !done) st->dirtyIs(plan_.index(&row), true);
     return;
@@ -316,46 +391,39 @@ void Adapter::onKey(Row const& row, Key const& key) { sendMember(row, key); }
 
 // A text goes in pieces. Outside a drain at most one piece is written, and only with 48 KiB free;
 // the rest waits in the flow-out state with its position. A drain writes pieces while it may go on
-// and the log can take a message of the largest size.
+// and the log can take a message of the largest size. Returns whether nothing of it is owed.
 bool Adapter::sendText(Row const& row) {
-  if (flag(kSuppressed)) return false;
-  if (!flag(kActive) && handlingFlowInFor(row.id())) return false;
-  if (flag(kActive)) {
-    notified_ = true;
-    return true;
-  }
-  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return true;
+  if (!mayWrite(row)) return true;
   Ptr<Out> const out = nboAttrLogOut();
-  if (!out || !out->connection() || out->connection()->closed()) return true;
   Entity& e = entityOrThrow();
-  if (flag(kReadOnly) && !convertedToWritable(false)) {
-    doThrowReadOnly(e.fwkType() ? e.fwkType()->attribute(row.id()) : nullptr);
-  }
   std::size_t const i = plan_.index(&row);
   FlowOut* st = flowOut();
   bool const draining = st && flag(kDraining);
-  std::unique_ptr<TextSlot> pos;
   if (st && !draining) {
-    // A newer text while an older one waits: the older one is of no use any more. Its saved
-    // position goes, the peer is told to drop what it collected of it, and the drain sends the
-    // newer text from its start.
-    if (st->valueIter() && st->attrId() == row.id()) {
-      st->valueIterTake();
+    // A change while the adapter owes state: the drain sends it in its turn. A half-sent older
+    // text is of no use any more: its position goes, the peer is told to drop what it collected
+    // of it, and the drain sends the newer text from its start.
+    if (st->textAt(i)) {
+      st->textAtDel(i);
       st->pendingAbortIs(row.id(), true);
     }
     if (!flag(kDirect)) prepareImmediateTransmission(row.id(), true);
-    st->attrIdIs(row.id());
-    st->dirtyIs(i, true);
+    markDirty(row, nullptr, false);
     return false;
   }
-  if (draining && st->valueIter()) {
-    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> s = st->valueIterTake();
-    pos.reset(static_cast<TextSlot*>(s.release()));
+  Kiv::TextPosition p;
+  if (Kiv::TextPosition* saved = draining ? st->textAt(i) : nullptr) {
+    p = std::move(*saved);
+    st->textAtDel(i);
   } else {
-    pos = std::make_unique<TextSlot>(Kiv::TextPosition{row.text(e), 0});
+    p = Kiv::TextPosition{row.text(e), 0};
   }
-  Kiv::TextPosition& p = pos->value;
-  if (p.offset != 0 && p.atEnd()) return true;
+  if (p.text.size() > Kiv::NboAttrLog::kMaxText) {
+    // The peer would refuse it: said here, and nothing of it is owed (the peer keeps the text it has).
+    reportUnsendable(row, Kiv::format("a text of %zu bytes is longer than the %u bytes the log takes", p.text.size(),
+                                      Kiv::NboAttrLog::kMaxText));
+    return true;
+  }
   for (;;) {
     // A buffer whose limit is below these thresholds takes a piece when it is empty.
     std::size_t const limit = out->connection() ? out->connection()->bufferLimit() : 0;
@@ -367,8 +435,13 @@ bool Adapter::sendText(Row const& row) {
       if (draining && go) st->kivWaitsForRoomIs(true);
       break;
     }
-    out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
-    out << TransactToken::kBegin << p << TransactToken::kEnd;
+    try {
+      out->nextHeaderIs(MsgHeader{entityId(), row.id(), true, 0, 0, false});
+      out << TransactToken::kBegin << p << TransactToken::kEnd;
+    } catch (...) {
+      out->kivRecordDiscard();
+      throw;
+    }
     if (p.atEnd()) return true;
     if (!draining) break;  // one piece outside a drain
   }
@@ -381,22 +454,17 @@ bool Adapter::sendText(Row const& row) {
   }
   st->attrIdIs(row.id());
   st->dirtyIs(i, true);
-  st->outstandingKeysIs(1);
-  st->valueIterTake();
-  st->valueIterIs(std::move(pos));
+  if (p.offset > 0) st->textAtIs(i, std::move(p));
   return false;
 }
 
+// Sends what a drain owes of a keyed attribute: the whole collection between a begin and an end
+// marker when it is not synced, then the members changed since. Returns whether nothing of it is
+// owed any more.
 bool Adapter::sendCollection(Row const& row) {
-  if (flag(kSuppressed)) return false;
-  if (!flag(kActive) && handlingFlowInFor(row.id())) return false;
-  if (flag(kHeldByChannel | kFiltered) || !flag(kWantsNotifications) || flag(kActive)) return true;
-  Ptr<Out> const out = nboAttrLogOut();
-  if (!out) return true;
+  if (!mayWrite(row)) return true;
+  if (flag(kActive)) return true;
   Entity& e = entityOrThrow();
-  if (flag(kReadOnly) && !convertedToWritable(false)) {
-    doThrowReadOnly(e.fwkType() ? e.fwkType()->attribute(row.id()) : nullptr);
-  }
   std::size_t const i = plan_.index(&row);
   FlowOut* st = flowOut();
   if (!st) {
@@ -409,51 +477,47 @@ bool Adapter::sendCollection(Row const& row) {
     // The rows give their keys in hash order already: sorted only for equal hashes.
     if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     std::size_t pos = 0;
-    std::unique_ptr<Kiv::NboAttrLog::FlowOut::Slot> b = st->bookmarkTake();
-    if (b && static_cast<KeySlot*>(b.get())->value.attr == row.id()) {
+    if (Key const* at = st->bookmarkAt(i)) {
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      Key const& at = static_cast<KeySlot*>(b.get())->value.key;
-      while (pos < keys.size() && keys[pos] < at) ++pos;
+      pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
+      st->bookmarkAtDel(i);
     } else {
-      // Another collection's bookmark is no place in this one: that collection starts again.
       sendTransactionMarker(row.id(), kBegin, 0);
     }
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
-      // Only a member that went onto the log loses its dirty entry: one the send held back or
-      // deferred is still owed, and the walk stops at it, so that the end marker never goes out
-      // before every member has (the peer would delete the ones missing).
+      // Only a member that went onto the log loses its dirty entry: one the send held back is
+      // still owed, and the walk stops at it, so that the end marker never goes out before every
+      // member has (the peer would delete the ones missing).
       bool const written = sendMember(row, k);
-      if (written && !st->heldBack()) st->dirtyKeys(i).erase(k);
+      if (written) st->dirtyKeys(i).erase(k);
       bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
-      if (st->heldBack() || owed || !continueFlowOut()) {
-        std::size_t const next = st->heldBack() || owed ? pos : pos + 1;
+      if (owed || !continueFlowOut()) {
+        std::size_t const next = owed ? pos : pos + 1;
         if (next < keys.size()) {
-          st->bookmarkIs(std::make_unique<KeySlot>(MemberBookmark{row.id(), keys[next]}));
+          st->bookmarkAtIs(i, keys[next]);
           return false;
         }
-        sendTransactionMarker(row.id(), kEnd, 0);
-        st->syncedIs(i, true);
-        return st->dirtyKeys(i).empty() && !st->heldBack();
+        break;
       }
     }
     sendTransactionMarker(row.id(), kEnd, 0);
     st->syncedIs(i, true);
   }
-  if (st->attrId() != row.id()) return true;
-  if (!st->synced(i)) {
-    st->syncedIs(i, true);
-    sendTransactionMarker(row.id(), kEnd, 0);
-  }
-  std::vector<Key> changed;
-  for (auto const& [k, b] : st->dirtyKeys(i)) changed.push_back(k);
-  for (Key const& k : changed) {
+  // The members changed since, in key order; a drain stopped for room goes on at the next one.
+  FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
+  bool owed = false;
+  for (auto it = dirty.begin(); it != dirty.end();) {
     if (!continueFlowOut()) return false;
-    bool const written = sendMember(row, k);
-    if (st->heldBack()) return false;
-    if (written) st->dirtyKeys(i).erase(k);
+    Key const k = it->first;
+    ++it;
+    if (sendMember(row, k)) {
+      dirty.erase(k);
+    } else {
+      owed = true;  // held back: the others go on
+    }
   }
-  return st->dirtyKeys(i).empty();
+  return !owed && dirty.empty();
 }
 
 Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
@@ -481,37 +545,36 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
   // The first logged attribute at or after start: a start between two of them resumes at the next.
   std::size_t i = 0;
   while (i < rows.size() && rows[i]->id() < start) ++i;
+  bool heldBack = false;
   for (; i < rows.size(); ++i) {
     Row const& row = *rows[i];
     if (row.kind() == Kind::kIgnored) continue;
     st->attrIdIs(row.id());
+    st->kivDataBitsIs(st->kivDataBits() & ~FlowOut::kHeldBack);
     bool done = true;
     if (row.keyed()) {
       done = sendCollection(row);
     } else if (row.kind() == Kind::kText) {
-      if (st->valueIter() || st->dirty(i)) {
+      if (st->textAt(i) || st->dirty(i)) {
         done = sendText(row);
         st->dirtyIs(i, !done);
       }
     } else if (st->dirty(i)) {
       onAttribute(row);
+      done = !st->dirty(i);
     }
-    if (st->heldBack()) return row.id();
-    // A collection not done stops the drain here (its bookmark belongs to it); a text not done
-    // keeps its position in its own slot, so the drain may go on past it.
-    if (!done && (row.keyed() || !continueFlowOut())) return row.id();
+    // A record that waits for an entity the peer does not know yet holds back nothing else: the
+    // drain goes on with the next attribute, and the adapter is drained again once that entity
+    // is announced or its entity changes again.
+    if (st->heldBack()) heldBack = true;
+    if (!done && !continueFlowOut()) return row.id();
     if (i + 1 < rows.size() && !continueFlowOut()) return rows[i + 1]->id();
   }
+  if (heldBack) st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);
   return 0;
 }
 
-void Adapter::freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const& state) {
-  if (!state) return;
-  Row const* row = plan_.row(state->attrId());
-  if (!row) return;
-  if (row->keyed()) state->bookmarkTake();
-  if (row->kind() == Kind::kText) state->valueIterTake();
-}
+void Adapter::freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const&) {}
 
 Ptr<Kiv::NboAttrLog::FlowOut> Adapter::flowOutIs(Ptr<Out> const& out, Kiv::ConnectDesc const& d, bool b,
                                                  AttributeId start) {
@@ -624,9 +687,14 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   } given{this};
   childBitsGiven_ = true;
   childBits_ = bits & ~kActive;
-  writeRecord(
+  bool const written = writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });
+  // A member owed since it was made is one the peer holds now: its removal is owed too.
+  if (FlowOut* st = flowOut(); written && st && row.keyed()) {
+    auto& dirty = st->dirtyKeys(plan_.index(&row));
+    if (auto it = dirty.find(key); it != dirty.end()) it->second &= ~FlowOut::kKeyFresh;
+  }
   return sa;
 }
 
@@ -669,7 +737,15 @@ bool Adapter::remakeKept(Row const& row, Kiv::EntityId childId, Ptr<Entity> cons
   bool const member = row.kind() != Kind::kSingleChild;
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   bool const ephemeral = d && d->checkEphemeralEntityDeletion(existing.ptr(), childId, member);
-  return ephemeral && !member;
+  return ephemeral;
+}
+
+void Adapter::childReplaced(Entity const* old, Kiv::EntityId) {
+  Ptr<Out> const& out = nboAttrLogOut();
+  if (!old || !out) return;
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = old->kivNboAttrLogSa(out);
+  // Off the log, with its children's adapters: the old child mirrors nothing any more.
+  if (sa) sa->doRemountSelf(nullptr);
 }
 
 void Adapter::childIdTaken(In& in, std::size_t at) const {
@@ -693,6 +769,9 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     }
   }
   Entity& e = entityOrThrow();
+  // An application's reactor may drop the entity or this adapter while the record is applied.
+  Ptr<Entity> const holdEntity(&e);
+  Ptr<Kiv::StreamAdapter> const holdSelf(this);
   if (id == kSyncModeRecord) {
     SyncMode const mode = SyncModeInstance(in->nextU32());
     if (in->remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
@@ -767,7 +846,6 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     case Kind::kSingleChild: {
       Key key;
       if (id > 0) {
-        notified_ = false;
         key = row->readMember(*this, *in, e, apply, skipTo);
         if (row->kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
       } else {
@@ -781,8 +859,13 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
         return;
       }
       if (id > 0) {
-        auto m = marked_.find(row->id());
-        if (m != marked_.end()) m->second.erase(std::remove(m->second.begin(), m->second.end(), key), m->second.end());
+        // The member's record arrived within the peer's transaction: its mark goes.
+        if (auto m = marked_.find(row->id()); m != marked_.end()) {
+          Marks& marks = m->second;
+          auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
+          if (at != marks.keys.end() && *at == key)
+            marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
+        }
       }
       return;
     }
@@ -800,7 +883,7 @@ void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {
     Kiv::TextCollector c;
     self >> c;
     if (c.position == 0) {
-      if (apply) row.textIs(e, Kiv::String8(c.text));
+      if (apply) asPeer(row, Key(), [&] { row.textIs(e, Kiv::String8(c.text)); });
       return;
     }
     if (!d) return;
@@ -817,7 +900,7 @@ void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {
   if (fi->iter()->position == 0) {
     std::unique_ptr<Kiv::TextCollector> done = fi->iterTake();
     d->flowInDel(entityId());
-    if (apply) row.textIs(e, Kiv::String8(done->text));
+    if (apply) asPeer(row, Key(), [&] { row.textIs(e, Kiv::String8(done->text)); });
   }
 }
 
@@ -837,20 +920,28 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Row const* row = plan_.row(id);
   if (row && row->keyed() && e) {
     if (type == kBegin) {
-      marked_[id] = row->keys(*e);
+      // In key order, so that each member record finds its mark by halving.
+      Marks marks;
+      marks.keys = row->keys(*e);
+      if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
+      marks.seen.assign(marks.keys.size(), false);
+      marked_[id] = std::move(marks);
     } else if (type == kEnd) {
       auto m = marked_.find(id);
       if (m != marked_.end()) {
-        std::vector<Key> gone = std::move(m->second);
+        Marks const gone = std::move(m->second);
         marked_.erase(m);
-        // Deleted with the adapter active: the deletion does not go back to where the records
-        // came from; adapters on other logs see an ordinary deletion.
-        for (Key const& k : gone) {
-          if (!row->present(*e, k)) continue;
+        Ptr<Entity> const hold(e);
+        Ptr<Kiv::StreamAdapter> const holdSelf(this);
+        // Deleted as the peer's: the deletion does not go back to where the records came from;
+        // adapters on other logs see an ordinary deletion.
+        for (std::size_t i = 0; i < gone.keys.size(); ++i) {
+          Key const& k = gone.keys[i];
+          if (gone.seen[i] || !row->present(*e, k)) continue;
           bool const was = flag(kActive);
           flagIs(kActive, true);
           try {
-            row->del(*this, *e, k);
+            asPeer(*row, k, [&] { row->del(*this, *e, k); });
           } catch (...) {
             flagIs(kActive, was);
             throw;

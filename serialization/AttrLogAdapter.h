@@ -28,6 +28,7 @@
 // children on the log it leaves go onto none, and are made again when the children are next sent.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -161,30 +162,50 @@ struct Plan {
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
-// synced bit and a set of changed keys per keyed attribute, the bookmark of a stopped walk and the
-// position of a half-sent text.
+// synced bit and a set of changed keys per keyed attribute, and per attribute the place a stopped
+// drain goes on from: the bookmark of a collection walk, the position of a half-sent text.
 class FlowOut : public Kiv::NboAttrLog::FlowOut {
  public:
+  // What a changed key carries: the named setters' flag, and whether the peer cannot hold the key
+  // (it was made while the log was backed up and nothing of it went out: its removal owes nothing).
+  static constexpr uint8_t kKeyFlag = 0x1;
+  static constexpr uint8_t kKeyFresh = 0x2;
+  using DirtyKeys = std::map<Key, uint8_t>;
+
   FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b, AttributeId start,
           Plan const& plan);
   bool hasDirtyAttributes() const override;
 
   bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
-  void dirtyIs(std::size_t i, bool b) { dirty_ = b ? (dirty_ | (uint64_t(1) << i)) : (dirty_ & ~(uint64_t(1) << i)); }
+  void dirtyIs(std::size_t i, bool b) {
+    assert(i < 64 && "a plan logs at most 64 attributes");
+    dirty_ = b ? (dirty_ | (uint64_t(1) << i)) : (dirty_ & ~(uint64_t(1) << i));
+  }
   bool synced(std::size_t i) const { return (synced_ >> i) & 1; }
   void syncedIs(std::size_t i, bool b) {
+    assert(i < 64 && "a plan logs at most 64 attributes");
     synced_ = b ? (synced_ | (uint64_t(1) << i)) : (synced_ & ~(uint64_t(1) << i));
   }
   // Made on first use: most adapters (members without collections of their own) never need them.
-  std::map<Key, bool>& dirtyKeys(std::size_t i) {
+  DirtyKeys& dirtyKeys(std::size_t i) {
     if (dirtyKeys_.size() <= i) dirtyKeys_.resize(plan_.rows.size() > i ? plan_.rows.size() : i + 1);
     return dirtyKeys_[i];
   }
-  std::map<Key, bool> const& dirtyKeys(std::size_t i) const {
-    static std::map<Key, bool> const none;
+  DirtyKeys const& dirtyKeys(std::size_t i) const {
+    static DirtyKeys const none;
     return i < dirtyKeys_.size() ? dirtyKeys_[i] : none;
   }
   uint64_t dirtyWord() const { return dirty_; }
+
+  // Where the walk of collection i goes on (the key of its next member), or null: it starts again.
+  Key const* bookmarkAt(std::size_t i) const;
+  void bookmarkAtIs(std::size_t i, Key const& key);
+  void bookmarkAtDel(std::size_t i);
+  // The position of text i when part of it went out, or null.
+  Kiv::TextPosition* textAt(std::size_t i);
+  void textAtIs(std::size_t i, Kiv::TextPosition p);
+  void textAtDel(std::size_t i);
+
   // The same state by attribute id, for the named setters of each type's flow-out: a value's or
   // single child's dirty bit, a keyed attribute's has-synced bit, one member's dirty entry (its
   // removal answers the entry's flag, false when there was none). An id the plan does not log
@@ -198,7 +219,9 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   Plan const& plan_;
   uint64_t dirty_ = 0;
   uint64_t synced_ = 0;
-  std::vector<std::map<Key, bool>> dirtyKeys_;
+  std::vector<DirtyKeys> dirtyKeys_;
+  std::vector<std::pair<std::size_t, Key>> bookmarks_;
+  std::vector<std::pair<std::size_t, Kiv::TextPosition>> texts_;
 };
 
 class Adapter : public Kiv::Entity::KivNboAttrLogSa {
@@ -269,6 +292,28 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     return in.nextEntity<T>();
   }
   bool applying() const { return flag(kActive); }
+  // Runs mutate (a mutator of the entity, applying a peer's record for row and key) so that the
+  // one notification it causes for that row and key is taken as the echo of the record and not
+  // written back. Every other change heard meanwhile (an application's reactor changing the
+  // entity, say) is the entity's own and goes to the peer as any change does.
+  template <class F>
+  decltype(auto) asPeer(Row const& row, Key const& key, F&& mutate) {
+    struct Restore {
+      Adapter* sa;
+      Echo saved;
+      ~Restore() { sa->echo_ = std::move(saved); }
+    } restore{this, std::move(echo_)};
+    echo_ = Echo{&row, key, true};
+    return mutate();
+  }
+  // The record of the child adapter sa (an instantiation record being written) goes out: the
+  // peer knows sa's id once it does.
+  void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { announcing_ = sa; }
+  void recordCommitted();
+  void recordDiscarded() { announcing_ = nullptr; }
+  // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
+  // so that the id can name the new child.
+  void childReplaced(Entity const* old, Kiv::EntityId id);
   // The constructor's collection sweep: made while active (a type object asked for it in the
   // middle of its parent's apply, and handed the parent's active mark down), the adapter runs the
   // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
@@ -276,20 +321,27 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void constructorSweep();
   // Applies a child or member record of row through make (the parent's mutator), under a
   // deserializing anchor for childId. When make kept the child that existed, the demultiplexer is
-  // asked whether it is ephemeral; a single child that is, is removed and made again (no anchor).
-  // A member is kept whatever the answer. Returns the child made or kept.
+  // asked whether it is ephemeral (the peer made a new entity in its place); a child that is, is
+  // removed and made again (no anchor), so that the mirror too holds a new entity. A child that
+  // replaced another takes the place of the old one's adapter. Returns the child made or kept.
   template <class Make, class Remove>
   Ptr<Entity> applyChild(Row const& row, Entity& parent, Kiv::EntityId childId, Ptr<Entity> const& existing,
                          Make&& make, Remove&& remove) {
+    // A reactor may drop the parent (or this adapter) while the child is removed or made.
+    Ptr<Entity> const holdParent(&parent);
+    Ptr<Kiv::StreamAdapter> const holdSelf(this);
     Ptr<Entity> made;
     {
       Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
       made = make();
     }
-    if (!remakeKept(row, childId, existing, made)) return made;
-    // Made by the peer in place of the one this child mirrors: nothing of that one stays.
-    remove();
-    return make();
+    if (remakeKept(row, childId, existing, made)) {
+      // Made by the peer in place of the one this child mirrors: nothing of that one stays.
+      remove();
+      made = make();
+    }
+    if (existing && made != existing) childReplaced(existing.ptr(), childId);
+    return made;
   }
   // The child id of a record was read at position at and bound: when this adapter is not on its
   // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
@@ -306,8 +358,19 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
  private:
   enum class Gate { kSend, kDeferred, kNone };
+  // The peer's own change coming back while its record is applied (see asPeer).
+  struct Echo {
+    Row const* row = nullptr;
+    Key key;
+    bool armed = false;
+  };
+  bool isEcho(Row const& row, Key const* key);
+  // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
+  // notifications, on an open log. A read-only adapter raises here.
+  bool mayWrite(Row const& row) const;
   Gate gate(Row const& row, Key const* key);
   void markDirty(Row const& row, Key const* key, bool heldBack);
+  void reportUnsendable(Row const& row, Kiv::String8 const& why) const;
   void sendAttribute(Row const& row);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
@@ -321,22 +384,19 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
   Plan const& plan_;
   Ptr<Kiv::PtrInterface::NotifieeConst> reactor_;
-  // Per keyed row, the keys a peer's collection transaction has not confirmed yet.
-  std::map<AttributeId, std::vector<Key>> marked_;
-  bool notified_ = false;  // the entity told this adapter of a change while it applied a record
+  // Per keyed row, the keys a peer's collection transaction has not confirmed yet: the keys held
+  // at its begin, in order, and which of them a record has named since.
+  struct Marks {
+    std::vector<Key> keys;
+    std::vector<bool> seen;
+  };
+  std::map<AttributeId, Marks> marked_;
+  Echo echo_;
+  Ptr<Kiv::StreamAdapter> announcing_;
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;
 };
-
-// Holds a text position in a flow-out slot.
-using TextSlot = Kiv::NboAttrLog::FlowOut::SlotOf<Kiv::TextPosition>;
-// Where a stopped walk of a collection resumes: the collection and the key of its next member.
-struct MemberBookmark {
-  AttributeId attr = 0;
-  Key key;
-};
-using KeySlot = Kiv::NboAttrLog::FlowOut::SlotOf<MemberBookmark>;
 
 }  // namespace Hardware::AttrLog
 

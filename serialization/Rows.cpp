@@ -155,7 +155,8 @@ ArgumentRows const& argumentRows(Kiv::KivType const* t) {
     ArgumentRows& a = it->second;
     a.table = tableOfType(t);
     if (a.table) {
-      for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
+      for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i)
+        a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
     }
   }
   lastType = t;
@@ -194,7 +195,7 @@ void writeArguments(Adapter& sa, Entity const& e) {
 TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
     : Row(row.id, kind),
       row_(row),
-      keySlot_(textCodec(row.keyCodec)                                         ? KeySlotKind::kText
+      keySlot_(textCodec(row.keyCodec)                                           ? KeySlotKind::kText
                : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U8") == 0  ? KeySlotKind::kU8
                : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U16") == 0 ? KeySlotKind::kU16
                                                                                  : KeySlotKind::kU32),
@@ -268,13 +269,14 @@ void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
     Ptr<Entity> ref = in.nextEntity();
     sa.requireEnd(in, *this);
     if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
-    if (apply && !row_.hooks->set(e, &ref)) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+    if (apply && !sa.asPeer(*this, Key(), [&] { return row_.hooks->set(e, &ref); }))
+      throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return;
   }
   Slot slot(*row_.valueCodec);
   row_.valueCodec->decode(in, slot.get());
   sa.requireEnd(in, *this);
-  if (apply) row_.hooks->set(e, slot.get());
+  if (apply) sa.asPeer(*this, Key(), [&] { return row_.hooks->set(e, slot.get()); });
 }
 
 Kiv::String8 TableRow::text(Entity const& e) const {
@@ -328,6 +330,8 @@ void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   writeArguments(sa, c);
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = sa.childAdapter(const_cast<Entity&>(c));
   out.payload().entityId(ca->entityId());
+  // The peer knows the child's id once this record has gone out.
+  if (!ca->announced()) sa.childAnnouncing(ca);
 }
 
 void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
@@ -382,21 +386,26 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     std::vector<void const*> slots;
     for (Argument const& a : args) slots.push_back(a.slot());
     auto const remove = [&] {
-      if (row_.kind == AttrForm::kSingleChild) {
-        row_.hooks->del(e, nullptr);
-        return;
-      }
-      Slot k(*row_.keyCodec);
-      keyInto(key, k.get());
-      row_.hooks->del(e, k.get());
+      sa.asPeer(*this, key, [&] {
+        if (row_.kind == AttrForm::kSingleChild) {
+          row_.hooks->del(e, nullptr);
+          return;
+        }
+        Slot k(*row_.keyCodec);
+        keyInto(key, k.get());
+        row_.hooks->del(e, k.get());
+      });
+    };
+    auto const instantiate = [&] {
+      return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, slots.data()); });
     };
     auto const make = [&]() -> Ptr<Entity> {
       try {
-        return row_.hooks->instantiate(e, name, slots.data());
+        return instantiate();
       } catch (Kiv::NameInUseException const&) {
         // The member exists with other arguments: made again with the received ones.
         remove();
-        return row_.hooks->instantiate(e, name, slots.data());
+        return instantiate();
       }
     };
     Ptr<Entity> const made = sa.applyChild(*this, e, childId, existing, make, remove);
@@ -418,11 +427,14 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
       keyInto(Key::of(Kiv::String8(ref->name())), key.get());
     }
     if (apply) {
-      if (ref) {
-        row_.hooks->setAt(e, key.get(), &ref);
-      } else {
-        row_.hooks->del(e, key.get());  // a reference the log does not know removes the key
-      }
+      Key const k = keyOf(key.get());
+      sa.asPeer(*this, k, [&] {
+        if (ref) {
+          row_.hooks->setAt(e, key.get(), &ref);
+        } else {
+          row_.hooks->del(e, key.get());  // a reference the log does not know removes the key
+        }
+      });
     }
     return keyOf(key.get());
   }
@@ -438,7 +450,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     Ptr<In> probe = new In(bytes);
     r.keyCodec->decode(*probe, key.get());
   }
-  if (apply && !row_.hooks->setAt(e, key.get(), value.get())) {
+  if (apply && !sa.asPeer(*this, keyOf(key.get()), [&] { return row_.hooks->setAt(e, key.get(), value.get()); })) {
     Kiv::throwRangeException(Kiv::format("map record %d: the value does not belong under its key", id()));
   }
   return keyOf(key.get());
@@ -447,13 +459,13 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
 Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
   if (row_.kind == AttrForm::kSingleChild) {
     sa.requireEnd(in, *this);
-    if (apply) row_.hooks->del(e, nullptr);
+    if (apply) sa.asPeer(*this, Key(), [&] { row_.hooks->del(e, nullptr); });
     return Key();
   }
   Slot key(*row_.keyCodec);
   row_.keyCodec->decode(in, key.get());
   sa.requireEnd(in, *this);
-  if (apply) row_.hooks->del(e, key.get());
+  if (apply) sa.asPeer(*this, keyOf(key.get()), [&] { row_.hooks->del(e, key.get()); });
   return keyOf(key.get());
 }
 

@@ -174,6 +174,12 @@ void AttrLogConnection::recordError(String8 const& text) {
   if (errorHandler_) errorHandler_(text);
 }
 
+void AttrLogConnection::kivSendError(String8 const& text) {
+  ++sendErrors_;
+  lastSendError_ = text;
+  if (errorHandler_) errorHandler_(text);
+}
+
 bool AttrLogConnection::hasDeferredOutput() const { return demux_ && demux_->hasDeferredOutput(); }
 
 void AttrLogConnection::onRoom() { demux_->drain(); }

@@ -82,6 +82,11 @@ class AttrLogConnection : public ByteConnection {
 
   // A drain call that raised: reported as a record error.
   void kivDrainError(String8 const& text) { recordError(text); }
+  // What this end could not send (a text longer than the log takes, say): counted, kept and told
+  // to the error handler, apart from the peer's records.
+  uint64_t sendErrors() const { return sendErrors_; }
+  String8 const& lastSendError() const { return lastSendError_; }
+  void kivSendError(String8 const& text);
   void kivRecordCommitted() {
     kivCommit();
     if (buffered() >= bufferLimit()) flush();
@@ -107,6 +112,8 @@ class AttrLogConnection : public ByteConnection {
   Ptr<NboAttrLog::Demuxer> demux_;
   bool helloReceived_ = false;
   uint64_t recordErrors_ = 0;
+  uint64_t sendErrors_ = 0;
+  String8 lastSendError_;
   uint64_t recordsApplied_ = 0;
   String8 lastRecordError_;
   std::function<void(String8 const&)> errorHandler_;

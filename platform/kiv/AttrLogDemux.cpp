@@ -94,7 +94,8 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     }
   }
   adapter->entityIdIs(id);
-  // An adapter that waited for an entity id may find it now.
+  // An id the peer gave is one it knows; an id of this end is known once its record goes out.
+  adapter->kivAnnouncedIs(isPeerEntityId(id));
   unparkAll();
 }
 

@@ -234,6 +234,8 @@ Ptr<In> const& operator>>(Ptr<In> const& in, TextCollector& c) {
     throwRangeException(text);
   };
   if (total > kMaxText) fail(format("text of %u bytes is longer than the %u a text may have", total, kMaxText));
+  if (piece > kTextPiece)
+    fail(format("text piece of %zu bytes is longer than the %u a piece may have", piece, kTextPiece));
   if (offset > total || piece > total - offset) {
     fail(format("text piece of %zu bytes at offset %u runs past the text's %u bytes", piece, offset, total));
   }

@@ -40,6 +40,12 @@ StreamAdapter::~StreamAdapter() = default;
 
 NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
 
+void StreamAdapter::kivAnnouncedIs(bool b) {
+  if (b == announced_) return;
+  announced_ = b;
+  if (NboAttrLog::Demuxer* d = b ? streamDemuxer() : nullptr) d->unparkAll();
+}
+
 bool StreamAdapter::continueFlowOut() const {
   NboAttrLog::Demuxer* d = streamDemuxer();
   return d && d->continueFlowOut();
@@ -267,7 +273,9 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
-  if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0) return sa->entityId();
+  if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
+    return sa->entityId();
+  }
   // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
   // an outside type whose adapter is entered (it travels by its type's name and its own).
   bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
@@ -282,7 +290,7 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
 }
 
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
-  if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0) return;
+  if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) return;
   // A child is announced by its parent (an instantiation record), so that the peer makes it where
   // it belongs; the parent first, when the log does not know it either.
   Ptr<Entity> parent = e.parent();
@@ -291,7 +299,7 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
   if (attr) {
     kivAttrLogAnnounce(*parent, out);
     pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
-    if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0) return;
+    if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) return;
   }
   out->connection()->mount(Ptr<Entity>(&e));
 }

@@ -111,7 +111,13 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
     kiv_bitSetIs((kiv_bitSet() & ~kNotificationBitMask) | (bits & kNotificationBitMask));
   }
   SyncMode syncMode() const { return syncMode_; }
+  // Whether the peer knows the adapter's id: the peer gave it, or the record that tells the peer
+  // of the entity (its orphan record, its parent's instantiation record) has gone out. A record
+  // names an entity only once it is announced.
   bool announced() const { return announced_; }
+  // Marks the adapter announced (or not); adapters waiting for an entity the peer did not know get
+  // another turn.
+  void kivAnnouncedIs(bool b);
 
   // ---- runtime services the adapters call -------------------------------------------------
   // May a drain go on (the buffer has room and the adapter has not had its share)?
@@ -132,7 +138,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
                                 Ptr<NboAttrLog::In> const& in);
   bool hasUnifiedEntityId() const { return false; }
   // Called by an adapter when its orphan record is written.
-  void doThis() { announced_ = true; }
+  void doThis() { kivAnnouncedIs(true); }
 
   // ---- what the runtime calls on the adapter ---------------------------------------------
   virtual AttributeId handleAttrFlowOut(AttributeId start);

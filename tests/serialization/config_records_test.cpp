@@ -104,14 +104,16 @@ TEST_F(ConfigRecords, ThePeersRecordsAreAppliedWithoutBeingSentBack) {
   ASSERT_TRUE(mirrorDevice->systemSoftReset());
   EXPECT_EQ(static_cast<uint32_t>(mirrorDevice->systemSoftReset()->resetType()), 5u);
   EXPECT_EQ(b->demux()->unknownEnums(), unknown + 1);
-  // A programmer of a name that exists keeps its own values.
+  // A programmer of a name that exists under another of the peer's ids is a new entity the peer
+  // made in its place: made again here too, with the received values.
   Ptr<Hardware::FpgaProgrammerConfig> prog = mirrorDevice->fpgaProgrammer("prog0");
   deliver(id, MoxConfig::kFpgaProgrammer,
           cat({text("prog0"), text("other"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text("x"), big(freshId(), 8),
                big(freshId(), 8)}),
           151);
-  EXPECT_EQ(mirrorDevice->fpgaProgrammer("prog0"), prog);
-  EXPECT_EQ(prog->ham()->name(), Kiv::Name("progHam0"));
+  ASSERT_TRUE(mirrorDevice->fpgaProgrammer("prog0"));
+  EXPECT_NE(mirrorDevice->fpgaProgrammer("prog0"), prog);
+  EXPECT_EQ(mirrorDevice->fpgaProgrammer("prog0")->ham()->name(), Kiv::Name("other"));
   // A wrapper choosing microblazeBlock whose arguments end past the three offsets: what lies
   // between is passed over and the child's id is read where the wrapper says.
   uint64_t const mb = freshId();

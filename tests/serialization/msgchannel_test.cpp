@@ -319,7 +319,10 @@ TEST_F(MsgChannels, AKeptChildThePeerMadeAgainIsMadeAgainHere) {
   EXPECT_EQ(a->recordErrors(), 0u);
 }
 
-TEST_F(MsgChannels, AKeptMemberIsKeptWhateverTheCheckSays) {
+// A member deleted and made again under its name while the log was backed up reaches the mirror
+// as one instantiation record under a new id: the mirror makes a new entity too, and the old one
+// leaves the log.
+TEST_F(MsgChannels, AMemberTheCheckFindsEphemeralIsMadeAgain) {
   Ptr<Hardware::RegisterGpo> const before = moutputs->dummyRegisterGpo("gpo");
   ASSERT_TRUE(before);
   Kiv::EntityId const oldId = before->kivNboAttrLogSa(b->out())->entityId();
@@ -329,8 +332,13 @@ TEST_F(MsgChannels, AKeptMemberIsKeptWhateverTheCheckSays) {
   });
   Kiv::EntityId const newId = outputs->dummyRegisterGpo("gpo")->kivNboAttrLogSa(a->out())->entityId();
   ASSERT_NE(newId, oldId);
-  EXPECT_EQ(moutputs->dummyRegisterGpo("gpo"), before);
-  EXPECT_EQ(before->kivNboAttrLogSa(b->out())->entityId(), newId);
+  Ptr<Hardware::RegisterGpo> const after = moutputs->dummyRegisterGpo("gpo");
+  ASSERT_TRUE(after);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after->kivNboAttrLogSa(b->out())->entityId(), newId);
+  EXPECT_FALSE(before->kivNboAttrLogSa(b->out()));
+  EXPECT_FALSE(b->demux()->adapter(oldId));
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
 }
 
 TEST_F(MsgChannels, TheEphemeralCheckAnswersByTheAdapterThatMirrorsTheEntity) {

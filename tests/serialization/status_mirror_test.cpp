@@ -374,7 +374,7 @@ TEST_F(StatusMirrorTest, SyncModeTwoMarksEveryCollectionAndTheNextModeSweepsWhat
   // Each member again, one by one, without markers.
   auto resend = [&](auto it, int attr, auto key) {
     for (; it; ++it) {
-      Hardware::AttrLog::Key k = Hardware::AttrLog::Key::of(Kiv::String8(key(*it)));
+      Kiv::Name k(key(*it));
       sa->doNotification(attr, &k);
     }
   };
@@ -417,7 +417,7 @@ TEST_F(StatusMirrorTest, ABookmarkResumesOnlyTheCollectionThatLeftIt) {
   auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
   f->syncedIs(plan.index(fpga), false);
   f->syncedIs(plan.index(sfp), false);
-  f->bookmarkIs(std::make_unique<Hardware::AttrLog::KeySlot>(Hardware::AttrLog::MemberBookmark{sfp->id(), at}));
+  f->bookmarkAtIs(plan.index(sfp), at);
   p.pump();
   EXPECT_TRUE(mirrorDev("dev0").fpgaProgrammer("x"));
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
