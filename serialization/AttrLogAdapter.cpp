@@ -55,16 +55,28 @@ std::size_t Plan::search(Row const* r) const {
 FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
                  AttributeId start, Plan const& plan)
     : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan) {
-  // Everything at or after the start is to be sent: values dirty, collections not synced.
   for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-    if (plan.rows[i]->kind() == Kind::kIgnored) continue;
-    bool const due = static_cast<uint32_t>(start) <= static_cast<uint32_t>(plan.rows[i]->id());
-    if (plan.rows[i]->keyed()) {
-      syncedIs(i, !due);
+    if (plan.rows[i]->keyed()) syncedIs(i, true);
+  }
+  dueFrom(start);
+}
+
+// Everything at or after the start is to be sent: values dirty, collections not synced.
+void FlowOut::dueFrom(AttributeId start) {
+  for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
+    if (plan_.rows[i]->kind() == Kind::kIgnored) continue;
+    if (static_cast<uint32_t>(start) > static_cast<uint32_t>(plan_.rows[i]->id())) continue;
+    if (plan_.rows[i]->keyed()) {
+      syncedIs(i, false);
     } else {
-      dirtyIs(i, due);
+      dirtyIs(i, true);
     }
   }
+}
+
+void FlowOut::allDue() {
+  attrIdIs(0);
+  dueFrom(0);
 }
 
 bool FlowOut::hasDirtyAttributes() const {
@@ -644,6 +656,16 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
       // The peer names the child by its own id from now on.
       Ptr<Kiv::StreamAdapter> held = d->reactorDel(sa->entityId());
       d->adapterIs(sa, peerId);
+    }
+    if (peerId == 0 && sa->announced()) {
+      // Announced again: the peer may make the child anew from this record (its constructor
+      // arguments changed, say), so the child's whole state follows again.
+      if (auto* ca = dynamic_cast<Adapter*>(sa.ptr()); ca && ca->flowOut()) {
+        ca->flowOut()->allDue();
+        d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+      } else if (!sa->kivFlowOut()) {
+        d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+      }
     }
     return sa;
   }

@@ -175,6 +175,8 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b, AttributeId start,
           Plan const& plan);
   bool hasDirtyAttributes() const override;
+  // Everything is to be sent again, from the first attribute on.
+  void allDue();
 
   bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
   void dirtyIs(std::size_t i, bool b) {
@@ -222,6 +224,8 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   std::vector<DirtyKeys> dirtyKeys_;
   std::vector<std::pair<std::size_t, Key>> bookmarks_;
   std::vector<std::pair<std::size_t, Kiv::TextPosition>> texts_;
+
+  void dueFrom(AttributeId start);
 };
 
 class Adapter : public Kiv::Entity::KivNboAttrLogSa {

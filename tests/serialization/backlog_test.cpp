@@ -1,0 +1,315 @@
+// A configuration and a status tree mirrored while the log backs up: what the sender owes always
+// arrives, nothing owed is merged into what the mirror had, and both trees end equal.
+//
+// The log backs up for real here: the sender's buffer limit is set to 0 (nothing may be written,
+// everything becomes flow-out state) or to a few hundred bytes (the drain stops many times), then
+// both ends are pumped until quiet.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <functional>
+#include <string>
+
+#include "model/HwMox.h"
+#include "serialization/AttrLogAdapter.h"
+#include "tests/support/DeviceTree.h"
+#include "tests/support/Gauge.h"
+#include "tests/support/Mirrors.h"
+#include "tests/support/Reactors.h"
+#include "tests/support/TreeEquality.h"
+
+namespace {
+
+using namespace Hardware::Mox;
+using HwMoxTest::mirrorOf;
+using Kiv::AttrLogConnection;
+using Kiv::Ptr;
+namespace Ctl = Hardware::XcvrController;
+
+class Backlog : public ::testing::Test {
+ public:
+  void SetUp() override {
+    std::tie(a, b) = AttrLogConnection::socketPair();
+    HwMoxTest::buildTree(*config, status.ptr(), 2, 2);
+    a->mount(status);
+    a->mount(config);
+    pump();
+    mconfig = mirrorOf<Config>(*b, "config");
+    mstatus = mirrorOf<Status>(*b, "status");
+    ASSERT_TRUE(mconfig && mstatus) << b->lastRecordError().c_str();
+    ASSERT_TRUE(equal());
+  }
+
+  void pump() { KivTest::pump(*a, *b); }
+  // The changes made with nothing written, then drained through a buffer of limit bytes.
+  void backedUp(std::function<void()> const& changes, std::size_t limit = Kiv::ByteConnection::kDefaultBufferLimit) {
+    a->bufferLimitIs(0);
+    changes();
+    a->bufferLimitIs(limit);
+    pump();
+    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+    pump();
+  }
+  ::testing::AssertionResult equal() {
+    if (b->recordErrors() != 0) return ::testing::AssertionFailure() << "mirror: " << b->lastRecordError().c_str();
+    if (a->recordErrors() != 0) return ::testing::AssertionFailure() << "source: " << a->lastRecordError().c_str();
+    if (a->demux()->hasDeferredOutput()) return ::testing::AssertionFailure() << "the source still owes state";
+    ::testing::AssertionResult r = HwTest::treesEqual(*config, *mconfig);
+    if (!r) return r;
+    return HwTest::treesEqual(*status, *mstatus);
+  }
+  MoxConfig& dev(char const* name) { return *config->moxConfig(name); }
+  MoxConfig& mdev(char const* name) { return *mconfig->moxConfig(name); }
+
+  Ptr<AttrLogConnection> a, b;
+  Ptr<Status> status = new Status("status");
+  Ptr<Config> config = new Config("config");
+  Ptr<Config> mconfig;
+  Ptr<Status> mstatus;
+};
+
+// Each case changes the source while nothing can be written, then drains in small steps.
+struct Case {
+  char const* what;
+  std::function<void(Backlog&)> changes;
+};
+
+class BacklogCases : public Backlog, public ::testing::WithParamInterface<std::size_t> {};
+
+std::vector<Case> const& cases() {
+  static std::vector<Case> const all = {
+      {"an attribute that is not logged, then one that is",
+       [](Backlog& t) {
+         Ptr<LedBlock> led = t.dev("mox0").ledBlock("led0");
+         led->ledConfigIs(new Hardware::Led::LedConfig("another"));
+         led->blueLedOffsetIs(led->blueLedOffset() + 42);
+         t.dev("mox0").ledBlockNotify("led0");  // the block made again with its new configuration
+       }},
+      {"a member deleted and made again with other arguments, a grandchild's value with it",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox0");
+         d.fpgaProgrammerDel("prog0");
+         d.fpgaProgrammerIs("prog0", "progHam0", Fru::HamType::plain, d.ham(), 0x1007, 0x100, "fpga.bin");
+       }},
+      {"a member deleted and made again with equal arguments",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox1");
+         uint32_t const off = d.flashRate("fr1")->offset();
+         d.flashRateDel("fr1");
+         d.flashRateIs("fr1", off)->rateIs(9.5);
+       }},
+      {"a device and its status deleted and made again",
+       [](Backlog& t) {
+         t.config->moxConfigDel("mox1");
+         t.status->moxStatusDel("mox1");
+         Ptr<MoxStatus> s = t.status->moxStatusIs("mox1");
+         s->firmwareRevIs(77);
+         HwMoxTest::populateDevice(*t.config->moxConfigIs("mox1", s), 1, 5);
+       }},
+      {"outputs naming the device's own satellite HAM, and an MBO naming another device's output",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox0");
+         Ptr<Fru::SatelliteHam> sat = d.satelliteHamIs("satNew", 0x7000, 0x100, 0x10, 0x14, 0xff, d.ham());
+         d.setClearGpoIs("scSat", sat, 0x10, 1);
+         d.registerGpoIs("rgSat", sat, 0x14, 2);
+         d.interruptBlockBitIs("irqSat", sat, 0x18, 3, 1);
+         d.mboConfigIs("mboOther", 0x99, t.dev("mox1").setClearGpo("sc1"));
+       }},
+      {"a member announced again under its own id with other arguments",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox0");
+         d.ledBlock("led1")->ledConfigIs(new Hardware::Led::LedConfig("ledCfg"));
+         d.ledBlockNotify("led1");
+         d.ledBlock("led1")->blueLedOffsetIs(d.ledBlock("led1")->blueLedOffset() + 7);
+       }},
+      {"members made and removed before the peer heard of them",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox0");
+         for (int i = 0; i < 200; ++i) {
+           std::string const name = "tmp" + std::to_string(i);
+           d.flashRateIs(name, static_cast<uint32_t>(i));
+           d.flashRateDel(name);
+         }
+         d.flashRateIs("kept", 5);
+       }},
+      {"values, maps and texts of every family",
+       [](Backlog& t) {
+         MoxConfig& d = t.dev("mox1");
+         d.scratchRegisterOffsetIs(0x999);
+         d.driverConfig()->interruptMaskIs(3, 0x33);
+         d.driverConfig()->interruptMaskDel(1);
+         d.voltageRailBlock("rail0")->descriptionIs(std::string(70000, 'v'));
+         d.voltageRailBlock("rail0")->regOffsetIs(0x31);
+         t.status->moxStatus("mox0")->initErrorCodeIs(0x777);
+         t.status->moxStatus("mox0")->sfpPlusStatusIs("s9");
+       }},
+  };
+  return all;
+}
+
+TEST_P(BacklogCases, EndEqual) {
+  Case const& c = cases()[GetParam()];
+  SCOPED_TRACE(c.what);
+  for (std::size_t limit : {std::size_t(300), std::size_t(1) << 20}) {
+    SCOPED_TRACE(limit);
+    backedUp([&] { c.changes(*this); }, limit);
+    EXPECT_TRUE(equal());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sender, BacklogCases, ::testing::Range(std::size_t(0), cases().size()),
+                         [](auto const& info) { return "case" + std::to_string(info.param); });
+
+TEST_F(Backlog, AnAttributeThatIsNotLoggedWritesNothingAndOwesNothing) {
+  Ptr<LedBlock> led = dev("mox0").ledBlock("led0");
+  uint64_t const records = a->out()->records();
+  led->ledConfigIs(new Hardware::Led::LedConfig("another"));
+  EXPECT_EQ(a->out()->records(), records);
+  a->bufferLimitIs(0);
+  led->ledConfigIs(new Hardware::Led::LedConfig("third"));
+  EXPECT_FALSE(a->demux()->hasDeferredOutput());
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+}
+
+// A record that waits for an entity the peer does not know (here a controller's configuration
+// not mounted yet) holds back nothing else of its entity, and goes once the entity is announced.
+TEST_F(Backlog, AReferenceWaitingForItsTargetHoldsBackNoOtherAttribute) {
+  Ptr<Ctl::SfpPlusControllerConfig> ctl = new Ctl::SfpPlusControllerConfig("ctl");
+  Ptr<SfpPlusConfig> sfp = dev("mox0").sfpPlusConfig("sfp0");
+  sfp->controllerConfigIs(ctl);
+  pump();
+  Ptr<UserFpgaConfig> fpga0 = dev("mox0").userFpgaConfig("fpga0");
+  // The user FPGA's own reference to an output waits the same way when its target is unknown.
+  (void)fpga0;
+  Ptr<UserFpgaConfig> fpga = dev("mox0").userFpgaConfig("fpga0");
+  fpga->errorBlockIs("error2");
+  fpga->pcieAccessGpoIs(dev("mox0").registerGpo("rg1"));
+  pump();
+  EXPECT_EQ(mdev("mox0").userFpgaConfig("fpga0")->errorBlock()->name(), Kiv::Name("error2"));
+  ASSERT_TRUE(mdev("mox0").userFpgaConfig("fpga0")->pcieAccessGpo());
+  EXPECT_EQ(mdev("mox0").userFpgaConfig("fpga0")->pcieAccessGpo()->name(), Kiv::Name("rg1"));
+  EXPECT_FALSE(mdev("mox0").sfpPlusConfig("sfp0")->controllerConfig());
+  a->mount(ctl);
+  pump();
+  ASSERT_TRUE(mdev("mox0").sfpPlusConfig("sfp0")->controllerConfig());
+  EXPECT_EQ(mdev("mox0").sfpPlusConfig("sfp0")->controllerConfig()->name(), Kiv::Name("ctl"));
+  EXPECT_TRUE(equal());
+}
+
+// A text the log cannot carry is reported, and holds back neither the other attributes of its
+// entity nor any other entity's records.
+TEST_F(Backlog, ATextOverTheLimitIsReportedAndHoldsBackNothingElse) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "log full" : "room");
+    Ptr<VoltageRailBlock> rail = dev("mox0").voltageRailBlock("rail1");
+    uint64_t const errors = a->sendErrors();
+    if (full) a->bufferLimitIs(0);
+    rail->descriptionIs(std::string(Kiv::NboAttrLog::kMaxText + 1 + full, 'x'));
+    rail->regOffsetIs(0x400 + full);
+    rail->voltageMarginValueIs(12 + full);
+    dev("mox1").driverConfig()->interruptMaskIs(9, 0x90 + full);
+    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+    pump();
+    EXPECT_EQ(a->sendErrors(), errors + 1);
+    EXPECT_NE(std::string(a->lastSendError().c_str()).find("longer than"), std::string::npos);
+    Ptr<VoltageRailBlock> mrail = mdev("mox0").voltageRailBlock("rail1");
+    EXPECT_EQ(mrail->regOffset(), 0x400u + full);
+    EXPECT_EQ(mrail->voltageMarginValue(), 12u + full);
+    EXPECT_EQ(mrail->description(), Kiv::String8("rail voltage 1"));  // the peer keeps what it had
+    EXPECT_EQ(mdev("mox1").driverConfig()->interruptMask(9), 0x90u + full);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+    rail->descriptionIs("rail voltage 1");
+    pump();
+  }
+}
+
+// A newer text replaces an older one half sent, wherever the drain's cursor stands.
+TEST_F(Backlog, ANewerTextAfterAHalfSentOneArrivesWhereverTheDrainStopped) {
+  Ptr<VoltageRailBlock> rail = dev("mox0").voltageRailBlock("rail0");
+  a->bufferLimitIs(0);
+  rail->descriptionIs(std::string(100000, 'o'));
+  rail->regOffsetIs(0x77);  // an attribute after the text: the drain moves on to it
+  a->bufferLimitIs(40000);
+  for (int i = 0; i < 4; ++i) {
+    a->writable();
+    b->readable();
+  }
+  rail->descriptionIs(std::string(50000, 'n'));
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_EQ(mdev("mox0").voltageRailBlock("rail0")->description(), Kiv::String8(std::string(50000, 'n')));
+  EXPECT_TRUE(equal());
+}
+
+// Changes an application makes on the mirror while a peer's record is applied are the mirror's
+// own: they reach the source. Only the echo of the record is held back.
+TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {
+  struct Follower : MoxConfig::Notifiee {
+    void onRevisionRegisterOffset() override {
+      if (auto d = notifier()) d->scratchRegisterOffsetIs(d->revisionRegisterOffset() + 0x999);
+    }
+  };
+  auto f = HwMoxTest::linkReactor<Follower>(mconfig->moxConfig("mox0"));
+  dev("mox0").revisionRegisterOffsetIs(0x10);
+  pump();
+  EXPECT_EQ(dev("mox0").scratchRegisterOffset(), 0x10u + 0x999);
+  EXPECT_EQ(mdev("mox0").revisionRegisterOffset(), 0x10u);
+  EXPECT_TRUE(equal());
+  // The same through the backlog.
+  backedUp([&] { dev("mox0").revisionRegisterOffsetIs(0x20); }, 300);
+  EXPECT_EQ(dev("mox0").scratchRegisterOffset(), 0x20u + 0x999);
+  EXPECT_TRUE(equal());
+}
+
+// A member made locally while the peer resends the collection is kept and sent: after the end
+// marker both ends hold the same members.
+TEST_F(Backlog, AMemberMadeOnTheMirrorDuringThePeersResendIsKeptAndSent) {
+  MoxConfig& d = dev("mox0");
+  for (int i = 0; i < 1000; ++i) d.flashRateIs("many" + std::to_string(i), static_cast<uint32_t>(i));
+  pump();
+  // Socket buffers at their smallest, so that the resend below cannot go out in one piece.
+  int const small = 1;
+  ::setsockopt(a->writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  ::setsockopt(b->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  // The source resends flashRate whole; the mirror reads the begin marker and a few members.
+  auto sa = Kiv::ptr_cast<Hardware::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+  a->bufferLimitIs(0);
+  Ptr<Kiv::NboAttrLog::FlowOut> st =
+      a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, Kiv::StreamAdapter::kNoStart);
+  auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
+  f->syncedIs(sa->plan().index(sa->plan().row(MoxConfig::kFlashRate)), false);
+  f->attrIdIs(MoxConfig::kFlashRate);
+  a->bufferLimitIs(200);
+  a->demux()->drain();
+  a->flush();
+  b->readable();
+  ASSERT_TRUE(a->demux()->hasDeferredOutput());
+  mdev("mox0").flashRateIs("local", 0x123);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  ASSERT_TRUE(d.flashRate("local"));
+  EXPECT_TRUE(mdev("mox0").flashRate("local"));
+  EXPECT_EQ(d.flashRate("local")->offset(), 0x123u);
+  EXPECT_TRUE(equal());
+}
+
+// What a sender owes for members made and removed before the peer heard of them stays bounded by
+// the tree, however many there were.
+TEST_F(Backlog, OwedStateOfMembersMadeAndRemovedUnheardStaysBounded) {
+  MoxConfig& d = dev("mox0");
+  a->bufferLimitIs(0);
+  for (int i = 0; i < 5000; ++i) {
+    std::string const name = "gone" + std::to_string(i);
+    d.flashRateIs(name, static_cast<uint32_t>(i));
+    d.flashRateDel(name);
+  }
+  auto sa = Kiv::ptr_cast<Hardware::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+  ASSERT_TRUE(sa && sa->flowOut());
+  Hardware::AttrLog::Row const* row = sa->plan().row(MoxConfig::kFlashRate);
+  EXPECT_LE(sa->flowOut()->dirtyKeys(sa->plan().index(row)).size(), 1u);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_TRUE(equal());
+}
+
+}  // namespace
