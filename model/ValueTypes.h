@@ -136,11 +136,17 @@ struct Kiv::ValueTraits<Hardware::Mox::NmiHandlerType>
     : Kiv::EnumValueTraits<Hardware::Mox::NmiHandlerType, Hardware::Mox::kNmiHandlerTypeEnum> {
   static constexpr KivType const* (*type)() = &Hardware::Mox::_fwkType_NmiHandlerType;
 };
-// On the log: the word as a u32; a word above 7 is refused, moving nothing.
+// On the log: the word as a u32; a word above 7 is refused, moving nothing. The writer refuses it
+// too, so that what one end writes the other takes.
 template <>
 struct Kiv::ValueTraits<Hardware::Mox::MoxStatusResetCause> {
   static constexpr char const* name = "Hardware::Mox::MoxStatus::ResetCause";
-  static void encode(NboAttrLog::Encoder& out, Hardware::Mox::MoxStatusResetCause v) { out.u32(v.value()); }
+  static void encode(NboAttrLog::Encoder& out, Hardware::Mox::MoxStatusResetCause v) {
+    if (v.value() > Hardware::Mox::MoxStatusResetCause::kivUniversal) {
+      throwRangeException("ResetCause::value > 0x7 not allowed");
+    }
+    out.u32(v.value());
+  }
   static Hardware::Mox::MoxStatusResetCause decode(NboAttrLog::In& in) {
     std::size_t const start = in.position();
     uint32_t const word = in.nextU32();

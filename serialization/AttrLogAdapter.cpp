@@ -321,6 +321,13 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
       sa.recordDiscarded();
       holdBack(row, key);
       return false;
+    } catch (Kiv::RangeException const& e) {
+      // A value the peer would refuse (out of its range): said here, and nothing of it is owed,
+      // so that it holds back nothing else.
+      out->kivRecordDiscard();
+      sa.recordDiscarded();
+      sa.reportUnsendable(row, e.what());
+      return true;
     } catch (...) {
       // Whatever went wrong, the record is still owed: it stays dirty (and held back, so that a
       // drain tries it again later rather than at once) and the failure goes to the caller.

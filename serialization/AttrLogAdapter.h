@@ -318,6 +318,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
   // so that the id can name the new child.
   void childReplaced(Entity const* old, Kiv::EntityId id);
+  // What cannot go on the log (a value the peer would refuse) is reported on the connection.
+  void reportUnsendable(Row const& row, Kiv::String8 const& why) const;
   // The constructor's collection sweep: made while active (a type object asked for it in the
   // middle of its parent's apply, and handed the parent's active mark down), the adapter runs the
   // transactions its sync mode asks for, as syncModeIs does; the mark is then dropped, since no
@@ -374,7 +376,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool mayWrite(Row const& row) const;
   Gate gate(Row const& row, Key const* key);
   void markDirty(Row const& row, Key const* key, bool heldBack);
-  void reportUnsendable(Row const& row, Kiv::String8 const& why) const;
+
   void sendAttribute(Row const& row);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);

@@ -2,6 +2,7 @@
 #include "platform/kiv/ByteConnection.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -57,6 +58,11 @@ bool ByteConnection::wantsWrite() const {
 
 ssize_t ByteConnection::writeSome(uint8_t const* data, std::size_t size) {
   if (socket_) return ::send(writeDescriptor(), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+  pollfd p{writeDescriptor(), POLLOUT, 0};
+  if (int const ready = ::poll(&p, 1, 0); ready <= 0) {
+    if (ready == 0) errno = EAGAIN;
+    return -1;
+  }
   // A pipe whose reader has gone raises SIGPIPE: keep it pending while we write and take it back
   // if this write raised it, so that the process is told through EPIPE instead.
   sigset_t pipeOnly, old;
@@ -122,13 +128,38 @@ void ByteConnection::writable() {
   }
 }
 
+ssize_t ByteConnection::readSome(uint8_t* data, std::size_t size) {
+  if (socket_) {
+    ssize_t const n = ::recv(read_.get(), data, size, MSG_DONTWAIT);
+    if (n >= 0 || errno != ENOTSOCK) return n;
+    socket_ = false;  // the descriptor was replaced by one that is not a socket
+  }
+  // Anything else is read only when it has bytes (or its end) to give: a descriptor that blocks
+  // (one put in place of ours, say) never makes the read wait.
+  pollfd p{read_.get(), POLLIN, 0};
+  int const ready = ::poll(&p, 1, 0);
+  if (ready < 0) return -1;
+  if (ready == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  return ::read(read_.get(), data, size);
+}
+
 void ByteConnection::readable() {
   if (closed_) return;
+  // A reactor of a record handed over below may call in again: the frames it would read are the
+  // ones this call is handing over, so it returns at once and this call goes on with them.
+  if (reading_) return;
+  struct Reading {
+    bool& flag;
+    ~Reading() { flag = false; }
+  } reading{reading_ = true};
   Ptr<ByteConnection> self(this);
   bool eof = false;
   uint8_t chunk[kReadChunk];
   for (;;) {
-    ssize_t const n = ::read(read_.get(), chunk, sizeof chunk);
+    ssize_t const n = readSome(chunk, sizeof chunk);
     int const err = errno;
     if (n > 0) {
       in_.insert(in_.end(), chunk, chunk + n);

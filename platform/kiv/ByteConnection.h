@@ -49,7 +49,9 @@ class ByteConnection : public PtrInterface {
   bool wantsWrite() const;
 
   // Reads what the descriptor has and hands every complete frame to onFrame(). The peer closing
-  // the stream, also in the middle of a frame, closes the connection and is reported.
+  // the stream, also in the middle of a frame, closes the connection and is reported. Never waits,
+  // whatever the descriptor's own mode. A call from inside onFrame() (a reactor of an applied
+  // record, say) returns at once: the outer call goes on with the frames that have arrived.
   void readable();
   // Sends committed bytes; whenever the buffer drops below its limit the writer above may refill
   // it (onRoom()) before the next write.
@@ -98,11 +100,13 @@ class ByteConnection : public PtrInterface {
   void configure();
   void compactOutput();
   ssize_t writeSome(uint8_t const* data, std::size_t size);
+  ssize_t readSome(uint8_t* data, std::size_t size);
 
   ScopedDescriptor read_;
   ScopedDescriptor write_;
   bool socket_ = false;
   bool closed_ = false;
+  bool reading_ = false;
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
   std::vector<uint8_t> out_;

@@ -79,7 +79,8 @@ std::ostream& operator<<(std::ostream& os, TolbusAccelId v);
 
 }  // namespace Hardware
 
-// Each travels as its one byte; an accelerator id above 0x7f is refused where it is read.
+// Each travels as its one byte; an accelerator id above 0x7f is refused where it is read, and
+// where it would be written.
 template <>
 struct Kiv::ValueTraits<Hardware::Mdio::BusId> {
   static constexpr char const* name = "Hardware::Mdio::BusId";
@@ -95,7 +96,9 @@ struct Kiv::ValueTraits<Hardware::Mdio::PortAddr> {
 template <>
 struct Kiv::ValueTraits<Hardware::TolbusAccelId> {
   static constexpr char const* name = "Hardware::TolbusAccelId";
-  static void encode(NboAttrLog::Encoder& out, Hardware::TolbusAccelId v) { out.u8(v.value()); }
+  static void encode(NboAttrLog::Encoder& out, Hardware::TolbusAccelId v) {
+    out.u8(Hardware::TolbusAccelId::checked(v.value()).value());
+  }
   static Hardware::TolbusAccelId decode(NboAttrLog::In& in) {
     std::size_t const start = in.position();
     uint8_t const b = in.nextU8();

@@ -457,6 +457,7 @@ TEST(TextPieces, APieceThatDoesNotContinueTheTextOrRunsPastItIsRefused) {
       {"another total", piece(7, 3, "de")},
       {"past the end", piece(6, 3, "defg")},
       {"longer than a text may be", piece(Log::kMaxText + 1, 0, "a")},
+      {"a piece longer than a piece may be", piece(Log::kTextPiece + 4, 3, std::string(Log::kTextPiece + 1, 'p'))},
   };
   for (Case const& k : cases) {
     SCOPED_TRACE(k.what);
@@ -473,6 +474,58 @@ TEST(TextPieces, APieceThatDoesNotContinueTheTextOrRunsPastItIsRefused) {
   piece(0, 0, "") >> fresh;
   EXPECT_EQ(fresh.position, 0);
   EXPECT_EQ(fresh.text, "");
+}
+
+// A reactor of an applied record that serves the connection again from inside the record:
+// the inner call returns, the outer one hands over every frame once, in order.
+TEST_F(AttrLogConnectionTest, ReadableCalledFromInsideARecordIsSafe) {
+  Ptr<Gauge> g = new Gauge("g", 1);
+  a->mount(g);
+  pump(*a, *b);
+  ASSERT_TRUE(mirror());
+  struct Reenter : Gauge::Notifiee {
+    AttrLogConnection* c = nullptr;
+    std::vector<uint32_t> seen;
+    void onLevel() override {
+      seen.push_back(notifier()->level());
+      c->readable();
+    }
+  };
+  Ptr<Reenter> r = new Reenter();
+  r->c = b.ptr();
+  r->notifierIs(mirror());
+  r->isRegisteredNotifieeIs(true);
+  for (uint32_t v = 1; v <= 50; ++v) g->levelIs(v);
+  a->flush();
+  b->readable();
+  pump(*a, *b);
+  ASSERT_EQ(r->seen.size(), 50u);
+  for (uint32_t v = 1; v <= 50; ++v) EXPECT_EQ(r->seen[v - 1], v);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  r->notifierIs(nullptr);
+}
+
+// A descriptor replaced under the connection by one in blocking mode: reading and writing still
+// never wait.
+TEST(ByteConnectionModes, ADescriptorReplacedByABlockingOneNeverMakesACallWait) {
+  for (int type : {int(SOCK_STREAM), -1}) {
+    SCOPED_TRACE(type == SOCK_STREAM ? "socket" : "pipe");
+    auto [a, b] = type == SOCK_STREAM ? AttrLogConnection::socketPair() : AttrLogConnection::pipePair();
+    int fds[2];
+    if (type == SOCK_STREAM) {
+      ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    } else {
+      ASSERT_EQ(::pipe(fds), 0);
+    }
+    // Blocking, empty, and never written: a read on it would wait for ever.
+    ASSERT_GE(::dup2(fds[0], b->readDescriptor()), 0);
+    ::alarm(20);  // a call that waits ends the test here
+    b->readable();
+    EXPECT_FALSE(b->closed()) << b->closeReason();
+    ::alarm(0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+  }
 }
 
 }  // namespace

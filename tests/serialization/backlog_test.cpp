@@ -312,4 +312,72 @@ TEST_F(Backlog, OwedStateOfMembersMadeAndRemovedUnheardStaysBounded) {
   EXPECT_TRUE(equal());
 }
 
+// A value the peer would refuse is not written: the sender reports it and goes on with the rest.
+TEST_F(Backlog, AValueThePeerWouldRefuseIsReportedAndHoldsBackNothing) {
+  struct Case {
+    char const* what;
+    std::function<void()> change;
+  };
+  Case const cases[] = {
+      {"a reset cause above 7", [&] { status->moxStatus("mox0")->resetCauseIs(MoxStatusResetCause(8)); }},
+      {"an accelerator id above 0x7f",
+       [&] {
+         dev("mox0").cfp2Config("cfp20")->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(0x80),
+                                                         Hardware::Mdio::BusId(1), Hardware::Mdio::PortAddr(2));
+       }},
+  };
+  uint32_t rev = 100;
+  for (bool full : {false, true}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(full ? "log full" : "room");
+      uint64_t const errors = a->sendErrors();
+      if (full) a->bufferLimitIs(0);
+      c.change();
+      status->moxStatus("mox0")->firmwareRevIs(++rev);
+      dev("mox0").scratchRegisterOffsetIs(rev);
+      a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+      pump();
+      EXPECT_EQ(a->sendErrors(), errors + 1) << a->lastSendError().c_str();
+      EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+      EXPECT_EQ(mstatus->moxStatus("mox0")->firmwareRev(), rev);
+      EXPECT_EQ(mdev("mox0").scratchRegisterOffset(), rev);
+      EXPECT_FALSE(a->demux()->hasDeferredOutput());
+    }
+    status->moxStatus("mox0")->resetCauseIs(MoxStatusResetCause(0));
+    dev("mox0").cfp2Config("cfp20")->mdioAhamDescDel();
+    pump();
+  }
+}
+
+// A reactor on the mirror that deletes the parent when it hears a member go, while a record
+// makes that member again with other arguments: the member is made on the parent that is still
+// held, nothing is used after it is freed, and the connection goes on.
+TEST_F(Backlog, AReactorThatDeletesTheParentWhileAMemberIsMadeAgainFreesNothingInUse) {
+  struct Dropper : MoxConfig::Notifiee {
+    Ptr<Config> root;
+    void onFlashRate(Kiv::Name name) override {
+      Ptr<MoxConfig> d = notifier();
+      if (root && d && !d->flashRate(name)) {
+        Ptr<Config> r = std::move(root);
+        r->moxConfigDel(d->name());
+      }
+    }
+  };
+  Ptr<MoxConfig> held = mconfig->moxConfig("mox1");
+  auto r = HwMoxTest::linkWeakReactor<Dropper>(held);
+  r->root = mconfig;
+  held = nullptr;
+  backedUp([&] {
+    MoxConfig& d = dev("mox1");
+    d.flashRateDel("fr0");
+    d.flashRateIs("fr0", 0x4242);
+  });
+  EXPECT_FALSE(mconfig->moxConfig("mox1"));
+  // The connection goes on (records for what the application deleted are refused, one by one).
+  dev("mox0").scratchRegisterOffsetIs(0x5151);
+  pump();
+  EXPECT_EQ(mdev("mox0").scratchRegisterOffset(), 0x5151u);
+}
+
 }  // namespace
