@@ -283,9 +283,16 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 }
 
 void Adapter::recordCommitted() {
-  if (!announcing_) return;
-  Ptr<Kiv::StreamAdapter> const sa = std::move(announcing_);
-  sa->kivAnnouncedIs(true);
+  if (announcing_.empty()) return;
+  std::vector<Ptr<Kiv::StreamAdapter>> const done = std::move(announcing_);
+  announcing_.clear();
+  for (Ptr<Kiv::StreamAdapter> const& sa : done) {
+    sa->kivAnnouncedIs(true);
+    // One that came onto this log by a remount owes the peer its whole state; a new one owes it
+    // already.
+    if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer())
+      d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
 }
 
 void Adapter::reportUnsendable(Row const& row, Kiv::String8 const& why) const {
@@ -991,15 +998,15 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   // Refused before anything moves.
   requireRemountOnto(out);
   Entity* e = entity();
-  if (e && own) {
-    for (Row const* row : plan_.rows) {
-      if (!row->child()) continue;
-      std::vector<Key> const keys = row->kind() == Kind::kSingleChild ? std::vector<Key>{Key()} : row->keys(*e);
-      for (Key const& k : keys) {
-        Ptr<Entity> c = row->childOf(*e, k);
-        if (!c) continue;
-        if (Ptr<Kiv::Entity::KivNboAttrLogSa> ca = c->kivNboAttrLogSa(own)) ca->doRemountSelf(nullptr);
-      }
+  if (Kiv::NboAttrLog::Demuxer* d = own ? own->demux() : nullptr; e && d) {
+    // Every adapter on the log it leaves whose entity lies below this one, at any depth (also the
+    // children a constructor made, which no row of the plan reaches), leaves with it.
+    for (Ptr<Kiv::StreamAdapter> const& sa : d->adapterList()) {
+      Entity* c = sa->kivNotifierEntity();
+      if (!c || c == e || sa.ptr() == this) continue;
+      bool below = false;
+      for (Ptr<Entity> p = c->parent(); p && !below; p = p->parent()) below = p.ptr() == e;
+      if (below) sa->StreamAdapter::doRemountSelf(nullptr);
     }
   }
   StreamAdapter::doRemountSelf(out);

@@ -312,9 +312,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // The record of the child adapter sa (an instantiation record being written) goes out: the
   // peer knows sa's id once it does.
-  void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { announcing_ = sa; }
+  void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { announcing_.push_back(sa); }
   void recordCommitted();
-  void recordDiscarded() { announcing_ = nullptr; }
+  void recordDiscarded() { announcing_.clear(); }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
   // so that the id can name the new child.
   void childReplaced(Entity const* old, Kiv::EntityId id);
@@ -398,7 +398,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   };
   std::map<AttributeId, Marks> marked_;
   Echo echo_;
-  Ptr<Kiv::StreamAdapter> announcing_;
+  std::vector<Ptr<Kiv::StreamAdapter>> announcing_;
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;

@@ -143,6 +143,16 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
   }
   Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);
   if (!sa) throwRangeException("null ValidPtr");
+  // A child whose parent the peer knows (a device moved back onto this connection, say) is
+  // announced where it belongs, by its parent's instantiation record: the peer's copy of the
+  // parent holds it again.
+  if (Ptr<Entity> const parent = sa->announced() ? nullptr : entity->parent()) {
+    Ptr<Entity::KivNboAttrLogSa> const psa = parent->kivNboAttrLogSa(out_);
+    KivType const* const pt = parent->fwkType();
+    KivAttr const* const attr = pt ? pt->attribute(entity->parentAttrId()) : nullptr;
+    if (psa && psa->announced() && attr)
+      pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(entity.ptr()), out_);
+  }
   if (!sa->announced()) {
     // A record that names another entity may announce that one first and ask to be written again.
     for (int attempt = 0;; ++attempt) {

@@ -290,16 +290,23 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
 }
 
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
-  if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) return;
+  Ptr<Entity::KivNboAttrLogSa> const sa = e.kivNboAttrLogSa(out);
+  if (sa && sa->entityId() != 0 && sa->announced()) return;
   // A child is announced by its parent (an instantiation record), so that the peer makes it where
-  // it belongs; the parent first, when the log does not know it either.
+  // it belongs; the parent first, when the log does not know it either. A child moved onto this
+  // log by itself (its adapter is here, its parent's is not) travels alone, as mount() sends it.
   Ptr<Entity> parent = e.parent();
   KivType const* pt = parent ? parent->fwkType() : nullptr;
   KivAttr const* attr = pt ? pt->attribute(e.parentAttrId()) : nullptr;
   if (attr) {
-    kivAttrLogAnnounce(*parent, out);
-    pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
-    if (Ptr<Entity::KivNboAttrLogSa> sa = e.kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) return;
+    Ptr<Entity::KivNboAttrLogSa> const psa = parent->kivNboAttrLogSa(out);
+    bool const parentKnown = psa && psa->entityId() != 0 && psa->announced();
+    if (parentKnown || !sa) {
+      if (!parentKnown) kivAttrLogAnnounce(*parent, out);
+      pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
+      if (Ptr<Entity::KivNboAttrLogSa> now = e.kivNboAttrLogSa(out); now && now->entityId() != 0 && now->announced())
+        return;
+    }
   }
   out->connection()->mount(Ptr<Entity>(&e));
 }

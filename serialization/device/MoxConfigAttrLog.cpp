@@ -49,8 +49,13 @@ class ProgrammerRow : public Row {
       out.payload().u32(0);
       out.payload().string("");
     }
-    out.payload().entityId(sa.childAdapter(*p)->entityId());
-    out.payload().entityId(ham ? sa.childAdapter(*ham)->entityId() : 0);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const pa = sa.childAdapter(*p);
+    out.payload().entityId(pa->entityId());
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ha = ham ? sa.childAdapter(*ham) : nullptr;
+    out.payload().entityId(ha ? ha->entityId() : 0);
+    // The peer knows both ids once this record has gone out.
+    if (!pa->announced()) sa.childAnnouncing(pa);
+    if (ha && !ha->announced()) sa.childAnnouncing(ha);
   }
   void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
 
@@ -73,15 +78,22 @@ class ProgrammerRow : public Row {
     // Both ids are checked before anything is applied; the second ends the record.
     Kiv::EntityId const hamId = readChildId(sa, in, *this, existing ? existing->ham().ptr() : nullptr);
     checkId(sa, id, existing.ptr());
+    if (hamId == id) {
+      Kiv::throwRangeException(
+          Kiv::format("instantiation record %d names entity id %llu for the programmer and its method", this->id(),
+                      static_cast<unsigned long long>(id)));
+    }
     Key const key = Key::of(Kiv::String8(name));
     if (!apply) return key;
     // By name alone: a programmer of that name is kept with its own values.
     Ptr<Entity> const made = sa.applyChild(
         *this, e, id, existing,
         [&] {
-          return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr());
+          return sa.asPeer(*this, key, [&] {
+            return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr());
+          });
         },
-        [&] { device(e).fpgaProgrammerDel(name); });
+        [&] { sa.asPeer(*this, key, [&] { device(e).fpgaProgrammerDel(name); }); });
     Ptr<P> const p(static_cast<P*>(made.ptr()));
     if (!p) return key;
     sa.childAdapter(*p, id);
@@ -92,8 +104,9 @@ class ProgrammerRow : public Row {
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override {
     Name const name(in.nextString());
     sa.requireEnd(in, *this);
-    if (apply) device(e).fpgaProgrammerDel(name);
-    return Key::of(Kiv::String8(name));
+    Key const key = Key::of(Kiv::String8(name));
+    if (apply) sa.asPeer(*this, key, [&] { device(e).fpgaProgrammerDel(name); });
+    return key;
   }
   void del(Adapter&, Entity& e, Key const& k) const override { device(e).fpgaProgrammerDel(Name(k.text)); }
 

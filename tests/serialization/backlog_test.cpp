@@ -380,4 +380,51 @@ TEST_F(Backlog, AReactorThatDeletesTheParentWhileAMemberIsMadeAgainFreesNothingI
   EXPECT_EQ(mdev("mox0").scratchRegisterOffset(), 0x5151u);
 }
 
+// A device and its status moved onto a second connection (the device announced before its
+// status) and back: each mirror ends with the device as the source has it, nothing of it left
+// behind on the log it left.
+TEST_F(Backlog, ADeviceRemountedOntoASecondConnectionAndBackEndsEqual) {
+  auto [c, m] = AttrLogConnection::socketPair();
+  Ptr<MoxConfig> d = config->moxConfig("mox1");
+  Ptr<MoxStatus> s = status->moxStatus("mox1");
+  auto orphan = [](AttrLogConnection& conn, char const* name, Kiv::KivType const* type) -> Ptr<Kiv::Entity> {
+    for (auto const& e : conn.orphans()) {
+      if (e->name() == Kiv::Name(name) && e->fwkType() == type) return e;
+    }
+    return nullptr;
+  };
+  s->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(d);
+  d->scratchRegisterOffsetIs(0x2222);
+  KivTest::pump(*c, *m);
+  c->mount(s);
+  s->firmwareRevIs(0x33);
+  KivTest::pump(*c, *m);
+  EXPECT_EQ(m->recordErrors(), 0u) << m->lastRecordError().c_str();
+  auto md = Kiv::ptr_cast<MoxConfig>(orphan(*m, "mox1", MoxConfig::_fwkType()));
+  auto ms = Kiv::ptr_cast<MoxStatus>(orphan(*m, "mox1", MoxStatus::_fwkType()));
+  ASSERT_TRUE(md && ms) << m->lastRecordError().c_str();
+  EXPECT_EQ(md->status(), ms);
+  EXPECT_EQ(md->scratchRegisterOffset(), 0x2222u);
+  EXPECT_EQ(ms->firmwareRev(), 0x33u);
+  EXPECT_EQ(md->fpgaProgrammer("prog0")->ham()->offset(), d->fpgaProgrammer("prog0")->ham()->offset());
+  // Nothing of the device is left on the first log, the programmers' methods included.
+  for (auto it = d->fpgaProgrammerIter(); it; ++it) {
+    EXPECT_FALSE(it->kivNboAttrLogSa(a->out())) << it->fullName().c_str();
+    EXPECT_FALSE(it->ham()->kivNboAttrLogSa(a->out())) << it->ham()->fullName().c_str();
+  }
+  // And back: the first mirror's copies follow again, where they stand in its trees.
+  d->kivNboAttrLogSa(c->out())->doRemountSelf(a->out());
+  s->kivNboAttrLogSa(c->out())->doRemountSelf(a->out());
+  a->mount(d);
+  a->mount(s);
+  d->scratchRegisterOffsetIs(0x4444);
+  d->fpgaProgrammerDel("prog1");
+  d->fpgaProgrammerIs("prog1", "progHam1", Fru::HamType::plain, d->ham(), 0x1007, 0x100, "fpga.bin");
+  pump();
+  EXPECT_TRUE(equal());
+  EXPECT_TRUE(orphan(*b, "mox1", MoxConfig::_fwkType()) == nullptr);
+}
+
 }  // namespace
