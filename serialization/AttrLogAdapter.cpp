@@ -707,7 +707,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out);
   if (sa) {
     handDown(*sa, bits);
-    if (sa->flag(0x2000000)) return sa;
+    if (sa->flag(kNoMemberRecord)) return sa;
   } else {
     // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
     // without them the new adapter would never write the state it owes.
@@ -1045,6 +1045,7 @@ void Adapter::constructorSweep() {
 
 void Adapter::runTransactions() {
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
+  // Only while the connection is open (the demultiplexer's state 1).
   if (!d || d->state() > 1 || !flag(kActive)) return;
   for (Row const* row : plan_.rows) {
     if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);

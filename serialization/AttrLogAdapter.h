@@ -278,7 +278,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
   // Finds or makes the adapter of child (held by row) on this adapter's own log with the given
   // bits, and announces the child with its instantiation record, unless the adapter found carries
-  // 0x2000000 after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
+  // kNoMemberRecord after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
   Ptr<Kiv::Entity::KivNboAttrLogSa> childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits, uint32_t n,
                                                              Kiv::PtrInterface* context);
   // The same for the child attribute id (a type's xNboAttrLogAdapterIs): null for no child; an id

@@ -6,6 +6,12 @@
 
 namespace Hardware::AttrLog {
 
+namespace {
+// The one bit of a parent's notification bits that a child's adapter asked for from outside does
+// not get (bit 10); every other notification bit passes on as it is.
+constexpr Kiv::StreamAdapter::Kiv_BitSet kNotPassedOn = 0x400;
+}  // namespace
+
 void childAttrLogIs(Kiv::KivType const& parent, Kiv::Ptr<Kiv::KivAttr const> const& attr,
                     Kiv::Ptr<Kiv::PtrInterface> const& child, Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) {
   Kiv::TypeTable const* table = tableOfType(&parent);
@@ -33,7 +39,8 @@ void childAttrLogIs(Kiv::KivType const& parent, Kiv::Ptr<Kiv::KivAttr const> con
   if (!sa) Kiv::throwInternalException("childAttrLogIs: the parent has no stream adapter on the log");
   Row const* logged = sa->plan().row(row->id);
   if (!logged) Kiv::throwInternalException("childAttrLogIs: the attribute is not on the log");
-  Kiv::StreamAdapter::Kiv_BitSet const bits = sa->kiv_bitSet() & Kiv::StreamAdapter::kNotificationBitMask & ~0x400u;
+  Kiv::StreamAdapter::Kiv_BitSet const bits =
+      sa->kiv_bitSet() & Kiv::StreamAdapter::kNotificationBitMask & ~kNotPassedOn;
   sa->childNboAttrLogAdapterIs(*logged, *c, bits, 1, sa->context());
 }
 

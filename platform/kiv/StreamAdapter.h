@@ -17,6 +17,7 @@
 //   0x80000    saved registration
 //   0x100000   direct mode: a change is sent at once when the buffer has room
 //   0x400000   a drain of this adapter is running
+//   0x2000000  no member record: a child adapter found with it is not announced again
 //   0x4000000  the adapter wants its entity's notifications
 //   0x8000000  the adapter has flow-out state waiting: changes join it, so they keep their order
 //
@@ -46,6 +47,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   static constexpr Kiv_BitSet kSavedRegistration = 0x80000;
   static constexpr Kiv_BitSet kDirect = 0x100000;
   static constexpr Kiv_BitSet kDraining = 0x400000;
+  static constexpr Kiv_BitSet kNoMemberRecord = 0x2000000;
   static constexpr Kiv_BitSet kWantsNotifications = 0x4000000;
   static constexpr Kiv_BitSet kBacklog = 0x8000000;
   // The bits a request for an adapter may change on an existing one.
