@@ -215,6 +215,20 @@ Bad const kBad[] = {
            {text("progX"), text("h"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text(""), big(m(f).freshId(), 8)});
      },
      151, true, 0},
+    {"programmer that names one id for itself and its method", MoxConfig::kFpgaProgrammer,
+     [](ConfigRecords& f) {
+       uint64_t const same = m(f).freshId();
+       return cat({text("progX"), text("h"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text(""), big(same, 8),
+                   big(same, 8)});
+     },
+     151, true, 0},
+    {"programmer already made, named with one id twice", MoxConfig::kFpgaProgrammer,
+     [](ConfigRecords& f) {
+       uint64_t const same = m(f).freshId();
+       return cat({text("prog0"), text("progHam0"), big(0, 4), big(0, 8), big(1, 4), big(2, 4), text(""), big(same, 8),
+                   big(same, 8)});
+     },
+     151, true, 0},
     {"member deletion with bytes after the name", -MoxConfig::kFlashRate,
      [](ConfigRecords&) {
        return cat({text("fr0"), big(0, 2)});
@@ -257,6 +271,21 @@ TEST_P(MalformedConfigRecords, IsRefusedAppliesNothingAndTheConnectionGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedConfigRecords, ::testing::ValuesIn(kBad),
                          [](auto const& info) { return "case" + std::to_string(info.index); });
+
+// A single child made in place of another under the replaced child's id, while the application
+// still holds the old child: the new child takes the id, the old one is off the log.
+TEST_F(ConfigRecords, ASingleChildReplacedUnderTheOldChildsIdTakesTheId) {
+  Ptr<MicroblazeConfig> old = mirrorDevice->microblazeBlock();
+  ASSERT_TRUE(old);
+  uint64_t const oldId = old->kivNboAttrLogSa(b->out())->entityId();
+  deliver(id, MoxConfig::kMicroblazeBlock, cat({text("mbOther"), big(7, 4), big(8, 4), big(9, 4), big(oldId, 8)}), 151);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+  ASSERT_TRUE(mirrorDevice->microblazeBlock());
+  EXPECT_EQ(mirrorDevice->microblazeBlock()->name(), Kiv::Name("mbOther"));
+  EXPECT_EQ(mirrorDevice->microblazeBlock()->kivNboAttrLogSa(b->out())->entityId(), oldId);
+  EXPECT_FALSE(old->kivNboAttrLogSa(b->out()));
+  EXPECT_EQ(b->demux()->adapter(oldId)->kivNotifierEntity(), mirrorDevice->microblazeBlock().ptr());
+}
 
 TEST_F(ConfigRecords, TheSourceIsNotChangedByItsPeersBadRecords) {
   auto const before = HwTest::treeLines(*config);
