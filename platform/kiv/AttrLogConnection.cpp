@@ -254,6 +254,10 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
     return;
   }
   Ptr<StreamAdapter> sa = demux_->adapter(h.entityId);
+  if (!sa && demux_->goneEntityId(h.entityId)) {
+    ++staleRecords_;
+    return;
+  }
   if (!sa) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
@@ -273,6 +277,10 @@ void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   auto const n = static_cast<uint32_t>(be(body + 14, 4));
   if (type > 2) throwRangeException(format("attribute log transaction marker of type %u for %d", type, attr));
   Ptr<StreamAdapter> sa = demux_->adapter(id);
+  if (!sa && demux_->goneEntityId(id)) {
+    ++staleRecords_;
+    return;
+  }
   if (!sa) {
     throwRangeException(
         format("attribute log transaction marker for entity id %llu, which this connection does not know",

@@ -79,6 +79,9 @@ class AttrLogConnection : public ByteConnection {
   String8 const& lastRecordError() const { return lastRecordError_; }
   void recordErrorHandlerIs(std::function<void(String8 const&)> handler) { errorHandler_ = std::move(handler); }
   uint64_t recordsApplied() const { return recordsApplied_; }
+  // Records and markers the peer wrote for an entity whose adapter here has gone since (deleted or
+  // moved on this end while the peer's records were on their way): dropped, and no error.
+  uint64_t staleRecords() const { return staleRecords_; }
 
   // A drain call that raised: reported as a record error.
   void kivDrainError(String8 const& text) { recordError(text); }
@@ -115,6 +118,7 @@ class AttrLogConnection : public ByteConnection {
   uint64_t sendErrors_ = 0;
   String8 lastSendError_;
   uint64_t recordsApplied_ = 0;
+  uint64_t staleRecords_ = 0;
   String8 lastRecordError_;
   std::function<void(String8 const&)> errorHandler_;
   std::vector<EntityId> orphanIds_;

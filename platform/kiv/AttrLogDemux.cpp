@@ -92,6 +92,7 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     if (!adapters_.try_emplace(id >> 1, adapter).second) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
     }
+    gone_.erase(id);  // named again: no longer gone (its place in the order ages out by itself)
   }
   adapter->entityIdIs(id);
   // An id the peer gave is one it knows; an id of this end is known once its record goes out.
@@ -118,6 +119,13 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if (it == adapters_.end()) return nullptr;
   Ptr<StreamAdapter> sa = it->second;
   adapters_.erase(it);
+  if (gone_.insert(id).second) {
+    goneOrder_.push_back(id);
+    if (goneOrder_.size() > kGoneIds) {
+      gone_.erase(goneOrder_.front());
+      goneOrder_.pop_front();
+    }
+  }
   if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
   flowIns_.erase(id);
   return sa;

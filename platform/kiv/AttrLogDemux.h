@@ -23,6 +23,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/kiv/AttrLogOut.h"
@@ -159,7 +160,12 @@ class Demuxer : public PtrInterface {
   void adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id = 0);
   Ptr<StreamAdapter> adapter(EntityId id) const;
   // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
+  // The id is remembered as gone (the last kGoneIds of them): records the peer wrote for it
+  // before it learnt that the entity went are no fault of the peer's.
   Ptr<StreamAdapter> reactorDel(EntityId id);
+  // Whether id named an adapter here that has gone since.
+  bool goneEntityId(EntityId id) const { return gone_.count(id) != 0; }
+  static constexpr std::size_t kGoneIds = 1u << 16;
   std::size_t adapters() const { return adapters_.size(); }
   bool isPeerEntityId(EntityId id) const;
   // The id the next adapterIs(adapter, 0) gives (a mirror made for the peer's entity), once.
@@ -222,6 +228,8 @@ class Demuxer : public PtrInterface {
 
   AttrLogConnection* connection_;
   std::unordered_map<uint64_t, Ptr<StreamAdapter>> adapters_;
+  std::unordered_set<EntityId> gone_;
+  std::deque<EntityId> goneOrder_;
   uint64_t nextLocal_ = 1;
   EntityId pendingId_ = 0;
   std::deque<Ptr<StreamAdapter>> queue_;
