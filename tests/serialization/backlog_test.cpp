@@ -427,4 +427,28 @@ TEST_F(Backlog, ADeviceRemountedOntoASecondConnectionAndBackEndsEqual) {
   EXPECT_TRUE(orphan(*b, "mox1", MoxConfig::_fwkType()) == nullptr);
 }
 
+// An entity taken out of its tree while something still refers to it is in no tree a new peer
+// can be told of: the reference waits (nothing is announced that the peer could not make, no
+// error on either end) and everything else arrives.
+TEST_F(Backlog, AReferenceToAnEntityOutOfItsTreeWaitsOnANewConnection) {
+  Ptr<Hardware::RegisterGpo> other = dev("mox1").registerGpo("rg0");
+  dev("mox0").modeControlBlock()->driveResetsGpoIs(other);
+  pump();
+  config->moxConfigDel("mox1");
+  pump();
+  auto [c, m] = AttrLogConnection::socketPair();
+  c->mount(status);
+  c->mount(config);
+  KivTest::pump(*c, *m);
+  EXPECT_EQ(m->recordErrors(), 0u) << m->lastRecordError().c_str();
+  EXPECT_EQ(c->recordErrors(), 0u) << c->lastRecordError().c_str();
+  Ptr<Config> fresh = mirrorOf<Config>(*m, "config");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(m->orphans().size(), 2u);
+  ASSERT_TRUE(fresh->moxConfig("mox0"));
+  EXPECT_FALSE(fresh->moxConfig("mox0")->modeControlBlock()->driveResetsGpo());
+  EXPECT_EQ(fresh->moxConfig("mox0")->scratchRegisterOffset(), dev("mox0").scratchRegisterOffset());
+  EXPECT_FALSE(fresh->moxConfig("mox1"));
+}
+
 }  // namespace
