@@ -230,6 +230,11 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
   // any record, the adapter writes nothing at all.
   if (flag(kActive) && (!echo_.row || isEcho(row, key))) return Gate::kNone;
   if (!mayWrite(row)) return Gate::kNone;
+  // Until the peer knows the entity's id, nothing names it: what changes is owed.
+  if (!announced()) {
+    markDirty(row, key, true);
+    return Gate::kDeferred;
+  }
   Ptr<Out> const& out = nboAttrLogOut();
   bool const room = out->hasSufficientBuffer();
   if (!flag(kDirect)) {
@@ -423,6 +428,10 @@ bool Adapter::sendText(Row const& row) {
   Ptr<Out> const out = nboAttrLogOut();
   Entity& e = entityOrThrow();
   std::size_t const i = plan_.index(&row);
+  if (!announced()) {
+    markDirty(row, nullptr, true);
+    return false;
+  }
   FlowOut* st = flowOut();
   bool const draining = st && flag(kDraining);
   if (st && !draining) {
@@ -556,6 +565,11 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     ~Restore() { sa->flagIs(kDraining, was); }
   } restore{this, was};
   if (!st) return 0;
+  if (!announced()) {
+    // Nothing goes out before the record that tells the peer of the entity: parked until then.
+    st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);
+    return 0;
+  }
   st->kivDataBitsIs(st->kivDataBits() & ~FlowOut::kHeldBack);
   while (!st->pendingAborts().empty()) {
     AttributeId const id = *st->pendingAborts().begin();
