@@ -273,17 +273,18 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
+  // A child taken out of its tree (its parent deleted it, while something still holds it), or one
+  // below such a child, is in no tree a peer can be told of: a record names it as no entity.
+  for (Entity const* e = this; e; e = e->parent_) {
+    if (!e->parent_ && e->parentAttrId_ != 0) return 0;
+  }
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
     return sa->entityId();
   }
   // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
   // an outside type whose adapter is entered (it travels by its type's name and its own).
   bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
-  // A child taken out of its tree (its parent deleted it, while something still holds it), or one
-  // below such a child, is in no tree the peer can be told of: the record that names it waits.
-  bool detached = false;
-  for (Entity const* e = this; e && !detached; e = e->parent_) detached = !e->parent_ && e->parentAttrId_ != 0;
-  if (!announce || !loggable || detached || !out->connection()) {
+  if (!announce || !loggable || !out->connection()) {
     throw EntityIdUnavailableException(fullName() + " has no entity id on the log to " + out->peerName());
   }
   // Announce the entity first, then have the record that names it written again.

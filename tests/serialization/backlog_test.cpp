@@ -428,8 +428,8 @@ TEST_F(Backlog, ADeviceRemountedOntoASecondConnectionAndBackEndsEqual) {
 }
 
 // An entity taken out of its tree while something still refers to it is in no tree a new peer
-// can be told of: the reference waits (nothing is announced that the peer could not make, no
-// error on either end) and everything else arrives.
+// can be told of: a record names it as no entity (nothing is announced that the peer could not
+// make, no error on either end).
 TEST_F(Backlog, AReferenceToAnEntityOutOfItsTreeWaitsOnANewConnection) {
   Ptr<Hardware::RegisterGpo> other = dev("mox1").registerGpo("rg0");
   dev("mox0").modeControlBlock()->driveResetsGpoIs(other);
