@@ -195,9 +195,11 @@ class Entity : public PtrInterface {
   // connection under a looked-up id, not other itself, with other's channel entry (other without
   // one: an adapter without one either). Null when there is none.
   virtual Ptr<KivNboAttrLogSa> kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttrLogSa> const& other) const;
-  // The number under which this entity travels on out. Without one: announce makes the entity
-  // known on the log (its orphan record) and raises AttrLogRecordException so that the record being
-  // written is written again; otherwise EntityIdUnavailableException.
+  // The number under which this entity travels on out, once the peer knows it. Without one:
+  // announce makes the entity known on the log (its orphan record) and raises
+  // AttrLogRecordException so that the record being written is written again; otherwise
+  // EntityIdUnavailableException. An entity taken out of its tree (or below one that was) travels
+  // as 0, no entity: there is no tree the peer could be told of it in.
   uint64_t entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const;
   // The type object every entity type derives its own from (Type.cpp).
   static KivType const* _fwkType();
