@@ -1,6 +1,7 @@
 #include "tests/support/ProcessPair.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,38 +13,80 @@
 
 namespace HwMoxTest {
 
-int ChildProcess::wait() {
-  connection = nullptr;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+namespace {
+
+int exitStatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
-ChildProcess forkConnected(std::function<int(Kiv::Ptr<Kiv::AttrLogConnection>)> const& body) {
-  int sv[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) Kiv::throwErrnoException(errno, "socketpair");
+}  // namespace
+
+int ChildProcess::wait() {
+  connection = nullptr;
+  connections.clear();
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return exitStatus(status);
+}
+
+std::pair<int, bool> ChildProcess::waitOrKill(int timeoutMs) {
+  connection = nullptr;
+  connections.clear();
+  auto const end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    pid_t const r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return {exitStatus(status), true};
+    if (r < 0 && errno != EINTR) return {-1, true};
+    ::usleep(1000);
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {exitStatus(status), false};
+}
+
+ChildProcess forkConnected(std::size_t n,
+                           std::function<int(std::vector<Kiv::Ptr<Kiv::AttrLogConnection>>)> const& body) {
+  std::vector<std::pair<int, int>> pairs;
+  for (std::size_t i = 0; i < n; ++i) {
+    int sv[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) Kiv::throwErrnoException(errno, "socketpair");
+    pairs.emplace_back(sv[0], sv[1]);
+  }
   pid_t const pid = ::fork();
   if (pid < 0) Kiv::throwErrnoException(errno, "fork");
   if (pid == 0) {
-    ::close(sv[0]);
     int rc = 1;
     try {
-      rc = body(
-          new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[1]), Kiv::AttrLogConnection::Side::kSecond, "parent"));
+      std::vector<Kiv::Ptr<Kiv::AttrLogConnection>> ends;
+      for (auto [parentEnd, childEnd] : pairs) {
+        ::close(parentEnd);
+        ends.push_back(new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(childEnd),
+                                                  Kiv::AttrLogConnection::Side::kSecond, "parent"));
+      }
+      rc = body(std::move(ends));
     } catch (...) {
       rc = 2;
     }
     std::_Exit(rc);
   }
-  ::close(sv[1]);
   ChildProcess c;
   c.pid = pid;
-  c.connection =
-      new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), Kiv::AttrLogConnection::Side::kFirst, "child");
+  for (auto [parentEnd, childEnd] : pairs) {
+    ::close(childEnd);
+    c.connections.push_back(
+        new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(parentEnd), Kiv::AttrLogConnection::Side::kFirst, "child"));
+  }
+  if (!c.connections.empty()) c.connection = c.connections.front();
   return c;
+}
+
+ChildProcess forkConnected(std::function<int(Kiv::Ptr<Kiv::AttrLogConnection>)> const& body) {
+  return forkConnected(1, [&](std::vector<Kiv::Ptr<Kiv::AttrLogConnection>> c) { return body(c.front()); });
 }
 
 bool serveUntil(Kiv::AttrLogConnection& c, std::function<bool()> const& done, int timeoutMs) {

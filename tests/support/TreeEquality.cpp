@@ -183,30 +183,40 @@ TreeLines linesFromText(std::string const& text) {
   return lines;
 }
 
-std::string firstLinesDifference(TreeLines const& a, TreeLines const& b) {
+std::vector<std::string> linesDifferences(TreeLines const& a, TreeLines const& b, std::size_t max) {
+  std::vector<std::string> found;
   auto i = a.begin();
   auto j = b.begin();
   std::size_t compared = 0;
   auto const tail = [&] { return " (" + std::to_string(compared) + " lines equal before it)"; };
-  while (i != a.end() || j != b.end()) {
+  while ((i != a.end() || j != b.end()) && found.size() < max) {
     if (j == b.end() || (i != a.end() && i->first < j->first)) {
-      return i->first + ": only in the expected tree (" + i->second + ")" + tail();
+      found.push_back(i->first + ": only in the expected tree (" + i->second + ")" + tail());
+      ++i;
+      continue;
     }
     if (i == a.end() || j->first < i->first) {
-      return j->first + ": only in the actual tree (" + j->second + ")" + tail();
+      found.push_back(j->first + ": only in the actual tree (" + j->second + ")" + tail());
+      ++j;
+      continue;
     }
     if (i->second != j->second) {
-      return i->first + ": expected " + i->second + ", actual " + j->second + tail();
+      found.push_back(i->first + ": expected " + i->second + ", actual " + j->second + tail());
+    } else if (i->first.ends_with(".(describer)") || i->first.ends_with(".(depth)")) {
+      // A type without a describer is never taken as equal.
+      found.push_back(i->first + ": " + i->second + tail());
+    } else {
+      ++compared;
     }
-    // A type without a describer is never taken as equal.
-    if (i->first.ends_with(".(describer)") || i->first.ends_with(".(depth)")) {
-      return i->first + ": " + i->second + tail();
-    }
-    ++compared;
     ++i;
     ++j;
   }
-  return "";
+  return found;
+}
+
+std::string firstLinesDifference(TreeLines const& a, TreeLines const& b) {
+  std::vector<std::string> const d = linesDifferences(a, b, 1);
+  return d.empty() ? "" : d.front();
 }
 
 ::testing::AssertionResult treesEqual(Kiv::Entity const& expected, Kiv::Entity const& actual) {

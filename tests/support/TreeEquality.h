@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/kiv/Entity.h"
 
@@ -76,6 +77,8 @@ std::string firstTreeDifference(Kiv::Entity const& expected, Kiv::Entity const& 
 // The same for lines already taken (from a tree in another process, say).
 using TreeLines = std::map<std::string, std::string>;
 std::string firstLinesDifference(TreeLines const& expected, TreeLines const& actual);
+// Up to max differences in path order, each worded as firstLinesDifference words the first.
+std::vector<std::string> linesDifferences(TreeLines const& expected, TreeLines const& actual, std::size_t max);
 // Lines as one text and back, to carry them between processes.
 std::string linesText(TreeLines const& lines);
 TreeLines linesFromText(std::string const& text);
