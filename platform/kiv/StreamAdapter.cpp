@@ -273,13 +273,17 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
-  // A child taken out of its tree (its parent deleted it, while something still holds it), or one
-  // below such a child, is in no tree a peer can be told of: a record names it as no entity.
-  for (Entity const* e = this; e; e = e->parent_) {
-    if (!e->parent_ && e->parentAttrId_ != 0) return 0;
-  }
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
     return sa->entityId();
+  }
+  // A child taken out of its tree (its parent deleted it, while something still holds it), or one
+  // below such a child, is in no tree a peer can be told of, unless that child is mounted on this
+  // log by itself: a record names it as no entity.
+  Entity const* top = this;
+  while (top->parent_) top = top->parent_;
+  if (top->parentAttrId_ != 0) {
+    Ptr<KivNboAttrLogSa> const mounted = top->kivNboAttrLogSa(out);
+    if (!mounted || !mounted->announced()) return 0;
   }
   // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
   // an outside type whose adapter is entered (it travels by its type's name and its own).

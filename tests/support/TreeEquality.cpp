@@ -22,8 +22,17 @@ std::string typeNameOf(Kiv::Entity const& e) {
   return t ? std::string(t->name().view()) : std::string("(a type without a type object)");
 }
 
-std::string referenceText(Kiv::Entity const* target) {
-  if (!target) return "null";
+// Whether e lies outside the tree of root, below an entity taken out of its own tree (a parent
+// deleted it while something still holds it). A reference to such an entity is no reference in
+// any tree a peer can be told of: the log names it as no entity.
+bool outOfItsTree(Kiv::Entity const& e, Kiv::Entity const* root) {
+  Kiv::Entity const* top = &e;
+  while (top->parent()) top = top->parent().ptr();
+  return top != root && top->parentAttrId() != 0;
+}
+
+std::string referenceText(Kiv::Entity const* target, Kiv::Entity const* root) {
+  if (!target || outOfItsTree(*target, root)) return "null";
   return typeNameOf(*target) + " " + std::string(target->fullName().view());
 }
 
@@ -109,7 +118,7 @@ void TreeWriter::line(std::string path, std::string t) { lines_[std::move(path)]
 void TreeWriter::value(char const* attr, std::string const& t) { line(self(path_) + "." + attr, t); }
 
 void TreeWriter::reference(char const* attr, Kiv::Entity const* target) {
-  line(self(path_) + "." + attr, referenceText(target));
+  line(self(path_) + "." + attr, referenceText(target, root_));
 }
 
 void TreeWriter::child(char const* attr, Kiv::Entity const* c) {
@@ -129,10 +138,15 @@ void TreeWriter::mapValue(char const* attr, std::string const& key, std::string 
 }
 
 void TreeWriter::mapReference(char const* attr, std::string const& key, Kiv::Entity const* target) {
-  line(self(path_) + "." + attr + "[" + key + "]", referenceText(target));
+  line(self(path_) + "." + attr + "[" + key + "]", referenceText(target, root_));
 }
 
 void TreeWriter::entity(std::string const& path, Kiv::Entity const& e) {
+  if (depth_ == 0 && !root_) {
+    Kiv::Entity const* top = &e;
+    while (top->parent()) top = top->parent().ptr();
+    root_ = top;
+  }
   std::string const type = typeNameOf(e);
   line(self(path), "type " + type);
   line(self(path) + ".name", text(e.name()));

@@ -11,7 +11,10 @@
 //
 // Children and collection members are followed to the bottom; a reference is written as the type
 // and full name of what it points at (so a mirrored tree, whose entities are other objects with the
-// same names, compares equal to its source). Two trees are equal when their lines are.
+// same names, compares equal to its source). A reference to an entity outside the tree, below one
+// taken out of its own tree (its parent deleted it while the reference still holds it), is written
+// as null, as the log names it.
+// Two trees are equal when their lines are.
 //
 //   EXPECT_TRUE(HwTest::treesEqual(*source, *mirror));
 //   // on failure: "/moxStatus[dev1].firmwareRev: expected 7, actual 0 (412 lines equal before it)"
@@ -60,6 +63,7 @@ class TreeWriter {
 
   std::map<std::string, std::string> lines_;
   std::string path_;
+  Kiv::Entity const* root_ = nullptr;  // the top of the tree the first entity stands in
   std::size_t depth_ = 0;
 };
 
