@@ -315,6 +315,10 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
       pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
       if (Ptr<Entity::KivNboAttrLogSa> now = e.kivNboAttrLogSa(out); now && now->entityId() != 0 && now->announced())
         return;
+      // The parent's record for it waits (it names an entity the peer does not know yet): so does
+      // the record that names this child. It never travels as an orphan of its own.
+      throw EntityIdUnavailableException(e.fullName() + " waits for its parent's record on the log to " +
+                                         out->peerName());
     }
   }
   out->connection()->mount(Ptr<Entity>(&e));

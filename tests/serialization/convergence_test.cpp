@@ -513,7 +513,14 @@ std::string Source::linkChange(LinkChange c, Rng& rng) {
         line += " (it has an adapter on the main connection already: taken off the second)";
       } else {
         sa->doRemountSelf(main.c->out());
-        main.mount(away_);
+        // A device the configuration still holds is announced where it holds it (the configuration
+        // is on the main connection), and the mirror's copy of the configuration holds it again;
+        // one deleted from it meanwhile comes back as a root of its own.
+        if (away_->parent()) {
+          main.c->mount(away_);
+        } else {
+          main.mount(away_);
+        }
         line += " onto the main connection";
       }
       std::erase(second.roots, Ptr<Entity>(away_));
