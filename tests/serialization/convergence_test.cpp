@@ -767,6 +767,8 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
     got[k] = v;
   }
   if (trees) {
+    // The trees are there on both sides: a comparison of nothing would pass.
+    if (want.size() < 100) failures.push_back("only " + std::to_string(want.size()) + " lines to compare");
     for (std::string const& d : HwTest::linesDifferences(want, got, 12)) failures.push_back("differs: " + shortened(d));
   }
   for (Link const& l : links_) {
@@ -934,7 +936,9 @@ std::string stepsText(std::vector<bool> const& only) {
 std::string thisProgram() {
   char buf[4096];
   ssize_t const n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "serialization_tests";
+  std::string path = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "serialization_tests";
+  if (path.ends_with(" (deleted)")) path.resize(path.size() - 10);  // rebuilt while it ran
+  return path;
 }
 
 struct Outcome {
