@@ -389,6 +389,12 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   if (g != Gate::kSend) return false;
   Entity& e = entityOrThrow();
   bool const present = row.present(e, key);
+  if (present && row.kind() == Kind::kChildCollection) {
+    // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
+    // there, and this collection says nothing of it.
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(row.childOf(e, key).ptr());
+    if (ca && ca->kivMountedAlone()) return true;
+  }
   Form const f = present ? row.memberForm() : row.deletionForm();
   MsgHeader const h{entityId(),
                     present ? row.id() : -row.id(),

@@ -119,6 +119,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   flagIs(kBacklog, false);
   entityId_ = 0;
   announced_ = false;
+  mountedAlone_ = false;
   out_ = out;
   if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
 }

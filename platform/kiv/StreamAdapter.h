@@ -140,7 +140,13 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
                                 Ptr<NboAttrLog::In> const& in);
   bool hasUnifiedEntityId() const { return false; }
   // Called by an adapter when its orphan record is written.
-  void doThis() { kivAnnouncedIs(true); }
+  void doThis() {
+    mountedAlone_ = true;
+    kivAnnouncedIs(true);
+  }
+  // Announced by its own orphan record: on this log the entity is a root, also when a parent holds
+  // it (a device moved onto this connection by itself).
+  bool kivMountedAlone() const { return mountedAlone_; }
 
   // ---- what the runtime calls on the adapter ---------------------------------------------
   virtual AttributeId handleAttrFlowOut(AttributeId start);
@@ -177,6 +183,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   uint32_t number_;
   SyncMode syncMode_ = 0;
   bool announced_ = false;
+  bool mountedAlone_ = false;
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {

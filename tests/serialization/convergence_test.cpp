@@ -734,6 +734,14 @@ Source::Expected Source::expected(Link const& l) const {
       out.lines[tag + path] = value;
     }
   }
+  // A device mounted here by itself is a root here: its configuration's copy here does not hold it.
+  std::string const configTag = rootTag(l.index, *config_, l.c->out());
+  for (Ptr<Entity> const& r : l.roots) {
+    if (!r->parent() || r->parent().ptr() != config_.ptr()) continue;
+    std::string const member = configTag + "/moxConfig[" + text(r->name()) + "]";
+    out.lines.erase(member);
+    out.lines.erase(member + ".name");
+  }
   return out;
 }
 
