@@ -31,8 +31,14 @@ bool outOfItsTree(Kiv::Entity const& e, Kiv::Entity const* root) {
   return top != root && top->parentAttrId() != 0;
 }
 
+ReferenceFilter& filter() {
+  static ReferenceFilter f;
+  return f;
+}
+
 std::string referenceText(Kiv::Entity const* target, Kiv::Entity const* root) {
   if (!target || outOfItsTree(*target, root)) return "null";
+  if (filter() && !filter()(*target)) return "null";
   return typeNameOf(*target) + " " + std::string(target->fullName().view());
 }
 
@@ -138,7 +144,10 @@ void TreeWriter::mapValue(char const* attr, std::string const& key, std::string 
 }
 
 void TreeWriter::mapReference(char const* attr, std::string const& key, Kiv::Entity const* target) {
-  line(self(path_) + "." + attr + "[" + key + "]", referenceText(target, root_));
+  // A map entry naming no entity is none: the log carries it as the key's removal.
+  std::string const text = referenceText(target, root_);
+  if (text == "null") return;
+  line(self(path_) + "." + attr + "[" + key + "]", text);
 }
 
 void TreeWriter::entity(std::string const& path, Kiv::Entity const& e) {
@@ -166,6 +175,8 @@ void TreeWriter::entity(std::string const& path, Kiv::Entity const& e) {
 }
 
 // ---- comparison -------------------------------------------------------------------------------
+
+void referenceFilterIs(ReferenceFilter f) { filter() = std::move(f); }
 
 std::map<std::string, std::string> treeLines(Kiv::Entity const& root) {
   TreeWriter w;

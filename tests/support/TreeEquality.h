@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +73,12 @@ using Describer = void (*)(Kiv::Entity const&, TreeWriter&);
 // Registers the describer of the type registered under typeName (replacing an earlier one); it is
 // used instead of the type's description.
 void describerIs(std::string const& typeName, Describer d);
+
+// Which reference targets the lines write as what they are; any other is written as null. None
+// set (the default): all of them. A source compared with a mirror on one connection passes the
+// targets that connection knows, since a reference to any other cannot arrive there.
+using ReferenceFilter = std::function<bool(Kiv::Entity const&)>;
+void referenceFilterIs(ReferenceFilter f);
 
 // The lines of the tree below root (root included).
 std::map<std::string, std::string> treeLines(Kiv::Entity const& root);
