@@ -435,6 +435,7 @@ class Source {
   struct Expected {
     HwTest::TreeLines lines;
     std::set<std::string> optional;  // roots compared only where the mirror has them
+    std::set<std::string> loose;     // lines not compared: references into a device away from here
   };
   std::vector<std::string> reduced(Link const& l) const;
   Expected expected(Link const& l) const;
@@ -732,9 +733,30 @@ Source::Expected Source::expected(Link const& l) const {
   struct Unfilter {
     ~Unfilter() { HwTest::referenceFilterIs(nullptr); }
   } unfilter;
+  // A device mounted on another connection is away from this one: the mirror here keeps its copy
+  // as it was, and what referred into it keeps pointing there or waits. Those references are not
+  // compared here (they are where the device is).
+  std::vector<std::string> away;
+  for (Link const& o : links_) {
+    if (&o == &l) continue;
+    for (Ptr<Entity> const& r : o.roots) {
+      if (r->parent().ptr() == config_.ptr() && std::find(l.roots.begin(), l.roots.end(), r) == l.roots.end())
+        away.push_back(" " + text(r->fullName()));
+    }
+  }
+  auto const intoAway = [&](std::string const& value) {
+    return std::any_of(away.begin(), away.end(), [&](std::string const& p) {
+      std::size_t const at = value.find(p);
+      return at != std::string::npos && (at + p.size() == value.size() || value[at + p.size()] == '/');
+    });
+  };
   for (auto const& [tag, r] : byTag) {
     for (auto [path, value] : HwTest::treeLines(*r)) {
       if (within(cut, tag + path)) continue;
+      if (intoAway(value)) {
+        out.loose.insert(tag + path);
+        continue;
+      }
       for (auto const& [from, to] : renamed) {
         std::size_t const at = value.find(from);
         if (at != std::string::npos && (at + from.size() == value.size() || value[at + from.size()] == '/')) {
@@ -759,7 +781,7 @@ Source::Expected Source::expected(Link const& l) const {
 // errors of both ends, the mirror's ends that closed.
 void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<std::string>& failures) const {
   HwTest::TreeLines want, got;
-  std::set<std::string> wanted, stale;
+  std::set<std::string> wanted, stale, loose;
   std::vector<std::string> cut;
   std::set<std::string> present;
   for (auto const& [k, v] : mirror) present.insert(tagOf(k));
@@ -768,6 +790,7 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
     std::vector<std::string> const c = reduced(l);
     cut.insert(cut.end(), c.begin(), c.end());
     Expected const e = expected(l);
+    loose.insert(e.loose.begin(), e.loose.end());
     for (auto const& [k, v] : e.lines) {
       std::string const tag = tagOf(k);
       if (e.optional.count(tag) && !present.count(tag)) continue;
@@ -781,7 +804,7 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
     // A root that was mounted here and has left, or was mounted again: the mirror keeps what it
     // had of it.
     std::string const tag = tagOf(k);
-    if ((!wanted.count(tag) && stale.count(nameOf(tag))) || within(cut, k)) continue;
+    if ((!wanted.count(tag) && stale.count(nameOf(tag))) || within(cut, k) || loose.count(k)) continue;
     got[k] = v;
   }
   if (trees) {
