@@ -723,16 +723,6 @@ Source::Expected Source::expected(Link const& l) const {
   }
   std::map<std::string, Ptr<Entity>> byTag;
   for (Ptr<Entity> const& r : roots) byTag.emplace(rootTag(l.index, *r, l.c->out()), r);
-  // A reference arrives once its target is known on the connection; one to an entity the
-  // connection never learnt of (in a tree mounted elsewhere) stays null there.
-  Ptr<Kiv::NboAttrLog::Out> const log = l.c->out();
-  HwTest::referenceFilterIs([log](Entity const& target) {
-    Ptr<Entity::KivNboAttrLogSa> const sa = target.kivNboAttrLogSa(log);
-    return sa && sa->entityId() != 0 && sa->announced();
-  });
-  struct Unfilter {
-    ~Unfilter() { HwTest::referenceFilterIs(nullptr); }
-  } unfilter;
   // A device mounted on another connection is away from this one: the mirror here keeps its copy
   // as it was, and what referred into it keeps pointing there or waits. Those references are not
   // compared here (they are where the device is).
@@ -750,6 +740,17 @@ Source::Expected Source::expected(Link const& l) const {
       return at != std::string::npos && (at + p.size() == value.size() || value[at + p.size()] == '/');
     });
   };
+  // A reference arrives once its target is known on the connection; one to an entity the
+  // connection never learnt of (in a tree mounted elsewhere) stays null there.
+  Ptr<Kiv::NboAttrLog::Out> const log = l.c->out();
+  HwTest::referenceFilterIs([log, &intoAway](Entity const& target) {
+    if (intoAway(" " + text(target.fullName()))) return true;  // written as it is, then left out
+    Ptr<Entity::KivNboAttrLogSa> const sa = target.kivNboAttrLogSa(log);
+    return sa && sa->entityId() != 0 && sa->announced();
+  });
+  struct Unfilter {
+    ~Unfilter() { HwTest::referenceFilterIs(nullptr); }
+  } unfilter;
   for (auto const& [tag, r] : byTag) {
     for (auto [path, value] : HwTest::treeLines(*r)) {
       if (within(cut, tag + path)) continue;
