@@ -277,15 +277,18 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
     return sa->entityId();
   }
-  // A child taken out of its tree (its parent deleted it, while something still holds it), or one
-  // below such a child, is in no tree a peer can be told of, unless that child is mounted on this
-  // log by itself: a record names it as no entity.
-  Entity const* top = this;
-  while (top->parent_) top = top->parent_;
-  if (top->parentAttrId_ != 0) {
-    Ptr<KivNboAttrLogSa> const mounted = top->kivNboAttrLogSa(out);
-    if (!mounted || !mounted->announced()) return 0;
+  // An entity is named only within a tree the peer has: one of its ancestors must be on this log
+  // (mounted, or announced through its own parent). An entity of a tree not on this log, and a child
+  // taken out of its tree (its parent deleted it while something still holds it), travel as no
+  // entity: the peer has no tree to find them in, and the log brings none in unasked. An entity
+  // without a parent of its own is a root, mounted here when it is named.
+  // (An entity moved onto this log by itself has its adapter here already: it is announced alone.)
+  bool inTreeHere = (!parent_ && parentAttrId_ == 0) || kivNboAttrLogSa(out);
+  for (Entity const* a = parent_; a && !inTreeHere; a = a->parent_) {
+    Ptr<KivNboAttrLogSa> const there = a->kivNboAttrLogSa(out);
+    inTreeHere = there && there->entityId() != 0 && there->announced();
   }
+  if (!inTreeHere) return 0;
   // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
   // an outside type whose adapter is entered (it travels by its type's name and its own).
   bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
