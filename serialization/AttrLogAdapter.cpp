@@ -1032,6 +1032,22 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   StreamAdapter::doRemountSelf(out);
 }
 
+void Adapter::kivReferencesInto(Entity const& root) {
+  Entity* e = entity();
+  if (!e || e == &root || !nboAttrLogOut()) return;
+  for (Row const* row : plan_.rows) {
+    Kind const k = row->kind();
+    if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) continue;
+    if (!row->keyed()) {
+      if (row->namesBelow(*e, Key(), root)) onAttribute(*row);
+      continue;
+    }
+    for (Key const& key : row->keys(*e)) {
+      if (row->namesBelow(*e, key, root)) onKey(*row, key);
+    }
+  }
+}
+
 void Adapter::hasNotificationActiveIs(bool v) {
   if (v == notificationActive()) return;
   StreamAdapter::hasNotificationActiveIs(v);

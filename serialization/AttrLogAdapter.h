@@ -136,6 +136,9 @@ class Row {
   virtual Key keyOf(void const*) const { return {}; }
   // The child held under key (a single child: the empty key), or null.
   virtual Ptr<Entity> childOf(Entity const&, Key const&) const { return nullptr; }
+  // Whether what the row holds under key (a reference, a map entry's target, a child's
+  // constructor arguments) names an entity at or below root.
+  virtual bool namesBelow(Entity const&, Key const&, Entity const&) const { return false; }
 
  private:
   AttributeId id_;
@@ -261,6 +264,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // the entity's list (remembering it was there); on, it goes back; a zombie is off and marked.
   // The runtime's remount, then the adapters of the children are taken off the log.
   void doRemountSelf(Ptr<Out> const& out) override;
+  void kivReferencesInto(Entity const& root) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
 

@@ -479,6 +479,39 @@ void TableRow::del(Adapter&, Entity& e, Key const& k) const {
   row_.hooks->del(e, key.get());
 }
 
+namespace {
+
+bool below(Entity const* e, Entity const& root) {
+  for (; e; e = e->parent().ptr()) {
+    if (e == &root) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TableRow::namesBelow(Entity const& e, Key const& k, Entity const& root) const {
+  if (row_.kind == AttrForm::kReference) {
+    Ptr<Entity> ref;
+    row_.hooks->get(e, &ref);
+    return below(ref.ptr(), root);
+  }
+  if (row_.kind == AttrForm::kReferenceMap) return below(child(e, k).ptr(), root);
+  if (!Row::child()) return false;
+  Ptr<Entity> const c = child(e, k);
+  if (!c) return false;
+  ArgumentRows const& a = argumentRows(c->fwkType());
+  if (!a.table) return false;
+  for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
+    Kiv::AttrRow const* r = a.rows[i - 1];
+    if (a.table->ctorArgs[i].codec || !r || !r->hooks || !r->hooks->get) continue;
+    Ptr<Entity> ref;
+    r->hooks->get(*c, &ref);
+    if (below(ref.ptr(), root)) return true;
+  }
+  return false;
+}
+
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing) {
   Kiv::EntityId const id = in.nextEntityId();
   sa.requireEnd(in, row);

@@ -39,6 +39,7 @@ class TableRow : public Row {
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
   void del(Adapter& sa, Entity& e, Key const& k) const override;
   Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return child(e, k); }
+  bool namesBelow(Entity const& e, Key const& k, Entity const& root) const override;
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;

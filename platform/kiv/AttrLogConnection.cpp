@@ -150,8 +150,11 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
     Ptr<Entity::KivNboAttrLogSa> const psa = parent->kivNboAttrLogSa(out_);
     KivType const* const pt = parent->fwkType();
     KivAttr const* const attr = pt ? pt->attribute(entity->parentAttrId()) : nullptr;
-    if (psa && psa->announced() && attr)
+    if (psa && psa->announced() && attr) {
       pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(entity.ptr()), out_);
+      // The peer's copies of what refers into the entity name its old copy: sent again.
+      for (Ptr<StreamAdapter> const& other : demux_->adapterList()) other->kivReferencesInto(*entity);
+    }
   }
   if (!sa->announced()) {
     // A record that names another entity may announce that one first and ask to be written again.
