@@ -744,6 +744,13 @@ Source::Expected Source::expected(Link const& l) const {
   // connection never learnt of (in a tree mounted elsewhere) stays null there.
   Ptr<Kiv::NboAttrLog::Out> const log = l.c->out();
   HwTest::referenceFilterIs([log, &intoAway](Entity const& target) {
+    // Below an entity taken out of its tree: none, unless that entity is a root of its own here.
+    Entity const* top = &target;
+    while (top->parent()) top = top->parent().ptr();
+    if (top->parentAttrId() != 0) {
+      Ptr<Entity::KivNboAttrLogSa> const alone = top->kivNboAttrLogSa(log);
+      if (!alone || !alone->announced() || !alone->kivMountedAlone()) return false;
+    }
     if (intoAway(" " + text(target.fullName()))) return true;  // written as it is, then left out
     Ptr<Entity::KivNboAttrLogSa> const sa = target.kivNboAttrLogSa(log);
     return sa && sa->entityId() != 0 && sa->announced();

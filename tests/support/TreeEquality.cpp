@@ -37,8 +37,10 @@ ReferenceFilter& filter() {
 }
 
 std::string referenceText(Kiv::Entity const* target, Kiv::Entity const* root) {
-  if (!target || outOfItsTree(*target, root)) return "null";
-  if (filter() && !filter()(*target)) return "null";
+  if (!target) return "null";
+  // A filter knows which targets the log carries; without one, only those out of every tree are
+  // taken to be none.
+  if (filter() ? !filter()(*target) : outOfItsTree(*target, root)) return "null";
   return typeNameOf(*target) + " " + std::string(target->fullName().view());
 }
 
