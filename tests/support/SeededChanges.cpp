@@ -859,8 +859,9 @@ std::string TreeChanges::apply(Change c, Rng& rng) {
       line = value(rng, true, static_cast<int>(rng.below(40)));
       break;
     case Change::kLongText: {
-      // Many pieces; now and then more than 1 MiB.
-      uint32_t const size = rng.percent(3) ? (1u << 20) + rng.below(1u << 18) : 20000 + rng.below(400000);
+      // Many pieces; now and then at the longest a text may be (a longer one is not sent at all but
+      // reported by the sender, which tests/serialization/backlog_test.cpp checks).
+      uint32_t const size = rng.percent(3) ? Kiv::NboAttrLog::kMaxText - rng.below(64) : 20000 + rng.below(400000);
       line = value(rng, true, static_cast<int>(size));
       break;
     }
