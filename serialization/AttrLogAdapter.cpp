@@ -214,10 +214,24 @@ bool Adapter::isEcho(Row const& row, Key const* key) {
   return true;
 }
 
+bool Adapter::outOfTree() const {
+  Ptr<Out> const& out = nboAttrLogOut();
+  for (Entity const* x = entity(); x; x = x->parent().ptr()) {
+    if (out) {
+      if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(out); sa && sa->kivMountedAlone())
+        return false;
+    }
+    if (!x->parent() && x->parentAttrId() != 0) return true;
+  }
+  return false;
+}
+
 bool Adapter::mayWrite(Row const& row) const {
   if (flag(kSuppressed | kHeldByChannel | kFiltered) || !flag(kWantsNotifications)) return false;
   Ptr<Out> const& out = nboAttrLogOut();
   if (!out || !out->connection() || out->connection()->closed()) return false;
+  // Taken out of its tree: the peer is told so by its parent, and nothing more of it goes.
+  if (outOfTree()) return false;
   if (flag(kReadOnly)) {
     Entity const* e = entity();
     doThrowReadOnly(e && e->fwkType() ? e->fwkType()->attribute(row.id()) : nullptr);
@@ -571,6 +585,12 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     ~Restore() { sa->flagIs(kDraining, was); }
   } restore{this, was};
   if (!st) return 0;
+  if (outOfTree()) {
+    // Taken out of its tree since its state was owed: nothing of it is owed any more, and the
+    // adapter (with those below it) leaves the log, as the peer's copy does.
+    doRemountSelf(nullptr);
+    return 0;
+  }
   if (!announced()) {
     // Nothing goes out before the record that tells the peer of the entity: parked until then.
     st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);

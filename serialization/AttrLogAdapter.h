@@ -378,6 +378,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
   // notifications, on an open log. A read-only adapter raises here.
   bool mayWrite(Row const& row) const;
+  // Whether the entity is out of every tree the peer has of it: it, or an entity above it, was
+  // taken out of its parent (which tells the peer), and none of them is mounted on this log alone.
+  bool outOfTree() const;
   Gate gate(Row const& row, Key const* key);
   void markDirty(Row const& row, Key const* key, bool heldBack);
 
