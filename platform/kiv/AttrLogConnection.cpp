@@ -152,8 +152,6 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
     KivAttr const* const attr = pt ? pt->attribute(entity->parentAttrId()) : nullptr;
     if (psa && psa->announced() && attr) {
       pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(entity.ptr()), out_);
-      // The peer's copies of what refers into the entity name its old copy: sent again.
-      for (Ptr<StreamAdapter> const& other : demux_->adapterList()) other->kivReferencesInto(*entity);
     }
   }
   if (!sa->announced()) {
@@ -168,6 +166,13 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
     }
   }
   demux_->createFlowOut(sa, ConnectDesc(), false, 0);
+  // A child moved onto this log (back where its parent is, or alone): the peer's copies of what
+  // refers into it here name an old copy of it, or none; they are sent again.
+  if (entity->parentAttrId() != 0) {
+    for (Ptr<StreamAdapter> const& other : demux_->adapterList()) {
+      if (other != sa) other->kivReferencesInto(*entity);
+    }
+  }
   return sa;
 }
 
