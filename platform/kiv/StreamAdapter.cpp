@@ -302,6 +302,19 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
   throw AttrLogRecordException("attribute log record interrupted to announce " + fullName());
 }
 
+namespace {
+
+// Whether e has an adapter on a log other than out that it was mounted on by itself.
+bool awayElsewhere(Entity& e, Ptr<NboAttrLog::Out> const& out) {
+  for (NotifieeConstBase* r = e.kivNotifiees().head; r; r = r->kivNext()) {
+    Entity::KivNboAttrLogSa const* const sa = streamAdapterOf(r);
+    if (sa && sa->nboAttrLogOut() != out && sa->kivMountedAlone()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
   Ptr<Entity::KivNboAttrLogSa> const sa = e.kivNboAttrLogSa(out);
   if (sa && sa->entityId() != 0 && sa->announced()) return;
@@ -317,8 +330,16 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
     if (parentKnown || !sa) {
       if (!parentKnown) kivAttrLogAnnounce(*parent, out);
       pt->childAttrLogIs(Ptr<KivAttr const>(attr), Ptr<PtrInterface>(&e), out);
-      if (Ptr<Entity::KivNboAttrLogSa> now = e.kivNboAttrLogSa(out); now && now->entityId() != 0 && now->announced())
+      if (Ptr<Entity::KivNboAttrLogSa> now = e.kivNboAttrLogSa(out); now && now->entityId() != 0 && now->announced()) {
+        // A child away on another log (mounted there by itself) is announced here again under new
+        // ids: the peer's copies of what refers into it here name its old copy, and are sent again.
+        if (awayElsewhere(e, out)) {
+          for (Ptr<StreamAdapter> const& other : out->demux()->adapterList()) {
+            if (other != now) other->kivReferencesInto(e);
+          }
+        }
         return;
+      }
       // The parent's record for it waits (it names an entity the peer does not know yet): so does
       // the record that names this child. It never travels as an orphan of its own.
       throw EntityIdUnavailableException(e.fullName() + " waits for its parent's record on the log to " +
