@@ -197,7 +197,7 @@ class Mirror {
   template <class R, class E>
   void watch(Ptr<E> const& e);
   void serve();
-  void attach(Ptr<Entity> const& root);
+  void attach(Ptr<Entity> const& root, bool second);
   std::string report(std::vector<std::size_t> const& which);
 
   std::vector<Ptr<AttrLogConnection>> links_;
@@ -304,13 +304,16 @@ void Mirror::bounce(MoxConfig& d, Kiv::Name const& name) {
   ++bounces;
 }
 
-void Mirror::attach(Ptr<Entity> const& root) {
+void Mirror::attach(Ptr<Entity> const& root, bool second) {
   if (auto c = Kiv::ptr_cast<Config>(root)) {
     watch<ConfigWatch>(c);
     for (auto it = c->moxConfigIter(); it; ++it) watchDevice(Ptr<MoxConfig>(it.ptr()));
   } else if (auto d = Kiv::ptr_cast<MoxConfig>(root)) {
     watchDevice(d);
-  } else if (auto s = Kiv::ptr_cast<Status>(root)) {
+  } else if (auto s = Kiv::ptr_cast<Status>(root); s && !second) {
+    // The status tree is mounted on the second connection too: answered there as well, each answer
+    // would be a second writer of the same attribute of the source (which the log does not
+    // reconcile), so only the copies on the other connections answer.
     watch<StatusWatch>(s);
     for (auto it = s->moxStatusIter(); it; ++it) watchStatus(Ptr<MoxStatus>(it.ptr()));
   }
@@ -336,7 +339,7 @@ void Mirror::serve() {
   for (std::size_t i = 0; i < links_.size(); ++i) {
     AttrLogConnection& c = *links_[i];
     std::vector<Ptr<Entity>> const orphans = c.orphans();
-    for (std::size_t k = orphansSeen_[i]; k < orphans.size(); ++k) attach(orphans[k]);
+    for (std::size_t k = orphansSeen_[i]; k < orphans.size(); ++k) attach(orphans[k], i == kSecond);
     orphansSeen_[i] = orphans.size();
     if (c.closed()) continue;
     Ptr<FlashRate> ping = HwMoxTest::mirrorOf<FlashRate>(c, "ping");
