@@ -302,6 +302,15 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 }
 
 void Adapter::recordCommitted() {
+  if (!reannounced_.empty()) {
+    std::vector<Ptr<Entity>> const again = std::move(reannounced_);
+    reannounced_.clear();
+    if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
+      for (Ptr<Kiv::StreamAdapter> const& other : d->adapterList()) {
+        for (Ptr<Entity> const& c : again) other->kivReferencesInto(*c);
+      }
+    }
+  }
   if (announcing_.empty()) return;
   std::vector<Ptr<Kiv::StreamAdapter>> const done = std::move(announcing_);
   announcing_.clear();
@@ -713,13 +722,16 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
     }
     if (peerId == 0 && sa->announced()) {
       // Announced again: the peer may make the child anew from this record (its constructor
-      // arguments changed, say), so the child's whole state follows again.
+      // arguments changed, say), so the child's whole state follows again, and so does whatever
+      // on this log refers to it (the peer's references would name the copy it replaced).
       if (auto* ca = dynamic_cast<Adapter*>(sa.ptr()); ca && ca->flowOut()) {
         ca->flowOut()->allDue();
         d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
       } else if (!sa->kivFlowOut()) {
         d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
       }
+      // (Once the record that announces it again has gone out.)
+      reannounced_.push_back(Ptr<Entity>(&child));
     }
     return sa;
   }

@@ -318,7 +318,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // peer knows sa's id once it does.
   void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { announcing_.push_back(sa); }
   void recordCommitted();
-  void recordDiscarded() { announcing_.clear(); }
+  void recordDiscarded() {
+    announcing_.clear();
+    reannounced_.clear();
+  }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
   // so that the id can name the new child.
   void childReplaced(Entity const* old, Kiv::EntityId id);
@@ -406,6 +409,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   std::map<AttributeId, Marks> marked_;
   Echo echo_;
   std::vector<Ptr<Kiv::StreamAdapter>> announcing_;
+  // Children announced again by the record being written: what refers to them is sent again once
+  // it has gone out.
+  std::vector<Ptr<Entity>> reannounced_;
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;
