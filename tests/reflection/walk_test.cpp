@@ -17,6 +17,7 @@
 #include "platform/neighbours/XcvrController.h"
 #include "reflection/Handles.h"
 #include "tests/reflection/Expected.h"
+#include "tests/reflection/Requests.h"
 
 namespace {
 
@@ -26,24 +27,12 @@ using Kiv::Ptr;
 using ReflectTest::K;
 using Op = GenericIf::AttributeOp;
 
-template <class F>
-std::string raised(F&& f) {
-  try {
-    f();
-  } catch (std::exception const& e) {
-    return e.what();
-  }
-  return "<nothing>";
-}
+using ReflectTest::boolBox;
+using ReflectTest::list;
+using ReflectTest::raised;
+using ReflectTest::u32Box;
 
-Ptr<GenericIf> u32Box(uint32_t v) { return Kiv::box(v, Kiv::Builtin<unsigned int>::_fwkType(), false); }
-Ptr<GenericIf> boolBox(bool v) { return Kiv::box(v, Kiv::Builtin<bool>::_fwkType(), false); }
 Ptr<GenericIf> nameBox(char const* n) { return Kiv::box(Kiv::Name(n), Kiv::Name::_fwkType(), false); }
-Ptr<GenericIf> list(std::vector<Ptr<GenericIf>> const& items) {
-  GenericIf::List l;
-  for (auto const& i : items) l.push(i);
-  return GenericIf::List_::listIs(l);
-}
 template <class T>
 T unboxed(Ptr<GenericIf> const& h, Kiv::KivType const* t) {
   return *static_cast<T*>(h->voidPtrIs(t));

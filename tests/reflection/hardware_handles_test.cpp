@@ -1,0 +1,79 @@
+// The handles of the hardware objects as a generic client meets them: the presence reactors'
+// handles, bound only to their own reactors and read from text, and the implementations' handles,
+// with their presence reactors made, read and removed by number.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kiv/GenericIf.h"
+#include "reflection/Handles.h"
+#include "tests/reflection/Requests.h"
+
+namespace {
+
+using Hardware::Mox::InterruptBlockBit;
+using Hardware::Mox::InterruptBlockBitImpl;
+using Kiv::GenericIf;
+using Kiv::Ptr;
+using Op = GenericIf::AttributeOp;
+
+using ReflectTest::list;
+using ReflectTest::raised;
+
+// One interrupt bit and one output of each kind on registers in memory, with their
+// implementations made (and so their presence reactors).
+struct Device {
+  Ptr<Fru::HamImpl> regs = Fru::HamImpl::registerFile("regs", 0x1000);
+  Ptr<Fru::Ham> bar = new Fru::Ham("bar", Fru::HamType(), nullptr, 0, 0, "");
+  Ptr<InterruptBlockBit> irq = new InterruptBlockBit("irq", bar, 0x400, 5, 0);
+  Ptr<Hardware::SetClearGpo> sc = new Hardware::SetClearGpo("sc", bar, 0x800, 2);
+  Ptr<Hardware::RegisterGpo> rg = new Hardware::RegisterGpo("rg", bar, 0x900, 4);
+  Ptr<Hardware::Mox::FlashRate> flashRate = new Hardware::Mox::FlashRate("fr", 0x100);
+
+  Device() {
+    bar->hamImplIs(regs);
+    irq->doMakeImpl();
+    sc->doMakeImpl();
+    rg->doMakeImpl();
+  }
+  InterruptBlockBitImpl& irqImpl() const { return static_cast<InterruptBlockBitImpl&>(*irq->impl()); }
+  Hardware::SetClearGpoImpl& scImpl() const { return static_cast<Hardware::SetClearGpoImpl&>(*sc->impl()); }
+  Hardware::RegisterGpoImpl& rgImpl() const { return static_cast<Hardware::RegisterGpoImpl&>(*rg->impl()); }
+};
+
+// ---- the presence reactors' handles -------------------------------------------------------------
+
+// Bound to anything but its own reactor type, a reactor handle holds none: it answers the type
+// error of a handle on nothing and never reads the object as a reactor.
+TEST(PresenceReactorHandle, BindsOnlyToAReactorOfItsType) {
+  Device d;
+  Ptr<IrqHamImplPresentReactor> irqReactor = d.irqImpl().irqHamImplPresentReactor();
+  Ptr<GpoHamImplPresentReactor> gpoReactor = d.scImpl().gpoHamImplPresentReactor();
+  Ptr<GenericIf> irqHandle = Kiv::KivType::genericIf(irqReactor.ptr(), false);
+  Ptr<GenericIf> gpoHandle = Kiv::KivType::genericIf(gpoReactor.ptr(), false);
+  struct Case {
+    GenericIf* handle;
+    Kiv::PtrInterface const* other;
+    char const* text;
+  } const cases[] = {
+      {irqHandle.ptr(), d.flashRate.ptr(), "IrqHamImplPresentReactor"},
+      {irqHandle.ptr(), gpoReactor.ptr(), "IrqHamImplPresentReactor"},
+      {gpoHandle.ptr(), d.regs.ptr(), "GpoHamImplPresentReactor"},
+      {gpoHandle.ptr(), irqReactor.ptr(), "GpoHamImplPresentReactor"},
+  };
+  for (Case const& c : cases) {
+    auto& h = static_cast<Kiv::GenericIfPtrInterface&>(*c.handle);
+    h.notifierIs(Ptr<Kiv::PtrInterface const>(c.other));
+    EXPECT_EQ(h.kivObject(), nullptr) << c.text;
+    EXPECT_EQ(raised([&] { h.attributeOp({264, Op::kGet}, nullptr, nullptr); }), c.text);
+    EXPECT_EQ(h.attributeOp({265, Op::kGet}, list({}), nullptr), nullptr) << "nothing to copy";
+  }
+  // Its own reactor binds again.
+  static_cast<Kiv::GenericIfPtrInterface&>(*irqHandle).notifierIs(irqReactor);
+  EXPECT_EQ(static_cast<IrqHamImplPresentReactor::GenericIf_&>(*irqHandle).obj(), irqReactor.ptr());
+  EXPECT_EQ(irqHandle->attributeOp({264, Op::kGet}, nullptr, nullptr)->voidPtrIs(Fru::IntCtrlImpl::_fwkType()),
+            static_cast<Kiv::PtrInterface*>(&d.irqImpl()));
+}
+
+}  // namespace
