@@ -53,8 +53,8 @@ void Entity::kivLiveUnlink() {
   });
 }
 
-Entity* Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*)) {
-  Entity* found = nullptr;
+Ptr<Entity> Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*)) {
+  Ptr<Entity> found;
   std::string_view const whole = fullName.view();
   std::string_view const own = whole.substr(whole.rfind('/') + 1);  // npos + 1: the whole text
   underLiveLock([&] {
@@ -62,7 +62,12 @@ Entity* Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity c
       // Not while it is being destroyed: nobody may take a new reference to it.
       if (e->kivDestroying() || e->references() == 0) continue;
       if (e->name_.view() != own) continue;  // cheap before the full name is built
-      if (e->fullName() == fullName && (!isWanted || isWanted(e))) found = e;
+      if (e->fullName() != fullName || (isWanted && !isWanted(e))) continue;
+      // Counted here, while its destructor cannot unlink it: unless its last reference has gone
+      // meanwhile, and then it is passed over.
+      if (!e->kivReferencesIncIfHeld()) continue;
+      found = e;
+      e->referencesDec();  // found holds it now
     }
   });
   return found;
@@ -72,8 +77,8 @@ void cannotConvert(String8::IteratorConst const& begin, String8::IteratorConst c
   throwRangeException(String8("cannot convert ") + std::string_view(begin, end - begin) + " to " + typeNameOf(type));
 }
 
-Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
-                             bool (*isWanted)(Entity const*), std::type_info const& wanted) {
+Ptr<Entity> sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
+                                 bool (*isWanted)(Entity const*), std::type_info const& wanted) {
   String8::IteratorConst const start = it;
   String8::IteratorConst p = it;
   while (p != end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
@@ -85,7 +90,7 @@ Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst 
   std::size_t const open = std::min(quoted, null);
   if (open == 0 || open == std::string_view::npos) cannotConvert(start, end, wanted);
   p += open + 1;
-  Entity* e = nullptr;
+  Ptr<Entity> e;
   static constexpr char kNull[] = "null";
   if (end - p >= 4 && std::string_view(p, 4) == kNull) {
     p += 4;
