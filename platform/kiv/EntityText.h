@@ -31,6 +31,11 @@ namespace Kiv {
 Ptr<Entity> sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
                                  bool (*isWanted)(Entity const*), std::type_info const& wanted);
 
+// Reads the null reference "Type(null)" to a counted object that is no entity (a reactor): nothing
+// else names one, so any other text raises cannotConvert.
+void sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, PtrInterface*,
+                          std::type_info const& wanted);
+
 template <class T>
 requires std::derived_from<std::remove_const_t<T>, Entity>
 struct StrepReader<Ptr<T>> {
@@ -40,6 +45,15 @@ struct StrepReader<Ptr<T>> {
         it, end, static_cast<Entity*>(nullptr),
         [](Entity const* x) { return dynamic_cast<Plain const*>(x) != nullptr; }, typeid(Plain));
     return Ptr<T>(static_cast<Plain*>(e.ptr()));
+  }
+};
+
+template <class T>
+requires(std::derived_from<std::remove_const_t<T>, PtrInterface> &&
+         !std::derived_from<std::remove_const_t<T>, Entity>) struct StrepReader<Ptr<T>> {
+  static Ptr<T> read(String8::IteratorConst& it, String8::IteratorConst const& end) {
+    sequenceToValueOfPtr(it, end, static_cast<PtrInterface*>(nullptr), typeid(std::remove_const_t<T>));
+    return nullptr;
   }
 };
 

@@ -76,4 +76,45 @@ TEST(PresenceReactorHandle, BindsOnlyToAReactorOfItsType) {
             static_cast<Kiv::PtrInterface*>(&d.irqImpl()));
 }
 
+// A reactor is never found by a name: its type object reads the null reference as a handle on no
+// reactor, with the constness asked, and any other text as the conversion error. An empty text is
+// no reference, for an entity type too.
+TEST(PresenceReactorHandle, FromTextOnlyTheNullReferenceReads) {
+  Device d;
+  Kiv::KivType const* irq = IrqHamImplPresentReactor::_fwkType();
+  Kiv::KivType const* gpo = GpoHamImplPresentReactor::_fwkType();
+  for (Kiv::KivType const* t : {irq, gpo}) {
+    std::string const type(t->shortName());
+    for (std::string text : {type + "(null)", "  " + type + "(null)"}) {
+      for (bool isConst : {false, true}) {
+        Ptr<GenericIf> h = t->genericIf(Kiv::String8(text), isConst);
+        ASSERT_TRUE(h) << text;
+        EXPECT_EQ(h->type(), t);
+        EXPECT_EQ(h->isConst(), isConst);
+        EXPECT_EQ(static_cast<Kiv::GenericIfPtrInterface&>(*h).kivObject(), nullptr);
+        EXPECT_EQ(raised([&] { h->attributeOp({263, Op::kGet}, nullptr, nullptr); }), type);
+      }
+    }
+  }
+  struct Case {
+    Kiv::KivType const* type;
+    char const* text;
+    char const* error;
+  } const cases[] = {
+      {irq, "IrqHamImplPresentReactor('/regs')",
+       "cannot convert IrqHamImplPresentReactor('/regs') to IrqHamImplPresentReactor"},
+      {gpo, "GpoHamImplPresentReactor('/bar')",
+       "cannot convert GpoHamImplPresentReactor('/bar') to GpoHamImplPresentReactor"},
+      {irq, "IrqHamImplPresentReactor(null",
+       "cannot convert IrqHamImplPresentReactor(null to IrqHamImplPresentReactor"},
+      {irq, "(null)", "cannot convert (null) to IrqHamImplPresentReactor"},
+      {gpo, "GpoHamImplPresentReactor(null) x", "junk at column 30 deserializing GpoHamImplPresentReactor(null) x"},
+      {gpo, "", "cannot convert  to GpoHamImplPresentReactor"},
+      {Hardware::Mox::FlashRate::_fwkType(), "", "cannot convert  to Hardware::Mox::FlashRate"},
+  };
+  for (Case const& c : cases) {
+    EXPECT_EQ(raised([&] { c.type->genericIf(Kiv::String8(c.text), false); }), c.error) << c.text;
+  }
+}
+
 }  // namespace
