@@ -117,4 +117,28 @@ TEST(PresenceReactorHandle, FromTextOnlyTheNullReferenceReads) {
   }
 }
 
+// ---- the implementations' handles ----------------------------------------------------------------
+
+bool boolOf(Ptr<GenericIf> const& h) { return *static_cast<bool*>(h->voidPtrIs(Kiv::Builtin<bool>::_fwkType())); }
+
+// What an output implementation inherits is reached by the numbers of Fru::GpoImpl, by name and by
+// number alike: the state doRead leaves in lastReadState, the presence its reactor copies.
+TEST(ImplementationHandle, TheInheritedStateIsReadByTheBasesNumbers) {
+  Device d;
+  d.regs->kivWrite32(0x800 + 0x10, 1u << 2);  // the set/clear output's bit, as its clear register reads
+  d.regs->kivWrite32(0x900, 1u << 4);         // the register output's bit
+  d.regs->hardwarePresentIs(true);
+  for (Fru::GpoImpl* impl : {static_cast<Fru::GpoImpl*>(&d.scImpl()), static_cast<Fru::GpoImpl*>(&d.rgImpl())}) {
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(impl, false);
+    SCOPED_TRACE(std::string(h->type()->shortName()));
+    EXPECT_EQ(h->attributeId("lastReadState"), 263);
+    EXPECT_EQ(h->attributeId("hardwarePresent"), 265);
+    EXPECT_EQ(h->attributeId("doRead"), 264);
+    EXPECT_FALSE(boolOf(h->attributeOp({263, Op::kGet}, nullptr, nullptr)));
+    EXPECT_EQ(h->attributeOp({264, Op::kGet}, list({}), nullptr), nullptr);
+    EXPECT_TRUE(boolOf(h->attributeOp({263, Op::kGet}, nullptr, nullptr)));
+    EXPECT_TRUE(boolOf(h->attributeOp({265, Op::kGet}, nullptr, nullptr)));
+  }
+}
+
 }  // namespace
