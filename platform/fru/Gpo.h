@@ -133,7 +133,8 @@ class GpoImpl : public Kiv::Entity {
 constexpr auto Gpo::kivDescription() {
   return Kiv::describe<Gpo>("Fru::Gpo", &Kiv::Entity::_fwkType, Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
                             Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
-                            Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
+                            // Handed over by doMakeImpl, and told to nobody.
+                            Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl").withoutFollowing(),
                             Kiv::procedureOf<&Gpo::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

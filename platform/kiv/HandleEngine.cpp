@@ -10,22 +10,6 @@ namespace Kiv::Reflect {
 namespace {
 
 bool settableRow(AttrRow const& r) { return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam); }
-bool followedRow(AttrRow const& r) {
-  // Everything that is not fixed at construction changes, and so is followed (a constructor
-  // parameter that is also settable included).
-  switch (r.kind) {
-    case AttrForm::kValue:
-    case AttrForm::kReference:
-      return !(r.flags.w0 & KivAttr::kCtorParam) || (r.flags.w0 & KivAttr::kSettableBit);
-    case AttrForm::kSingleChild:
-    case AttrForm::kCollection:
-    case AttrForm::kValueMap:
-    case AttrForm::kReferenceMap:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The row as reflection serves it; false for a row nothing acts on (left to the base).
 bool viewOf(AttrRow const& r, Row& out) {
@@ -35,7 +19,7 @@ bool viewOf(AttrRow const& r, Row& out) {
   out.id = r.id;
   out.name = r.name;
   out.constTarget = r.constTarget;
-  out.notified = followedRow(r);
+  out.notified = r.followed;
   switch (r.kind) {
     case AttrForm::kValue:
       if (!h || !h->get) return false;
@@ -86,20 +70,33 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
   std::string_view const full(table.name);
   std::size_t const at = full.rfind("::");
   shortName = at == std::string_view::npos ? table.name : table.name + at + 2;
+  auto held = [&](AttributeId id) {
+    return std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == id; });
+  };
+  // A followed row is followed only: served by whoever serves it (the type's special, else the base).
+  auto followedOnly = [](AttrRow const& r) {
+    Row row;
+    row.attr = &r;
+    row.id = r.id;
+    row.name = r.name;
+    row.kind = Kind::kFollowedOnly;
+    row.notified = true;
+    return row;
+  };
   for (AttrRow const& r : table.attrs) {
     Row row;
-    if (viewOf(r, row) && std::none_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == row.id; })) {
+    if (r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+    if (viewOf(r, row)) {
       rows.push_back(row);
+    } else if (r.followed) {
+      rows.push_back(followedOnly(r));  // a child without hooks, say
     }
   }
-  // What a base type's table has that changes: served by the base handle, followed by this one.
+  // What a base type's table has that this type's handle follows: served by the base handle.
   for (TypeTable const* base : baseTables) {
     for (AttrRow const& r : base->attrs) {
-      Row row;
-      if (!viewOf(r, row) || !row.notified) continue;
-      if (std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == row.id; })) continue;
-      row.kind = Kind::kInherited;
-      rows.push_back(row);
+      if (!r.followed || r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+      rows.push_back(followedOnly(r));
     }
   }
   std::sort(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.id < b.id; });
@@ -283,7 +280,7 @@ Ptr<GenericIf> EntityHandle::attributeOp(Op const& op, Ptr<GenericIf const> cons
     if (desc_->special(*this, op, key, value, result)) return result;
   }
   Row const* row = desc_->row(op.attributeId);
-  if (!row || row->kind == Kind::kInherited) return fallback(op, key, value);
+  if (!row || row->kind == Kind::kFollowedOnly) return fallback(op, key, value);
   return dispatch(*row, op, key, value);
 }
 
@@ -494,7 +491,7 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
           notSupported(row, op);
       }
     }
-    case Kind::kInherited:
+    case Kind::kFollowedOnly:
       break;
   }
   notSupported(row, op);

@@ -51,7 +51,8 @@ enum class Kind : uint8_t {
   kValueMap,       // keyed values
   kReferenceMap,   // keyed references
   kProcedure,      // invoke with an argument list in the key slot
-  kInherited,      // a base type's attribute this handle follows: served by the base
+  kFollowedOnly,   // followed, not served here: a base type's attribute (the base's handle serves
+                   // it), or one without hooks that the type's special serves
 };
 
 // The reflective view of one table row.
@@ -63,7 +64,8 @@ struct Row {
   char const* nullKeyText = nullptr;
   bool keyInValue = false;
   bool constTarget = false;
-  bool notified = false;  // its changes reach the handle's reactors, and a full replay replays it
+  bool notified = false;  // the row is followed (AttrRow::followed): its changes reach the handle's
+                          // reactors, and a full replay replays it
   std::size_t slot = 0;   // keyed and notified: the adapter's key slot
 
   bool keyed() const { return kind == Kind::kCollection || kind == Kind::kValueMap || kind == Kind::kReferenceMap; }

@@ -141,4 +141,33 @@ TEST(ImplementationHandle, TheInheritedStateIsReadByTheBasesNumbers) {
   }
 }
 
+struct Heard : GenericIf::AttributeReactor {
+  std::vector<int> ids;
+  void onAttribute(GenericIf&, Kiv::AttributeId id, GenericIf const*) override { ids.push_back(id); }
+};
+
+// An interrupt-bit implementation tells its handle of its presence reactor going and coming, made
+// directly or through the handle; an output implementation's reactor changes without telling.
+TEST(ImplementationHandle, ThePresenceReactorIsFollowedWhereItsOwnerTellsOfIt) {
+  Device d;
+  Ptr<GenericIf> irq = Kiv::KivType::genericIf(&d.irqImpl(), false);
+  Ptr<GenericIf> sc = Kiv::KivType::genericIf(&d.scImpl(), false);
+  Ptr<Heard> irqHeard = new Heard();
+  Ptr<Heard> scHeard = new Heard();
+  irq->attributeReactorIs(irqHeard);
+  sc->attributeReactorIs(scHeard);
+  d.irqImpl().irqHamImplPresentReactorDel();
+  EXPECT_EQ(irqHeard->ids, std::vector<int>{392});
+  Ptr<GenericIf> regs = Kiv::KivType::genericIf(d.regs.ptr(), false);
+  Ptr<GenericIf> made = irq->attributeOp({392, Op::kSet}, nullptr, list({regs, irq}));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(irqHeard->ids, (std::vector<int>{392, 392}));
+  EXPECT_EQ(irq->attributeOp({392, Op::kDelete}, nullptr, nullptr)->type(), IrqHamImplPresentReactor::_fwkType());
+  EXPECT_EQ(irqHeard->ids, (std::vector<int>{392, 392, 392}));
+  d.scImpl().gpoHamImplPresentReactorDel();
+  sc->attributeOp({390, Op::kSet}, nullptr, list({regs, sc}));
+  d.scImpl().bitIs(7);
+  EXPECT_TRUE(scHeard->ids.empty());
+}
+
 }  // namespace

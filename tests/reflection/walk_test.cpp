@@ -558,4 +558,66 @@ TEST(ReflectiveWalk, ChangesReplayUnderDeferralInAttributeOrder) {
   EXPECT_EQ(outHeard->events, (std::vector<std::string>{std::to_string(Fru::Gpo::kActiveType)}));
 }
 
+// Which attributes each handle follows, as the reflection protocol lists them per type (written out
+// here, not read from the tables): a replay of everything without keys (-2) tells each of them once,
+// in ascending order, each after one redispatch, and nothing else.
+TEST(ReflectiveWalk, AFullReplayTellsExactlyTheAttributesEachHandleFollows) {
+  Tree tree;
+  std::vector<int> moxConfig = {258, 259};
+  for (int id = 261; id <= 289; ++id) moxConfig.push_back(id);  // all but the constructor reference 260
+  struct Case {
+    char const* type;
+    std::vector<int> followed;
+  } const cases[] = {
+      {"FlashRate", {259}},
+      {"LedBlock", {259, 260}},
+      {"MoxTempSensorConfig", {260}},
+      {"UserFpgaError", {258}},
+      {"UserFpgaStatus", {258, 259}},
+      {"ModeControlBlock", {258, 259}},
+      {"VoltageRailBlock", {258, 259, 260, 261, 262}},
+      {"SystemReset", {}},
+      {"InterruptBlockBit", {}},
+      {"MicroblazeConfig", {}},
+      {"SfpPlusConfig", {259, 260, 386}},
+      {"QsfpPlusConfig", {259, 260, 386}},
+      {"MboConfig", {259, 260, 387}},
+      {"Cfp2Config", {259, 260, 386, 387}},
+      {"SfpPlusStatus", {258}},
+      {"QsfpPlusStatus", {258}},
+      {"MboStatus", {258}},
+      {"Cfp2Status", {258}},
+      {"DriverConfig", {260, 261, 262, 263, 275, 276, 277, 278}},
+      {"ExtResetCauseConfig", {259}},
+      {"UserFpgaConfig", {261, 262, 263, 264, 265}},
+      {"InterruptBlockBitImpl", {264, 265, 389, 390, 391, 392}},
+      {"SetClearGpo", {259}},
+      {"RegisterGpo", {259}},
+      {"SetClearGpoImpl", {258, 263, 265}},
+      {"RegisterGpoImpl", {258, 263, 265}},
+      {"UserFpgaStatusBlock", {259}},
+      {"UserFpgaProgrammingBlock", {259}},
+      {"HwFpgaBogon", {258, 259}},
+      {"Config", {258}},
+      {"Status", {258}},
+      {"MoxStatus", {258, 259, 260, 264, 265, 266, 267, 268, 269, 270, 271, 272, 273}},
+      {"MoxConfig", moxConfig},
+  };
+  struct Heard : GenericIf::AttributeReactor {
+    std::vector<int> ids;
+    void onAttribute(GenericIf&, Kiv::AttributeId id, GenericIf const* key) override { ids.push_back(key ? -id : id); }
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.type);
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(tree.byType.at(c.type).ptr(), false);
+    Ptr<Heard> heard = new Heard();
+    h->attributeReactorIs(heard);
+    Kiv::ActivityConfig later;
+    later.redeliverAll(*h, true);
+    later.deliver();
+    EXPECT_EQ(heard->ids, c.followed);
+    EXPECT_EQ(later.sm().redispatches(), c.followed.size());
+  }
+}
+
 }  // namespace
