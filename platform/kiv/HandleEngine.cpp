@@ -20,6 +20,11 @@ bool viewOf(AttrRow const& r, Row& out) {
   out.name = r.name;
   out.constTarget = r.constTarget;
   out.notified = r.followed;
+  if (r.kind == AttrForm::kValue || r.kind == AttrForm::kConstant || r.kind == AttrForm::kValueMap ||
+      r.kind == AttrForm::kProcedure) {
+    KivType const* t = r.valueType ? r.valueType() : nullptr;
+    out.ownValueHandle = t && t->codec() && t->hasOwnValueHandle();
+  }
   switch (r.kind) {
     case AttrForm::kValue:
       if (!h || !h->get) return false;
@@ -315,10 +320,19 @@ Ptr<Entity> targetOf(Row const& row, GenericIf const* value) {
 
 Ptr<GenericIf> u32Box(uint32_t v, bool isConst) { return box(v, Builtin<unsigned int>::_fwkType(), isConst); }
 
-// A new box of the row's value type that a hook fills in place: the box is the one allocation.
-Ptr<GenericIf> valueBox(Row const& row, bool isConst, void** slot) {
-  Ptr<GenericIf> b = Value_::box(valueTypeOf(row), nullptr, isConst);
-  *slot = const_cast<void*>(static_cast<Value_ const*>(b.ptr())->slot());
+// The value a hook writes (fill(slot)) as a handle of the row's value type: the type's own value
+// handle where it makes one, otherwise a box the hook fills in place, the box being the one
+// allocation.
+template <class Fill>
+Ptr<GenericIf> valueOf(Row const& row, bool isConst, Fill&& fill) {
+  KivType const* t = valueTypeOf(row);
+  if (row.ownValueHandle) {
+    ValueSlot v(*t->codec());
+    fill(v.get());
+    return t->genericIf(static_cast<void const*>(v.get()), isConst);
+  }
+  Ptr<GenericIf> b = Value_::box(t, nullptr, isConst);
+  fill(const_cast<void*>(static_cast<Value_ const*>(b.ptr())->slot()));
   return b;
 }
 
@@ -353,20 +367,14 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         h.call(*object, nullptr);
         return nullptr;
       }
-      void* slot;
-      Ptr<GenericIf> b = valueBox(row, c, &slot);
-      h.call(*object, slot);
-      return b;
+      return valueOf(row, c, [&](void* slot) { h.call(*object, slot); });
     }
     case Kind::kCtorValue:
     case Kind::kValue:
     case Kind::kConstant: {
       if (key) GenericIf::throwBadIndexAttrException(row.name);
       if (op.opId == Op::kGet) {
-        void* slot;
-        Ptr<GenericIf> b = valueBox(row, c, &slot);
-        h.get(entity(), slot);
-        return b;
+        return valueOf(row, c, [&](void* slot) { h.get(entity(), slot); });
       }
       if (op.opId != Op::kSet || row.kind != Kind::kValue) notSupported(row, op);
       if (!value) GenericIf::throwTypeException(row.name);
@@ -421,10 +429,8 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         case Op::kGet: {
           void const* k = unboxKey(row, key.ptr());
           if (values) {
-            void* slot;
-            Ptr<GenericIf> b = valueBox(row, c, &slot);
-            h.find(entity(), k, slot);  // an absent key leaves the empty value
-            return b;
+            // An absent key leaves the empty value.
+            return valueOf(row, c, [&](void* slot) { h.find(entity(), k, slot); });
           }
           Ptr<Entity> member;
           h.find(entity(), k, &member);
@@ -478,10 +484,7 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         case Op::kDelete: {
           void const* k = unboxKey(row, key.ptr());
           if (values) {
-            void* slot;
-            Ptr<GenericIf> b = valueBox(row, c, &slot);
-            h.take(entity(), k, slot);
-            return b;
+            return valueOf(row, c, [&](void* slot) { h.take(entity(), k, slot); });
           }
           Ptr<Entity> removed;
           h.take(entity(), k, &removed);
@@ -560,10 +563,7 @@ Ptr<GenericIf> EntityHandle::attributeIterator_iterObj(AttributeIteratorConst co
   HashWalk const* w = walkOf(it);
   if (!w || !w->nonNull()) return nullptr;
   if (row->kind == Kind::kValueMap) {
-    void* slot;
-    Ptr<GenericIf> b = valueBox(*row, isConst(), &slot);
-    row->attr->hooks->linkValue(w->current(), slot);
-    return b;
+    return valueOf(*row, isConst(), [&](void* slot) { row->attr->hooks->linkValue(w->current(), slot); });
   }
   Ptr<Entity> member;
   row->attr->hooks->linkValue(w->current(), &member);

@@ -64,9 +64,10 @@ struct Row {
   char const* nullKeyText = nullptr;
   bool keyInValue = false;
   bool constTarget = false;
-  bool notified = false;  // the row is followed (AttrRow::followed): its changes reach the handle's
-                          // reactors, and a full replay replays it
-  std::size_t slot = 0;   // keyed and notified: the adapter's key slot
+  bool notified = false;        // the row is followed (AttrRow::followed): its changes reach the handle's
+                                // reactors, and a full replay replays it
+  bool ownValueHandle = false;  // a value of a type that makes its own value handle (KivType)
+  std::size_t slot = 0;         // keyed and notified: the adapter's key slot
 
   bool keyed() const { return kind == Kind::kCollection || kind == Kind::kValueMap || kind == Kind::kReferenceMap; }
 };

@@ -348,6 +348,53 @@ TEST(ReflectiveWalk, ValuesGoThroughTheMutatorsAndComeBack) {
   EXPECT_EQ(tree.moxStatus->tempSensorEnvStatus(Kiv::Name("t2")), t2);
 }
 
+// A value of one of the model's value types comes back as that type's own handle, through which a
+// walker goes on by name: the enumerations' attribute 1 and the reset cause's bits. Its value is the
+// entity's, and written back it changes nothing.
+TEST(ReflectiveWalk, ValuesOfTheModelsValueTypesComeBackAsTheirOwnHandles) {
+  Tree tree;
+  tree.moxStatus->resetCauseIs(MoxStatus::ResetCause(MoxStatus::ResetCause::watchdog_));
+  struct Case {
+    char const* type;
+    int id;
+    char const* inner;  // a name only the value's own handle knows, with its number
+    int innerId;
+    char const* text;
+  } const cases[] = {
+      {"SystemReset", 260, "value", 1, "'soft'"},
+      {"DriverConfig", 280, "value", 1, "'pchGpio'"},
+      {"MoxStatus", 260, "watchdog", 3, ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.type);
+    Kiv::PtrInterface* object = tree.byType.at(c.type).ptr();
+    for (bool isConst : {false, true}) {
+      Ptr<GenericIf> h = Kiv::KivType::genericIf(object, isConst);
+      Ptr<GenericIf> v = h->attributeOp({c.id, Op::kGet}, nullptr, nullptr);
+      ASSERT_TRUE(v);
+      EXPECT_EQ(v->type(), h->type()->attribute(c.id)->valueType());
+      EXPECT_EQ(v->isConst(), isConst);
+      EXPECT_EQ(v->attributeId(c.inner), c.innerId);
+      if (*c.text) {
+        EXPECT_EQ(v->strRep(), c.text);
+      }
+    }
+  }
+  Ptr<GenericIf> status = Kiv::KivType::genericIf(tree.moxStatus.ptr(), false);
+  Ptr<GenericIf> cause = status->attributeOp({260, Op::kGet}, nullptr, nullptr);
+  EXPECT_TRUE(unboxed<bool>(cause->attributeOp({3, Op::kGet}, nullptr, nullptr), Kiv::Builtin<bool>::_fwkType()));
+  EXPECT_FALSE(unboxed<bool>(cause->attributeOp({2, Op::kGet}, nullptr, nullptr), Kiv::Builtin<bool>::_fwkType()));
+  uint32_t const changes = tree.moxStatus->kivChangeCount();
+  status->attributeOp({260, Op::kSet}, nullptr, cause);
+  EXPECT_EQ(tree.moxStatus->kivChangeCount(), changes);
+  // The copy is the handle's own: setting a bit on it leaves the entity as it was.
+  cause->attributeOp({2, Op::kSet}, nullptr, boolBox(true));
+  EXPECT_EQ(tree.moxStatus->resetCause().value(), MoxStatus::ResetCause::watchdog_);
+  Ptr<GenericIf> type = Kiv::KivType::genericIf(tree.byType.at("SystemReset").ptr(), false)
+                            ->attributeOp({260, Op::kGet}, nullptr, nullptr);
+  EXPECT_EQ(type->attributeOp({1, Op::kGet}, nullptr, nullptr)->type(), type->type());
+}
+
 TEST(ReflectiveWalk, TheResetCauseBitsAreWrittenInPlaceAndToldAsResetCause) {
   Tree tree;
   tree.moxStatus->resetCauseIs(MoxStatus::ResetCause(5));
