@@ -395,6 +395,47 @@ TEST(ReflectiveWalk, ValuesOfTheModelsValueTypesComeBackAsTheirOwnHandles) {
   EXPECT_EQ(type->attributeOp({1, Op::kGet}, nullptr, nullptr)->type(), type->type());
 }
 
+// Every entity handle, the neighbouring types' included, unboxes as an entity and answers what
+// every entity has, so that a walker treats them all alike.
+TEST(ReflectiveWalk, EveryEntityHandleIsAnEntitysHandle) {
+  Tree tree;
+  Ptr<Hardware::FpgaProgrammerConfig> programmer =
+      tree.mox->fpgaProgrammerIs("prog", "progHam", Fru::HamType::plain, nullptr, 0x100, 0x10, "");
+  Ptr<Kiv::Entity> const neighbours[] = {
+      tree.mox->ledBlock("lb")->ledConfig(),
+      Ptr<Kiv::Entity>(const_cast<Environment::Temperature::TempSensorConfig*>(
+          tree.mox->tempSensor("ts")->tempSensorEnvConfig().ptr())),
+      tree.moxStatus->tempSensorEnvStatus(Kiv::Name("t1")),
+      tree.mox->sfpPlusConfig("sfp")->controllerConfig(),
+      tree.mox->qsfpPlusConfig("qsfp")->controllerConfig(),
+      tree.mox->mboConfig("mbo")->controllerConfig(),
+      tree.mox->cfp2Config("cfp2")->controllerConfig(),
+      tree.moxStatus->sfpPlusStatus("sfpS")->controllerStatus(),
+      tree.moxStatus->qsfpPlusStatus("qs")->controllerStatus(),
+      tree.moxStatus->mboStatus("ms")->controllerStatus(),
+      tree.moxStatus->cfp2Status("cs")->controllerStatus(),
+      programmer,
+      tree.moxStatus->fpgaProgrammer("fp"),
+      tree.mox->cfp2Config("cfp2")->mdioAhamDesc(),
+  };
+  std::vector<Ptr<Kiv::Entity>> all(std::begin(neighbours), std::end(neighbours));
+  for (auto const& [name, object] : tree.byType) {
+    if (auto* e = dynamic_cast<Kiv::Entity*>(object.ptr())) all.push_back(Ptr<Kiv::Entity>(e));
+  }
+  for (Ptr<Kiv::Entity> const& e : all) {
+    ASSERT_TRUE(e);
+    SCOPED_TRACE(e->fwkType()->fullName().str());
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(e.ptr(), true);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->voidPtrIs(Kiv::Entity::_fwkType()), static_cast<void*>(static_cast<Kiv::PtrInterface*>(e.ptr())));
+    EXPECT_EQ(h->voidPtrIs(Kiv::PtrInterface::_fwkType()), h->voidPtrIs(Kiv::Entity::_fwkType()));
+    EXPECT_EQ(h->attributeId("name"), 130);
+    EXPECT_EQ(unboxed<Kiv::Name>(h->attributeOp({130, Op::kGet}, nullptr, nullptr), Kiv::Name::_fwkType()),
+              e->kivName());
+    EXPECT_EQ(h->strRep(), e->fullName());
+  }
+}
+
 TEST(ReflectiveWalk, TheResetCauseBitsAreWrittenInPlaceAndToldAsResetCause) {
   Tree tree;
   tree.moxStatus->resetCauseIs(MoxStatus::ResetCause(5));
