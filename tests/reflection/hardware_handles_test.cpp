@@ -170,4 +170,35 @@ TEST(ImplementationHandle, ThePresenceReactorIsFollowedWhereItsOwnerTellsOfIt) {
   EXPECT_TRUE(scHeard->ids.empty());
 }
 
+// A null element of the presence reactor's argument list stands for a null pointer and is passed
+// on: with both null the owner holds a new reactor that watches nothing and informs nobody, which
+// copies nothing when asked to.
+TEST(ImplementationHandle, APresenceReactorFromTwoNullArgumentsWatchesAndInformsNothing) {
+  Device d;
+  d.regs->hardwarePresentIs(true);
+  struct Case {
+    Fru::GpoImpl* gpo;
+    InterruptBlockBitImpl* irq;
+    Kiv::AttributeId id;
+  } const cases[] = {{nullptr, &d.irqImpl(), 392}, {&d.scImpl(), nullptr, 390}, {&d.rgImpl(), nullptr, 388}};
+  for (Case const& c : cases) {
+    Kiv::Entity* impl = c.gpo ? static_cast<Kiv::Entity*>(c.gpo) : static_cast<Kiv::Entity*>(c.irq);
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(impl, false);
+    SCOPED_TRACE(std::string(h->type()->shortName()));
+    auto present = [&] { return c.gpo ? c.gpo->hardwarePresent() : c.irq->hardwarePresent(); };
+    EXPECT_TRUE(present());  // copied by the reactor doMakeImpl made
+    Ptr<GenericIf> made = h->attributeOp({c.id, Op::kSet}, nullptr, list({nullptr, nullptr}));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->attributeOp({263, Op::kGet}, nullptr, nullptr), nullptr);
+    EXPECT_EQ(made->attributeOp({264, Op::kGet}, nullptr, nullptr), nullptr);
+    Ptr<GenericIf> held = h->attributeOp({c.id, Op::kGet}, nullptr, nullptr);
+    EXPECT_EQ(static_cast<Kiv::GenericIfPtrInterface&>(*held).kivObject(),
+              static_cast<Kiv::GenericIfPtrInterface&>(*made).kivObject());
+    EXPECT_EQ(made->attributeOp({265, Op::kGet}, list({}), nullptr), nullptr);
+    d.regs->hardwarePresentIs(false);
+    EXPECT_TRUE(present()) << "no reactor informs the implementation any more";
+    d.regs->hardwarePresentIs(true);
+  }
+}
+
 }  // namespace

@@ -575,19 +575,20 @@ TEST(ReflectiveWalk, ProceduresRunAndTheResetIsWritten) {
   EXPECT_EQ(status->type(), Kiv::U1::_fwkType());
   EXPECT_EQ(impl->attributeOp({258, 0}, list({}), nullptr), nullptr);  // doMask
   // The presence reactor: made from (notifier, implementation); a missing one is refused by name,
-  // a null implementation by the reactor itself, and the reactor in place stays.
+  // as is one too many, and the reactor in place stays. Null ones are passed on: a new reactor.
   Ptr<GenericIf> changing = Kiv::KivType::genericIf(tree.byType["InterruptBlockBitImpl"].ptr(), false);
   Ptr<GenericIf> before = changing->attributeOp({392, 0}, nullptr, nullptr);
   ASSERT_TRUE(before);
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({})); }), "notifier");
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({nullptr})); }), "irqImpl");
-  EXPECT_THROW(changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr})), Kiv::RangeException);
   EXPECT_EQ(raised([&] {
               changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr, nullptr}));
             }),
             "irqHamImplPresentReactor");
   Ptr<GenericIf> after = changing->attributeOp({392, 0}, nullptr, nullptr);
   EXPECT_EQ(after->voidPtrIs(Kiv::PtrInterface::_fwkType()), before->voidPtrIs(Kiv::PtrInterface::_fwkType()));
+  Ptr<GenericIf> fresh = changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr}));
+  EXPECT_NE(fresh->voidPtrIs(Kiv::PtrInterface::_fwkType()), before->voidPtrIs(Kiv::PtrInterface::_fwkType()));
   // A reactor's handle on no reactor refuses instead of reaching through it.
   Ptr<GenericIf> none = IrqHamImplPresentReactor::_fwkType()->genericIf_(nullptr, false);
   EXPECT_EQ(raised([&] { none->attributeOp({264, 0}, nullptr, nullptr); }), "IrqHamImplPresentReactor");
