@@ -170,6 +170,23 @@ TEST(ImplementationHandle, ThePresenceReactorIsFollowedWhereItsOwnerTellsOfIt) {
   EXPECT_TRUE(scHeard->ids.empty());
 }
 
+// The implementation a configured bit or output hands over is told to the hardware-access layer's
+// own reactors only: a handle on the bit or the output hears nothing of it.
+TEST(ImplementationHandle, AnImplementationHandedOverIsToldToNoHandle) {
+  Device d;
+  for (Kiv::Entity* configured : {static_cast<Kiv::Entity*>(d.irq.ptr()), static_cast<Kiv::Entity*>(d.sc.ptr()),
+                                  static_cast<Kiv::Entity*>(d.rg.ptr())}) {
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(configured, false);
+    SCOPED_TRACE(std::string(h->type()->shortName()));
+    Ptr<Heard> heard = new Heard();
+    h->attributeReactorIs(heard);
+    uint32_t const changes = configured->kivChangeCount();
+    EXPECT_EQ(h->attributeOp({h->attributeId("doMakeImpl"), Op::kGet}, list({}), nullptr), nullptr);
+    EXPECT_NE(configured->kivChangeCount(), changes) << "a new implementation was handed over";
+    EXPECT_TRUE(heard->ids.empty());
+  }
+}
+
 // A null element of the presence reactor's argument list stands for a null pointer and is passed
 // on: with both null the owner holds a new reactor that watches nothing and informs nobody, which
 // copies nothing when asked to.
