@@ -25,7 +25,11 @@
 //   - the text of a missing key: the row's key attribute ("name" for collections, "causeId"), or
 //     "kiv_index" for a map keyed by a plain value;
 //   - a map with a key attribute files a value under the key the value carries: 128 takes no key;
-//   - constTarget: a reference to a const entity comes back const.
+//   - constTarget: a reference to a const entity comes back const;
+//   - followed: the handle tells its reactors of the row's changes and replays it (a base type's
+//     followed rows too, for a handle that names the base);
+//   - a value of a type that makes its own value handle comes back as that handle, any other value
+//     in a plain box.
 #pragma once
 
 #include <cstdint>
