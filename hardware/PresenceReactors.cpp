@@ -7,8 +7,8 @@ template <class Impl>
 HamImplPresentReactorOf<Impl>::HamImplPresentReactorOf(Kiv::Ptr<Fru::HamImpl const> const& hamImplInput,
                                                        Kiv::Ptr<Impl> const& impl)
     : impl_(impl.ptr()), held_(impl) {
-  // The owners always pass themselves; a reactor informing nobody would be a silent no-op.
-  if (!impl_) Kiv::throwRangeException("null ValidPtr");
+  // A null implementation (handed on from a reflective argument list) makes a reactor that
+  // informs nobody: handleHardwarePresent then copies nothing.
   Kiv::Entity::NotifieeConst::notifierIs(hamImplInput);
   if (kivNotifier()) handleHardwarePresent();
   isRegisteredNotifieeIs(true);

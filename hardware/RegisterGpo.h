@@ -34,19 +34,23 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   // Reads the register and stores whether the bit is set.
   void doRead() override;
 
-  // The attributes in registration order (platform/kiv/Table.h).
+  // The attributes in registration order (platform/kiv/Table.h). ham, bit and the presence reactor
+  // change without telling anyone, so no handle follows them.
   static constexpr auto kivDescription() {
-    return Kiv::describe<RegisterGpoImpl>(
-        "Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
-        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
-        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
-        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
-        Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
-        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
-            .withFlags({0x00220101, 0x00000400, 0x2}),
-        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
-                                                                       "gpoHamImplPresentReactor")
-            .withFlags({0x08220103, 0x10000400, 0}));
+    return Kiv::describe<RegisterGpoImpl>("Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
+                                          Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
+                                          Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
+                                          Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
+                                          Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham")
+                                              .withFlags({0x08220101, 0x10000400, 0})
+                                              .withoutFollowing(),
+                                          Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
+                                              .withFlags({0x00220101, 0x00000400, 0x2})
+                                              .withoutFollowing(),
+                                          Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(
+                                              kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
+                                              .withFlags({0x08220103, 0x10000400, 0})
+                                              .withoutFollowing());
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

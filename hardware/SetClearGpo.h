@@ -39,7 +39,8 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   // Reads the clear register and stores whether the bit is set, whatever the active type.
   void doRead() override;
 
-  // The attributes in registration order (platform/kiv/Table.h).
+  // The attributes in registration order (platform/kiv/Table.h). ham, bit and the presence reactor
+  // change without telling anyone, so no handle follows them.
   static constexpr auto kivDescription() {
     return Kiv::describe<SetClearGpoImpl>(
         "Hardware::SetClearGpoImpl", &Fru::GpoImpl::_fwkType,
@@ -48,12 +49,16 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
         Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
         Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
-        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags({0x08220101, 0x10000400, 0}),
+        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham")
+            .withFlags({0x08220101, 0x10000400, 0})
+            .withoutFollowing(),
         Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit")
-            .withFlags({0x00220101, 0x00000400, 0x2}),
+            .withFlags({0x00220101, 0x00000400, 0x2})
+            .withoutFollowing(),
         Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
                                                                        "gpoHamImplPresentReactor")
-            .withFlags({0x08220103, 0x10000400, 0}));
+            .withFlags({0x08220103, 0x10000400, 0})
+            .withoutFollowing());
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -163,9 +163,14 @@ class PresenceReactorGenericIf : public Kiv::GenericIfPtrInterface {
   PresenceReactorGenericIf(R* reactor, bool isConst)
       : GenericIfPtrInterface(Kiv::Ptr<Kiv::PtrInterface>(reactor), isConst) {}
   static Kiv::Ptr<Kiv::GenericIf> make(Kiv::PtrInterface* object, bool isConst);
+  // The handle binds to nothing but an R, so what it holds is one.
   R* obj() const { return static_cast<R*>(kivObject()); }
   // Rebinds the handle to another reactor (null: none); the same one changes nothing.
   void objIs(R* reactor) { notifierIs(Kiv::Ptr<Kiv::PtrInterface const>(reactor)); }
+  // Binds the handle to object when it is an R; anything else counts as none.
+  void notifierIs(Kiv::Ptr<Kiv::PtrInterface const> const& object) override {
+    GenericIfPtrInterface::notifierIs(Kiv::Ptr<Kiv::PtrInterface const>(dynamic_cast<R const*>(object.ptr())));
+  }
 
   Kiv::KivType const* type() const override { return R::_fwkType(); }
   void* voidPtrIs(Kiv::Ptr<Kiv::KivType const> const& t) const override;

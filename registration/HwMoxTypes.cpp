@@ -45,6 +45,7 @@ class ValueTypeOf : public DescribedType<V> {
   Kiv::Ptr<Kiv::GenericIf> genericIf(void const* value, bool isConst) const override {
     return Handle::GenericIf_Is(value ? *static_cast<V const*>(value) : V(), isConst);
   }
+  bool hasOwnValueHandle() const override { return true; }
   Kiv::Ptr<Kiv::GenericIf> genericIf(Kiv::String8 const& text, bool isConst) const override {
     return Handle::GenericIf_Is(Kiv::strepToValue(text, static_cast<V*>(nullptr)), isConst);
   }

@@ -76,9 +76,9 @@ class GpoImpl : public Kiv::Entity {
   static constexpr Kiv::AttributeId kActiveType = 258;
   static constexpr Kiv::AttributeId kDoSet = 259;
   static constexpr Kiv::AttributeId kDoClear = 260;
-  static constexpr Kiv::AttributeId kLastReadState = 261;
-  static constexpr Kiv::AttributeId kHardwarePresent = 262;
+  static constexpr Kiv::AttributeId kLastReadState = 263;
   static constexpr Kiv::AttributeId kDoRead = 264;
+  static constexpr Kiv::AttributeId kHardwarePresent = 265;
 
   class NotifieeConst : public Kiv::NotifieeConstOf<GpoImpl> {
    public:
@@ -114,8 +114,8 @@ class GpoImpl : public Kiv::Entity {
         Kiv::settable<&GpoImpl::activeType, &GpoImpl::activeTypeIs>(kActiveType, "activeType"),
         Kiv::procedureOf<&GpoImpl::doSet>(kDoSet, "doSet"), Kiv::procedureOf<&GpoImpl::doClear>(kDoClear, "doClear"),
         Kiv::settable<&GpoImpl::lastReadState, &GpoImpl::lastReadStateIs>(kLastReadState, "lastReadState"),
-        Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"),
-        Kiv::procedureOf<&GpoImpl::doRead>(kDoRead, "doRead"));
+        Kiv::procedureOf<&GpoImpl::doRead>(kDoRead, "doRead"),
+        Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
@@ -133,7 +133,8 @@ class GpoImpl : public Kiv::Entity {
 constexpr auto Gpo::kivDescription() {
   return Kiv::describe<Gpo>("Fru::Gpo", &Kiv::Entity::_fwkType, Kiv::action<&Gpo::assertedIs>(kAsserted, "asserted"),
                             Kiv::settable<&Gpo::activeType, &Gpo::activeTypeIs>(kActiveType, "activeType"),
-                            Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl"),
+                            // Handed over by doMakeImpl, and told to nobody.
+                            Kiv::settable<&Gpo::impl, &Gpo::implIs>(kImpl, "impl").withoutFollowing(),
                             Kiv::procedureOf<&Gpo::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }
 }  // namespace Fru

@@ -121,7 +121,8 @@ constexpr auto IntCtrl::kivDescription() {
   return Kiv::describe<IntCtrl>("Fru::IntCtrl", &Kiv::Entity::_fwkType,
                                 Kiv::action<&IntCtrl::maskedIs>(kMasked, "masked"),
                                 Kiv::action<&IntCtrl::clearedIs>(kCleared, "cleared"),
-                                Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl"),
+                                // Told to the layer's own reactors only: no handle follows it.
+                                Kiv::settable<&IntCtrl::impl, &IntCtrl::implIs>(kImpl, "impl").withoutFollowing(),
                                 Kiv::procedureOf<&IntCtrl::doWait>(kDoWait, "doWait"),
                                 Kiv::procedureOf<&IntCtrl::doMakeImpl>(kDoMakeImpl, "doMakeImpl"));
 }

@@ -166,12 +166,15 @@ void Entity::kivNotifieesEmpty() {
     NotifyRun::holdAndForgetAll(runs_);
     runs_ = nullptr;
   }
-  // The reactors outlive us: none may point here any more. A counted reactor cannot name us now
-  // (it would have kept us alive), so no count is owed.
+  // The reactors outlive us: none may point here any more. A counted reactor that names us took
+  // its count while we were being destroyed (before, it would have kept us alive): turned counted
+  // in a removal we told, say. That count goes with its pointer, or our memory would wait for a
+  // drop that can no longer come.
   for (NotifieeConstBase* r = attached_; r;) {
     NotifieeConstBase* next = r->attachedNext_;
     r->attachedPrev_ = r->attachedNext_ = nullptr;
     r->notifier_ = nullptr;
+    if (!r->weak_) referencesDec();
     r = next;
   }
   attached_ = nullptr;

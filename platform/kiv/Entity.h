@@ -212,9 +212,11 @@ class Entity : public PtrInterface {
   ListRaw<NotifieeConstBase> const& kivNotifiees() const { return notifiees_; }
   uint32_t kivNotifieeCount() const { return notifiees_.count; }
 
-  // The live entity whose full name is fullName and that is a T (first in order of creation), or
-  // null: how a text names an entity without ever being read as an address (EntityText.h).
-  static Entity* kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*));
+  // The live entity whose full name is fullName and that isWanted accepts (first in order of
+  // creation), counted, or null: how a text names an entity without ever being read as an address
+  // (EntityText.h). The count is taken before the live entities are let go of, so an entity whose
+  // last reference goes on another thread meanwhile is never handed out.
+  static Ptr<Entity> kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*));
 
  protected:
   ~Entity() override {

@@ -53,8 +53,8 @@ void Entity::kivLiveUnlink() {
   });
 }
 
-Entity* Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*)) {
-  Entity* found = nullptr;
+Ptr<Entity> Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity const*)) {
+  Ptr<Entity> found;
   std::string_view const whole = fullName.view();
   std::string_view const own = whole.substr(whole.rfind('/') + 1);  // npos + 1: the whole text
   underLiveLock([&] {
@@ -62,7 +62,12 @@ Entity* Entity::kivLiveEntity(String8 const& fullName, bool (*isWanted)(Entity c
       // Not while it is being destroyed: nobody may take a new reference to it.
       if (e->kivDestroying() || e->references() == 0) continue;
       if (e->name_.view() != own) continue;  // cheap before the full name is built
-      if (e->fullName() == fullName && (!isWanted || isWanted(e))) found = e;
+      if (e->fullName() != fullName || (isWanted && !isWanted(e))) continue;
+      // Counted here, while its destructor cannot unlink it: unless its last reference has gone
+      // meanwhile, and then it is passed over.
+      if (!e->kivReferencesIncIfHeld()) continue;
+      found = e;
+      e->referencesDec();  // found holds it now
     }
   });
   return found;
@@ -72,24 +77,42 @@ void cannotConvert(String8::IteratorConst const& begin, String8::IteratorConst c
   throwRangeException(String8("cannot convert ") + std::string_view(begin, end - begin) + " to " + typeNameOf(type));
 }
 
-Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
-                             bool (*isWanted)(Entity const*), std::type_info const& wanted) {
+namespace {
+
+// Reads the opening of a reference at it, the type name as written (it may hold "(anonymous
+// namespace)" and blanks) up to its parenthesis, and answers whether "null" follows; it then stands
+// after "null", or at the quoted name. The entity's own type decides, not the name written.
+bool referenceOpening(String8::IteratorConst& it, String8::IteratorConst const& end, std::type_info const& wanted) {
   String8::IteratorConst const start = it;
   String8::IteratorConst p = it;
   while (p != end && (*p == ' ' || *p == '\t' || *p == '\n')) ++p;
-  // The type name as written (it may hold "(anonymous namespace)" and blanks), up to the opening
-  // of the reference proper; the entity's own type decides, not this text.
   std::string_view const rest(p, end - p);
   std::size_t const quoted = rest.find("('");
   std::size_t const null = rest.find("(null)");
   std::size_t const open = std::min(quoted, null);
   if (open == 0 || open == std::string_view::npos) cannotConvert(start, end, wanted);
   p += open + 1;
-  Entity* e = nullptr;
   static constexpr char kNull[] = "null";
-  if (end - p >= 4 && std::string_view(p, 4) == kNull) {
-    p += 4;
-  } else {
+  bool const isNull = end - p >= 4 && std::string_view(p, 4) == kNull;
+  it = isNull ? p + 4 : p;
+  return isNull;
+}
+
+// The closing parenthesis of a reference that began at start.
+void referenceClosing(String8::IteratorConst& it, String8::IteratorConst const& start,
+                      String8::IteratorConst const& end, std::type_info const& wanted) {
+  if (it == end || *it != ')') cannotConvert(start, end, wanted);
+  ++it;
+}
+
+}  // namespace
+
+Ptr<Entity> sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
+                                 bool (*isWanted)(Entity const*), std::type_info const& wanted) {
+  String8::IteratorConst const start = it;
+  String8::IteratorConst p = it;
+  Ptr<Entity> e;
+  if (!referenceOpening(p, end, wanted)) {
     String8 path;
     try {
       path = sequenceToValue(p, end, static_cast<String8*>(nullptr));
@@ -99,9 +122,19 @@ Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst 
     e = Entity::kivLiveEntity(path, isWanted);
     if (!e && Entity::kivLiveEntity(path, nullptr)) cannotConvert(start, end, wanted);
   }
-  if (p == end || *p != ')') cannotConvert(start, end, wanted);
-  it = p + 1;
+  referenceClosing(p, start, end, wanted);
+  it = p;
   return e;
+}
+
+void sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, PtrInterface*,
+                          std::type_info const& wanted) {
+  String8::IteratorConst const start = it;
+  String8::IteratorConst p = it;
+  // Only entities are found by their names: a named object of any other kind cannot be read.
+  if (!referenceOpening(p, end, wanted)) cannotConvert(start, end, wanted);
+  referenceClosing(p, start, end, wanted);
+  it = p;
 }
 
 }  // namespace Kiv

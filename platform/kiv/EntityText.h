@@ -25,20 +25,35 @@ namespace Kiv {
 [[noreturn]] void cannotConvert(String8::IteratorConst const& begin, String8::IteratorConst const& end,
                                 std::type_info const& type);
 
-// Reads one reference at it: the entity named, null for "(null)" or for a name no live entity has
-// that isWanted accepts. Raises cannotConvert when an entity of that name lives but is not wanted.
-Entity* sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
-                             bool (*isWanted)(Entity const*), std::type_info const& wanted);
+// Reads one reference at it: the entity named (counted), null for "(null)" or for a name no live
+// entity has that isWanted accepts. Raises cannotConvert when an entity of that name lives but is
+// not wanted.
+Ptr<Entity> sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, Entity*,
+                                 bool (*isWanted)(Entity const*), std::type_info const& wanted);
+
+// Reads the null reference "Type(null)" to a counted object that is no entity (a reactor): nothing
+// else names one, so any other text raises cannotConvert.
+void sequenceToValueOfPtr(String8::IteratorConst& it, String8::IteratorConst const& end, PtrInterface*,
+                          std::type_info const& wanted);
 
 template <class T>
 requires std::derived_from<std::remove_const_t<T>, Entity>
 struct StrepReader<Ptr<T>> {
   using Plain = std::remove_const_t<T>;
   static Ptr<T> read(String8::IteratorConst& it, String8::IteratorConst const& end) {
-    Entity* e = sequenceToValueOfPtr(
+    Ptr<Entity> const e = sequenceToValueOfPtr(
         it, end, static_cast<Entity*>(nullptr),
         [](Entity const* x) { return dynamic_cast<Plain const*>(x) != nullptr; }, typeid(Plain));
-    return Ptr<T>(static_cast<Plain*>(e));
+    return Ptr<T>(static_cast<Plain*>(e.ptr()));
+  }
+};
+
+template <class T>
+requires(std::derived_from<std::remove_const_t<T>, PtrInterface> &&
+         !std::derived_from<std::remove_const_t<T>, Entity>) struct StrepReader<Ptr<T>> {
+  static Ptr<T> read(String8::IteratorConst& it, String8::IteratorConst const& end) {
+    sequenceToValueOfPtr(it, end, static_cast<PtrInterface*>(nullptr), typeid(std::remove_const_t<T>));
+    return nullptr;
   }
 };
 

@@ -75,13 +75,16 @@ GenericIf::AttributeIteratorConst GenericIf::attributeIteratorKey(AttributeId id
 
 void GenericIf::onAttribute(AttributeId id) {
   if (reactors_.empty()) return;
-  // Over a copy: a reactor may connect or disconnect reactors while it is told.
+  // Over a copy: a reactor may connect or disconnect reactors while it is told. The handle holds
+  // itself meanwhile: a reactor may drop the last reference to it.
+  Ptr<GenericIf> const self(this);
   std::vector<Ptr<AttributeReactor>> const told = reactors_;
   for (Ptr<AttributeReactor> const& r : told) r->onAttribute(*this, id, nullptr);
 }
 
 void GenericIf::onAttribute(AttributeId id, Ptr<GenericIf const>& key) {
   if (reactors_.empty()) return;
+  Ptr<GenericIf> const self(this);
   std::vector<Ptr<AttributeReactor>> const told = reactors_;
   for (Ptr<AttributeReactor> const& r : told) r->onAttribute(*this, id, key.ptr());
 }

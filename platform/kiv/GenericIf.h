@@ -300,8 +300,9 @@ class GenericIfEntity : public GenericIfPtrInterface {
   Entity& requireEntity() const;
 };
 
-// A handle on the entity of type T that a text names (EntityText.h), made by make; a text naming
-// no live entity gives a handle on none. The conversion's errors pass on.
+// A handle on the object of type T that a text names (EntityText.h), made by make; a text naming
+// none (the null reference, or a name no live entity has) gives a handle on none. The conversion's
+// errors pass on.
 template <class T, class Make>
 Ptr<GenericIf> genericIfFromText(String8 const& text, bool isConst, Make&& make) {
   Ptr<T> const e = strepToValue(text, static_cast<Ptr<T>*>(nullptr));

@@ -129,13 +129,10 @@ class Reflective : public Base {
  public:
   using Base::Base;
   Ptr<GenericIf> genericIf_(PtrInterface* object, bool isConst) const override { return H::make(object, isConst); }
+  // Only entities are found by their text; a reactor's text reads as none when it is the null
+  // reference, and is never read as an address.
   Ptr<GenericIf> genericIf(String8 const& text, bool isConst) const override {
-    if constexpr (std::is_base_of_v<Entity, E>) {
-      return genericIfFromText<E>(text, isConst, &H::make);
-    } else {
-      // Only entities are found by their text; a reactor's is never read as an address.
-      cannotConvert(text.begin(), text.end(), typeid(E));
-    }
+    return genericIfFromText<E>(text, isConst, &H::make);
   }
   Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const override {
     if constexpr (kList) {

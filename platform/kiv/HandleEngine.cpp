@@ -10,22 +10,6 @@ namespace Kiv::Reflect {
 namespace {
 
 bool settableRow(AttrRow const& r) { return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam); }
-bool followedRow(AttrRow const& r) {
-  // Everything that is not fixed at construction changes, and so is followed (a constructor
-  // parameter that is also settable included).
-  switch (r.kind) {
-    case AttrForm::kValue:
-    case AttrForm::kReference:
-      return !(r.flags.w0 & KivAttr::kCtorParam) || (r.flags.w0 & KivAttr::kSettableBit);
-    case AttrForm::kSingleChild:
-    case AttrForm::kCollection:
-    case AttrForm::kValueMap:
-    case AttrForm::kReferenceMap:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The row as reflection serves it; false for a row nothing acts on (left to the base).
 bool viewOf(AttrRow const& r, Row& out) {
@@ -35,7 +19,12 @@ bool viewOf(AttrRow const& r, Row& out) {
   out.id = r.id;
   out.name = r.name;
   out.constTarget = r.constTarget;
-  out.notified = followedRow(r);
+  out.notified = r.followed;
+  if (r.kind == AttrForm::kValue || r.kind == AttrForm::kConstant || r.kind == AttrForm::kValueMap ||
+      r.kind == AttrForm::kProcedure) {
+    KivType const* t = r.valueType ? r.valueType() : nullptr;
+    out.ownValueHandle = t && t->codec() && t->hasOwnValueHandle();
+  }
   switch (r.kind) {
     case AttrForm::kValue:
       if (!h || !h->get) return false;
@@ -86,20 +75,33 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
   std::string_view const full(table.name);
   std::size_t const at = full.rfind("::");
   shortName = at == std::string_view::npos ? table.name : table.name + at + 2;
+  auto held = [&](AttributeId id) {
+    return std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == id; });
+  };
+  // A followed row is followed only: served by whoever serves it (the type's special, else the base).
+  auto followedOnly = [](AttrRow const& r) {
+    Row row;
+    row.attr = &r;
+    row.id = r.id;
+    row.name = r.name;
+    row.kind = Kind::kFollowedOnly;
+    row.notified = true;
+    return row;
+  };
   for (AttrRow const& r : table.attrs) {
     Row row;
-    if (viewOf(r, row) && std::none_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == row.id; })) {
+    if (r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+    if (viewOf(r, row)) {
       rows.push_back(row);
+    } else if (r.followed) {
+      rows.push_back(followedOnly(r));  // a child without hooks, say
     }
   }
-  // What a base type's table has that changes: served by the base handle, followed by this one.
+  // What a base type's table has that this type's handle follows: served by the base handle.
   for (TypeTable const* base : baseTables) {
     for (AttrRow const& r : base->attrs) {
-      Row row;
-      if (!viewOf(r, row) || !row.notified) continue;
-      if (std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == row.id; })) continue;
-      row.kind = Kind::kInherited;
-      rows.push_back(row);
+      if (!r.followed || r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+      rows.push_back(followedOnly(r));
     }
   }
   std::sort(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.id < b.id; });
@@ -283,7 +285,7 @@ Ptr<GenericIf> EntityHandle::attributeOp(Op const& op, Ptr<GenericIf const> cons
     if (desc_->special(*this, op, key, value, result)) return result;
   }
   Row const* row = desc_->row(op.attributeId);
-  if (!row || row->kind == Kind::kInherited) return fallback(op, key, value);
+  if (!row || row->kind == Kind::kFollowedOnly) return fallback(op, key, value);
   return dispatch(*row, op, key, value);
 }
 
@@ -318,10 +320,19 @@ Ptr<Entity> targetOf(Row const& row, GenericIf const* value) {
 
 Ptr<GenericIf> u32Box(uint32_t v, bool isConst) { return box(v, Builtin<unsigned int>::_fwkType(), isConst); }
 
-// A new box of the row's value type that a hook fills in place: the box is the one allocation.
-Ptr<GenericIf> valueBox(Row const& row, bool isConst, void** slot) {
-  Ptr<GenericIf> b = Value_::box(valueTypeOf(row), nullptr, isConst);
-  *slot = const_cast<void*>(static_cast<Value_ const*>(b.ptr())->slot());
+// The value a hook writes (fill(slot)) as a handle of the row's value type: the type's own value
+// handle where it makes one, otherwise a box the hook fills in place, the box being the one
+// allocation.
+template <class Fill>
+Ptr<GenericIf> valueOf(Row const& row, bool isConst, Fill&& fill) {
+  KivType const* t = valueTypeOf(row);
+  if (row.ownValueHandle) {
+    ValueSlot v(*t->codec());
+    fill(v.get());
+    return t->genericIf(static_cast<void const*>(v.get()), isConst);
+  }
+  Ptr<GenericIf> b = Value_::box(t, nullptr, isConst);
+  fill(const_cast<void*>(static_cast<Value_ const*>(b.ptr())->slot()));
   return b;
 }
 
@@ -356,20 +367,14 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         h.call(*object, nullptr);
         return nullptr;
       }
-      void* slot;
-      Ptr<GenericIf> b = valueBox(row, c, &slot);
-      h.call(*object, slot);
-      return b;
+      return valueOf(row, c, [&](void* slot) { h.call(*object, slot); });
     }
     case Kind::kCtorValue:
     case Kind::kValue:
     case Kind::kConstant: {
       if (key) GenericIf::throwBadIndexAttrException(row.name);
       if (op.opId == Op::kGet) {
-        void* slot;
-        Ptr<GenericIf> b = valueBox(row, c, &slot);
-        h.get(entity(), slot);
-        return b;
+        return valueOf(row, c, [&](void* slot) { h.get(entity(), slot); });
       }
       if (op.opId != Op::kSet || row.kind != Kind::kValue) notSupported(row, op);
       if (!value) GenericIf::throwTypeException(row.name);
@@ -424,10 +429,8 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         case Op::kGet: {
           void const* k = unboxKey(row, key.ptr());
           if (values) {
-            void* slot;
-            Ptr<GenericIf> b = valueBox(row, c, &slot);
-            h.find(entity(), k, slot);  // an absent key leaves the empty value
-            return b;
+            // An absent key leaves the empty value.
+            return valueOf(row, c, [&](void* slot) { h.find(entity(), k, slot); });
           }
           Ptr<Entity> member;
           h.find(entity(), k, &member);
@@ -481,10 +484,7 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
         case Op::kDelete: {
           void const* k = unboxKey(row, key.ptr());
           if (values) {
-            void* slot;
-            Ptr<GenericIf> b = valueBox(row, c, &slot);
-            h.take(entity(), k, slot);
-            return b;
+            return valueOf(row, c, [&](void* slot) { h.take(entity(), k, slot); });
           }
           Ptr<Entity> removed;
           h.take(entity(), k, &removed);
@@ -494,7 +494,7 @@ Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortN
           notSupported(row, op);
       }
     }
-    case Kind::kInherited:
+    case Kind::kFollowedOnly:
       break;
   }
   notSupported(row, op);
@@ -563,10 +563,7 @@ Ptr<GenericIf> EntityHandle::attributeIterator_iterObj(AttributeIteratorConst co
   HashWalk const* w = walkOf(it);
   if (!w || !w->nonNull()) return nullptr;
   if (row->kind == Kind::kValueMap) {
-    void* slot;
-    Ptr<GenericIf> b = valueBox(*row, isConst(), &slot);
-    row->attr->hooks->linkValue(w->current(), slot);
-    return b;
+    return valueOf(*row, isConst(), [&](void* slot) { row->attr->hooks->linkValue(w->current(), slot); });
   }
   Ptr<Entity> member;
   row->attr->hooks->linkValue(w->current(), &member);

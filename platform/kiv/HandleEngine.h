@@ -25,7 +25,11 @@
 //   - the text of a missing key: the row's key attribute ("name" for collections, "causeId"), or
 //     "kiv_index" for a map keyed by a plain value;
 //   - a map with a key attribute files a value under the key the value carries: 128 takes no key;
-//   - constTarget: a reference to a const entity comes back const.
+//   - constTarget: a reference to a const entity comes back const;
+//   - followed: the handle tells its reactors of the row's changes and replays it (a base type's
+//     followed rows too, for a handle that names the base);
+//   - a value of a type that makes its own value handle comes back as that handle, any other value
+//     in a plain box.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +55,8 @@ enum class Kind : uint8_t {
   kValueMap,       // keyed values
   kReferenceMap,   // keyed references
   kProcedure,      // invoke with an argument list in the key slot
-  kInherited,      // a base type's attribute this handle follows: served by the base
+  kFollowedOnly,   // followed, not served here: a base type's attribute (the base's handle serves
+                   // it), or one without hooks that the type's special serves
 };
 
 // The reflective view of one table row.
@@ -63,8 +68,10 @@ struct Row {
   char const* nullKeyText = nullptr;
   bool keyInValue = false;
   bool constTarget = false;
-  bool notified = false;  // its changes reach the handle's reactors, and a full replay replays it
-  std::size_t slot = 0;   // keyed and notified: the adapter's key slot
+  bool notified = false;        // the row is followed (AttrRow::followed): its changes reach the handle's
+                                // reactors, and a full replay replays it
+  bool ownValueHandle = false;  // a value of a type that makes its own value handle (KivType)
+  std::size_t slot = 0;         // keyed and notified: the adapter's key slot
 
   bool keyed() const { return kind == Kind::kCollection || kind == Kind::kValueMap || kind == Kind::kReferenceMap; }
 };

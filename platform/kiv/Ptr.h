@@ -69,6 +69,16 @@ class PtrInterface {
   }
   // Keeps the object for good: one reference nobody will ever drop.
   void referencesLeak() const noexcept { referencesInc(); }
+  // Takes one reference unless the last one has gone (the object is being destroyed, or is about
+  // to be, on this or another thread): true when it took one. How an object reached through an
+  // uncounted list is held.
+  bool kivReferencesIncIfHeld() const noexcept {
+    uint32_t w = word_.load(std::memory_order_relaxed);
+    do {
+      if ((w & kCountMask) == 0 || (w & (kDestroyingFlag | kDestructingFlag)) != 0) return false;
+    } while (!word_.compare_exchange_weak(w, w + 1, std::memory_order_relaxed));
+    return true;
+  }
   uint32_t references() const noexcept { return word_.load(std::memory_order_relaxed) & kCountMask; }
   uint32_t kivCountWord() const noexcept { return word_.load(std::memory_order_relaxed); }
 

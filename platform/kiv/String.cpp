@@ -11,6 +11,11 @@
 
 namespace Kiv {
 
+char const* String8::emptyChars() noexcept {
+  static constexpr char kNone[1] = {};
+  return kNone;
+}
+
 String8::String8(std::string_view s) : rep_(nullptr) {
   if (s.empty()) return;
   void* mem = ::operator new(offsetof(Rep, chars) + s.size() + 1);

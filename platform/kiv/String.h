@@ -68,7 +68,7 @@ class String8 {
 
   std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
   bool empty() const noexcept { return size() == 0; }
-  char const* data() const noexcept { return rep_ ? rep_->chars : ""; }
+  char const* data() const noexcept { return rep_ ? rep_->chars : emptyChars(); }
   char const* c_str() const noexcept { return data(); }
   IteratorConst begin() const noexcept { return data(); }
   IteratorConst end() const noexcept { return data() + size(); }
@@ -104,6 +104,10 @@ class String8 {
   }
   static void destroy(Rep* r) noexcept;
   void dec() const noexcept { release(rep_); }
+  // The characters of every empty text, at one address in the whole process (a "" literal may
+  // stand at another address in each library and each translation unit), so that begin() and end()
+  // of an empty text make one pair wherever each is taken.
+  static char const* emptyChars() noexcept;
   Rep* rep_;
 };
 

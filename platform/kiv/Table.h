@@ -148,6 +148,7 @@ struct AttrRow {
   AttrHooks const* hooks = nullptr;        // null for rows that act on nothing
   TypeTable const* nested = nullptr;       // kNestedType rows
   bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
+  bool followed = false;                   // its changes are told to reactors: reflective handles follow it
 
   constexpr AttrRow withFlags(RegistryFlags f) const {
     AttrRow r = *this;
@@ -157,6 +158,12 @@ struct AttrRow {
   constexpr AttrRow withKeyAttr(char const* keyAttr) const {
     AttrRow r = *this;
     r.keyAttrName = keyAttr;
+    return r;
+  }
+  // A row whose changes nobody is told of, although its kind would be (an implementation's state).
+  constexpr AttrRow withoutFollowing() const {
+    AttrRow r = *this;
+    r.followed = false;
     return r;
   }
   constexpr AttrRow withDefinition(Definition d) const {
@@ -904,6 +911,7 @@ constexpr AttrRow settable(AttributeId id, char const* name) {
   using V = typename detail::AccessorValue<decltype(kGet)>::Value;
   AttrRow r = ctorParam<kGet>(id, name).withFlags(detail::refFlags<V>(flags::kSettable));
   r.hooks = &detail::kSetHooks<kGet, kSet>;
+  r.followed = true;
   return r;
 }
 // A constructor parameter that is settable too.
@@ -967,18 +975,20 @@ constexpr AttrRow constantOf(AttributeId id, char const* name, RegistryFlags f) 
 template <auto kMember>
 constexpr AttrRow singleChild(AttributeId id, char const* name) {
   using Child = typename detail::PatternFor<kMember>::Child;
-  return {id,
-          name,
-          AttrForm::kSingleChild,
-          Definition::kScope,
-          &Child::_fwkType,
-          nullptr,
-          nullptr,
-          nullptr,
-          flags::kSingleChild,
-          ctorArgSpanOf<Child>(),
-          nullptr,
-          &detail::kSingleChildHooks<kMember>};
+  AttrRow r{id,
+            name,
+            AttrForm::kSingleChild,
+            Definition::kScope,
+            &Child::_fwkType,
+            nullptr,
+            nullptr,
+            nullptr,
+            flags::kSingleChild,
+            ctorArgSpanOf<Child>(),
+            nullptr,
+            &detail::kSingleChildHooks<kMember>};
+  r.followed = true;
+  return r;
 }
 
 // A single child that the class holds in its own way, read through its accessor kGet (a child
@@ -989,26 +999,30 @@ constexpr AttrRow singleChildOf(AttributeId id, char const* name) {
   using Child = typename IsPtrOf<V>::Target;
   AttrHooks const* hooks = nullptr;
   if constexpr (std::is_base_of_v<Entity, Child>) hooks = &detail::kGetHooks<kGet>;
-  return {id,      name,    AttrForm::kSingleChild, Definition::kScope,     &Child::_fwkType, nullptr,
-          nullptr, nullptr, flags::kSingleChild,    ctorArgSpanOf<Child>(), nullptr,          hooks};
+  AttrRow r{id,      name,    AttrForm::kSingleChild, Definition::kScope,     &Child::_fwkType, nullptr,
+            nullptr, nullptr, flags::kSingleChild,    ctorArgSpanOf<Child>(), nullptr,          hooks};
+  r.followed = true;
+  return r;
 }
 
 // The keyed child collection held by kMember (a Kiv::ChildCollection), keyed by "name".
 template <auto kMember>
 constexpr AttrRow collection(AttributeId id, char const* name) {
   using Child = typename detail::PatternFor<kMember>::Child;
-  return {id,
-          name,
-          AttrForm::kCollection,
-          Definition::kScope,
-          &Child::_fwkType,
-          &Name::_fwkType,
-          nullptr,
-          &codecOf<Name>,
-          flags::kCollection,
-          ctorArgSpanOf<Child>(),
-          "name",
-          &detail::kCollectionHooks<kMember>};
+  AttrRow r{id,
+            name,
+            AttrForm::kCollection,
+            Definition::kScope,
+            &Child::_fwkType,
+            &Name::_fwkType,
+            nullptr,
+            &codecOf<Name>,
+            flags::kCollection,
+            ctorArgSpanOf<Child>(),
+            "name",
+            &detail::kCollectionHooks<kMember>};
+  r.followed = true;
+  return r;
 }
 
 // The value map or reference map held by kMember (a Kiv::ValueMap). kSet: see setAtHook.
@@ -1018,18 +1032,20 @@ constexpr AttrRow map(AttributeId id, char const* name) {
   using V = typename P::Value;
   using K = typename P::Key;
   bool const refs = P::kKind == MapKind::kReferences;
-  return {id,
-          name,
-          refs ? AttrForm::kReferenceMap : AttrForm::kValueMap,
-          Definition::kPlain,
-          typeGetterOf<V>(),
-          typeGetterOf<K>(),
-          codecPtrOf<V>(),
-          codecPtrOf<K>(),
-          refs ? flags::kReferenceMap : flags::kValueMap,
-          {},
-          nullptr,
-          &detail::kMapHooks<kMember, kSet>};
+  AttrRow r{id,
+            name,
+            refs ? AttrForm::kReferenceMap : AttrForm::kValueMap,
+            Definition::kPlain,
+            typeGetterOf<V>(),
+            typeGetterOf<K>(),
+            codecPtrOf<V>(),
+            codecPtrOf<K>(),
+            refs ? flags::kReferenceMap : flags::kValueMap,
+            {},
+            nullptr,
+            &detail::kMapHooks<kMember, kSet>};
+  r.followed = true;
+  return r;
 }
 
 // An operation exposed as an attribute, with the type of its result.

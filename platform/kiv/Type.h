@@ -345,6 +345,10 @@ class KivType : public PtrInterface {
   // ---- reflective handles (GenericIf.h) ---------------------------------------------------
   // A box holding a copy of the value at `value` (value types; null: the type's zero value).
   virtual Ptr<GenericIf> genericIf(void const* value, bool isConst) const;
+  // True for a value type whose genericIf(void const*, bool) makes a handle of its own, with
+  // attributes of its own, rather than the runtime's plain box: an entity's handle hands out its
+  // values of that type so.
+  virtual bool hasOwnValueHandle() const { return false; }
   // A new object or value built from a reflective argument list (types with a list constructor).
   virtual Ptr<GenericIf> genericIf(GenericIf const* args, bool isConst) const;
   // A handle on the object or value a text denotes.

@@ -9,7 +9,7 @@ class FpgaProgrammerConfig::_Type : public Kiv::Reflect::ReflectiveType<FpgaProg
  public:
   _Type()
       : ReflectiveType(Kiv::tableOf<FpgaProgrammerConfig>().name,
-                       std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>)) {}
+                       std::span(Kiv::kAttributeDefsOf<FpgaProgrammerConfig>), Kiv::Entity::_fwkType()) {}
 };
 
 FpgaProgrammerConfig::FpgaProgrammerConfig(Kiv::Name const& name, Kiv::Name const& ham_Name, Fru::HamType ham_Kind,

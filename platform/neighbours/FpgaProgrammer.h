@@ -45,7 +45,7 @@ class FpgaProgrammerConfig : public Kiv::Entity, public Kiv::HashLink {
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
-    return Kiv::describe<FpgaProgrammerConfig>("Hardware::FpgaProgrammerConfig", nullptr,
+    return Kiv::describe<FpgaProgrammerConfig>("Hardware::FpgaProgrammerConfig", &Kiv::Entity::_fwkType,
                                                Kiv::singleChildOf<&FpgaProgrammerConfig::ham>(kHam, "ham"));
   }
   static Kiv::KivType const* _fwkType();

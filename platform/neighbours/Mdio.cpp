@@ -50,7 +50,9 @@ namespace MoxMdio {
 
 class AhamDesc::_Type : public Kiv::Reflect::ReflectiveType<AhamDesc> {
  public:
-  _Type() : ReflectiveType(Kiv::tableOf<AhamDesc>().name, std::span(Kiv::kAttributeDefsOf<AhamDesc>)) {}
+  _Type()
+      : ReflectiveType(Kiv::tableOf<AhamDesc>().name, std::span(Kiv::kAttributeDefsOf<AhamDesc>),
+                       Kiv::Entity::_fwkType()) {}
 };
 
 Kiv::KivType const* AhamDesc::_fwkType() {

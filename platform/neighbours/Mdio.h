@@ -152,7 +152,7 @@ class AhamDesc : public Kiv::Entity {
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
     return Kiv::describe<AhamDesc>(
-        "MoxMdio::AhamDesc", nullptr,
+        "MoxMdio::AhamDesc", &Kiv::Entity::_fwkType,
         Kiv::ctorSettable<&AhamDesc::tolbusAccelId, &AhamDesc::tolbusAccelIdIs>(kTolbusAccelId, "tolbusAccelId"),
         Kiv::ctorSettable<&AhamDesc::busId, &AhamDesc::busIdIs>(kBusId, "busId"),
         Kiv::ctorSettable<&AhamDesc::portAddr, &AhamDesc::portAddrIs>(kPortAddr, "portAddr"));

@@ -1,6 +1,6 @@
 // Neighbours::NamedEntity<E>: the entity pattern for an outside type that the model only holds,
-// refers to and tells apart by type: a name, reactor bases and a type object, no attribute of its
-// own yet.
+// refers to and tells apart by type: a name, reactor bases and a type object based on the runtime's
+// entity type, no attribute of its own yet.
 //
 //   class LedConfig : public Neighbours::NamedEntity<LedConfig> {
 //    public:
@@ -28,7 +28,7 @@ class NamedEntity : public Kiv::Entity {
   // An entity type found by its full name, so that a log reader makes one from its name alone.
   class _Type : public Kiv::Reflect::ReflectiveType<E> {
    public:
-    explicit _Type(char const* name) : Kiv::Reflect::ReflectiveType<E>(name, {}) {
+    explicit _Type(char const* name) : Kiv::Reflect::ReflectiveType<E>(name, {}, Kiv::Entity::_fwkType()) {
       this->isEntityIs(true);
       Kiv::KivType::typeNodeIs(this, Kiv::Name(name));
     }
@@ -44,7 +44,7 @@ class NamedEntity : public Kiv::Entity {
   // Made from the name alone, so a member is matched by name alone.
   static constexpr auto kivCtorParams() { return std::tuple<>(); }
   // No attribute of its own (platform/kiv/Table.h); E gives its full name as kivTypeName.
-  static constexpr auto kivDescription() { return Kiv::describe<E>(E::kivTypeName, nullptr); }
+  static constexpr auto kivDescription() { return Kiv::describe<E>(E::kivTypeName, &Kiv::Entity::_fwkType); }
   Kiv::KivType const* fwkType() const override { return E::_fwkType(); }
   void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 };

@@ -174,9 +174,17 @@ TYPED_TEST(PresenceReactor, UnderADeferringActivityTheFlagFollowsAtTheReplay) {
   EXPECT_FALSE(this->impl->hardwarePresent());
 }
 
-TYPED_TEST(PresenceReactor, RefusesToInformNobody) {
-  EXPECT_THROW(TypeParam::make(this->h, nullptr), Kiv::RangeException);
-  EXPECT_EQ(this->h->kivNotifieeCount(), 0u);
+// Made without an implementation (a reflective caller may pass none), a reactor watches its HAM
+// implementation and informs nobody of it.
+TYPED_TEST(PresenceReactor, WithoutAnImplementationInformsNobody) {
+  auto r = TypeParam::make(this->h, nullptr);
+  EXPECT_EQ(r->kivImpl(), nullptr);
+  EXPECT_EQ(this->h->kivNotifieeCount(), 1u);
+  this->h->hardwarePresentIs(false);
+  r->handleHardwarePresent();
+  r->notifierIs(this->h2);
+  EXPECT_FALSE(this->impl->hardwarePresent());
+  EXPECT_EQ(this->counter->changes, 0);
 }
 
 }  // namespace

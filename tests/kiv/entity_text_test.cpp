@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,59 @@ TEST(EntityText, AnEntityGoneIsNotFound) {
     EXPECT_EQ(read<Node>("Node('/shortLived')"), n);
   }
   EXPECT_EQ(read<Node>("Node('/shortLived')"), nullptr);
+}
+
+// With thread-safe pointers on, an entity found by its text is counted before the lookup lets go of
+// the live entities: one whose last reference goes on another thread meanwhile is not handed out.
+// The lookup's type test stands still until the other thread has begun destroying the entity
+// (its destructor then waits for the lookup to let go of the live entities).
+struct Race {
+  std::mutex m;
+  std::condition_variable changed;
+  bool drop = false;
+  bool destroying = false;
+  bool dropped = false;
+};
+Race race;
+
+class Dying : public Node {
+ public:
+  using Node::Node;
+  ~Dying() override {
+    std::lock_guard<std::mutex> held(race.m);
+    race.destroying = true;
+    race.changed.notify_all();
+  }
+};
+
+bool wantedOnceTheOtherThreadDropsIt(Kiv::Entity const* e) {
+  std::unique_lock<std::mutex> held(race.m);
+  race.drop = true;
+  race.changed.notify_all();
+  race.changed.wait(held, [] { return race.destroying || race.dropped; });
+  return dynamic_cast<Dying const*>(e) != nullptr;
+}
+
+TEST(EntityText, AnEntityGoingWhileItIsLookedUpIsNotHandedOut) {
+  race.drop = race.destroying = race.dropped = false;
+  Kiv::VFPtrInterface::enableThreadSafePointers = true;
+  Kiv::Ptr<Node> last = new Dying(Kiv::Name("going"));
+  std::thread other([&] {
+    {
+      std::unique_lock<std::mutex> held(race.m);
+      race.changed.wait(held, [] { return race.drop; });
+    }
+    last = nullptr;
+    std::lock_guard<std::mutex> held(race.m);
+    race.dropped = true;
+    race.changed.notify_all();
+  });
+  Kiv::Ptr<Kiv::Entity> found = Kiv::Entity::kivLiveEntity(Kiv::String8("/going"), &wantedOnceTheOtherThreadDropsIt);
+  other.join();
+  Kiv::VFPtrInterface::enableThreadSafePointers = false;
+  EXPECT_TRUE(race.destroying);
+  EXPECT_FALSE(found);
+  found.release();  // what the old lookup handed out would be gone by now: never dropped here
 }
 
 }  // namespace

@@ -246,6 +246,40 @@ TEST(GenericIfReactors, HearEveryChangeWithItsKey) {
   EXPECT_EQ(r->events, (std::vector<std::string>{"259", "260:7"}));
 }
 
+// The first reactor lets go of the last reference to the handle: the others are still told by a
+// live handle, keyed or not, which goes once the telling ends.
+TEST(GenericIfReactors, AReactorDroppingTheLastReferenceToTheHandleLeavesItToTheOthers) {
+  struct Dropper : GenericIf::AttributeReactor {
+    Ptr<GenericIf> held;
+    void onAttribute(GenericIf&, Kiv::AttributeId, GenericIf const*) override { held = nullptr; }
+  };
+  struct Reader : GenericIf::AttributeReactor {
+    std::vector<std::string> seen;
+    void onAttribute(GenericIf& h, Kiv::AttributeId id, GenericIf const*) override {
+      seen.push_back(std::to_string(id) + " " + h.strRep().str());
+    }
+  };
+  Ptr<Thing> t = new Thing(Kiv::Name("t"));
+  Ptr<GenericIf const> key = Kiv::box(7u, Kiv::Builtin<unsigned int>::_fwkType(), true);
+  for (bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed);
+    Ptr<Dropper> dropper = new Dropper();
+    Ptr<Reader> reader = new Reader();
+    GenericIf* h = new ThingHandle(t, false);
+    dropper->held = h;
+    h->attributeReactorIs(dropper);
+    h->attributeReactorIs(reader);
+    Ptr<GenericIf const> k = key;
+    if (keyed) {
+      h->onAttribute(260, k);
+    } else {
+      h->onAttribute(259);
+    }
+    EXPECT_EQ(reader->seen, std::vector<std::string>{keyed ? "260 /t" : "259 /t"});
+    EXPECT_EQ(t->references(), 1u) << "the handle went once it had told everyone";
+  }
+}
+
 // ---- walks over keyed maps ----------------------------------------------------------------------
 
 struct Member : Kiv::PtrInterface, Kiv::HashLink {

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/kiv/Type.h"
+
 namespace {
 
 using It = Kiv::String8::IteratorConst;
@@ -258,6 +260,17 @@ TEST(TextDeserializeAttr, StoresTheValueOrNamesTheAttribute) {
   EXPECT_NE(err.find("soft"), std::string::npos) << err;
   EXPECT_NE(err.find(inner), std::string::npos) << err;
   EXPECT_EQ(b, bad.data());
+}
+
+// An empty text is one pointer pair wherever each end is taken: here, or inside the runtime's
+// library (a type's short name is a view the runtime takes of the type's name).
+TEST(TextEmpty, BeginAndEndPairWhereverEachIsTaken) {
+  Kiv::String8 const empty;
+  EXPECT_EQ(empty.begin(), empty.end());
+  EXPECT_STREQ(empty.c_str(), "");
+  static Kiv::KivType const* const unnamed = new Kiv::KivType(Kiv::Name(), nullptr, nullptr);
+  EXPECT_EQ(unnamed->shortName().data(), empty.end());
+  EXPECT_EQ(unnamed->shortName().data(), Kiv::String8("").begin());
 }
 
 TEST(TextStrepToValue, RoundTripsTextsNamesAndNumbers) {

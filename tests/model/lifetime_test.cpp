@@ -154,6 +154,32 @@ TEST(ReferenceKeptFromADestructor, NeitherKeepsTheEntityNorFreesItTwice) {
   copy = nullptr;
 }
 
+// A weak reactor turns counted in a removal its notifier's destructor tells: the notifier goes all
+// the same, and the count the reactor took on it goes with it (nothing is left waiting for a
+// reference the reactor no longer has). LeakSanitizer reports the notifier's memory otherwise.
+TEST(ReferenceKeptFromADestructor, AWeakReactorTurningCountedLeavesNothingBehind) {
+  for (bool twice : {false, true}) {
+    SCOPED_TRACE(twice);
+    Kiv::Ptr<MoxConfig> config = new MoxConfig("mox", nullptr);
+    Kiv::Ptr<FlashRate> a = config->flashRateIs("a", 1);
+    Kiv::Ptr<FlashRate> b = config->flashRateIs("b", 2);
+    Kiv::Ptr<ConfigReactor> r = attachWeak(Kiv::Ptr<ConfigReactor>(new ConfigReactor()), config);
+    int told = 0;
+    r->onRemoval = [&](Kiv::Name) {
+      ++told;
+      r->isWeakReferenceIs(false);
+      // Weak again and counted once more: only the last state counts.
+      if (twice && told == 1) r->isWeakReferenceIs(true);
+    };
+    config = nullptr;
+    EXPECT_EQ(told, 2);
+    EXPECT_FALSE(a->parent());
+    EXPECT_FALSE(b->parent());
+    EXPECT_FALSE(r->notifier());
+    EXPECT_FALSE(r->isWeakReference());
+  }
+}
+
 // A handler fails and so does its failure report, while the notifier's destructor tells it: the
 // destructor goes on (the process is not ended) and the other members are still removed and told.
 TEST(FailureReportFailingDuringDestruction, EndsInTheNotificationRun) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/status/MoxStatus.h"
+#include "tests/reflection/Requests.h"
 
 namespace {
 
@@ -23,18 +24,9 @@ Ptr<GenericIf> cause(uint32_t word, bool isConst = false) {
 }
 uint32_t wordOf(Ptr<GenericIf> const& h) { return static_cast<ResetCause*>(h->voidPtrIs(causeType()))->value(); }
 bool boolOf(Ptr<GenericIf> const& h) { return *static_cast<bool*>(h->voidPtrIs(Kiv::Builtin<bool>::_fwkType())); }
-Ptr<GenericIf> boolBox(bool b) { return Kiv::box(b, Kiv::Builtin<bool>::_fwkType(), false); }
-Ptr<GenericIf> u32Box(uint32_t v) { return Kiv::box(v, Kiv::Builtin<unsigned int>::_fwkType(), false); }
-
-template <class F>
-std::string raised(F&& f) {
-  try {
-    f();
-  } catch (std::exception const& e) {
-    return e.what();
-  }
-  return "<nothing>";
-}
+using ReflectTest::boolBox;
+using ReflectTest::raised;
+using ReflectTest::u32Box;
 
 TEST(ResetCauseHandle, BitsReadAndWriteTheCopyOnly) {
   Ptr<GenericIf> h = cause(5);

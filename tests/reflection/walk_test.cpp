@@ -17,6 +17,7 @@
 #include "platform/neighbours/XcvrController.h"
 #include "reflection/Handles.h"
 #include "tests/reflection/Expected.h"
+#include "tests/reflection/Requests.h"
 
 namespace {
 
@@ -26,24 +27,12 @@ using Kiv::Ptr;
 using ReflectTest::K;
 using Op = GenericIf::AttributeOp;
 
-template <class F>
-std::string raised(F&& f) {
-  try {
-    f();
-  } catch (std::exception const& e) {
-    return e.what();
-  }
-  return "<nothing>";
-}
+using ReflectTest::boolBox;
+using ReflectTest::list;
+using ReflectTest::raised;
+using ReflectTest::u32Box;
 
-Ptr<GenericIf> u32Box(uint32_t v) { return Kiv::box(v, Kiv::Builtin<unsigned int>::_fwkType(), false); }
-Ptr<GenericIf> boolBox(bool v) { return Kiv::box(v, Kiv::Builtin<bool>::_fwkType(), false); }
 Ptr<GenericIf> nameBox(char const* n) { return Kiv::box(Kiv::Name(n), Kiv::Name::_fwkType(), false); }
-Ptr<GenericIf> list(std::vector<Ptr<GenericIf>> const& items) {
-  GenericIf::List l;
-  for (auto const& i : items) l.push(i);
-  return GenericIf::List_::listIs(l);
-}
 template <class T>
 T unboxed(Ptr<GenericIf> const& h, Kiv::KivType const* t) {
   return *static_cast<T*>(h->voidPtrIs(t));
@@ -359,6 +348,94 @@ TEST(ReflectiveWalk, ValuesGoThroughTheMutatorsAndComeBack) {
   EXPECT_EQ(tree.moxStatus->tempSensorEnvStatus(Kiv::Name("t2")), t2);
 }
 
+// A value of one of the model's value types comes back as that type's own handle, through which a
+// walker goes on by name: the enumerations' attribute 1 and the reset cause's bits. Its value is the
+// entity's, and written back it changes nothing.
+TEST(ReflectiveWalk, ValuesOfTheModelsValueTypesComeBackAsTheirOwnHandles) {
+  Tree tree;
+  tree.moxStatus->resetCauseIs(MoxStatus::ResetCause(MoxStatus::ResetCause::watchdog_));
+  struct Case {
+    char const* type;
+    int id;
+    char const* inner;  // a name only the value's own handle knows, with its number
+    int innerId;
+    char const* text;
+  } const cases[] = {
+      {"SystemReset", 260, "value", 1, "'soft'"},
+      {"DriverConfig", 280, "value", 1, "'pchGpio'"},
+      {"MoxStatus", 260, "watchdog", 3, ""},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.type);
+    Kiv::PtrInterface* object = tree.byType.at(c.type).ptr();
+    for (bool isConst : {false, true}) {
+      Ptr<GenericIf> h = Kiv::KivType::genericIf(object, isConst);
+      Ptr<GenericIf> v = h->attributeOp({c.id, Op::kGet}, nullptr, nullptr);
+      ASSERT_TRUE(v);
+      EXPECT_EQ(v->type(), h->type()->attribute(c.id)->valueType());
+      EXPECT_EQ(v->isConst(), isConst);
+      EXPECT_EQ(v->attributeId(c.inner), c.innerId);
+      if (*c.text) {
+        EXPECT_EQ(v->strRep(), c.text);
+      }
+    }
+  }
+  Ptr<GenericIf> status = Kiv::KivType::genericIf(tree.moxStatus.ptr(), false);
+  Ptr<GenericIf> cause = status->attributeOp({260, Op::kGet}, nullptr, nullptr);
+  EXPECT_TRUE(unboxed<bool>(cause->attributeOp({3, Op::kGet}, nullptr, nullptr), Kiv::Builtin<bool>::_fwkType()));
+  EXPECT_FALSE(unboxed<bool>(cause->attributeOp({2, Op::kGet}, nullptr, nullptr), Kiv::Builtin<bool>::_fwkType()));
+  uint32_t const changes = tree.moxStatus->kivChangeCount();
+  status->attributeOp({260, Op::kSet}, nullptr, cause);
+  EXPECT_EQ(tree.moxStatus->kivChangeCount(), changes);
+  // The copy is the handle's own: setting a bit on it leaves the entity as it was.
+  cause->attributeOp({2, Op::kSet}, nullptr, boolBox(true));
+  EXPECT_EQ(tree.moxStatus->resetCause().value(), MoxStatus::ResetCause::watchdog_);
+  Ptr<GenericIf> type = Kiv::KivType::genericIf(tree.byType.at("SystemReset").ptr(), false)
+                            ->attributeOp({260, Op::kGet}, nullptr, nullptr);
+  EXPECT_EQ(type->attributeOp({1, Op::kGet}, nullptr, nullptr)->type(), type->type());
+}
+
+// Every entity handle, the neighbouring types' included, unboxes as an entity and answers what
+// every entity has, so that a walker treats them all alike.
+TEST(ReflectiveWalk, EveryEntityHandleIsAnEntitysHandle) {
+  Tree tree;
+  Ptr<Hardware::FpgaProgrammerConfig> programmer =
+      tree.mox->fpgaProgrammerIs("prog", "progHam", Fru::HamType::plain, nullptr, 0x100, 0x10, "");
+  Ptr<Kiv::Entity> const neighbours[] = {
+      tree.mox->ledBlock("lb")->ledConfig(),
+      Ptr<Kiv::Entity>(const_cast<Environment::Temperature::TempSensorConfig*>(
+          tree.mox->tempSensor("ts")->tempSensorEnvConfig().ptr())),
+      tree.moxStatus->tempSensorEnvStatus(Kiv::Name("t1")),
+      tree.mox->sfpPlusConfig("sfp")->controllerConfig(),
+      tree.mox->qsfpPlusConfig("qsfp")->controllerConfig(),
+      tree.mox->mboConfig("mbo")->controllerConfig(),
+      tree.mox->cfp2Config("cfp2")->controllerConfig(),
+      tree.moxStatus->sfpPlusStatus("sfpS")->controllerStatus(),
+      tree.moxStatus->qsfpPlusStatus("qs")->controllerStatus(),
+      tree.moxStatus->mboStatus("ms")->controllerStatus(),
+      tree.moxStatus->cfp2Status("cs")->controllerStatus(),
+      programmer,
+      tree.moxStatus->fpgaProgrammer("fp"),
+      tree.mox->cfp2Config("cfp2")->mdioAhamDesc(),
+  };
+  std::vector<Ptr<Kiv::Entity>> all(std::begin(neighbours), std::end(neighbours));
+  for (auto const& [name, object] : tree.byType) {
+    if (auto* e = dynamic_cast<Kiv::Entity*>(object.ptr())) all.push_back(Ptr<Kiv::Entity>(e));
+  }
+  for (Ptr<Kiv::Entity> const& e : all) {
+    ASSERT_TRUE(e);
+    SCOPED_TRACE(e->fwkType()->fullName().str());
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(e.ptr(), true);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->voidPtrIs(Kiv::Entity::_fwkType()), static_cast<void*>(static_cast<Kiv::PtrInterface*>(e.ptr())));
+    EXPECT_EQ(h->voidPtrIs(Kiv::PtrInterface::_fwkType()), h->voidPtrIs(Kiv::Entity::_fwkType()));
+    EXPECT_EQ(h->attributeId("name"), 130);
+    EXPECT_EQ(unboxed<Kiv::Name>(h->attributeOp({130, Op::kGet}, nullptr, nullptr), Kiv::Name::_fwkType()),
+              e->kivName());
+    EXPECT_EQ(h->strRep(), e->fullName());
+  }
+}
+
 TEST(ReflectiveWalk, TheResetCauseBitsAreWrittenInPlaceAndToldAsResetCause) {
   Tree tree;
   tree.moxStatus->resetCauseIs(MoxStatus::ResetCause(5));
@@ -498,19 +575,20 @@ TEST(ReflectiveWalk, ProceduresRunAndTheResetIsWritten) {
   EXPECT_EQ(status->type(), Kiv::U1::_fwkType());
   EXPECT_EQ(impl->attributeOp({258, 0}, list({}), nullptr), nullptr);  // doMask
   // The presence reactor: made from (notifier, implementation); a missing one is refused by name,
-  // a null implementation by the reactor itself, and the reactor in place stays.
+  // as is one too many, and the reactor in place stays. Null ones are passed on: a new reactor.
   Ptr<GenericIf> changing = Kiv::KivType::genericIf(tree.byType["InterruptBlockBitImpl"].ptr(), false);
   Ptr<GenericIf> before = changing->attributeOp({392, 0}, nullptr, nullptr);
   ASSERT_TRUE(before);
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({})); }), "notifier");
   EXPECT_EQ(raised([&] { changing->attributeOp({392, 128}, nullptr, list({nullptr})); }), "irqImpl");
-  EXPECT_THROW(changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr})), Kiv::RangeException);
   EXPECT_EQ(raised([&] {
               changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr, nullptr}));
             }),
             "irqHamImplPresentReactor");
   Ptr<GenericIf> after = changing->attributeOp({392, 0}, nullptr, nullptr);
   EXPECT_EQ(after->voidPtrIs(Kiv::PtrInterface::_fwkType()), before->voidPtrIs(Kiv::PtrInterface::_fwkType()));
+  Ptr<GenericIf> fresh = changing->attributeOp({392, 128}, nullptr, list({nullptr, nullptr}));
+  EXPECT_NE(fresh->voidPtrIs(Kiv::PtrInterface::_fwkType()), before->voidPtrIs(Kiv::PtrInterface::_fwkType()));
   // A reactor's handle on no reactor refuses instead of reaching through it.
   Ptr<GenericIf> none = IrqHamImplPresentReactor::_fwkType()->genericIf_(nullptr, false);
   EXPECT_EQ(raised([&] { none->attributeOp({264, 0}, nullptr, nullptr); }), "IrqHamImplPresentReactor");
@@ -567,6 +645,68 @@ TEST(ReflectiveWalk, ChangesReplayUnderDeferralInAttributeOrder) {
   out->attributeReactorIs(outHeard);
   tree.mox->setClearGpo("sc")->activeTypeIs(Fru::ActiveType::activeLow);
   EXPECT_EQ(outHeard->events, (std::vector<std::string>{std::to_string(Fru::Gpo::kActiveType)}));
+}
+
+// Which attributes each handle follows, as the reflection protocol lists them per type (written out
+// here, not read from the tables): a replay of everything without keys (-2) tells each of them once,
+// in ascending order, each after one redispatch, and nothing else.
+TEST(ReflectiveWalk, AFullReplayTellsExactlyTheAttributesEachHandleFollows) {
+  Tree tree;
+  std::vector<int> moxConfig = {258, 259};
+  for (int id = 261; id <= 289; ++id) moxConfig.push_back(id);  // all but the constructor reference 260
+  struct Case {
+    char const* type;
+    std::vector<int> followed;
+  } const cases[] = {
+      {"FlashRate", {259}},
+      {"LedBlock", {259, 260}},
+      {"MoxTempSensorConfig", {260}},
+      {"UserFpgaError", {258}},
+      {"UserFpgaStatus", {258, 259}},
+      {"ModeControlBlock", {258, 259}},
+      {"VoltageRailBlock", {258, 259, 260, 261, 262}},
+      {"SystemReset", {}},
+      {"InterruptBlockBit", {}},
+      {"MicroblazeConfig", {}},
+      {"SfpPlusConfig", {259, 260, 386}},
+      {"QsfpPlusConfig", {259, 260, 386}},
+      {"MboConfig", {259, 260, 387}},
+      {"Cfp2Config", {259, 260, 386, 387}},
+      {"SfpPlusStatus", {258}},
+      {"QsfpPlusStatus", {258}},
+      {"MboStatus", {258}},
+      {"Cfp2Status", {258}},
+      {"DriverConfig", {260, 261, 262, 263, 275, 276, 277, 278}},
+      {"ExtResetCauseConfig", {259}},
+      {"UserFpgaConfig", {261, 262, 263, 264, 265}},
+      {"InterruptBlockBitImpl", {264, 265, 389, 390, 391, 392}},
+      {"SetClearGpo", {259}},
+      {"RegisterGpo", {259}},
+      {"SetClearGpoImpl", {258, 263, 265}},
+      {"RegisterGpoImpl", {258, 263, 265}},
+      {"UserFpgaStatusBlock", {259}},
+      {"UserFpgaProgrammingBlock", {259}},
+      {"HwFpgaBogon", {258, 259}},
+      {"Config", {258}},
+      {"Status", {258}},
+      {"MoxStatus", {258, 259, 260, 264, 265, 266, 267, 268, 269, 270, 271, 272, 273}},
+      {"MoxConfig", moxConfig},
+  };
+  struct Heard : GenericIf::AttributeReactor {
+    std::vector<int> ids;
+    void onAttribute(GenericIf&, Kiv::AttributeId id, GenericIf const* key) override { ids.push_back(key ? -id : id); }
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.type);
+    Ptr<GenericIf> h = Kiv::KivType::genericIf(tree.byType.at(c.type).ptr(), false);
+    Ptr<Heard> heard = new Heard();
+    h->attributeReactorIs(heard);
+    Kiv::ActivityConfig later;
+    later.redeliverAll(*h, true);
+    later.deliver();
+    EXPECT_EQ(heard->ids, c.followed);
+    EXPECT_EQ(later.sm().redispatches(), c.followed.size());
+  }
 }
 
 }  // namespace
