@@ -215,6 +215,11 @@ bool Adapter::isEcho(Row const& row, Key const* key) {
 }
 
 bool Adapter::outOfTree() const {
+  // Asked on every change: the common answer (the top of the entity's tree is a root) first.
+  Entity const* top = entity();
+  if (!top) return false;
+  while (Entity const* p = top->parent().ptr()) top = p;
+  if (top->parentAttrId() == 0) return false;
   Ptr<Out> const& out = nboAttrLogOut();
   for (Entity const* x = entity(); x; x = x->parent().ptr()) {
     if (out) {
