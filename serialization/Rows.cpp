@@ -499,14 +499,17 @@ bool TableRow::namesBelow(Entity const& e, Key const& k, Entity const& root) con
   if (row_.kind == AttrForm::kReferenceMap) return below(child(e, k).ptr(), root);
   if (!Row::child()) return false;
   Ptr<Entity> const c = child(e, k);
-  if (!c) return false;
-  ArgumentRows const& a = argumentRows(c->fwkType());
+  return c && argumentsNameBelow(*c, root);
+}
+
+bool argumentsNameBelow(Entity const& e, Entity const& root) {
+  ArgumentRows const& a = argumentRows(e.fwkType());
   if (!a.table) return false;
   for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
     Kiv::AttrRow const* r = a.rows[i - 1];
     if (a.table->ctorArgs[i].codec || !r || !r->hooks || !r->hooks->get) continue;
     Ptr<Entity> ref;
-    r->hooks->get(*c, &ref);
+    r->hooks->get(e, &ref);
     if (below(ref.ptr(), root)) return true;
   }
   return false;

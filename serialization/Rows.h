@@ -71,6 +71,9 @@ class IgnoredRow : public Row {
 // peer may give and that names no other entity on the log.
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing);
 
+// Whether a constructor argument of e names an entity at or below root.
+bool argumentsNameBelow(Entity const& e, Entity const& root);
+
 // Writes the constructor arguments of entity e after its name, each with its codec, a reference
 // as the entity's id on the log (announced when it has none).
 void writeArguments(Adapter& sa, Entity const& e);

@@ -58,6 +58,12 @@ class ProgrammerRow : public Row {
     if (ha && !ha->announced()) sa.childAnnouncing(ha);
   }
   void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
+  // The record carries the method's constructor arguments.
+  bool namesBelow(Entity const& e, Key const& k, Entity const& root) const override {
+    Ptr<P> const p = find(e, k);
+    Ptr<Fru::Ham> const ham = p ? p->ham() : nullptr;
+    return ham && argumentsNameBelow(*ham, root);
+  }
 
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override {
     Name const name(in.nextString());
