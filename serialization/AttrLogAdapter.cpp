@@ -311,9 +311,7 @@ void Adapter::recordCommitted() {
     std::vector<Ptr<Entity>> const again = std::move(reannounced_);
     reannounced_.clear();
     if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
-      for (Ptr<Kiv::StreamAdapter> const& other : d->adapterList()) {
-        for (Ptr<Entity> const& c : again) other->kivReferencesInto(*c);
-      }
+      for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
     }
   }
   if (announcing_.empty()) return;
@@ -654,8 +652,6 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
   return 0;
 }
 
-void Adapter::freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const&) {}
-
 Ptr<Kiv::NboAttrLog::FlowOut> Adapter::flowOutIs(Ptr<Out> const& out, Kiv::ConnectDesc const& d, bool b,
                                                  AttributeId start) {
   return new FlowOut(out, this, d, b, start, plan_);
@@ -833,7 +829,7 @@ bool Adapter::remakeKept(Row const& row, Kiv::EntityId childId, Ptr<Entity> cons
   return ephemeral;
 }
 
-void Adapter::childReplaced(Entity const* old, Kiv::EntityId) {
+void Adapter::childReplaced(Entity const* old) {
   Ptr<Out> const& out = nboAttrLogOut();
   if (!old || !out) return;
   Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = old->kivNboAttrLogSa(out);

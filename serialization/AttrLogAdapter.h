@@ -250,7 +250,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void onKey(Row const& row, Key const& key);
 
   Kiv::AttributeId handleAttrFlowOut(AttributeId start) override;
-  void freeResyncState(Ptr<Kiv::NboAttrLog::FlowOut> const& state) override;
   Ptr<Kiv::NboAttrLog::FlowOut> flowOutIs(Ptr<Out> const& out, Kiv::ConnectDesc const& d, bool b,
                                           AttributeId start) override;
   void handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
@@ -324,7 +323,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
   // so that the id can name the new child.
-  void childReplaced(Entity const* old, Kiv::EntityId id);
+  void childReplaced(Entity const* old);
   // What cannot go on the log (a value the peer would refuse) is reported on the connection.
   void reportUnsendable(Row const& row, Kiv::String8 const& why) const;
   // The constructor's collection sweep: made while active (a type object asked for it in the
@@ -353,7 +352,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
       remove();
       made = make();
     }
-    if (existing && made != existing) childReplaced(existing.ptr(), childId);
+    if (existing && made != existing) childReplaced(existing.ptr());
     return made;
   }
   // The child id of a record was read at position at and bound: when this adapter is not on its

@@ -168,11 +168,7 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
   demux_->createFlowOut(sa, ConnectDesc(), false, 0);
   // A child moved onto this log (back where its parent is, or alone): the peer's copies of what
   // refers into it here name an old copy of it, or none; they are sent again.
-  if (entity->parentAttrId() != 0) {
-    for (Ptr<StreamAdapter> const& other : demux_->adapterList()) {
-      if (other != sa) other->kivReferencesInto(*entity);
-    }
-  }
+  if (entity->parentAttrId() != 0) demux_->referencesIntoSentAgain(*entity);
   return sa;
 }
 

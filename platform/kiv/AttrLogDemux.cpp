@@ -113,6 +113,10 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   return v;
 }
 
+void Demuxer::referencesIntoSentAgain(Entity const& root) {
+  for (Ptr<StreamAdapter> const& sa : adapterList()) sa->kivReferencesInto(root);
+}
+
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if ((id & 1) == 0) return nullptr;
   auto it = adapters_.find(id >> 1);

@@ -173,6 +173,9 @@ class Demuxer : public PtrInterface {
   EntityId kivPendingId() const { return pendingId_; }
   // Every adapter, for a walk (a copy: the walk may change the table).
   std::vector<Ptr<StreamAdapter>> adapterList() const;
+  // root was announced here again under new ids: every adapter sends again what of its entity
+  // refers into it (StreamAdapter::kivReferencesInto).
+  void referencesIntoSentAgain(Entity const& root);
 
   // ---- flow-out --------------------------------------------------------------------------
   // The adapter's flow-out state: the one it has, or a new one made by its flowOutIs from start.

@@ -333,11 +333,7 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
       if (Ptr<Entity::KivNboAttrLogSa> now = e.kivNboAttrLogSa(out); now && now->entityId() != 0 && now->announced()) {
         // A child away on another log (mounted there by itself) is announced here again under new
         // ids: the peer's copies of what refers into it here name its old copy, and are sent again.
-        if (awayElsewhere(e, out)) {
-          for (Ptr<StreamAdapter> const& other : out->demux()->adapterList()) {
-            if (other != now) other->kivReferencesInto(e);
-          }
-        }
+        if (awayElsewhere(e, out)) out->demux()->referencesIntoSentAgain(e);
         return;
       }
       // The parent's record for it waits (it names an entity the peer does not know yet): so does
