@@ -772,10 +772,17 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   MsgHeader const h{entityId(), row.id(), true, 0, kInstantiationWord, false};
   struct Given {
     Adapter* sa;
-    ~Given() { sa->childBitsGiven_ = false; }
-  } given{this};
+    bool was;
+    Kiv_BitSet bits;
+    ~Given() {
+      sa->childBitsGiven_ = was;
+      sa->childBits_ = bits;
+    }
+  } given{this, childBitsGiven_, childBits_};
   childBitsGiven_ = true;
-  childBits_ = bits & ~kActive;
+  // What the record's writing makes (and what it sends again once committed) has the runtime's own
+  // bits too: an adapter without them would hear no change of its entity.
+  childBits_ = (bits & ~kActive) | kWeak | (kiv_bitSet() & (kWantsNotifications | kDirect));
   bool const written = writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });

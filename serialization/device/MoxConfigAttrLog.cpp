@@ -14,7 +14,7 @@ using namespace Hardware::Mox;
 using Kiv::Name;
 
 // ---- fpgaProgrammer ---------------------------------------------------------------------------
-// A programmer is matched by name alone and keeps no arguments of its own: its record carries its
+// A programmer is matched by name and keeps no arguments of its own: its record carries its
 // hardware-access method's name and constructor arguments (kind, base, offset, size, file name),
 // then the programmer adapter's id and the id of the method's adapter. A programmer without a
 // method (the model makes none such) is written with empty values and 0 as the second id.
@@ -91,12 +91,25 @@ class ProgrammerRow : public Row {
     }
     Key const key = Key::of(Kiv::String8(name));
     if (!apply) return key;
-    // By name alone: a programmer of that name is kept with its own values.
+    // By name alone: a programmer of that name is kept, unless its method was made with other
+    // arguments (its base a copy the mirror no longer holds, say); then it is made again, as a
+    // member that exists with other arguments is.
+    auto const sameMethod = [&](P const& p) {
+      Ptr<Fru::Ham> const h = p.ham();
+      if (!h) return hamName.empty();
+      return h->name() == hamName && h->kind() == kind && h->base() == base && h->offset() == offset &&
+             h->size() == size && h->filename() == filename;
+    };
     Ptr<Entity> const made = sa.applyChild(
         *this, e, id, existing,
         [&] {
           return sa.asPeer(*this, key, [&] {
-            return Ptr<Entity>(device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename).ptr());
+            Ptr<P> p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
+            if (p && !sameMethod(*p)) {
+              device(e).fpgaProgrammerDel(name);
+              p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
+            }
+            return Ptr<Entity>(p.ptr());
           });
         },
         [&] { sa.asPeer(*this, key, [&] { device(e).fpgaProgrammerDel(name); }); });

@@ -451,4 +451,37 @@ TEST_F(Backlog, AReferenceToAnEntityOutOfItsTreeWaitsOnANewConnection) {
   EXPECT_FALSE(fresh->moxConfig("mox1"));
 }
 
+// A device away on another connection that a member's constructor argument here names is
+// announced here again, with whatever refers into it; every member it sends that way hears its
+// entity's later changes, however far the log has backed up.
+TEST_F(Backlog, ADeviceAwayThatAMemberHereNamesSendsItsLaterChangesHereToo) {
+  auto flip = [](Fru::ActiveType t) {
+    return t == Fru::ActiveType::activeHigh ? Fru::ActiveType::activeLow : Fru::ActiveType::activeHigh;
+  };
+  int round = 0;
+  for (std::size_t limit : {std::size_t(0), std::size_t(300), Kiv::ByteConnection::kDefaultBufferLimit}) {
+    SCOPED_TRACE(limit);
+    auto [c, m] = AttrLogConnection::socketPair();
+    Ptr<MoxConfig> d = config->moxConfig("mox1");
+    ASSERT_TRUE(d->kivNboAttrLogSa(a->out()));
+    d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+    c->mount(d);
+    KivTest::pump(*c, *m);
+    std::string const name = "rgAway" + std::to_string(round++);
+    backedUp([&] { dev("mox0").registerGpoIs(Kiv::Name(name), d->ham(), 0x80, 2); }, limit);
+    backedUp(
+        [&] {
+          for (auto it = d->setClearGpoIter(); it; ++it) it->activeTypeIs(flip(it->activeType()));
+          for (auto it = d->registerGpoIter(); it; ++it) it->activeTypeIs(flip(it->activeType()));
+          d->scratchRegisterOffsetIs(d->scratchRegisterOffset() + 1);
+        },
+        limit);
+    KivTest::pump(*c, *m);
+    EXPECT_TRUE(equal());
+    // Back to the first connection alone.
+    d->kivNboAttrLogSa(c->out())->doRemountSelf(nullptr);
+    pump();
+  }
+}
+
 }  // namespace

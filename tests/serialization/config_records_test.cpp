@@ -114,6 +114,32 @@ TEST_F(ConfigRecords, ThePeersRecordsAreAppliedWithoutBeingSentBack) {
   ASSERT_TRUE(mirrorDevice->fpgaProgrammer("prog0"));
   EXPECT_NE(mirrorDevice->fpgaProgrammer("prog0"), prog);
   EXPECT_EQ(mirrorDevice->fpgaProgrammer("prog0")->ham()->name(), Kiv::Name("other"));
+  // The same programmer sent again (its ids kept) with its method made on other arguments, as when
+  // its base is a copy the mirror made anew: made again with the received ones.
+  {
+    Ptr<Hardware::FpgaProgrammerConfig> const kept = mirrorDevice->fpgaProgrammer("prog0");
+    uint64_t const progId = kept->kivNboAttrLogSa(b->out())->entityId();
+    uint64_t const methodId = kept->ham()->kivNboAttrLogSa(b->out())->entityId();
+    for (uint64_t base : {uint64_t(0), hamId}) {
+      deliver(id, MoxConfig::kFpgaProgrammer,
+              cat({text("prog0"), text("other"), big(0, 4), big(base, 8), big(1, 4), big(2, 4), text("x"),
+                   big(progId, 8), big(methodId, 8)}),
+              151);
+    }
+    Ptr<Hardware::FpgaProgrammerConfig> const remade = mirrorDevice->fpgaProgrammer("prog0");
+    ASSERT_TRUE(remade);
+    EXPECT_NE(remade, kept);
+    EXPECT_EQ(remade->ham()->base(), mirrorDevice->ham());
+    EXPECT_EQ(remade->kivNboAttrLogSa(b->out())->entityId(), progId);
+    EXPECT_EQ(remade->ham()->kivNboAttrLogSa(b->out())->entityId(), methodId);
+    // Sent once more with equal arguments, it is kept.
+    deliver(id, MoxConfig::kFpgaProgrammer,
+            cat({text("prog0"), text("other"), big(0, 4), big(hamId, 8), big(1, 4), big(2, 4), text("x"),
+                 big(progId, 8), big(methodId, 8)}),
+            151);
+    EXPECT_EQ(mirrorDevice->fpgaProgrammer("prog0"), remade);
+    EXPECT_EQ(b->recordErrors(), 0u);
+  }
   // A wrapper choosing microblazeBlock whose arguments end past the three offsets: what lies
   // between is passed over and the child's id is read where the wrapper says.
   uint64_t const mb = freshId();
