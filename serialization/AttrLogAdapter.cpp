@@ -75,6 +75,8 @@ void FlowOut::dueFrom(AttributeId start) {
 }
 
 void FlowOut::allDue() {
+  // A walk that goes on sees the collections as they are now.
+  walkKeys_.clear();
   attrIdIs(0);
   dueFrom(0);
 }
@@ -118,6 +120,9 @@ Key const* FlowOut::bookmarkAt(std::size_t i) const {
 }
 void FlowOut::bookmarkAtIs(std::size_t i, Key const& key) { slotAtIs(bookmarks_, i, key); }
 void FlowOut::bookmarkAtDel(std::size_t i) { slotAtDel(bookmarks_, i); }
+std::vector<Key>* FlowOut::walkKeysAt(std::size_t i) { return slotAt(walkKeys_, i); }
+void FlowOut::walkKeysAtIs(std::size_t i, std::vector<Key> keys) { slotAtIs(walkKeys_, i, std::move(keys)); }
+void FlowOut::walkKeysAtDel(std::size_t i) { slotAtDel(walkKeys_, i); }
 Kiv::TextPosition* FlowOut::textAt(std::size_t i) { return slotAt(texts_, i); }
 void FlowOut::textAtIs(std::size_t i, Kiv::TextPosition p) { slotAtIs(texts_, i, std::move(p)); }
 void FlowOut::textAtDel(std::size_t i) { slotAtDel(texts_, i); }
@@ -539,12 +544,20 @@ bool Adapter::sendCollection(Row const& row) {
     return true;
   }
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
-    // In key order, the order a bookmark is resumed by.
-    std::vector<Key> keys = row.keys(e);
-    // The rows give their keys in hash order already: sorted only for equal hashes.
-    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    // In key order, the order a bookmark is resumed by: the keys the walk started with when it
+    // stopped before, else the collection's.
+    std::vector<Key> keys;
+    Key const* const at = st->bookmarkAt(i);
+    if (std::vector<Key>* kept = at ? st->walkKeysAt(i) : nullptr) {
+      keys = std::move(*kept);
+    } else {
+      keys = row.keys(e);
+      // The rows give their keys in hash order already: sorted only for equal hashes.
+      if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    }
+    st->walkKeysAtDel(i);
     std::size_t pos = 0;
-    if (Key const* at = st->bookmarkAt(i)) {
+    if (at) {
       // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
       pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
       st->bookmarkAtDel(i);
@@ -563,6 +576,7 @@ bool Adapter::sendCollection(Row const& row) {
         std::size_t const next = owed ? pos : pos + 1;
         if (next < keys.size()) {
           st->bookmarkAtIs(i, keys[next]);
+          st->walkKeysAtIs(i, std::move(keys));
           return false;
         }
         break;

@@ -206,6 +206,12 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   Key const* bookmarkAt(std::size_t i) const;
   void bookmarkAtIs(std::size_t i, Key const& key);
   void bookmarkAtDel(std::size_t i);
+  // The keys of collection i as its stopped walk saw them at its start, in key order, or null: a
+  // walk resumed goes on through these, so that each resume costs no walk of the whole collection
+  // (members made since are owed as changed keys, or went out at once).
+  std::vector<Key>* walkKeysAt(std::size_t i);
+  void walkKeysAtIs(std::size_t i, std::vector<Key> keys);
+  void walkKeysAtDel(std::size_t i);
   // The position of text i when part of it went out, or null.
   Kiv::TextPosition* textAt(std::size_t i);
   void textAtIs(std::size_t i, Kiv::TextPosition p);
@@ -226,6 +232,7 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   uint64_t synced_ = 0;
   std::vector<DirtyKeys> dirtyKeys_;
   std::vector<std::pair<std::size_t, Key>> bookmarks_;
+  std::vector<std::pair<std::size_t, std::vector<Key>>> walkKeys_;
   std::vector<std::pair<std::size_t, Kiv::TextPosition>> texts_;
 
   void dueFrom(AttributeId start);

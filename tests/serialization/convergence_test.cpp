@@ -439,6 +439,7 @@ class Source {
     HwTest::TreeLines lines;
     std::set<std::string> optional;  // roots compared only where the mirror has them
     std::set<std::string> loose;     // lines not compared: references into a device away from here
+    std::vector<std::string> away;   // the paths of the devices away from here (" /config/mox1")
   };
   std::vector<std::string> reduced(Link const& l) const;
   Expected expected(Link const& l) const;
@@ -701,6 +702,14 @@ bool within(std::vector<std::string> const& cut, std::string const& key) {
   });
 }
 
+// Whether a line's value names an entity at or below one of the paths.
+bool namesBelow(std::vector<std::string> const& paths, std::string const& value) {
+  return std::any_of(paths.begin(), paths.end(), [&](std::string const& p) {
+    std::size_t const at = value.find(p);
+    return at != std::string::npos && (at + p.size() == value.size() || value[at + p.size()] == '/');
+  });
+}
+
 // What the mirror of connection l should hold, as "L<i> <type> <name> #<id><path>" lines: every root
 // mounted there, and, where the mirror has them, the entities a record announced by themselves
 // (outside entities, entities deleted from the trees that a reference still names, a root a record
@@ -737,12 +746,8 @@ Source::Expected Source::expected(Link const& l) const {
         away.push_back(" " + text(r->fullName()));
     }
   }
-  auto const intoAway = [&](std::string const& value) {
-    return std::any_of(away.begin(), away.end(), [&](std::string const& p) {
-      std::size_t const at = value.find(p);
-      return at != std::string::npos && (at + p.size() == value.size() || value[at + p.size()] == '/');
-    });
-  };
+  auto const intoAway = [&](std::string const& value) { return namesBelow(away, value); };
+  out.away = away;
   // A reference arrives once its target is known on the connection; one to an entity the
   // connection never learnt of (in a tree mounted elsewhere) stays null there.
   Ptr<Kiv::NboAttrLog::Out> const log = l.c->out();
@@ -796,12 +801,17 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
   std::vector<std::string> cut;
   std::set<std::string> present;
   for (auto const& [k, v] : mirror) present.insert(tagOf(k));
+  // The mirror's copy of a device away from a connection stays as it was when the device left,
+  // members the source deleted since included: a reference there into that copy is compared where
+  // the device is, whatever the source's now names.
+  std::vector<std::pair<std::string, std::vector<std::string>>> awayFrom;
   for (Link const& l : links_) {
     if (!l.used || l.lost) continue;
     std::vector<std::string> const c = reduced(l);
     cut.insert(cut.end(), c.begin(), c.end());
     Expected const e = expected(l);
     loose.insert(e.loose.begin(), e.loose.end());
+    if (!e.away.empty()) awayFrom.emplace_back("L" + std::to_string(l.index) + " ", e.away);
     for (auto const& [k, v] : e.lines) {
       std::string const tag = tagOf(k);
       if (e.optional.count(tag) && !present.count(tag)) continue;
@@ -816,6 +826,13 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
     // had of it.
     std::string const tag = tagOf(k);
     if ((!wanted.count(tag) && stale.count(nameOf(tag))) || within(cut, k) || loose.count(k)) continue;
+    bool const intoAwayCopy = std::any_of(awayFrom.begin(), awayFrom.end(), [&](auto const& a) {
+      return k.starts_with(a.first) && namesBelow(a.second, v);
+    });
+    if (intoAwayCopy) {
+      want.erase(k);
+      continue;
+    }
     got[k] = v;
   }
   if (trees) {
