@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "platform/kiv/Text.h"
@@ -88,7 +89,7 @@ bool textCodec(ValueCodec const* c) {
   return c && (std::strcmp(c->typeName, "Kiv::String") == 0 || std::strcmp(c->typeName, "Kiv::Name") == 0);
 }
 
-// Fixed-length values on the log (Part of the record form): booleans, unsigned integers and enums.
+// Fixed-length values on the log (part of the record form): booleans, unsigned integers and enums.
 Form formOf(ValueCodec const* c) {
   if (!c) return Form{true, 0};
   for (char const* n : {"bool", "U8", "U16", "U32", "I32", "U64"}) {
@@ -113,26 +114,48 @@ Kiv::AttrRow const* rowNamed(Kiv::KivType const* t, char const* name) {
   return nullptr;
 }
 
-// Reads one argument of a constructor-argument list: a value into its slot, a reference checked
-// for its type.
-struct Argument {
-  std::unique_ptr<ValueSlot> value;
-  Ptr<Entity> entity;
-  void const* slot() const { return value ? value->get() : static_cast<void const*>(&entity); }
-};
-
-Argument readArgument(In& in, Kiv::CtorArg const& arg) {
-  Argument a;
-  if (arg.codec) {
-    a.value = std::make_unique<ValueSlot>(*arg.codec);
-    arg.codec->decode(in, a.value->get());
-  } else {
-    a.entity = in.nextEntity();
-    if (a.entity && arg.type && !isA(*a.entity, arg.type()))
-      throw Kiv::AttrLogEntityException("Entity is the wrong type");
+// The constructor arguments of one instantiation record (after the name), read into slots on the
+// stack: a value into its slot, a reference checked for its type. No type takes more than
+// kMost arguments.
+class Arguments {
+ public:
+  static constexpr std::size_t kMost = 24;
+  Arguments() = default;
+  Arguments(Arguments const&) = delete;
+  Arguments& operator=(Arguments const&) = delete;
+  ~Arguments() {
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (values_[i]) values_[i]->~Slot();
+    }
   }
-  return a;
-}
+  void read(In& in, std::span<Kiv::CtorArg const> args) {
+    if (args.size() > kMost + 1) Kiv::throwInternalException("a constructor with more arguments than a record reads");
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      Kiv::CtorArg const& arg = args[i];
+      std::size_t const k = n_;
+      values_[k] = nullptr;
+      ++n_;
+      if (arg.codec) {
+        values_[k] = new (storage_[k]) Slot(*arg.codec);
+        arg.codec->decode(in, values_[k]->get());
+        slots_[k] = values_[k]->get();
+      } else {
+        entities_[k] = in.nextEntity();
+        if (entities_[k] && arg.type && !isA(*entities_[k], arg.type()))
+          throw Kiv::AttrLogEntityException("Entity is the wrong type");
+        slots_[k] = &entities_[k];
+      }
+    }
+  }
+  void const* const* data() const { return slots_; }
+
+ private:
+  std::size_t n_ = 0;
+  alignas(Slot) unsigned char storage_[kMost][sizeof(Slot)];
+  Slot* values_[kMost];
+  Ptr<Entity> entities_[kMost];
+  void const* slots_[kMost];
+};
 
 }  // namespace
 
@@ -371,8 +394,8 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
   if (Row::child()) {
     // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
     Kiv::Name const name(in.nextString());
-    std::vector<Argument> args;
-    for (std::size_t i = 1; i < row_.ctorArgs.size(); ++i) args.push_back(readArgument(in, row_.ctorArgs[i]));
+    Arguments args;
+    args.read(in, row_.ctorArgs);
     if (skipTo != 0) {
       if (in.position() > skipTo)
         Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
@@ -383,8 +406,6 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     std::size_t const idAt = in.position();
     Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
     if (!apply) return key;
-    std::vector<void const*> slots;
-    for (Argument const& a : args) slots.push_back(a.slot());
     auto const remove = [&] {
       sa.asPeer(*this, key, [&] {
         if (row_.kind == AttrForm::kSingleChild) {
@@ -397,7 +418,7 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
       });
     };
     auto const instantiate = [&] {
-      return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, slots.data()); });
+      return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, args.data()); });
     };
     auto const make = [&]() -> Ptr<Entity> {
       try {

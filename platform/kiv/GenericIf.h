@@ -15,7 +15,7 @@
 //   *static_cast<double*>(got->voidPtrIs(Kiv::Builtin<double>::_fwkType()));  // 0.5
 //
 // Unboxing is strict: voidPtrIs(type) gives the held value only for the exact type object it was
-// boxed with (an entity handle: its own type and the bases its Part lists); any other type raises
+// boxed with (an entity handle: its own type and the bases its description lists); any other type raises
 // TypeException. Errors are raised only through the throwers below; each exception's text is
 // exactly the text given to the thrower.
 //

@@ -146,7 +146,7 @@ class Reflective : public Base {
   using Base::genericIf;
 };
 
-// The handle of a described type that its Parts name no handle class of its own for (the
+// The handle of a described type that names no handle class of its own (the
 // hardware-access bases, the neighbouring entity types), and the type object that hands it out.
 template <class E, class... Bases>
 class TableHandle final : public Handle<E, TableHandle<E, Bases...>, Bases...> {

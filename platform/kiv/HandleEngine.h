@@ -96,7 +96,7 @@ struct TypeDesc {
   std::vector<Row> rows;                 // ascending ids
   std::size_t keySlots = 0;
   Fallback fallback = Fallback::kRuntime;
-  // Where a type's Part departs from the pattern: it answers what it handles itself (true) and
+  // Where a type departs from the pattern: it answers what it handles itself (true) and
   // leaves the rest to the engine (false).
   bool (*special)(EntityHandle& h, Op const& op, Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value,
                   Ptr<GenericIf>& result) = nullptr;
