@@ -1086,18 +1086,18 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   StreamAdapter::doRemountSelf(out);
 }
 
-void Adapter::kivReferencesInto(Entity const& root) {
+void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   Entity* e = entity();
-  if (!e || e == &root || !nboAttrLogOut()) return;
+  if (!e || roots.count(e) != 0 || !nboAttrLogOut()) return;
   for (Row const* row : plan_.rows) {
     Kind const k = row->kind();
     if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) continue;
     if (!row->keyed()) {
-      if (row->namesBelow(*e, Key(), root)) onAttribute(*row);
+      if (row->namesBelow(*e, Key(), roots)) onAttribute(*row);
       continue;
     }
     for (Key const& key : row->keys(*e)) {
-      if (row->namesBelow(*e, key, root)) onKey(*row, key);
+      if (row->namesBelow(*e, key, roots)) onKey(*row, key);
     }
   }
 }

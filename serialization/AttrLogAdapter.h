@@ -138,7 +138,7 @@ class Row {
   virtual Ptr<Entity> childOf(Entity const&, Key const&) const { return nullptr; }
   // Whether what the row holds under key (a reference, a map entry's target, a child's
   // constructor arguments) names an entity at or below root.
-  virtual bool namesBelow(Entity const&, Key const&, Entity const&) const { return false; }
+  virtual bool namesBelow(Entity const&, Key const&, Kiv::EntitySet const&) const { return false; }
 
  private:
   AttributeId id_;
@@ -270,7 +270,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // the entity's list (remembering it was there); on, it goes back; a zombie is off and marked.
   // The runtime's remount, then the adapters of the children are taken off the log.
   void doRemountSelf(Ptr<Out> const& out) override;
-  void kivReferencesInto(Entity const& root) override;
+  void kivReferencesInto(Kiv::EntitySet const& roots) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
 

@@ -500,30 +500,19 @@ void TableRow::del(Adapter&, Entity& e, Key const& k) const {
   row_.hooks->del(e, key.get());
 }
 
-namespace {
-
-bool below(Entity const* e, Entity const& root) {
-  for (; e; e = e->parent().ptr()) {
-    if (e == &root) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool TableRow::namesBelow(Entity const& e, Key const& k, Entity const& root) const {
+bool TableRow::namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const {
   if (row_.kind == AttrForm::kReference) {
     Ptr<Entity> ref;
     row_.hooks->get(e, &ref);
-    return below(ref.ptr(), root);
+    return Kiv::kivAtOrBelow(ref.ptr(), roots);
   }
-  if (row_.kind == AttrForm::kReferenceMap) return below(child(e, k).ptr(), root);
+  if (row_.kind == AttrForm::kReferenceMap) return Kiv::kivAtOrBelow(child(e, k).ptr(), roots);
   if (!Row::child()) return false;
   Ptr<Entity> const c = child(e, k);
-  return c && argumentsNameBelow(*c, root);
+  return c && argumentsNameBelow(*c, roots);
 }
 
-bool argumentsNameBelow(Entity const& e, Entity const& root) {
+bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
   ArgumentRows const& a = argumentRows(e.fwkType());
   if (!a.table) return false;
   for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
@@ -531,7 +520,7 @@ bool argumentsNameBelow(Entity const& e, Entity const& root) {
     if (a.table->ctorArgs[i].codec || !r || !r->hooks || !r->hooks->get) continue;
     Ptr<Entity> ref;
     r->hooks->get(e, &ref);
-    if (below(ref.ptr(), root)) return true;
+    if (Kiv::kivAtOrBelow(ref.ptr(), roots)) return true;
   }
   return false;
 }

@@ -39,7 +39,7 @@ class TableRow : public Row {
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
   void del(Adapter& sa, Entity& e, Key const& k) const override;
   Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return child(e, k); }
-  bool namesBelow(Entity const& e, Key const& k, Entity const& root) const override;
+  bool namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const override;
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;
@@ -72,7 +72,7 @@ class IgnoredRow : public Row {
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing);
 
 // Whether a constructor argument of e names an entity at or below root.
-bool argumentsNameBelow(Entity const& e, Entity const& root);
+bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots);
 
 // Writes the constructor arguments of entity e after its name, each with its codec, a reference
 // as the entity's id on the log (announced when it has none).

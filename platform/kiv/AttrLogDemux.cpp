@@ -114,7 +114,20 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
 }
 
 void Demuxer::referencesIntoSentAgain(Entity const& root) {
-  for (Ptr<StreamAdapter> const& sa : adapterList()) sa->kivReferencesInto(root);
+  referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
+  if (!current_) sendReferencesOwed();
+}
+
+void Demuxer::sendReferencesOwed() {
+  // What the walk sends may announce more again: those go round too, once each.
+  for (int round = 0; !referencesOwed_.empty(); ++round) {
+    std::vector<Ptr<Entity>> const owed = std::move(referencesOwed_);
+    referencesOwed_.clear();
+    if (round >= 64) throwInternalException("entities announced again without end");
+    EntitySet roots;
+    for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
+    for (Ptr<StreamAdapter> const& sa : adapterList()) sa->kivReferencesInto(roots);
+  }
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
@@ -246,6 +259,14 @@ void Demuxer::drain() {
     }
     st->draining_ = false;
     current_ = nullptr;
+    if (!referencesOwed_.empty()) {
+      try {
+        sendReferencesOwed();
+      } catch (std::exception const& e) {
+        referencesOwed_.clear();
+        connection_->kivDrainError(format("sending again what refers to entities announced anew failed: %s", e.what()));
+      }
+    }
     if (sa->kivFlowOut() != st) continue;  // released while it ran
     bool const progress = connection_->bytesCommitted() != before;
     if (!failed && next == 0) {

@@ -34,6 +34,11 @@ class StreamAdapter;
 class AttrLogConnection;
 
 using EntityUriPath = String8;
+// Entities taken together: the roots of a walk that sends again what refers into them.
+using EntitySet = std::unordered_set<Entity const*>;
+// Whether e is one of roots or stands below one.
+bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
+
 // Where a flow-out is to go; both paths are empty for the flow-outs the adapters make.
 struct ConnectDesc {
   EntityUriPath source;
@@ -174,7 +179,9 @@ class Demuxer : public PtrInterface {
   // Every adapter, for a walk (a copy: the walk may change the table).
   std::vector<Ptr<StreamAdapter>> adapterList() const;
   // root was announced here again under new ids: every adapter sends again what of its entity
-  // refers into it (StreamAdapter::kivReferencesInto).
+  // refers into it (StreamAdapter::kivReferencesInto). Asked during a drain turn, it is done once
+  // the turn ends, for every entity the turn announced again together: a collection sent again
+  // whole costs one walk of the adapters a turn, not one a member.
   void referencesIntoSentAgain(Entity const& root);
 
   // ---- flow-out --------------------------------------------------------------------------
@@ -238,6 +245,9 @@ class Demuxer : public PtrInterface {
   std::deque<Ptr<StreamAdapter>> queue_;
   std::vector<Ptr<StreamAdapter>> parked_;
   StreamAdapter* current_ = nullptr;
+  // The entities a drain turn announced again, whose referrers are sent again when it ends.
+  std::vector<Ptr<Entity>> referencesOwed_;
+  void sendReferencesOwed();
   uint64_t turnStart_ = 0;
   std::unordered_map<EntityId, FlowIn> flowIns_;
   uint32_t unknownEnums_ = 0;

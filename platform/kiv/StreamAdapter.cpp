@@ -165,6 +165,13 @@ Entity::KivNboAttrLogSa* streamAdapterOf(NotifieeConstBase const* r) {
 
 }  // namespace
 
+bool kivAtOrBelow(Entity const* e, EntitySet const& roots) {
+  for (; e; e = e->parent().ptr()) {
+    if (roots.count(e) != 0) return true;
+  }
+  return false;
+}
+
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
   for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
     Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);

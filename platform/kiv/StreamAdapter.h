@@ -167,11 +167,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Raises InternalException when the entity has another adapter on out (no remount goes there).
   void requireRemountOnto(Ptr<NboAttrLog::Out> const& out) const;
   virtual void kivDoZombieReactors(bool v) { kivMarkedForDeletionIs(v); }
-  // The entities below root were announced again on this adapter's log under new ids (moved back
-  // onto it): whatever of this adapter's entity names one of them is sent again (a reference, a
-  // map entry, a child whose constructor arguments name one), so that the peer's copy names the
-  // new ones.
-  virtual void kivReferencesInto(Entity const&) {}
+  // The entities at or below roots were announced again on this adapter's log (moved back onto
+  // it, or sent again whole): whatever of this adapter's entity names one of them is sent again
+  // (a reference, a map entry, a child whose constructor arguments name one), so that the peer's
+  // copy names the ones it holds now. An adapter whose own entity is one of roots sends nothing.
+  virtual void kivReferencesInto(EntitySet const&) {}
   virtual Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.
   void onZeroReferences() override;

@@ -59,10 +59,10 @@ class ProgrammerRow : public Row {
   }
   void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
   // The record carries the method's constructor arguments.
-  bool namesBelow(Entity const& e, Key const& k, Entity const& root) const override {
+  bool namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const override {
     Ptr<P> const p = find(e, k);
     Ptr<Fru::Ham> const ham = p ? p->ham() : nullptr;
-    return ham && argumentsNameBelow(*ham, root);
+    return ham && argumentsNameBelow(*ham, roots);
   }
 
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override {
