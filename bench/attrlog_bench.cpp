@@ -53,22 +53,11 @@ void handEncode(std::vector<uint8_t>& b, uint64_t entity, double rate) {
   putBig(b, bits, 8);
 }
 
-void writeAll(int fd, uint8_t const* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t const w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      std::abort();
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // The second process (bench/PeerProcess.h) says "arrived" when the last change of a round (a
 // rate divisible by kChanges) has come.
 using HwMoxBench::acknowledge;
 using HwMoxBench::Peer;
+using HwMoxBench::writeAll;
 
 // ---- one record --------------------------------------------------------------------------------
 
