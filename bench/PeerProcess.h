@@ -49,7 +49,7 @@ struct Peer {
     for (;;) {
       pollfd fds[2] = {{ack, POLLIN, 0}, {socket, short(serve ? (POLLIN | POLLOUT) : 0), 0}};
       ::poll(fds, serve ? 2 : 1, 1000);
-      if (fds[0].revents & POLLIN) {
+      if (fds[0].revents & (POLLIN | POLLHUP)) {  // a peer that ended without answering: abort
         char c;
         if (::read(ack, &c, 1) == 1) return;
         std::abort();
