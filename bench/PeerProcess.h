@@ -13,6 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -45,7 +49,7 @@ struct Peer {
     for (;;) {
       pollfd fds[2] = {{ack, POLLIN, 0}, {socket, short(serve ? (POLLIN | POLLOUT) : 0), 0}};
       ::poll(fds, serve ? 2 : 1, 1000);
-      if (fds[0].revents & POLLIN) {
+      if (fds[0].revents & (POLLIN | POLLHUP)) {  // a peer that ended without answering: abort
         char c;
         if (::read(ack, &c, 1) == 1) return;
         std::abort();
@@ -72,6 +76,59 @@ inline void acknowledge(int ack) {
   char const c = 1;
   if (::write(ack, &c, 1) != 1) std::_Exit(3);
 }
+
+// Writes all of p[0..n) to fd (a peer's report on its acknowledgement pipe, say).
+inline void say(int fd, void const* p, std::size_t n) {
+  auto const* b = static_cast<char const*>(p);
+  while (n > 0) {
+    ssize_t const w = ::write(fd, b, n);
+    if (w <= 0) std::_Exit(3);
+    b += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Sends all of p[0..n) on a socket, waiting while it is full.
+inline void writeAll(int fd, uint8_t const* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t const w = ::send(fd, p, n, MSG_NOSIGNAL);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      std::abort();
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+// Reads exactly n bytes from fd; false when it ends first.
+inline bool hear(int fd, void* p, std::size_t n) {
+  auto* b = static_cast<char*>(p);
+  while (n > 0) {
+    ssize_t const r = ::read(fd, b, n);
+    if (r <= 0) return false;
+    b += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+// The CPU time of this process (user and system) or of this thread, in nanoseconds.
+inline uint64_t cpuNanos(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
+  timespec t;
+  ::clock_gettime(clock, &t);
+  return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+}
+
+// What a mirroring peer reports after its acknowledgement: the CPU time it spent mirroring, and
+// the heap its mirror keeps (bench/AllocationCounter.h): bytes and blocks, from before its
+// connection was made to the moment it answered; a digest of its tree where it has one.
+struct MirrorReport {
+  uint64_t cpuNanos = 0;
+  int64_t bytes = 0;
+  int64_t blocks = 0;
+  uint64_t digest = 0;
+};
 
 // A peer that is this program made again by exec rather than a forked copy: a forked copy would
 // share the sender's pages, and every page the sender writes afterwards would be copied first, a

@@ -2,7 +2,9 @@
 //   - one scalar change record: the stream adapter's record against the same fields encoded by hand;
 //   - 100,000 changes of FlashRate.rate mirrored through a socketpair into a second process: the
 //     attribute log against the same pre-encoded bytes written and read through a socketpair, and
-//     against the same changes as protobuf messages sent the same way.
+//     against the same changes sent by hand (a few bytes a change), as protobuf messages and as
+//     flatbuffers tables, each mirror looking the entity up and applying the value through a
+//     setter (bench/RateWire.h).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +18,7 @@
 #include <vector>
 
 #include "bench/PeerProcess.h"
-#include "bench/rate_change.pb.h"
+#include "bench/RateWire.h"
 #include "model/blocks/FlashRate.h"
 #include "platform/kiv/AttrLogConnection.h"
 
@@ -51,22 +53,11 @@ void handEncode(std::vector<uint8_t>& b, uint64_t entity, double rate) {
   putBig(b, bits, 8);
 }
 
-void writeAll(int fd, uint8_t const* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t const w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      std::abort();
-    }
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // The second process (bench/PeerProcess.h) says "arrived" when the last change of a round (a
 // rate divisible by kChanges) has come.
 using HwMoxBench::acknowledge;
 using HwMoxBench::Peer;
+using HwMoxBench::writeAll;
 
 // ---- one record --------------------------------------------------------------------------------
 
@@ -138,6 +129,7 @@ void BM_Mirror100k_AttrLog(benchmark::State& state) {
   peer.awaitAck(serve);  // the mirror is there, at rate 0
   double base = 0;
   uint64_t const records = c->out()->records();
+  uint64_t const bytes = c->bytesCommitted();
   for (auto _ : state) {
     for (int i = 1; i <= kChanges; ++i) {
       f->rateIs(base + i);
@@ -148,6 +140,7 @@ void BM_Mirror100k_AttrLog(benchmark::State& state) {
     peer.awaitAck(serve);
   }
   state.counters["records/round"] = double(c->out()->records() - records) / double(state.iterations());
+  state.counters["bytes/change"] = double(c->bytesCommitted() - bytes) / double(state.iterations()) / kChanges;
   c = nullptr;
   peer.stop();
 }
@@ -192,71 +185,114 @@ void BM_Mirror100k_RawBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_Mirror100k_RawBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Mirror100k_Protobuf(benchmark::State& state) {
-  Peer peer = Peer::start([](int socket, int ack) {
-    std::vector<uint8_t> in;
-    uint8_t chunk[64 * 1024];
-    hwmoxbench::RateChange m;
-    double rate = 0;
-    for (;;) {
-      ssize_t const n = ::read(socket, chunk, sizeof chunk);
-      if (n <= 0) return;
-      in.insert(in.end(), chunk, chunk + n);
-      std::size_t pos = 0;
-      for (;;) {
-        // A varint length, then the message.
-        uint32_t len = 0;
-        int shift = 0;
-        std::size_t p = pos;
-        bool complete = false;
-        while (p < in.size() && shift < 35) {
-          uint8_t const byte = in[p++];
-          len |= uint32_t(byte & 0x7f) << shift;
-          shift += 7;
-          if (!(byte & 0x80)) {
-            complete = true;
-            break;
-          }
-        }
-        if (!complete || in.size() - p < len) break;
-        if (!m.ParseFromArray(&in[p], static_cast<int>(len))) std::_Exit(4);
-        rate = m.rate();
-        if (std::fmod(rate, kChanges) == 0) acknowledge(ack);
-        pos = p + len;
-      }
-      in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(pos));
-    }
-  });
-  hwmoxbench::RateChange m;
-  m.set_entity_id(5);
-  m.set_attribute(259);
+// A peer of the baselines: reads what comes, hands the unread bytes to decode (which applies the
+// whole records and answers the bytes they took) and answers when the mirror's rate is the last
+// of a round.
+template <class Decode>
+void baselineMirror(int socket, int ack, Decode const& decode, HwMoxBench::Rate::Mirror const& m) {
+  std::vector<uint8_t> in;
+  uint8_t chunk[64 * 1024];
+  double last = 0;
+  for (;;) {
+    ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n <= 0) return;
+    in.insert(in.end(), chunk, chunk + n);
+    std::size_t const used = decode(in.data(), in.size());
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+    if (m.errors != 0) std::_Exit(5);
+    double const r = m.entities[0].rate;
+    if (r != last && std::fmod(r, kChanges) == 0) acknowledge(ack);
+    last = r;
+  }
+}
+
+// The sending side of a baseline: encode(buffer, rate) for each change, written every 64 KiB.
+template <class Encode>
+void baselineSend(benchmark::State& state, Peer& peer, Encode const& encode) {
   std::vector<uint8_t> buffer;
   buffer.reserve(128 * 1024);
   double base = 0;
+  uint64_t bytes = 0;
   for (auto _ : state) {
     for (int i = 1; i <= kChanges; ++i) {
-      m.set_rate(base + i);
-      uint32_t len = static_cast<uint32_t>(m.ByteSizeLong());
-      while (len >= 0x80) {
-        buffer.push_back(static_cast<uint8_t>(len | 0x80));
-        len >>= 7;
-      }
-      buffer.push_back(static_cast<uint8_t>(len));
-      std::size_t const at = buffer.size();
-      buffer.resize(at + m.ByteSizeLong());
-      m.SerializeWithCachedSizesToArray(buffer.data() + at);
+      encode(buffer, base + i);
       if (buffer.size() >= 64 * 1024) {
         writeAll(peer.socket, buffer.data(), buffer.size());
+        bytes += buffer.size();
         buffer.clear();
       }
     }
     base += kChanges;
     writeAll(peer.socket, buffer.data(), buffer.size());
+    bytes += buffer.size();
     buffer.clear();
     peer.awaitAck();
   }
+  state.counters["bytes/change"] = double(bytes) / double(state.iterations()) / kChanges;
   peer.stop();
 }
+
+// By hand: a few bytes a change, the entity found by its index, applied through its setter.
+void BM_Mirror100k_HandWritten(benchmark::State& state) {
+  namespace R = HwMoxBench::Rate;
+  Peer peer = Peer::start([](int socket, int ack) {
+    R::Mirror m;
+    baselineMirror(
+        socket, ack, [&m](uint8_t const* p, std::size_t n) { return R::compactDecode(p, n, m); }, m);
+  });
+  baselineSend(state, peer, [](std::vector<uint8_t>& b, double rate) { R::compactEncode(b, 0, rate); });
+}
+BENCHMARK(BM_Mirror100k_HandWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Protobuf messages, the entity found by its id, applied through its setter.
+void BM_Mirror100k_Protobuf(benchmark::State& state) {
+  namespace R = HwMoxBench::Rate;
+  Peer peer = Peer::start([](int socket, int ack) {
+    R::Mirror m;
+    hwmoxbench::RateChange msg;
+    baselineMirror(
+        socket, ack, [&](uint8_t const* p, std::size_t n) { return R::protobufApply(p, n, msg, m); }, m);
+  });
+  hwmoxbench::RateChange msg;
+  msg.set_entity_id(R::kEntityId);
+  msg.set_attribute(R::kAttribute);
+  baselineSend(state, peer, [&msg](std::vector<uint8_t>& b, double rate) { R::protobufEncode(b, msg, rate); });
+}
 BENCHMARK(BM_Mirror100k_Protobuf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same messages, only parsed: the mirror keeps the last rate and looks nothing up.
+void BM_Mirror100k_ProtobufDecodeOnly(benchmark::State& state) {
+  namespace R = HwMoxBench::Rate;
+  Peer peer = Peer::start([](int socket, int ack) {
+    R::Mirror m;
+    hwmoxbench::RateChange msg;
+    baselineMirror(
+        socket, ack,
+        [&](uint8_t const* p, std::size_t n) {
+          return R::protobufDecode(p, n, msg,
+                                   [&m](hwmoxbench::RateChange const& c) { m.entities[0].rate = c.rate(); });
+        },
+        m);
+  });
+  hwmoxbench::RateChange msg;
+  msg.set_entity_id(R::kEntityId);
+  msg.set_attribute(R::kAttribute);
+  baselineSend(state, peer, [&msg](std::vector<uint8_t>& b, double rate) { R::protobufEncode(b, msg, rate); });
+}
+BENCHMARK(BM_Mirror100k_ProtobufDecodeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Flatbuffers tables, verified, the entity found by its id, applied through its setter.
+void BM_Mirror100k_Flatbuffers(benchmark::State& state) {
+  namespace R = HwMoxBench::Rate;
+  Peer peer = Peer::start([](int socket, int ack) {
+    R::Mirror m;
+    baselineMirror(
+        socket, ack, [&m](uint8_t const* p, std::size_t n) { return R::flatbuffersApply(p, n, m); }, m);
+  });
+  flatbuffers::FlatBufferBuilder fbb(64);
+  baselineSend(state, peer,
+               [&fbb](std::vector<uint8_t>& b, double rate) { R::flatbuffersEncode(b, fbb, rate); });
+}
+BENCHMARK(BM_Mirror100k_Flatbuffers)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,14 @@
 // A configuration tree mirrored into a second process over a socketpair, in one run with what
 // bounds it:
 //   - the initial resynchronisation of 100 devices with 50 members in every collection, against a
-//     peer that only reads the bytes (the sender's share) and against the same bytes, encoded
-//     beforehand, written through a socketpair to a peer that reads them;
+//     peer that only reads the bytes (the sender's share), against the same bytes, encoded
+//     beforehand, written through a socketpair to a peer that reads them, and against the same
+//     tree written by hand (bench/PlainTrees.h: plain structs, one record per member, a mirror
+//     that builds its own plain tree), each with what the trees and the mirroring keep on the heap;
+//   - one device with 10 to 10,000 members in every collection, resent whole to a fresh mirror
+//     and, on a mirror that has it already, resent between the begin and end markers of each
+//     collection: the cost per member as a collection grows, the sender's and the mirror's CPU
+//     time apart;
 //   - the steady state: 100,000 mixed changes (values, members made and removed, a child
 //     replaced) mirrored per iteration, the mirror compared with the source after the last.
 // The peers are this program made again by exec (as in status_bench.cpp): a forked copy would share
@@ -14,15 +20,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "bench/PeerProcess.h"
+#include "bench/PlainTrees.h"
 #include "demo/GenericWalk.h"
 #include "model/HwMox.h"
 #include "platform/kiv/AttrLogConnection.h"
@@ -30,7 +40,13 @@
 
 using namespace Hardware::Mox;
 using HwMoxBench::acknowledge;
+using HwMoxBench::cpuNanos;
+using HwMoxBench::footprint;
+using HwMoxBench::Footprint;
+using HwMoxBench::hear;
+using HwMoxBench::MirrorReport;
 using HwMoxBench::Peer;
+using HwMoxBench::say;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 
@@ -75,16 +91,6 @@ void serveUntilAnswered(AttrLogConnection& c, Peer const& peer) {
   }
 }
 
-void say(int fd, void const* p, std::size_t n) {
-  auto const* b = static_cast<char const*>(p);
-  while (n > 0) {
-    ssize_t const w = ::write(fd, b, n);
-    if (w <= 0) std::_Exit(3);
-    b += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 std::string printed(Kiv::Entity& e) {
   std::ostringstream os;
   Demo::printTree(os, *Kiv::KivType::genericIf(&e, true));
@@ -93,16 +99,77 @@ std::string printed(Kiv::Entity& e) {
 
 // ---- the peers ---------------------------------------------------------------------------------
 
-// Applies everything; answers when the root "done" has arrived.
+// Applies everything; answers when the root "done" has arrived, then reports its CPU time and
+// what its connection and mirrored tree keep on the heap.
 void resyncMirror(int socket, int ack) {
+  uint64_t const cpu = cpuNanos();
+  Footprint const before = footprint();
   Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond);
   while (!orphan<Config>(*c, "done")) {
     if (c->closed()) std::_Exit(4);
     serveOnce(*c);
   }
   if (c->recordErrors() != 0) std::_Exit(5);
+  MirrorReport report;
+  report.cpuNanos = cpuNanos() - cpu;
   acknowledge(ack);
+  Footprint const kept = footprint() - before;
+  report.bytes = kept.bytes;
+  report.blocks = kept.blocks;
+  say(ack, &report, sizeof report);
   while (!c->closed()) serveOnce(*c);
+}
+
+// The hand-written mirror: builds its plain tree from the records; answers when the record that
+// ends the tree has come, then reports as resyncMirror does, with its tree's digest.
+void handWrittenMirror(int socket, int ack) {
+  using HwMoxBench::PlainConfig::Mirror;
+  uint64_t const cpu = cpuNanos();
+  Footprint const before = footprint();
+  auto mirror = std::make_unique<Mirror>();
+  std::vector<uint8_t> in;
+  uint8_t chunk[1 << 16];
+  while (!mirror->done()) {
+    ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n <= 0) std::_Exit(2);
+    in.insert(in.end(), chunk, chunk + n);
+    std::size_t const used = mirror->feed(in.data(), in.size());
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+  }
+  if (mirror->errors() != 0) std::_Exit(5);
+  MirrorReport report;
+  report.cpuNanos = cpuNanos() - cpu;
+  acknowledge(ack);
+  std::vector<uint8_t>().swap(in);
+  Footprint const kept = footprint() - before;
+  report.bytes = kept.bytes;
+  report.blocks = kept.blocks;
+  report.digest = HwMoxBench::PlainConfig::digest(*mirror->tree);
+  say(ack, &report, sizeof report);
+  while (::read(socket, chunk, sizeof chunk) > 0) {
+  }
+}
+
+// A mirror kept across resends of device "mox0" of root "config": each time that device's pelu
+// error offset changes it answers and reports the CPU time since its last answer.
+void resendMirror(int socket, int ack) {
+  Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond);
+  uint32_t seen = 0;
+  uint64_t cpu = cpuNanos();
+  while (!c->closed()) {
+    serveOnce(*c);
+    Ptr<Config> m = orphan<Config>(*c, "config");
+    Ptr<MoxConfig> d = m ? m->moxConfig("mox0") : nullptr;
+    if (!d || d->peluErrorRegisterOffset() == seen) continue;
+    seen = d->peluErrorRegisterOffset();
+    if (c->recordErrors() != 0) std::_Exit(5);
+    MirrorReport report;
+    uint64_t const now = cpuNanos();
+    report.cpuNanos = now - cpu;
+    acknowledge(ack);
+    say(ack, &report, sizeof report);
+    cpu = cpuNanos();
+  }
 }
 
 // Reads total bytes, then answers.
@@ -137,7 +204,7 @@ void steadyMirror(int socket, int ack) {
     }
     std::string const text = printed(*m);
     char const x = c->recordErrors() == 0 ? 2 : 0;
-    say(ack, &x, 1);
+    HwMoxBench::say(ack, &x, 1);
     uint64_t const n = text.size();
     say(ack, &n, sizeof n);
     say(ack, text.data(), text.size());
@@ -154,6 +221,8 @@ struct PeerMain {
     HwMoxBench::PeerRole r;
     if (!peerRoleIn(kPeerRole, r)) return;
     if (r.role == 'm') resyncMirror(r.socket, r.ack);
+    if (r.role == 'h') handWrittenMirror(r.socket, r.ack);
+    if (r.role == 'e') resendMirror(r.socket, r.ack);
     if (r.role == 'r') reader(r.socket, r.ack, r.total);
     if (r.role == 's') steadyMirror(r.socket, r.ack);
     std::_Exit(0);
@@ -162,13 +231,56 @@ struct PeerMain {
 
 // ---- initial resynchronisation ----------------------------------------------------------------
 
-Ptr<Config> const& resyncTree() {
-  static Ptr<Config> const t = [] {
-    Ptr<Config> c = new Config("config");
-    HwMoxTest::buildTree(*c, nullptr, kDevices, kMembers);
-    return c;
-  }();
+// A tree built once, with what it keeps on the heap.
+struct LibraryTree {
+  Ptr<Config> root;
+  Footprint heap;
+  std::size_t entities = 0;
+  std::size_t members = 0;
+};
+
+// The number of entities in the tree: the lines of its printout that start one.
+std::size_t entitiesOf(Kiv::Entity& root) {
+  std::string const text = printed(root);
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t const end = text.find('\n', at);
+    std::size_t const first = text.find_first_not_of(' ', at);
+    if (first < end && text[first] == '<') ++n;
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return n;
+}
+
+LibraryTree buildLibraryTree(int devices, int members) {
+  LibraryTree t;
+  Footprint const before = footprint();
+  t.root = new Config("config");
+  HwMoxTest::buildTree(*t.root, nullptr, devices, members);
+  t.heap = footprint() - before;
+  t.entities = entitiesOf(*t.root);
+  t.members = std::size_t(devices) * std::size_t(members) * 15;
   return t;
+}
+
+struct HandWrittenTree {
+  std::unique_ptr<HwMoxBench::PlainConfig::Config> root;
+  Footprint heap;
+  uint64_t digest = 0;
+};
+
+HandWrittenTree buildHandWrittenTree(int devices, int members) {
+  HandWrittenTree t;
+  Footprint const before = footprint();
+  t.root = HwMoxBench::PlainConfig::build(devices, members);
+  t.heap = footprint() - before;
+  t.digest = HwMoxBench::PlainConfig::digest(*t.root);
+  return t;
+}
+
+LibraryTree const& resyncTree() {
+  static LibraryTree const* const t = new LibraryTree(buildLibraryTree(kDevices, kMembers));
+  return *t;
 }
 Ptr<Config> const& doneRoot() {
   static Ptr<Config> const d = new Config("done");
@@ -184,7 +296,7 @@ std::vector<uint8_t> const& wire() {
     ::fcntl(sv[1], F_SETFL, O_NONBLOCK);
     {
       Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst);
-      c->mount(resyncTree());
+      c->mount(resyncTree().root);
       c->mount(doneRoot());
       std::vector<uint8_t> buf(1 << 16);
       for (;;) {
@@ -200,41 +312,96 @@ std::vector<uint8_t> const& wire() {
   return *bytes;
 }
 
-// One resynchronisation per iteration, on a fresh connection, into a fresh peer.
-void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
-  Ptr<Config> const& config = resyncTree();
-  uint64_t bytes = 0, records = 0;
+// Sums over the iterations of a resynchronisation, reported per member (and per entity for the
+// heap) as counters.
+struct Sums {
+  double realNanos = 0, senderNanos = 0, mirrorNanos = 0;
+  uint64_t bytes = 0;
+  MirrorReport last;  // of the last iteration
+  Footprint senderKept;
+  bool reported = false;
+
+  void perMember(benchmark::State& state, double members) const {
+    double const n = double(state.iterations()) * members;
+    state.counters["members"] = members;
+    state.counters["ns/member"] = realNanos / n;
+    state.counters["sender_cpu_ns/member"] = senderNanos / n;
+    if (reported) state.counters["mirror_cpu_ns/member"] = mirrorNanos / n;
+    state.counters["bytes/member"] = double(bytes) / n;
+  }
+  void heap(benchmark::State& state, double entities, bool sender) const {
+    if (sender) {
+      state.counters["sender_kept_bytes/entity"] = double(senderKept.bytes) / entities;
+      state.counters["sender_kept_allocs/entity"] = double(senderKept.blocks) / entities;
+    }
+    if (reported) {
+      state.counters["mirror_bytes/entity"] = double(last.bytes) / entities;
+      state.counters["mirror_allocs/entity"] = double(last.blocks) / entities;
+    }
+  }
+};
+
+double nanosSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t).count();
+}
+
+// One resynchronisation of root per iteration, on a fresh connection, into a fresh peer; report
+// says whether the peer sends its MirrorReport after answering.
+Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer()> const& makePeer, bool report) {
+  Sums sums;
   for (auto _ : state) {
     state.PauseTiming();
     Peer peer = makePeer();
+    Footprint const before = footprint();
     Ptr<AttrLogConnection> c =
         new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
-    uint64_t const before = c->bytesCommitted();
+    uint64_t const bytes = c->bytesCommitted();
+    auto const start = std::chrono::steady_clock::now();
+    uint64_t const cpu = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
     state.ResumeTiming();
-    c->mount(config);
+    c->mount(root);
     drain(*c);
     c->mount(doneRoot());
     serveUntilAnswered(*c, peer);
     state.PauseTiming();
-    bytes = c->bytesCommitted() - before;
-    records = c->out()->records();
+    sums.senderNanos += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    sums.realNanos += nanosSince(start);
+    sums.bytes += c->bytesCommitted() - bytes;
+    if (report) {
+      if (!hear(peer.ack, &sums.last, sizeof sums.last)) std::abort();
+      sums.mirrorNanos += double(sums.last.cpuNanos);
+      sums.reported = true;
+    }
+    // Quiet: nothing owed, every answer read.
+    drain(*c);
+    c->readable();
+    if (c->demux()->hasDeferredOutput()) state.SkipWithError("the sender still owes records");
+    sums.senderKept = footprint() - before;
+    state.counters["records"] = double(c->out()->records());
     c = nullptr;  // its adapters leave the tree with it
     peer.stop();
     state.ResumeTiming();
   }
-  state.counters["bytes"] = double(bytes);
-  state.counters["records"] = double(records);
+  return sums;
 }
 
 void BM_ConfigResync_AttrLog(benchmark::State& state) {
-  resync(state, [] { return execPeer('m'); });
+  LibraryTree const& t = resyncTree();
+  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true);
+  sums.perMember(state, double(t.members));
+  sums.heap(state, double(t.entities), true);
+  state.counters["entities"] = double(t.entities);
+  state.counters["source_bytes/entity"] = double(t.heap.bytes) / double(t.entities);
+  state.counters["source_allocs/entity"] = double(t.heap.blocks) / double(t.entities);
 }
 BENCHMARK(BM_ConfigResync_AttrLog)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The same into a peer that only reads the bytes: the sender's share.
 void BM_ConfigResync_AttrLogSenderOnly(benchmark::State& state) {
   std::size_t const total = wire().size();
-  resync(state, [total] { return execPeer('r', total); });
+  LibraryTree const& t = resyncTree();
+  Sums const sums = resync(state, t.root, [total] { return execPeer('r', total); }, false);
+  sums.perMember(state, double(t.members));
 }
 BENCHMARK(BM_ConfigResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -260,6 +427,151 @@ void BM_ConfigResync_PreEncodedBytes(benchmark::State& state) {
   state.counters["bytes"] = double(bytes.size());
 }
 BENCHMARK(BM_ConfigResync_PreEncodedBytes)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The hand-written replication of a tree: encoded record by record, written every 64 KiB, into a
+// fresh peer that builds its plain tree and answers with the tree's digest.
+Sums handWrittenResync(benchmark::State& state, HandWrittenTree const& t) {
+  Sums sums;
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Peer peer = execPeer('h');
+    out.clear();
+    auto const start = std::chrono::steady_clock::now();
+    uint64_t const cpu = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
+    state.ResumeTiming();
+    auto const flush = [&] {
+      HwMoxBench::writeAll(peer.socket, out.data(), out.size());
+      sums.bytes += out.size();
+      out.clear();
+    };
+    HwMoxBench::PlainConfig::encode(*t.root, out, flush);
+    flush();
+    peer.awaitAck();
+    state.PauseTiming();
+    sums.senderNanos += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    sums.realNanos += nanosSince(start);
+    if (!hear(peer.ack, &sums.last, sizeof sums.last)) std::abort();
+    sums.mirrorNanos += double(sums.last.cpuNanos);
+    sums.reported = true;
+    if (sums.last.digest != t.digest) state.SkipWithError("the hand-written mirror differs from its source");
+    peer.stop();
+    state.ResumeTiming();
+  }
+  return sums;
+}
+
+void BM_ConfigResync_HandWritten(benchmark::State& state) {
+  static HandWrittenTree const* const t = new HandWrittenTree(buildHandWrittenTree(kDevices, kMembers));
+  LibraryTree const& lib = resyncTree();
+  std::size_t const entities = HwMoxBench::PlainConfig::entities(*t->root);
+  std::size_t const members = HwMoxBench::PlainConfig::members(*t->root);
+  if (entities != lib.entities || members != lib.members) {
+    state.SkipWithError("the hand-written tree has other entities than the library's");
+    return;
+  }
+  Sums const sums = handWrittenResync(state, *t);
+  sums.perMember(state, double(members));
+  sums.heap(state, double(entities), false);
+  state.counters["entities"] = double(entities);
+  state.counters["source_bytes/entity"] = double(t->heap.bytes) / double(entities);
+  state.counters["source_allocs/entity"] = double(t->heap.blocks) / double(entities);
+  state.counters["source_bytes/member"] = double(t->heap.bytes) / double(members);
+}
+BENCHMARK(BM_ConfigResync_HandWritten)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// ---- member cost as a collection grows --------------------------------------------------------
+
+// One device with state.range(0) members in each of its fifteen collections, resent whole to a
+// fresh mirror.
+void BM_DeviceResync_AttrLog(benchmark::State& state) {
+  LibraryTree const t = buildLibraryTree(1, int(state.range(0)));
+  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true);
+  sums.perMember(state, double(t.members));
+  sums.heap(state, double(t.entities), true);
+}
+BENCHMARK(BM_DeviceResync_AttrLog)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Args({10})
+    ->Args({100})
+    ->Args({1000})
+    ->Args({10000})
+    ->Iterations(3);
+
+void BM_DeviceResync_HandWritten(benchmark::State& state) {
+  HandWrittenTree const t = buildHandWrittenTree(1, int(state.range(0)));
+  Sums const sums = handWrittenResync(state, t);
+  sums.perMember(state, double(HwMoxBench::PlainConfig::members(*t.root)));
+  sums.heap(state, double(HwMoxBench::PlainConfig::entities(*t.root)), false);
+}
+BENCHMARK(BM_DeviceResync_HandWritten)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Args({10})
+    ->Args({100})
+    ->Args({1000})
+    ->Args({10000})
+    ->Iterations(3);
+
+// The same device mirrored once, then resent whole on the same connection: every collection
+// between its begin and end markers, the mirror confirming each member it has and deleting, at
+// the end marker, those not sent (none here). The resend is what the sender does when it makes
+// the device's flow-out state afresh (AttrLogDemux.h, createFlowOut from the first attribute);
+// the mirror answers when the pelu error offset, changed after the resend has gone, arrives.
+void BM_DeviceResend_AttrLog(benchmark::State& state) {
+  LibraryTree const t = buildLibraryTree(1, int(state.range(0)));
+  Ptr<MoxConfig> const device = t.root->moxConfig("mox0");
+  Peer peer = execPeer('e');
+  Ptr<AttrLogConnection> c =
+      new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
+  c->mount(t.root);
+  drain(*c);
+  uint32_t round = 0;
+  MirrorReport report;
+  device->peluErrorRegisterOffsetIs(++round);
+  drain(*c);
+  serveUntilAnswered(*c, peer);
+  if (!hear(peer.ack, &report, sizeof report)) std::abort();
+  Ptr<Kiv::StreamAdapter> const adapter = device->kivNboAttrLogSa(c->out());
+  if (!adapter) {
+    state.SkipWithError("the device has no adapter on the connection");
+    return;
+  }
+  Sums sums;
+  sums.reported = true;
+  for (auto _ : state) {
+    uint64_t const bytes = c->bytesCommitted();
+    auto const start = std::chrono::steady_clock::now();
+    uint64_t const cpu = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
+    c->demux()->createFlowOut(adapter, Kiv::ConnectDesc(), false, 0);
+    drain(*c);
+    device->peluErrorRegisterOffsetIs(++round);
+    drain(*c);
+    serveUntilAnswered(*c, peer);
+    state.PauseTiming();
+    sums.senderNanos += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    sums.realNanos += nanosSince(start);
+    sums.bytes += c->bytesCommitted() - bytes;
+    if (!hear(peer.ack, &report, sizeof report)) std::abort();
+    sums.mirrorNanos += double(report.cpuNanos);
+    state.ResumeTiming();
+  }
+  sums.perMember(state, double(t.members));
+  c = nullptr;
+  peer.stop();
+}
+// The resend's sender grows with the square of the members (each member sent again walks every
+// adapter of the connection for what refers into it): 0.5 s at 100 members a collection, some
+// 50 s at 1,000. The larger sizes run only when HWMOX_BENCH_RESEND_MAX says so.
+void resendSizes(benchmark::internal::Benchmark* b) {
+  char const* max = std::getenv("HWMOX_BENCH_RESEND_MAX");
+  long const limit = max ? std::atol(max) : 100;
+  for (long n : {10L, 100L, 1000L, 10000L}) {
+    if (n <= limit) b->Args({n});
+  }
+}
+BENCHMARK(BM_DeviceResend_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(resendSizes)->Iterations(3);
 
 // ---- steady state ------------------------------------------------------------------------------
 

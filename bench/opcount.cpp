@@ -4,6 +4,20 @@
 //
 //   hwmox-opcount list           the operations it knows
 //   hwmox-opcount NAME COUNT     sets NAME up, then runs it COUNT times inside measured()
+//   hwmox-opcount pairs          the operations that mirror into a second process
+//   hwmox-opcount PAIR COUNT     forks the mirror; the sender runs inside measured(), the mirror
+//                                inside mirrored(); COUNT is the changes, or for a resync the
+//                                members in each collection of each of kResyncDevices devices
+//
+// In a pair, the socket takes everything the sender writes (its buffers are made large enough),
+// and the mirror starts reading once the sender has written the last byte, so that neither side
+// ever waits on the other inside its counted function and every read takes whatever is there:
+// the count is the same on every run.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <boost/signals2.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +27,12 @@
 #include <vector>
 
 #include "bench/MappedDevice.h"
+#include "bench/PlainTrees.h"
+#include "bench/RateWire.h"
 #include "bench/Reactors.h"
+#include "model/HwMox.h"
 #include "platform/kiv/AttrLogConnection.h"
+#include "tests/support/DeviceTree.h"
 
 namespace HwMoxOpCount {
 
@@ -26,6 +44,12 @@ template <class F>
     op();
     asm volatile("" ::: "memory");
   }
+}
+
+// The mirror's side of a pair: step() until it answers false.
+template <class F>
+[[gnu::noinline]] void mirrored(F const& step) {
+  while (step()) asm volatile("" ::: "memory");
 }
 
 using Runner = std::function<void(long)>;
@@ -153,16 +177,265 @@ std::vector<Operation> operations() {
   return ops;
 }
 
+
+// ---- pairs: a sender and its mirror in a second process ---------------------------------------
+
+constexpr int kResyncDevices = 10;
+
+struct Pair {
+  int socket = -1;  // the sender's end
+  int go = -1;      // the sender writes one byte here when it has written everything
+  pid_t child = -1;
+
+  // Forks the mirror: mirror(socket, go) runs in the child, which then ends.
+  static Pair start(std::function<void(int, int)> const& mirror) {
+    int sv[2], gp[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(gp, O_CLOEXEC) != 0) std::abort();
+    int const big = 256 << 20;
+    for (int fd : sv) {
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &big, sizeof big);
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &big, sizeof big);
+    }
+    pid_t const pid = ::fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      ::close(sv[0]);
+      ::close(gp[1]);
+      mirror(sv[1], gp[0]);
+      std::_Exit(0);
+    }
+    ::close(sv[1]);
+    ::close(gp[0]);
+    return Pair{sv[0], gp[1], pid};
+  }
+  // Says "all written" and waits for the mirror to end; false when it failed.
+  bool finish() {
+    char const c = 1;
+    if (::write(go, &c, 1) != 1) std::abort();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (socket >= 0) ::close(socket);
+    ::close(go);
+    bool const ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!ok) std::fprintf(stderr, "the mirror failed (status %d)\n", status);
+    return ok;
+  }
+};
+
+void awaitGo(int go) {
+  char c;
+  if (::read(go, &c, 1) != 1) std::_Exit(7);
+}
+
+void writeAll(int fd, std::vector<uint8_t>& b) {
+  std::size_t at = 0;
+  while (at < b.size()) {
+    ssize_t const w = ::send(fd, b.data() + at, b.size() - at, MSG_NOSIGNAL);
+    if (w <= 0) std::abort();
+    at += static_cast<std::size_t>(w);
+  }
+  b.clear();
+}
+
+// Writes everything the connection holds, waiting for room (there always is: the buffers are large).
+void flushAll(Kiv::AttrLogConnection& c) {
+  while (c.wantsWrite()) {
+    pollfd fd{c.readDescriptor(), POLLOUT, 0};
+    ::poll(&fd, 1, 1000);
+    c.writable();
+  }
+}
+
+// Reads what is there and hands it to decode; false once the peer has closed.
+template <class Decode>
+bool readSome(int socket, std::vector<uint8_t>& in, Decode const& decode) {
+  uint8_t chunk[1 << 16];
+  ssize_t const n = ::read(socket, chunk, sizeof chunk);
+  if (n <= 0) return false;
+  in.insert(in.end(), chunk, chunk + n);
+  std::size_t const used = decode(in.data(), in.size());
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+  return true;
+}
+
+// The mirror of the attribute log's changes: a FlashRate the peer announces, applied until its
+// rate is count.
+void attrLogRateMirror(int socket, int go, long count) {
+  Kiv::Ptr<Kiv::AttrLogConnection> c =
+      new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(socket), Kiv::AttrLogConnection::Side::kSecond);
+  awaitGo(go);
+  Kiv::Ptr<Hardware::Mox::FlashRate> f;
+  mirrored([&] {
+    c->readable();
+    if (c->closed()) std::_Exit(4);
+    if (!f) {
+      for (auto const& e : c->orphans()) f = Kiv::ptr_cast<Hardware::Mox::FlashRate>(e);
+    }
+    return !(f && f->rate() == double(count));
+  });
+  if (c->recordErrors() != 0) std::_Exit(5);
+}
+
+Runner attrLogPair() {
+  return [](long count) {
+    Pair p = Pair::start([count](int s, int go) { attrLogRateMirror(s, go, count); });
+    Kiv::Ptr<Kiv::AttrLogConnection> c =
+        new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(p.socket), Kiv::AttrLogConnection::Side::kFirst);
+    p.socket = -1;
+    Kiv::Ptr<Hardware::Mox::FlashRate> f = new Hardware::Mox::FlashRate("f", 0);
+    c->mount(f);
+    flushAll(*c);
+    double v = 0.0;
+    measured(count, [&] {
+      f->rateIs(v += 1.0);
+      if (c->buffered() >= 64 * 1024) c->writable();
+    });
+    flushAll(*c);
+    if (!p.finish()) std::exit(1);
+  };
+}
+
+// A baseline pair: encode(buffer, rate) on the sender, decode(p, n, mirror) on the mirror.
+template <class Encode, class Decode>
+Runner baselinePair(Encode encode, Decode decode) {
+  return [encode, decode](long count) {
+    Pair p = Pair::start([count, decode](int s, int go) {
+      HwMoxBench::Rate::Mirror m;
+      std::vector<uint8_t> in;
+      awaitGo(go);
+      mirrored([&] {
+        if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return decode(b, n, m); })) std::_Exit(4);
+        return m.entities[0].rate != double(count);
+      });
+      if (m.errors != 0) std::_Exit(5);
+    });
+    std::vector<uint8_t> buffer;
+    buffer.reserve(128 * 1024);
+    double v = 0.0;
+    auto send = encode();  // the sender's own state (a message, a builder)
+    measured(count, [&] {
+      send(buffer, v += 1.0);
+      if (buffer.size() >= 64 * 1024) writeAll(p.socket, buffer);
+    });
+    writeAll(p.socket, buffer);
+    if (!p.finish()) std::exit(1);
+  };
+}
+
+Runner handWrittenPair() {
+  namespace R = HwMoxBench::Rate;
+  return baselinePair(
+      [] { return [](std::vector<uint8_t>& b, double rate) { R::compactEncode(b, 0, rate); }; },
+      [](uint8_t const* b, std::size_t n, R::Mirror& m) { return R::compactDecode(b, n, m); });
+}
+
+Runner protobufPair() {
+  namespace R = HwMoxBench::Rate;
+  return baselinePair(
+      [] {
+        auto msg = std::make_shared<hwmoxbench::RateChange>();
+        msg->set_entity_id(R::kEntityId);
+        msg->set_attribute(R::kAttribute);
+        return [msg](std::vector<uint8_t>& b, double rate) { R::protobufEncode(b, *msg, rate); };
+      },
+      [](uint8_t const* b, std::size_t n, R::Mirror& m) {
+        static hwmoxbench::RateChange msg;
+        return R::protobufApply(b, n, msg, m);
+      });
+}
+
+Runner flatbuffersPair() {
+  namespace R = HwMoxBench::Rate;
+  return baselinePair(
+      [] {
+        auto fbb = std::make_shared<flatbuffers::FlatBufferBuilder>(64);
+        return [fbb](std::vector<uint8_t>& b, double rate) { R::flatbuffersEncode(b, *fbb, rate); };
+      },
+      [](uint8_t const* b, std::size_t n, R::Mirror& m) { return R::flatbuffersApply(b, n, m); });
+}
+
+// The configuration tree of kResyncDevices devices with members in each collection, resent whole
+// by the attribute log into a mirror that answers when the root "done", mounted last, is there.
+Runner attrLogResyncPair() {
+  return [](long members) {
+    Kiv::Ptr<Hardware::Mox::Config> config = new Hardware::Mox::Config("config");
+    HwMoxTest::buildTree(*config, nullptr, kResyncDevices, int(members));
+    Kiv::Ptr<Hardware::Mox::Config> done = new Hardware::Mox::Config("done");
+    Pair p = Pair::start([](int s, int go) {
+      Kiv::Ptr<Kiv::AttrLogConnection> c =
+          new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(s), Kiv::AttrLogConnection::Side::kSecond);
+      awaitGo(go);
+      mirrored([&] {
+        c->readable();
+        if (c->closed()) std::_Exit(4);
+        std::vector<Kiv::Ptr<Kiv::Entity>> const o = c->orphans();
+        return o.empty() || o.back()->name().str() != "done";
+      });
+      if (c->recordErrors() != 0) std::_Exit(5);
+    });
+    Kiv::Ptr<Kiv::AttrLogConnection> c =
+        new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(p.socket), Kiv::AttrLogConnection::Side::kFirst);
+    p.socket = -1;
+    measured(1, [&] {
+      c->mount(config);
+      flushAll(*c);
+      c->mount(done);
+      flushAll(*c);
+    });
+    if (!p.finish()) std::exit(1);
+  };
+}
+
+// The same tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree.
+Runner handWrittenResyncPair() {
+  return [](long members) {
+    namespace P = HwMoxBench::PlainConfig;
+    std::unique_ptr<P::Config> tree = P::build(kResyncDevices, int(members));
+    uint64_t const digest = P::digest(*tree);
+    Pair p = Pair::start([digest](int s, int go) {
+      P::Mirror m;
+      std::vector<uint8_t> in;
+      awaitGo(go);
+      mirrored([&] {
+        if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
+        return !m.done();
+      });
+      if (m.errors() != 0 || P::digest(*m.tree) != digest) std::_Exit(5);
+    });
+    std::vector<uint8_t> out;
+    measured(1, [&] {
+      P::encode(*tree, out, [&] { writeAll(p.socket, out); });
+      writeAll(p.socket, out);
+    });
+    if (!p.finish()) std::exit(1);
+  };
+}
+
+std::vector<Operation> pairs() {
+  return {{"mirror.attrLog", attrLogPair},
+          {"mirror.handWritten", handWrittenPair},
+          {"mirror.protobuf", protobufPair},
+          {"mirror.flatbuffers", flatbuffersPair},
+          {"resync.attrLog", attrLogResyncPair},
+          {"resync.handWritten", handWrittenResyncPair}};
+}
+
 }  // namespace HwMoxOpCount
 
 int main(int argc, char** argv) {
-  auto const ops = HwMoxOpCount::operations();
+  auto ops = HwMoxOpCount::operations();
+  auto const pairs = HwMoxOpCount::pairs();
   if (argc == 2 && std::strcmp(argv[1], "list") == 0) {
     for (auto const& op : ops) std::printf("%s\n", op.name.c_str());
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "pairs") == 0) {
+    for (auto const& op : pairs) std::printf("%s\n", op.name.c_str());
+    return 0;
+  }
+  ops.insert(ops.end(), pairs.begin(), pairs.end());
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s list | %s NAME COUNT\n", argv[0], argv[0]);
+    std::fprintf(stderr, "usage: %s list | pairs | NAME COUNT\n", argv[0]);
     return 2;
   }
   for (auto const& op : ops) {

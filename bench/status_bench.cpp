@@ -5,7 +5,9 @@
 //     once the sender's last word (an entity announced after everything else) has arrived;
 //   - the same resynchronisation into a process that only reads the bytes (the sender's share);
 //   - the same bytes, encoded beforehand, written through the same kind of socketpair to a process
-//     that only reads them and answers when the last byte has come.
+//     that only reads them and answers when the last byte has come;
+//   - the same tree and references written by hand (bench/PlainTrees.h): plain structs, one record
+//     per member, into a process that builds its own plain tree and answers with its digest.
 // Reported: records per second, bytes per member, and the time of one resynchronisation.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -17,16 +19,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/PeerProcess.h"
+#include "bench/PlainTrees.h"
 #include "platform/kiv/AttrLogConnection.h"
 #include "tests/support/StatusTrees.h"
 
 namespace {
 
 using HwMoxBench::acknowledge;
+using HwMoxBench::cpuNanos;
+using HwMoxBench::hear;
+using HwMoxBench::MirrorReport;
 using HwMoxBench::Peer;
 using Kiv::AttrLogConnection;
 using Kiv::Ptr;
@@ -77,8 +84,10 @@ void serve(AttrLogConnection& c, std::function<bool()> const& done) {
   }
 }
 
-// The mirroring peer: applies everything and answers when the sender's last word is there.
+// The mirroring peer: applies everything and answers when the sender's last word is there, then
+// reports the CPU time it took.
 void mirror(int socket, int ack) {
+  uint64_t const cpu = cpuNanos();
   Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond);
   bool answered = false;
   while (!c->closed()) {
@@ -89,7 +98,10 @@ void mirror(int socket, int ack) {
     if (!answered) {
       std::vector<Ptr<Kiv::Entity>> const o = c->orphans();
       if (!o.empty() && o.back()->name().str() == kDone) {
+        MirrorReport report;
+        report.cpuNanos = cpuNanos() - cpu;
         acknowledge(ack);
+        HwMoxBench::say(ack, &report, sizeof report);
         answered = true;
       }
     }
@@ -110,6 +122,30 @@ void reader(int socket, int ack, std::size_t total) {
   }
 }
 
+// The hand-written mirror: builds its plain tree, answers when the record that ends it has come,
+// then reports its CPU time and its tree's digest.
+void handWrittenMirror(int socket, int ack) {
+  uint64_t const cpu = cpuNanos();
+  HwMoxBench::PlainStatus::Mirror m;
+  std::vector<uint8_t> in;
+  uint8_t chunk[1 << 16];
+  while (!m.done()) {
+    ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n <= 0) std::_Exit(2);
+    in.insert(in.end(), chunk, chunk + n);
+    std::size_t const used = m.feed(in.data(), in.size());
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+  }
+  if (m.errors() != 0) std::_Exit(5);
+  MirrorReport report;
+  report.cpuNanos = cpuNanos() - cpu;
+  acknowledge(ack);
+  report.digest = HwMoxBench::PlainStatus::digest(*m.tree);
+  HwMoxBench::say(ack, &report, sizeof report);
+  while (::read(socket, chunk, sizeof chunk) > 0) {
+  }
+}
+
 // The timed peers run in a process of their own, this program made again by exec (execPeer).
 constexpr char kPeerRole[] = "HWMOX_BENCH_PEER";
 
@@ -121,6 +157,7 @@ struct PeerMain {
     HwMoxBench::PeerRole r;
     if (!peerRoleIn(kPeerRole, r)) return;
     if (r.role == 'm') mirror(r.socket, r.ack);
+    if (r.role == 'h') handWrittenMirror(r.socket, r.ack);
     if (r.role == 'r') reader(r.socket, r.ack, r.total);
     std::_Exit(0);
   }
@@ -173,16 +210,19 @@ Wire const& wire() {
   return *w;
 }
 
-// One resynchronisation per iteration, on a fresh connection, into a fresh peer.
-void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
+// One resynchronisation per iteration, on a fresh connection, into a fresh peer; report says
+// whether the peer reports its CPU time after answering.
+void resync(benchmark::State& state, std::function<Peer()> const& makePeer, bool report) {
   Tree& t = tree();
   uint64_t records = 0, bytes = 0;
+  double sender = 0, mirrored = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Peer peer = makePeer();
     Ptr<AttrLogConnection> c =
         new AttrLogConnection(Kiv::ScopedDescriptor(::dup(peer.socket)), AttrLogConnection::Side::kFirst);
     uint64_t const before = c->bytesCommitted();
+    uint64_t const cpu = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
     state.ResumeTiming();
     mountAll(*c, t);
     // The marker goes out after everything the tree owes: mounted earlier, it could overtake
@@ -191,6 +231,12 @@ void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
     c->mount(t.done);
     serveUntilAnswered(*c, peer);
     state.PauseTiming();
+    sender += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    if (report) {
+      MirrorReport r;
+      if (!hear(peer.ack, &r, sizeof r)) std::abort();
+      mirrored += double(r.cpuNanos);
+    }
     records += c->out()->records();
     bytes += c->bytesCommitted() - before;
     c = nullptr;  // its adapters leave the tree with it
@@ -200,17 +246,20 @@ void resync(benchmark::State& state, std::function<Peer()> const& makePeer) {
   state.counters["records/s"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
   state.counters["bytes/member"] = double(bytes) / double(state.iterations()) / Tree::members();
   state.counters["records"] = double(records) / double(state.iterations());
+  double const members = double(state.iterations()) * Tree::members();
+  state.counters["sender_cpu_ns/member"] = sender / members;
+  if (report) state.counters["mirror_cpu_ns/member"] = mirrored / members;
 }
 
 void BM_StatusResync_AttrLog(benchmark::State& state) {
-  resync(state, [] { return execPeer('m'); });
+  resync(state, [] { return execPeer('m'); }, true);
 }
 BENCHMARK(BM_StatusResync_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same into a process that only reads the bytes: the sender's share.
 void BM_StatusResync_AttrLogSenderOnly(benchmark::State& state) {
   std::size_t const total = wire().bytes.size();
-  resync(state, [total] { return execPeer('r', total); });
+  resync(state, [total] { return execPeer('r', total); }, false);
 }
 BENCHMARK(BM_StatusResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -244,5 +293,47 @@ void BM_StatusResync_PreEncodedBytes(benchmark::State& state) {
   state.counters["bytes/member"] = double(total) / Tree::members();
 }
 BENCHMARK(BM_StatusResync_PreEncodedBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StatusResync_HandWritten(benchmark::State& state) {
+  namespace P = HwMoxBench::PlainStatus;
+  static std::unique_ptr<P::Status> const source = P::build(kDevices, kMembers, kReferences);
+  static uint64_t const digest = P::digest(*source);
+  if (double(P::members(*source)) != Tree::members()) {
+    state.SkipWithError("the hand-written tree has other members than the library's");
+    return;
+  }
+  std::vector<uint8_t> out;
+  uint64_t bytes = 0;
+  double sender = 0, mirrored = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Peer peer = execPeer('h');
+    out.clear();
+    uint64_t const cpu = cpuNanos(CLOCK_THREAD_CPUTIME_ID);
+    state.ResumeTiming();
+    auto const flush = [&] {
+      HwMoxBench::writeAll(peer.socket, out.data(), out.size());
+      bytes += out.size();
+      out.clear();
+    };
+    P::encode(*source, out, flush);
+    flush();
+    peer.awaitAck();
+    state.PauseTiming();
+    sender += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
+    MirrorReport r;
+    if (!hear(peer.ack, &r, sizeof r)) std::abort();
+    mirrored += double(r.cpuNanos);
+    if (r.digest != digest) state.SkipWithError("the hand-written mirror differs from its source");
+    peer.stop();
+    state.ResumeTiming();
+  }
+  double const members = double(state.iterations()) * Tree::members();
+  state.counters["bytes/member"] = double(bytes) / members;
+  state.counters["sender_cpu_ns/member"] = sender / members;
+  state.counters["mirror_cpu_ns/member"] = mirrored / members;
+  state.counters["entities"] = double(P::entities(*source));
+}
+BENCHMARK(BM_StatusResync_HandWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, where they are missing.
 set -euo pipefail
 packages=(cmake g++ clang make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev pkg-config binutils valgrind
-          libprotobuf-dev protobuf-compiler)
+          libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
