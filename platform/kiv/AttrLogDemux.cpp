@@ -115,11 +115,18 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
 
 void Demuxer::referencesIntoSentAgain(Entity const& root) {
   referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
-  if (!current_) sendReferencesOwed();
+  if (!current_ && !sendingReferences_) sendReferencesOwed();
 }
 
 void Demuxer::sendReferencesOwed() {
-  // What the walk sends may announce more again: those go round too, once each.
+  // What a walk sends may announce more again (a member whose constructor argument names one of
+  // the roots): those go round in the next walk, together.
+  struct Sending {
+    bool& flag;
+    bool const was;
+    ~Sending() { flag = was; }
+  } sending{sendingReferences_, sendingReferences_};
+  sendingReferences_ = true;
   for (int round = 0; !referencesOwed_.empty(); ++round) {
     std::vector<Ptr<Entity>> const owed = std::move(referencesOwed_);
     referencesOwed_.clear();
@@ -259,14 +266,10 @@ void Demuxer::drain() {
     }
     st->draining_ = false;
     current_ = nullptr;
-    if (!referencesOwed_.empty()) {
-      try {
-        sendReferencesOwed();
-      } catch (std::exception const& e) {
-        referencesOwed_.clear();
-        connection_->kivDrainError(format("sending again what refers to entities announced anew failed: %s", e.what()));
-      }
-    }
+    // A walk of every adapter waits until the queue is through, or until it answers for as many
+    // entities as an eighth of the adapters: a collection sent again whole costs a few walks.
+    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() * 8 >= adapters_.size()))
+      sendReferencesOwedReporting();
     if (sa->kivFlowOut() != st) continue;  // released while it ran
     bool const progress = connection_->bytesCommitted() != before;
     if (!failed && next == 0) {
@@ -294,7 +297,18 @@ void Demuxer::drain() {
       break;
     }
   }
+  if (!referencesOwed_.empty() && queue_.empty()) sendReferencesOwedReporting();
   kivReleaseRetired();
+}
+
+void Demuxer::sendReferencesOwedReporting() {
+  try {
+    sendReferencesOwed();
+  } catch (std::exception const& e) {
+    referencesOwed_.clear();
+    if (connection_)
+      connection_->kivDrainError(format("sending again what refers to entities announced anew failed: %s", e.what()));
+  }
 }
 
 FlowIn* Demuxer::flowIn(EntityId id) {

@@ -179,9 +179,9 @@ class Demuxer : public PtrInterface {
   // Every adapter, for a walk (a copy: the walk may change the table).
   std::vector<Ptr<StreamAdapter>> adapterList() const;
   // root was announced here again under new ids: every adapter sends again what of its entity
-  // refers into it (StreamAdapter::kivReferencesInto). Asked during a drain turn, it is done once
-  // the turn ends, for every entity the turn announced again together: a collection sent again
-  // whole costs one walk of the adapters a turn, not one a member.
+  // refers into it (StreamAdapter::kivReferencesInto). Asked during a drain, it is done for every
+  // entity the drain announced again together, once the queue is through (or enough are owed):
+  // a collection sent again whole costs a few walks of the adapters, not one a member.
   void referencesIntoSentAgain(Entity const& root);
 
   // ---- flow-out --------------------------------------------------------------------------
@@ -191,7 +191,7 @@ class Demuxer : public PtrInterface {
   // Sends what the adapters deferred, while the output buffer has room.
   void drain();
   bool draining() const { return current_ != nullptr; }
-  bool hasDeferredOutput() const { return !queue_.empty(); }
+  bool hasDeferredOutput() const { return !queue_.empty() || !referencesOwed_.empty(); }
   // Inside a drain: may the adapter being drained go on? Outside one: is there room?
   bool continueFlowOut() const;
   std::size_t queuedAdapters() const { return queue_.size(); }
@@ -247,7 +247,9 @@ class Demuxer : public PtrInterface {
   StreamAdapter* current_ = nullptr;
   // The entities a drain turn announced again, whose referrers are sent again when it ends.
   std::vector<Ptr<Entity>> referencesOwed_;
+  bool sendingReferences_ = false;
   void sendReferencesOwed();
+  void sendReferencesOwedReporting();
   uint64_t turnStart_ = 0;
   std::unordered_map<EntityId, FlowIn> flowIns_;
   uint32_t unknownEnums_ = 0;

@@ -279,10 +279,30 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
   return sa;
 }
 
+namespace {
+
+// Whether e stands below an entity taken out of its tree, with no entity on the way up moved onto
+// out by itself.
+bool outOfTreeOn(Entity const& e, Ptr<NboAttrLog::Out const> const& out) {
+  Entity const* top = &e;
+  while (Entity const* p = top->parent().ptr()) top = p;
+  if (top->parentAttrId() == 0) return false;
+  for (Entity const* x = &e; x; x = x->parent().ptr()) {
+    if (Ptr<Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(out); sa && sa->kivMountedAlone()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
-    return sa->entityId();
+    // Taken out of its tree (its parent deleted it while something still holds it) it is no
+    // entity the peer holds any more, whatever id its adapter kept here (say its device was on
+    // another log when it went); unless an entity above it was moved onto this log by itself.
+    if (!outOfTreeOn(*this, out)) return sa->entityId();
+    return 0;
   }
   // An entity is named only within a tree the peer has: one of its ancestors must be on this log
   // (mounted, or announced through its own parent). An entity of a tree not on this log, and a child

@@ -484,4 +484,38 @@ TEST_F(Backlog, ADeviceAwayThatAMemberHereNamesSendsItsLaterChangesHereToo) {
   }
 }
 
+// A member deleted while its device is away on a second connection, before the deletion went out
+// there, keeps no name on that log: when the device comes back there, what still holds the member
+// names no entity, as the source's tree does (its adapter there kept an id the peer's old copy had).
+TEST_F(Backlog, AMemberDeletedWhileItsDeviceIsAwayNamesNoEntityWhenTheDeviceComesBack) {
+  auto [c, m] = AttrLogConnection::socketPair();
+  Ptr<MoxConfig> d = config->moxConfig("mox1");
+  ASSERT_TRUE(d->mboConfig("mbo0") && d->mboConfig("mbo0")->reset() == d->setClearGpo("sc0"));
+  d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(d);
+  KivTest::pump(*c, *m);
+  c->bufferLimitIs(0);
+  d->setClearGpoDel("sc0");
+  // Back onto the first connection before the deletion went out on the second.
+  d->kivNboAttrLogSa(c->out())->doRemountSelf(a->out());
+  a->mount(d);
+  c->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  KivTest::pump(*c, *m);
+  // And onto the second again: its state there is sent whole.
+  d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(d);
+  KivTest::pump(*c, *m);
+  EXPECT_EQ(m->recordErrors(), 0u) << m->lastRecordError().c_str();
+  Ptr<MoxConfig> md;
+  for (auto const& e : m->orphans()) {
+    if (auto x = Kiv::ptr_cast<MoxConfig>(e); x && x->name() == Kiv::Name("mox1")) md = x;
+  }
+  ASSERT_TRUE(md);
+  EXPECT_FALSE(md->setClearGpo("sc0"));
+  ASSERT_TRUE(md->mboConfig("mbo0"));
+  Ptr<Fru::Gpo> const reset = md->mboConfig("mbo0")->reset();
+  EXPECT_TRUE(!reset || !reset->parent()) << reset->fullName().c_str();
+}
+
 }  // namespace
