@@ -115,7 +115,10 @@ bool writeAll(int fd, std::string const& s) {
 
 // The mirror's answer to an attribute the source writes, set on an attribute of the same entity
 // that only the mirror writes. The answer's attribute has the lower id, so a resend of the entity
-// carries it before the source's one, and the answer made on applying that is the last word.
+// carries it before the source's one, and the answer made on applying that is the last word. The
+// source may still send its older value of the answer's attribute while the answer is on its way
+// (two writers of one attribute, which the log does not reconcile): the mirror keeps its rule and
+// answers again whenever that attribute arrives otherwise.
 uint32_t answer(uint32_t x) { return x * 2654435761u + 0x9e37u; }
 
 // How a seed's run is set up, from the seed alone.
@@ -225,6 +228,7 @@ struct DeviceWatch : MoxConfig::Notifiee {
     notifier()->testFeaturesRegisterOffsetIs(answer(notifier()->peluErrorRegisterOffset()));
     ++m->answers;
   }
+  void onTestFeaturesRegisterOffset() override { onPeluErrorRegisterOffset(); }
   void onVoltageRailBlock(Kiv::Name n) override {
     if (Ptr<VoltageRailBlock> r = notifier()->voltageRailBlock(n)) m->watchRail(r);
   }
@@ -238,6 +242,7 @@ struct RailWatch : VoltageRailBlock::Notifiee {
     notifier()->regOffsetIs(answer(notifier()->voltageMarginValue()));
     ++m->answers;
   }
+  void onRegOffset() override { onVoltageMarginValue(); }
   Mirror* m;
 };
 
@@ -255,6 +260,7 @@ struct DeviceStatusWatch : MoxStatus::Notifiee {
     notifier()->hardwareMajorRevIs(answer(notifier()->firmwareRev()));
     ++m->answers;
   }
+  void onHardwareMajorRev() override { onFirmwareRev(); }
   Mirror* m;
 };
 
