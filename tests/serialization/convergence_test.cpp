@@ -832,8 +832,10 @@ void Source::compare(HwTest::TreeLines const& mirror, bool trees, std::vector<st
     // had of it.
     std::string const tag = tagOf(k);
     if ((!wanted.count(tag) && stale.count(nameOf(tag))) || within(cut, k) || loose.count(k)) continue;
+    std::string const& key = k;
+    std::string const& value = v;
     bool const intoAwayCopy = std::any_of(awayFrom.begin(), awayFrom.end(), [&](auto const& a) {
-      return k.starts_with(a.first) && namesBelow(a.second, v);
+      return key.starts_with(a.first) && namesBelow(a.second, value);
     });
     if (intoAwayCopy) {
       want.erase(k);
