@@ -158,13 +158,26 @@ void ByteConnection::readable() {
   Ptr<ByteConnection> self(this);
   bool eof = false;
   uint8_t chunk[kReadChunk];
-  for (;;) {
+  // Each chunk's complete frames are handed over before the next is read, so a fast peer cannot
+  // grow the buffer; a call reads at most a frame's worth before it lets its caller go on.
+  std::size_t total = 0;
+  while (total < kMaxFrame) {
     ssize_t const n = readSome(chunk, sizeof chunk);
     int const err = errno;
     if (n > 0) {
-      in_.insert(in_.end(), chunk, chunk + n);
-      // Hand over what is complete before reading more, so a fast peer cannot grow the buffer.
-      if (in_.size() >= kMaxFrame) break;
+      total += static_cast<std::size_t>(n);
+      if (in_.empty()) {
+        // Nothing kept from before (the common case): the frames are handed over from the chunk
+        // itself, and only the start of one that has not all arrived is kept.
+        std::size_t const used = handOver(chunk, static_cast<std::size_t>(n));
+        if (closed_) return;
+        in_.insert(in_.end(), chunk + used, chunk + n);
+      } else {
+        in_.insert(in_.end(), chunk, chunk + n);
+        std::size_t const used = handOver(in_.data(), in_.size());
+        if (closed_) return;
+        in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+      }
       continue;
     }
     if (n == 0) {
@@ -176,21 +189,6 @@ void ByteConnection::readable() {
     close(format("reading from the peer failed: %s", std::strerror(err)));
     return;
   }
-  std::size_t pos = 0;
-  while (!closed_ && in_.size() - pos >= 4) {
-    uint32_t const length = bigEndian32(in_.data() + pos);
-    if (length == 0 || length > kMaxFrame) {
-      close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
-      return;
-    }
-    if (in_.size() - pos - 4 < length) break;
-    pos += 4;
-    std::size_t const at = pos;
-    pos += length;
-    onFrame(in_.data() + at, length);
-  }
-  if (closed_) return;
-  in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(pos));
   if (eof) {
     if (!in_.empty()) {
       close(format("the peer closed the connection in the middle of a frame (%zu bytes of it arrived)", in_.size()));
@@ -198,6 +196,23 @@ void ByteConnection::readable() {
       close("the peer closed the connection");
     }
   }
+}
+
+std::size_t ByteConnection::handOver(uint8_t const* data, std::size_t size) {
+  std::size_t pos = 0;
+  while (!closed_ && size - pos >= 4) {
+    uint32_t const length = bigEndian32(data + pos);
+    if (length == 0 || length > kMaxFrame) {
+      close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
+      return pos;
+    }
+    if (size - pos - 4 < length) break;
+    pos += 4;
+    std::size_t const at = pos;
+    pos += length;
+    onFrame(data + at, length);
+  }
+  return pos;
 }
 
 void ByteConnection::close(String8 const& reason) {

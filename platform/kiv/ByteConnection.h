@@ -101,6 +101,8 @@ class ByteConnection : public PtrInterface {
   void compactOutput();
   ssize_t writeSome(uint8_t const* data, std::size_t size);
   ssize_t readSome(uint8_t* data, std::size_t size);
+  // Hands every complete frame of data to onFrame(); answers how many bytes they took.
+  std::size_t handOver(uint8_t const* data, std::size_t size);
 
   ScopedDescriptor read_;
   ScopedDescriptor write_;
