@@ -220,20 +220,8 @@ bool Adapter::isEcho(Row const& row, Key const* key) {
 }
 
 bool Adapter::outOfTree() const {
-  // Asked on every change: the common answer (the top of the entity's tree is a root) first.
-  Entity const* top = entity();
-  if (!top) return false;
-  while (Entity const* p = top->parent().ptr()) top = p;
-  if (top->parentAttrId() == 0) return false;
-  Ptr<Out> const& out = nboAttrLogOut();
-  for (Entity const* x = entity(); x; x = x->parent().ptr()) {
-    if (out) {
-      if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(out); sa && sa->kivMountedAlone())
-        return false;
-    }
-    if (!x->parent() && x->parentAttrId() != 0) return true;
-  }
-  return false;
+  Entity const* e = entity();
+  return e && Kiv::kivOutOfTreeOn(*e, nboAttrLogOut().ptr());
 }
 
 bool Adapter::mayWrite(Row const& row) const {
@@ -776,9 +764,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     handDown(*sa, bits);
     if (sa->flag(kNoMemberRecord)) return sa;
   } else {
-    // The runtime's own bits, which no notification mask hands down, as childBits() gives them:
-    // without them the new adapter would never write the state it owes.
-    sa = child.kivNboAttrLogSaIs(bits | kWeak | (kiv_bitSet() & (kWantsNotifications | kDirect)), n, out, context);
+    sa = child.kivNboAttrLogSaIs(bits | ownChildBits(), n, out, context);
     d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
   }
   Entity& e = entityOrThrow();
@@ -794,9 +780,8 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
     }
   } given{this, childBitsGiven_, childBits_};
   childBitsGiven_ = true;
-  // What the record's writing makes (and what it sends again once committed) has the runtime's own
-  // bits too: an adapter without them would hear no change of its entity.
-  childBits_ = (bits & ~kActive) | kWeak | (kiv_bitSet() & (kWantsNotifications | kDirect));
+  // What the record's writing makes, and what it sends again once committed, is made with them.
+  childBits_ = (bits & ~kActive) | ownChildBits();
   bool const written = writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });

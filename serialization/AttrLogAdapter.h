@@ -280,9 +280,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // child lives as long as its parent holds it).
   Kiv_BitSet childBits() const {
     if (childBitsGiven_) return childBits_;
-    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) |
-           (kiv_bitSet() & (kWantsNotifications | kDirect)) | kWeak;
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | ownChildBits();
   }
+  // What every child's adapter takes from this one whatever bits it is asked for: the runtime's
+  // own bits, which no notification mask hands down (without them it would never write what it
+  // owes), and a weak reference.
+  Kiv_BitSet ownChildBits() const { return (kiv_bitSet() & (kWantsNotifications | kDirect)) | kWeak; }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);

@@ -279,21 +279,16 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
   return sa;
 }
 
-namespace {
-
-// Whether e stands below an entity taken out of its tree, with no entity on the way up moved onto
-// out by itself.
-bool outOfTreeOn(Entity const& e, Ptr<NboAttrLog::Out const> const& out) {
-  Entity const* top = &e;
-  while (Entity const* p = top->parent().ptr()) top = p;
-  if (top->parentAttrId() == 0) return false;
+// The top of e's tree was taken out of its own: whether no entity on the way up was moved onto out by
+// itself.
+bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out) {
+  if (!out) return true;
+  Ptr<NboAttrLog::Out const> const log(out);
   for (Entity const* x = &e; x; x = x->parent().ptr()) {
-    if (Ptr<Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(out); sa && sa->kivMountedAlone()) return false;
+    if (Ptr<Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(log); sa && sa->kivMountedAlone()) return false;
   }
   return true;
 }
-
-}  // namespace
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
@@ -301,7 +296,7 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
     // Taken out of its tree (its parent deleted it while something still holds it) it is no
     // entity the peer holds any more, whatever id its adapter kept here (say its device was on
     // another log when it went); unless an entity above it was moved onto this log by itself.
-    if (!outOfTreeOn(*this, out)) return sa->entityId();
+    if (!kivOutOfTreeOn(*this, out.ptr())) return sa->entityId();
     return 0;
   }
   // An entity is named only within a tree the peer has: one of its ancestors must be on this log

@@ -205,6 +205,16 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
 // Makes entity e known on out: a child through its parent's adapter (the parent announced first
 // when needed), an entity without a parent that can announce it by its orphan record.
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
+// Whether e stands below an entity taken out of its tree (its parent deleted it while something
+// still holds it), with no entity on the way up moved onto out by itself: the peer holds no copy
+// of it there, and nothing of it goes.
+// Asked on every change an adapter writes: the common answer (the top is a root) inline.
+bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out);
+inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
+  Entity const* top = &e;
+  while (Entity const* p = top->parent().ptr()) top = p;
+  return top->parentAttrId() != 0 && kivOutOfTreeBelowTop(e, out);
+}
 
 // The stream adapters of entity types, by the entity's class: what the runtime's hook
 // Entity::kivNboAttrLogSaIs makes for an entity whose class does not make its own. adapterClass is
