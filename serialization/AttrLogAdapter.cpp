@@ -193,6 +193,12 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 }
 
 void Adapter::onChangeOf(AttributeId id, void const* key) {
+  // The echo of a value the peer's record is setting: known without looking the row up.
+  if (flag(kActive) && echo_.armed && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
+      !echo_.row->child() && !echo_.row->keyed()) {
+    echo_.armed = false;
+    return;
+  }
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row || row->kind() == Kind::kIgnored) return;
   if (row->keyed()) {
@@ -212,7 +218,7 @@ void Adapter::doNotification(AttributeId id, void* arg) { onChangeOf(id, arg); }
 
 bool Adapter::isEcho(Row const& row, Key const* key) {
   if (!echo_.armed || echo_.row != &row) return false;
-  if (row.keyed() && (!key || !(*key == echo_.key))) return false;
+  if (row.keyed() && (!key || !echo_.key || !(*key == *echo_.key))) return false;
   // A setter tells of its change once; making or removing a child may tell of it more than once
   // within the one mutator call.
   if (!row.child()) echo_.armed = false;
@@ -433,7 +439,35 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
       [this](Row const& r, Key const* k) { markDirty(r, k, true); });
 }
 
+// The steady path of a value's change: the adapter owes nothing, is known to the peer and writes
+// directly, and the log is open with room. The record is the one sendAttribute writes, the gate's
+// questions answered from the flags at once. Answers false, having written nothing, wherever the
+// general path has to decide (it then writes the record, or keeps what is owed, as always).
+bool Adapter::sendValueNow(Row const& row) {
+  constexpr Kiv_BitSet kSteady = kWantsNotifications | kDirect;
+  constexpr Kiv_BitSet kNotSteady =
+      kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
+  if ((kiv_bitSet() & (kSteady | kNotSteady)) != kSteady || !announced() || kivFlowOut()) return false;
+  if (!announcing_.empty() || !reannounced_.empty()) return false;
+  Out* const out = nboAttrLogOut().ptr();
+  if (!out || out->recordOpen()) return false;
+  Kiv::AttrLogConnection* const c = out->connection();
+  if (!c || c->closed() || c->freeSpace() == 0) return false;
+  Entity const* const e = entity();
+  if (!e || Kiv::kivOutOfTreeOn(*e, out)) return false;
+  Form const f = row.form();
+  out->kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+  try {
+    row.write(*this, *e);
+  } catch (...) {
+    out->kivRecordDiscard();
+    return false;
+  }
+  return out->kivValueRecordEnd();
+}
+
 void Adapter::onAttribute(Row const& row) {
+  if (row.kind() == Kind::kValue && sendValueNow(row)) return;
   if (row.kind() == Kind::kText) {
     if (flag(kActive) && (!echo_.row || isEcho(row, nullptr))) return;
     bool const done = sendText(row);

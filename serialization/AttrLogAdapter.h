@@ -318,9 +318,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     struct Restore {
       Adapter* sa;
       Echo saved;
-      ~Restore() { sa->echo_ = std::move(saved); }
-    } restore{this, std::move(echo_)};
-    echo_ = Echo{&row, key, true};
+      ~Restore() { sa->echo_ = saved; }
+    } restore{this, echo_};
+    echo_ = Echo{&row, &key, true};
     return mutate();
   }
   // The record of the child adapter sa (an instantiation record being written) goes out: the
@@ -381,9 +381,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
  private:
   enum class Gate { kSend, kDeferred, kNone };
   // The peer's own change coming back while its record is applied (see asPeer).
+  // The key is the caller's, which outlives the mutator's call.
   struct Echo {
     Row const* row = nullptr;
-    Key key;
+    Key const* key = nullptr;
     bool armed = false;
   };
   bool isEcho(Row const& row, Key const* key);
@@ -397,6 +398,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void markDirty(Row const& row, Key const* key, bool heldBack);
 
   void sendAttribute(Row const& row);
+  bool sendValueNow(Row const& row);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);

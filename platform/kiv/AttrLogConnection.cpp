@@ -257,7 +257,7 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
     orphan(h, payload, n);
     return;
   }
-  Ptr<StreamAdapter> sa = demux_->adapter(h.entityId);
+  Ptr<StreamAdapter> const sa(demux_->kivAdapter(h.entityId));
   if (!sa && demux_->goneEntityId(h.entityId)) {
     ++staleRecords_;
     return;

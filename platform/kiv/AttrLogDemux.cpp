@@ -100,10 +100,12 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
   unparkAll();
 }
 
-Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const {
+Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapter>(kivAdapter(id)); }
+
+StreamAdapter* Demuxer::kivAdapter(EntityId id) const {
   if ((id & 1) == 0) return nullptr;
   auto it = adapters_.find(id >> 1);
-  return it == adapters_.end() ? nullptr : it->second;
+  return it == adapters_.end() ? nullptr : it->second.ptr();
 }
 
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
@@ -318,8 +320,7 @@ FlowIn* Demuxer::flowIn(EntityId id) {
 
 FlowIn* Demuxer::flowInIs(EntityId id) { return &flowIns_[id]; }
 
-void Demuxer::kivReleaseRetired() {
-  if (current_ || retired_.empty()) return;
+void Demuxer::releaseRetired() {
   std::vector<Ptr<StreamAdapter>> retired;
   retired.swap(retired_);
 }

@@ -164,6 +164,8 @@ class Demuxer : public PtrInterface {
   // raises RangeException and enters nothing.
   void adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id = 0);
   Ptr<StreamAdapter> adapter(EntityId id) const;
+  // The same uncounted, for a caller that calls into the adapter at once (which holds itself).
+  StreamAdapter* kivAdapter(EntityId id) const;
   // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
   // The id is remembered as gone (the last kGoneIds of them): records the peer wrote for it
   // before it learnt that the entity went are no fault of the peer's.
@@ -227,7 +229,9 @@ class Demuxer : public PtrInterface {
 
   // Keeps an adapter until the runtime is outside every call into it.
   void kivRetire(Ptr<StreamAdapter> const& adapter) { retired_.push_back(adapter); }
-  void kivReleaseRetired();
+  void kivReleaseRetired() {
+    if (!current_ && !retired_.empty()) releaseRetired();
+  }
 
  protected:
   ~Demuxer() override;
@@ -254,6 +258,7 @@ class Demuxer : public PtrInterface {
   std::unordered_map<EntityId, FlowIn> flowIns_;
   uint32_t unknownEnums_ = 0;
   std::vector<Ptr<StreamAdapter>> retired_;
+  void releaseRetired();
 };
 
 // Every attribute-log demultiplexer of the process.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "platform/kiv/AttrLogConnection.h"
@@ -69,6 +70,39 @@ void Out::nextHeaderIs(MsgHeader const& h) {
   header_ = h;
   section_ = 0;
   state_ = State::kHeader;
+}
+
+void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength) {
+  std::vector<uint8_t>& b = connection_->kivStage();
+  assert(state_ == State::kIdle && "a value record begun while another is staged");
+  recordStart_ = b.size();
+  uint8_t frame[4 + kRecordHeaderSize] = {};
+  uint8_t* p = frame + 4;
+  *p++ = static_cast<uint8_t>(FrameKind::kRecord);
+  p = putWord(p, entity);
+  p = putWord(p, static_cast<uint32_t>(attr));
+  *p++ = variableLength ? 1 : 0;
+  putWord(p, variableLength ? 0 : fixedLength);
+  b.insert(b.end(), frame, frame + sizeof frame);
+  payloadStart_ = b.size();
+  header_ = MsgHeader{entity, attr, variableLength, variableLength ? 0 : fixedLength, 0, false};
+  section_ = 0;
+  state_ = State::kPayload;
+}
+
+bool Out::kivValueRecordEnd() {
+  std::vector<uint8_t>& b = connection_->kivStage();
+  std::size_t const payload = b.size() - payloadStart_;
+  std::size_t const frame = b.size() - recordStart_ - 4;
+  if ((!header_.variableLength && payload != header_.fixedLength) || frame > ByteConnection::kMaxFrame) {
+    kivRecordDiscard();
+    return false;
+  }
+  patch32(b, recordStart_, static_cast<uint32_t>(frame));
+  state_ = State::kIdle;
+  ++records_;
+  connection_->kivRecordCommitted();
+  return true;
 }
 
 void Out::tokenIs(TransactToken token) {

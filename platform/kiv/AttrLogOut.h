@@ -100,6 +100,12 @@ class Out : public PtrInterface {
   Encoder payload();
   // A transaction marker of a collection: type 0 begin, 1 abort, 2 end. Not inside a record.
   void transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n);
+  // A value's record in one go, for a change on a log that takes it at once: the header and
+  // token 1, then the payload's writer, then the end, which commits the record (false, having
+  // discarded it, when a fixed-length payload is not its length or a frame would be too long).
+  // Only while no record is staged.
+  void kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength);
+  bool kivValueRecordEnd();
   // Drops the record being staged, if any.
   void kivRecordDiscard();
   bool recordOpen() const { return state_ != State::kIdle; }

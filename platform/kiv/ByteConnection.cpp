@@ -1,6 +1,8 @@
 // Frames over file descriptors, without blocking.
 #include "platform/kiv/ByteConnection.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -166,17 +168,20 @@ void ByteConnection::readable() {
     int const err = errno;
     if (n > 0) {
       total += static_cast<std::size_t>(n);
-      if (in_.empty()) {
-        // Nothing kept from before (the common case): the frames are handed over from the chunk
-        // itself, and only the start of one that has not all arrived is kept.
-        std::size_t const used = handOver(chunk, static_cast<std::size_t>(n));
+      std::size_t const size = static_cast<std::size_t>(n);
+      std::size_t at = 0;
+      if (!in_.empty()) {
+        // The frame kept from before is completed from the chunk and handed over alone; the
+        // frames after it go from the chunk itself.
+        at = completeKept(chunk, size);
         if (closed_) return;
-        in_.insert(in_.end(), chunk + used, chunk + n);
-      } else {
-        in_.insert(in_.end(), chunk, chunk + n);
-        std::size_t const used = handOver(in_.data(), in_.size());
+      }
+      if (in_.empty() && at < size) {
+        // Handed over from the chunk, and only the start of a frame that has not all arrived is
+        // kept.
+        std::size_t const used = handOver(chunk + at, size - at);
         if (closed_) return;
-        in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+        in_.insert(in_.end(), chunk + at + used, chunk + size);
       }
       continue;
     }
@@ -196,6 +201,26 @@ void ByteConnection::readable() {
       close("the peer closed the connection");
     }
   }
+}
+
+std::size_t ByteConnection::completeKept(uint8_t const* chunk, std::size_t size) {
+  std::size_t at = 0;
+  if (in_.size() < 4) {
+    at = std::min<std::size_t>(4 - in_.size(), size);
+    in_.insert(in_.end(), chunk, chunk + at);
+    if (in_.size() < 4) return at;
+  }
+  uint32_t const length = bigEndian32(in_.data());
+  if (length != 0 && length <= kMaxFrame) {
+    std::size_t const take = std::min(4 + std::size_t(length) - in_.size(), size - at);
+    in_.insert(in_.end(), chunk + at, chunk + at + take);
+    at += take;
+    if (in_.size() < 4 + std::size_t(length)) return at;
+  }
+  // Whole, or a length out of step (which the hand-over closes on).
+  std::size_t const used = handOver(in_.data(), in_.size());
+  if (!closed_) in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(used));
+  return at;
 }
 
 std::size_t ByteConnection::handOver(uint8_t const* data, std::size_t size) {

@@ -103,6 +103,9 @@ class ByteConnection : public PtrInterface {
   ssize_t readSome(uint8_t* data, std::size_t size);
   // Hands every complete frame of data to onFrame(); answers how many bytes they took.
   std::size_t handOver(uint8_t const* data, std::size_t size);
+  // Completes the frame kept in the input from the start of a chunk and hands it over once
+  // whole; answers how many bytes of the chunk it took.
+  std::size_t completeKept(uint8_t const* chunk, std::size_t size);
 
   ScopedDescriptor read_;
   ScopedDescriptor write_;

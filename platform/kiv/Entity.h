@@ -175,6 +175,8 @@ class Entity : public PtrInterface {
   // The same without touching the parent's count (the collections use it, also while the parent is
   // being destroyed).
   void kivParentIs(Entity* parent) { parent_ = parent; }
+  // The parent without counting it, for walks up the tree that hold nothing.
+  Entity const* kivParent() const { return parent_; }
   AttributeId parentAttrId() const { return parentAttrId_; }
   virtual void parentAttrIdIs(AttributeId id) { parentAttrId_ = id; }
   // The full name: the parent's full name, "/", the name.

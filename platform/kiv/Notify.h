@@ -62,7 +62,7 @@ class SnapshotIterator {
 // call, for the reactor to call; null ends the run.
 class NotifyRun {
  public:
-  explicit NotifyRun(Entity const& e)
+  [[gnu::always_inline]] explicit NotifyRun(Entity const& e)
       : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
@@ -71,7 +71,7 @@ class NotifyRun {
       linked_ = true;
     }
   }
-  ~NotifyRun() {
+  [[gnu::always_inline]] ~NotifyRun() {
     if (linked_ && entity_) entity_->runs_ = outer_;
   }
   NotifyRun(NotifyRun const&) = delete;
@@ -81,12 +81,12 @@ class NotifyRun {
   Entity const* entity() const { return entity_; }
   // The last reactor of the walk: the loop keeps it at hand for next().
   NotifieeConstBase* last() const { return last_; }
-  NotifieeConstBase* first(Entity const& e) {
+  [[gnu::always_inline]] NotifieeConstBase* first(Entity const& e) {
     if (snap_.holds()) [[unlikely]]
       return takeHeld();
     return step(e.notifiees_.head);
   }
-  NotifieeConstBase* next(NotifieeConstBase const* last) {
+  [[gnu::always_inline]] NotifieeConstBase* next(NotifieeConstBase const* last) {
     NotifieeConstBase* p = prev_;
     // Also where a run that turned counted goes on: it stands at the end of its walk.
     if (p == last) return snap_.holds() ? takeHeld() : nullptr;
@@ -101,7 +101,7 @@ class NotifyRun {
   static void holdAndForgetAll(NotifyRun* runs);
 
  private:
-  NotifieeConstBase* step(NotifieeConstBase* r) {
+  [[gnu::always_inline]] NotifieeConstBase* step(NotifieeConstBase* r) {
     // Held by nobody: the counted form decides whether it is called.
     if (r->references() == 0) [[unlikely]]
       return holdBefore(r);

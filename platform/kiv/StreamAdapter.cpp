@@ -16,12 +16,6 @@ StreamAdapter::SyncMode StreamAdapter::SyncModeInstance(uint32_t v) {
   return v;
 }
 
-void StreamAdapter::IsActiveAnchor::telIs(StreamAdapter* adapter) {
-  if (adapter_) adapter_->flagIs(kActive, false);
-  adapter_ = adapter;
-  if (adapter_) adapter_->flagIs(kActive, true);
-}
-
 StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
     : out_(out), context_(context), msgChannel_(dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context)), number_(n) {
   kiv_bitSetIs(bits);

@@ -75,7 +75,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
    public:
     IsActiveAnchor() = default;
     ~IsActiveAnchor() { telIs(nullptr); }
-    void telIs(StreamAdapter* adapter);
+    void telIs(StreamAdapter* adapter) {
+      if (adapter_) adapter_->flagIs(kActive, false);
+      adapter_ = adapter;
+      if (adapter_) adapter_->flagIs(kActive, true);
+    }
     IsActiveAnchor(IsActiveAnchor const&) = delete;
     IsActiveAnchor& operator=(IsActiveAnchor const&) = delete;
 
@@ -212,7 +216,7 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
 bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out);
 inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
   Entity const* top = &e;
-  while (Entity const* p = top->parent().ptr()) top = p;
+  while (Entity const* p = top->kivParent()) top = p;
   return top->parentAttrId() != 0 && kivOutOfTreeBelowTop(e, out);
 }
 

@@ -290,6 +290,11 @@ class MalformedFrames : public AttrLogConnectionTest {
     ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
     b->readable();
   }
+  // Writes bytes to b's socket as they stand (no frame around them), then lets b read them.
+  void deliverRaw(std::vector<uint8_t> const& bytes) {
+    ASSERT_EQ(::write(a->writeDescriptor(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    b->readable();
+  }
   // The good record that must still apply after every bad one.
   void expectStillUsable(uint32_t level) {
     deliver(record(id, 259, 0, 4, big(level, 4)));
@@ -398,6 +403,35 @@ TEST_F(MalformedFrames, AFrameLengthOutOfRangeEndsTheConnection) {
   EXPECT_TRUE(b->closed());
   EXPECT_NE(b->closeReason().view().find("out of step"), std::string_view::npos) << b->closeReason();
   EXPECT_EQ(mirror()->level(), 3u);
+}
+
+// Reads end anywhere in a frame: a frame begun in one read is completed from the next, and the
+// frames behind it in that read go on from there, whole and in order.
+TEST_F(MalformedFrames, FramesSplitAtEveryByteAcrossTwoReadsArriveWholeAndInOrder) {
+  std::vector<uint8_t> stream;
+  for (uint32_t level : {11u, 12u, 13u}) {
+    std::vector<uint8_t> const body = record(id, 259, 0, 4, big(level, 4));
+    stream = cat({stream, big(body.size(), 4), body});
+  }
+  std::size_t const frame = stream.size() / 3;
+  for (std::size_t k = 1; k < stream.size(); ++k) {
+    SCOPED_TRACE(k);
+    deliverRaw(std::vector<uint8_t>(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(k)));
+    // Only the frames that have all arrived are applied.
+    EXPECT_EQ(mirrorOf("target")->level(), k < frame ? 3u : 10u + static_cast<uint32_t>(k / frame));
+    deliverRaw(std::vector<uint8_t>(stream.begin() + static_cast<std::ptrdiff_t>(k), stream.end()));
+    EXPECT_EQ(mirrorOf("target")->level(), 13u);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+    ASSERT_FALSE(b->closed()) << b->closeReason();
+    deliver(record(id, 259, 0, 4, big(3, 4)));
+  }
+  // A length out of step that arrives in two reads ends the connection as a whole one does.
+  std::vector<uint8_t> const bad = big(Kiv::ByteConnection::kMaxFrame + 1, 4);
+  deliverRaw({bad.begin(), bad.begin() + 2});
+  EXPECT_FALSE(b->closed());
+  deliverRaw({bad.begin() + 2, bad.end()});
+  EXPECT_TRUE(b->closed());
+  EXPECT_NE(b->closeReason().view().find("out of step"), std::string_view::npos) << b->closeReason();
 }
 
 TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {

@@ -1,8 +1,12 @@
 // What a peer's record may get wrong, on the library's own adapters, and the gate of a change.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "hardware/RegisterGpo.h"
 #include "hardware/UserFpgaBlocks.h"
+#include "model/blocks/FlashRate.h"
 #include "model/blocks/ModeControlBlock.h"
 #include "model/blocks/VoltageRailBlock.h"
 #include "model/device/DriverConfig.h"
@@ -136,6 +140,57 @@ TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   sa->flagIs(StreamAdapter::kReadOnly, false);
   rail->regOffsetIs(10);
   EXPECT_EQ(a->out()->records(), records + 1);
+}
+
+// A change the log takes at once goes out by the adapter's short path; the same change owed and
+// sent later by the drain goes by the general one. Both write the one record the format says, and
+// the mirror applies either.
+TEST_F(Records, AChangeTheLogTakesAtOnceIsTheRecordTheDrainWritesLater) {
+  Ptr<FlashRate> rate = new FlashRate("rate", 0);
+  a->mount(rate);
+  KivTest::pump(*a, *b);
+  Ptr<FlashRate> mrate = mirror<FlashRate>("rate");
+  ASSERT_TRUE(mrate);
+  std::size_t const limit = a->bufferLimit();
+  // The bytes one change adds to the connection's output: at once, or owed while the log is full
+  // and written by the drain once it has room.
+  auto recordOf = [&](auto change, bool owed) {
+    std::size_t const at = a->kivStage().size();
+    if (owed) a->bufferLimitIs(0);
+    change();
+    if (owed) {
+      EXPECT_EQ(a->kivStage().size(), at) << "written although the log was full";
+      a->bufferLimitIs(limit);
+      a->demux()->drain();
+    }
+    return std::vector<uint8_t>(a->kivStage().begin() + static_cast<std::ptrdiff_t>(at), a->kivStage().end());
+  };
+  double const half = 2.5;
+  uint64_t bits;
+  std::memcpy(&bits, &half, sizeof bits);
+  struct Case {
+    char const* what;
+    std::function<void(bool)> change;  // true: the value below, false: another one
+    std::vector<uint8_t> record;
+  };
+  std::vector<Case> const cases{
+      {"a double (variable length)", [&](bool v) { rate->rateIs(v ? half : 1.0); },
+       cat({be(22 + 8, 4), {2}, be(idOn(*rate), 8), be(FlashRate::kRate, 4), {1}, be(0, 4), be(0, 4), be(bits, 8)})},
+      {"a u32 (fixed length)", [&](bool v) { rail->regOffsetIs(v ? 77 : 5); },
+       cat({be(22 + 4, 4), {2}, be(idOn(*rail), 8), be(VoltageRailBlock::kRegOffset, 4), {0}, be(4, 4), be(0, 4),
+            be(77, 4)})},
+  };
+  for (Case const& c : cases) {
+    std::vector<uint8_t> const now = recordOf([&] { c.change(true); }, false);
+    recordOf([&] { c.change(false); }, false);
+    std::vector<uint8_t> const later = recordOf([&] { c.change(true); }, true);
+    EXPECT_EQ(now, later) << c.what;
+    EXPECT_EQ(now, c.record) << c.what;
+  }
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  EXPECT_EQ(mrate->rate(), half);
+  EXPECT_EQ(mirror<VoltageRailBlock>("rail")->regOffset(), 77u);
 }
 
 TEST_F(Records, AZombieAdapterHearsNothingUntilItIsBroughtBack) {

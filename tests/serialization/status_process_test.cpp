@@ -2,7 +2,9 @@
 // and deletions made while its connection is backed up, and a new connection after a peer that
 // left in the middle of a resend resynchronises to the same tree. The mirror's lines come back
 // over a pipe and are compared with the source's attribute by attribute.
+#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,21 +134,39 @@ TEST(StatusProcess, ASecondProcessFollowsTheTreeThroughABackedUpConnection) {
 TEST(StatusProcess, ANewConnectionAfterAPeerLeftInTheMiddleOfAResendEndsWithTheSameTree) {
   HwTest::StatusReferences refs(4);
   Ptr<Status> s = HwTest::statusTree("status", 6, 30, refs);
-  // The first peer takes a part of the resend and leaves.
+  // The first peer takes the first 16 KiB of the resend and leaves. It takes them as bytes: a
+  // peer that applies records reads in bursts, and a burst can take the whole resend at once.
   HwMoxTest::ChildProcess first = HwMoxTest::forkConnected([](Ptr<AttrLogConnection> c) {
     int const small = 4096;
     ::setsockopt(c->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    HwMoxTest::serveUntil(
-        *c, [&] { return c->recordsApplied() >= 150; }, 60000);
-    return c->recordsApplied() >= 150 ? 0 : 1;
+    std::size_t taken = 0;
+    unsigned char bytes[512];
+    while (taken < 16384) {
+      pollfd p{c->readDescriptor(), POLLIN, 0};
+      if (::poll(&p, 1, 60000) <= 0) return 1;
+      ssize_t const n = ::read(c->readDescriptor(), bytes, sizeof bytes);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (n <= 0) return 1;
+      taken += static_cast<std::size_t>(n);
+    }
+    return 0;
   });
   Ptr<AttrLogConnection> old = first.connection;
   HwTest::narrow(*old, 2048);
   HwTest::mountReferences(*old, refs);
   old->mount(s);
+  // Whether output was owed is seen while the connection is still open: how much of the state
+  // the sender drops once it notices the close depends on where in a drain turn it notices it.
+  bool owedWhenItLeft = false;
   EXPECT_TRUE(HwMoxTest::serveUntil(
-      *old, [&] { return old->closed(); }, 60000));
-  EXPECT_TRUE(old->demux()->hasDeferredOutput()) << "the peer left after the resend was over";
+      *old,
+      [&] {
+        if (old->closed()) return true;
+        owedWhenItLeft = old->demux()->hasDeferredOutput();
+        return false;
+      },
+      60000));
+  EXPECT_TRUE(owedWhenItLeft) << "the peer left after the resend was over";
   EXPECT_EQ(first.wait(), 0);
   // Changes while no peer is there; the old connection and its adapters are still about.
   for (int round = 0; round < 8; ++round) change(*s, refs, round);
