@@ -306,16 +306,18 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 }
 
 void Adapter::recordCommitted() {
-  if (!reannounced_.empty()) {
-    std::vector<Ptr<Entity>> const again = std::move(reannounced_);
-    reannounced_.clear();
+  if (!busy_) return;
+  // Taken out first: what is called below may write records of its own.
+  std::vector<Ptr<Entity>> const again = std::move(busy_->reannounced);
+  std::vector<Ptr<Kiv::StreamAdapter>> const done = std::move(busy_->announcing);
+  busy_->reannounced.clear();
+  busy_->announcing.clear();
+  busyDone();
+  if (!again.empty()) {
     if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
       for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
     }
   }
-  if (announcing_.empty()) return;
-  std::vector<Ptr<Kiv::StreamAdapter>> const done = std::move(announcing_);
-  announcing_.clear();
   for (Ptr<Kiv::StreamAdapter> const& sa : done) {
     sa->kivAnnouncedIs(true);
     // One that came onto this log by a remount owes the peer its whole state; a new one owes it
@@ -379,6 +381,14 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
 void Adapter::sendAttribute(Row const& row) {
   Entity& e = entityOrThrow();
   std::size_t const i = plan_.index(&row);
+  // A value names nothing the record could have to announce first: written whole when it can be.
+  if (row.kind() == Kind::kValue && !announcing()) {
+    Out* const out = nboAttrLogOut().ptr();
+    if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() && writeValue(row, e, *out)) {
+      if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
+      return;
+    }
+  }
   MsgHeader h{entityId(), row.id(), true, 0, 0, false};
   bool present = true;
   if (row.kind() == Kind::kSingleChild) {
@@ -448,22 +458,26 @@ bool Adapter::sendValueNow(Row const& row) {
   constexpr Kiv_BitSet kNotSteady =
       kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
   if ((kiv_bitSet() & (kSteady | kNotSteady)) != kSteady || !announced() || kivFlowOut()) return false;
-  if (!announcing_.empty() || !reannounced_.empty()) return false;
+  if (announcing()) return false;
   Out* const out = nboAttrLogOut().ptr();
   if (!out || out->recordOpen()) return false;
   Kiv::AttrLogConnection* const c = out->connection();
   if (!c || c->closed() || c->freeSpace() == 0) return false;
   Entity const* const e = entity();
   if (!e || Kiv::kivOutOfTreeOn(*e, out)) return false;
+  return writeValue(row, *e, *out);
+}
+
+[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out) {
   Form const f = row.form();
-  out->kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+  out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
   try {
-    row.write(*this, *e);
+    row.write(*this, e);
   } catch (...) {
-    out->kivRecordDiscard();
+    out.kivRecordDiscard();
     return false;
   }
-  return out->kivValueRecordEnd();
+  return out.kivValueRecordEnd();
 }
 
 void Adapter::onAttribute(Row const& row) {
@@ -768,7 +782,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
         d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
       }
       // (Once the record that announces it again has gone out.)
-      reannounced_.push_back(Ptr<Entity>(&child));
+      busy().reannounced.push_back(Ptr<Entity>(&child));
     }
     return sa;
   }
@@ -987,9 +1001,9 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
           onKey(*row, key);
         return;
       }
-      if (id > 0) {
+      if (id > 0 && busy_) {
         // The member's record arrived within the peer's transaction: its mark goes.
-        if (auto m = marked_.find(row->id()); m != marked_.end()) {
+        if (auto m = busy_->marked.find(row->id()); m != busy_->marked.end()) {
           Marks& marks = m->second;
           auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
           if (at != marks.keys.end() && *at == key)
@@ -1054,12 +1068,13 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
       marks.keys = row->keys(*e);
       if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
       marks.seen.assign(marks.keys.size(), false);
-      marked_[id] = std::move(marks);
-    } else if (type == kEnd) {
-      auto m = marked_.find(id);
-      if (m != marked_.end()) {
+      busy().marked[id] = std::move(marks);
+    } else if (type == kEnd && busy_) {
+      auto m = busy_->marked.find(id);
+      if (m != busy_->marked.end()) {
         Marks const gone = std::move(m->second);
-        marked_.erase(m);
+        busy_->marked.erase(m);
+        busyDone();
         Ptr<Entity> const hold(e);
         Ptr<Kiv::StreamAdapter> const holdSelf(this);
         // Deleted as the peer's: the deletion does not go back to where the records came from;

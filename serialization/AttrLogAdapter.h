@@ -325,11 +325,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // The record of the child adapter sa (an instantiation record being written) goes out: the
   // peer knows sa's id once it does.
-  void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { announcing_.push_back(sa); }
+  void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { busy().announcing.push_back(sa); }
   void recordCommitted();
   void recordDiscarded() {
-    announcing_.clear();
-    reannounced_.clear();
+    if (!busy_) return;
+    busy_->announcing.clear();
+    busy_->reannounced.clear();
+    busyDone();
   }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
   // so that the id can name the new child.
@@ -399,6 +401,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
   void sendAttribute(Row const& row);
   bool sendValueNow(Row const& row);
+  // Writes a value's record whole; false, having written nothing, when it cannot (the general
+  // path then says why).
+  bool writeValue(Row const& row, Entity const& e, Out& out);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
@@ -417,12 +422,27 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     std::vector<Key> keys;
     std::vector<bool> seen;
   };
-  std::map<AttributeId, Marks> marked_;
+  // What the adapter holds only while it is at something: the marks of the peer's open
+  // transactions; the children the record being written announces, and those it announces again
+  // (what refers to them is sent again once the record has gone out). Made when first needed and
+  // gone once all of it is empty: a quiet adapter carries none of it.
+  struct Busy {
+    std::map<AttributeId, Marks> marked;
+    std::vector<Ptr<Kiv::StreamAdapter>> announcing;
+    std::vector<Ptr<Entity>> reannounced;
+    bool idle() const { return marked.empty() && announcing.empty() && reannounced.empty(); }
+  };
+  Busy& busy() {
+    if (!busy_) busy_ = std::make_unique<Busy>();
+    return *busy_;
+  }
+  void busyDone() {
+    if (busy_ && busy_->idle()) busy_.reset();
+  }
+  // Whether a record being written announces children (its commit has more to do).
+  bool announcing() const { return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty()); }
+  std::unique_ptr<Busy> busy_;
   Echo echo_;
-  std::vector<Ptr<Kiv::StreamAdapter>> announcing_;
-  // Children announced again by the record being written: what refers to them is sent again once
-  // it has gone out.
-  std::vector<Ptr<Entity>> reannounced_;
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;
