@@ -699,6 +699,8 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     if (i + 1 < rows.size() && !continueFlowOut()) return rows[i + 1]->id();
   }
   if (heldBack) st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);
+  // Through: what the drain's records needed while they went out goes with it.
+  if (busy_ && busy_->idle()) busy_.reset();
   return 0;
 }
 

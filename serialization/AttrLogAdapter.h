@@ -425,7 +425,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // What the adapter holds only while it is at something: the marks of the peer's open
   // transactions; the children the record being written announces, and those it announces again
   // (what refers to them is sent again once the record has gone out). Made when first needed and
-  // gone once all of it is empty: a quiet adapter carries none of it.
+  // gone once all of it is empty and nothing is owed: a quiet adapter carries none of it.
   struct Busy {
     std::map<AttributeId, Marks> marked;
     std::vector<Ptr<Kiv::StreamAdapter>> announcing;
@@ -436,8 +436,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     if (!busy_) busy_ = std::make_unique<Busy>();
     return *busy_;
   }
+  // Kept while the adapter owes state (a drain writes one record after another), gone once it
+  // is quiet.
   void busyDone() {
-    if (busy_ && busy_->idle()) busy_.reset();
+    if (busy_ && busy_->idle() && !kivFlowOut()) busy_.reset();
   }
   // Whether a record being written announces children (its commit has more to do).
   bool announcing() const { return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty()); }
