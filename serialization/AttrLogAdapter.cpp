@@ -309,7 +309,7 @@ void Adapter::recordCommitted() {
   if (!busy_) return;
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Entity>> const again = std::move(busy_->reannounced);
-  std::vector<Ptr<Kiv::StreamAdapter>> const done = std::move(busy_->announcing);
+  std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->reannounced.clear();
   busy_->announcing.clear();
   busyDone();
@@ -324,6 +324,11 @@ void Adapter::recordCommitted() {
     // already.
     if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer())
       d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+  // The list's room stays for the next record (a drain announces a member a record).
+  if (busy_ && busy_->announcing.empty() && done.capacity() != 0) {
+    busy_->announcing = std::move(done);
+    busy_->announcing.clear();
   }
 }
 
