@@ -82,14 +82,14 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
     do {
       id = (nextLocal_++ << 2) | (side << 1) | 1;
-    } while (!adapters_.try_emplace(id >> 1, adapter).second);
+    } while (!adapters_.insert(id >> 1, adapter));
   } else {
     if ((id & 1) == 0) throwRangeException(format("entity id %llu is not one a log looks up", (unsigned long long)id));
     if (!isPeerEntityId(id)) {
       throwRangeException(
           format("entity id %llu belongs to this end of the connection, not the peer's", (unsigned long long)id));
     }
-    if (!adapters_.try_emplace(id >> 1, adapter).second) {
+    if (!adapters_.insert(id >> 1, adapter)) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
     }
     gone_.erase(id);  // named again: no longer gone (its place in the order ages out by itself)
@@ -104,14 +104,13 @@ Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapte
 
 StreamAdapter* Demuxer::kivAdapter(EntityId id) const {
   if ((id & 1) == 0) return nullptr;
-  auto it = adapters_.find(id >> 1);
-  return it == adapters_.end() ? nullptr : it->second.ptr();
+  return adapters_.find(id >> 1);
 }
 
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   std::vector<Ptr<StreamAdapter>> v;
   v.reserve(adapters_.size());
-  for (auto const& [key, sa] : adapters_) v.push_back(sa);
+  adapters_.forEach([&v](uint64_t, Ptr<StreamAdapter> const& sa) { v.push_back(sa); });
   return v;
 }
 
@@ -141,10 +140,8 @@ void Demuxer::sendReferencesOwed() {
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if ((id & 1) == 0) return nullptr;
-  auto it = adapters_.find(id >> 1);
-  if (it == adapters_.end()) return nullptr;
-  Ptr<StreamAdapter> sa = it->second;
-  adapters_.erase(it);
+  Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
+  if (!sa) return nullptr;
   if (gone_.insert(id).second) {
     goneOrder_.push_back(id);
     if (goneOrder_.size() > kGoneIds) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/kiv/AttrLogOut.h"
+#include "platform/kiv/IdTable.h"
 
 namespace Kiv {
 
@@ -241,7 +242,7 @@ class Demuxer : public PtrInterface {
   void sendPendingAborts(StreamAdapter* adapter, FlowOut* state);
 
   AttrLogConnection* connection_;
-  std::unordered_map<uint64_t, Ptr<StreamAdapter>> adapters_;
+  IdTable<StreamAdapter> adapters_;
   std::unordered_set<EntityId> gone_;
   std::deque<EntityId> goneOrder_;
   uint64_t nextLocal_ = 1;

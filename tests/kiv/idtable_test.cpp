@@ -1,0 +1,84 @@
+// The table of counted objects by number: against a plain map under random use, and what an
+// entry's destruction sees of the table.
+#include "platform/kiv/IdTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+namespace {
+
+struct Item : Kiv::PtrInterface {
+  explicit Item(uint64_t k, Kiv::IdTable<Item>* watched = nullptr) : key(k), watched_(watched) {}
+  ~Item() override {
+    // Whatever an entry's destruction looks up finds the table whole: this entry is gone from it.
+    if (watched_) seen = watched_->find(key) == nullptr && watched_->size() == 0;
+  }
+  uint64_t key;
+  Kiv::IdTable<Item>* watched_;
+  static inline bool seen = false;
+};
+
+// Keys as the demultiplexer's ids make them (dense, of both sides) and spread ones, so that runs
+// of entries cross the end of the array and removals shift entries round it.
+TEST(IdTable, AgreesWithAPlainMapThroughRandomInsertsAndRemovals) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    Kiv::IdTable<Item> t;
+    std::map<uint64_t, Kiv::Ptr<Item>> model;
+    uint64_t const range = seed % 2 ? 300 : uint64_t(1) << 40;
+    for (int step = 0; step < 20000; ++step) {
+      uint64_t const k = rng() % range;
+      switch (rng() % 3) {
+        case 0:
+        case 1: {
+          Kiv::Ptr<Item> item = new Item(k);
+          bool const fresh = model.find(k) == model.end();
+          ASSERT_EQ(t.insert(k, item), fresh) << k;
+          if (fresh) model[k] = item;
+          break;
+        }
+        default: {
+          auto const it = model.find(k);
+          Kiv::Ptr<Item> const gone = t.take(k);
+          ASSERT_EQ(gone.ptr(), it == model.end() ? nullptr : it->second.ptr()) << k;
+          if (it != model.end()) model.erase(it);
+        }
+      }
+      ASSERT_EQ(t.size(), model.size());
+    }
+    for (auto const& [k, item] : model) ASSERT_EQ(t.find(k), item.ptr()) << k;
+    std::size_t visited = 0;
+    t.forEach([&](uint64_t k, Kiv::Ptr<Item> const& item) {
+      ++visited;
+      EXPECT_EQ(model.at(k).ptr(), item.ptr());
+    });
+    EXPECT_EQ(visited, model.size());
+    // The table's references, and only those, go with it.
+    for (auto const& [k, item] : model) EXPECT_EQ(item->references(), 2u) << k;
+    t.clear();
+    for (auto const& [k, item] : model) EXPECT_EQ(item->references(), 1u) << k;
+    EXPECT_EQ(t.find(model.empty() ? 0 : model.begin()->first), nullptr);
+  }
+}
+
+TEST(IdTable, AnEntryDestroyedByTheTableFindsItAlreadyEmpty) {
+  Item::seen = false;
+  {
+    Kiv::IdTable<Item> t;
+    t.insert(5, new Item(5, &t));
+    t.insert(6, new Item(6));
+  }
+  EXPECT_TRUE(Item::seen);
+  Item::seen = false;
+  Kiv::IdTable<Item> t;
+  t.insert(9, new Item(9, &t));
+  t.clear();
+  EXPECT_TRUE(Item::seen);
+  EXPECT_EQ(t.size(), 0u);
+  EXPECT_TRUE(t.insert(9, new Item(9)));
+}
+
+}  // namespace
