@@ -75,8 +75,11 @@ void FlowOut::dueFrom(AttributeId start) {
 }
 
 void FlowOut::allDue() {
-  // A walk that goes on sees the collections as they are now.
+  // From the start, also what had gone out in part: the peer may hold a new copy that has none of
+  // it (a text's first pieces, a collection's members before a stopped walk's bookmark).
   walkKeys_.clear();
+  bookmarks_.clear();
+  texts_.clear();
   attrIdIs(0);
   dueFrom(0);
 }

@@ -178,7 +178,8 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b, AttributeId start,
           Plan const& plan);
   bool hasDirtyAttributes() const override;
-  // Everything is to be sent again, from the first attribute on.
+  // Everything is to be sent again, from the first attribute on and from the start of each text
+  // and collection walk (the peer may have made the entity anew).
   void allDue();
 
   bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }

@@ -241,6 +241,52 @@ TEST_F(Backlog, ANewerTextAfterAHalfSentOneArrivesWhereverTheDrainStopped) {
   EXPECT_TRUE(equal());
 }
 
+// A member announced again while its text is half sent sends the text again from its start: the
+// peer may make the member anew from that record (its parent was made anew, say), and the new copy
+// has none of the pieces that went before.
+TEST_F(Backlog, AMemberAnnouncedAgainWhileItsTextIsHalfSentSendsTheTextFromItsStart) {
+  Ptr<VoltageRailBlock> rail = dev("mox0").voltageRailBlock("rail0");
+  std::string const text(100000, 't');
+  a->bufferLimitIs(0);
+  rail->descriptionIs(text);
+  // A few of its seven pieces go out and arrive, through socket buffers at their smallest.
+  int const small = 4096;
+  ::setsockopt(a->writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  a->bufferLimitIs(20000);
+  Ptr<VoltageRailBlock> mrail = mdev("mox0").voltageRailBlock("rail0");
+  ASSERT_TRUE(mrail);
+  Kiv::EntityId const id = mrail->kivNboAttrLogSa(b->out())->entityId();
+  for (int i = 0; i < 50 && !b->demux()->flowIn(id); ++i) {
+    a->writable();
+    b->readable();
+  }
+  ASSERT_TRUE(b->demux()->flowIn(id)) << "no piece of the text arrived";
+  // What went out arrives; nothing more goes meanwhile.
+  a->bufferLimitIs(0);
+  for (int i = 0; i < 50 && a->buffered() != 0; ++i) {
+    a->writable();
+    b->readable();
+  }
+  b->readable();
+  ASSERT_EQ(a->buffered(), 0u);
+  ASSERT_TRUE(a->demux()->hasDeferredOutput()) << "the text went out whole: nothing was half sent";
+  ASSERT_NE(mrail->description().size(), text.size());
+  // The member announced again: its record goes out at once and alone (the log has room for
+  // one record), and the mirror reads it.
+  a->bufferLimitIs(1);
+  uint64_t const records = a->out()->records();
+  dev("mox0").voltageRailBlockNotify("rail0");
+  ASSERT_EQ(a->out()->records(), records + 1);
+  ASSERT_EQ(a->buffered(), 0u);
+  b->readable();
+  // What a copy made anew from that record holds of the text: nothing.
+  b->demux()->flowInDel(id);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_TRUE(mdev("mox0").voltageRailBlock("rail0")->description() == Kiv::String8(text));
+  EXPECT_TRUE(equal());
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {
