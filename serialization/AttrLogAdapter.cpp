@@ -1132,7 +1132,7 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
 
 void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   Entity* e = entity();
-  if (!e || roots.count(e) != 0 || !nboAttrLogOut()) return;
+  if (!e || !nboAttrLogOut()) return;
   for (Row const* row : plan_.rows) {
     Kind const k = row->kind();
     if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) continue;

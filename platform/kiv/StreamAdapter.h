@@ -174,7 +174,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // The entities at or below roots were announced again on this adapter's log (moved back onto
   // it, or sent again whole): whatever of this adapter's entity names one of them is sent again
   // (a reference, a map entry, a child whose constructor arguments name one), so that the peer's
-  // copy names the ones it holds now. An adapter whose own entity is one of roots sends nothing.
+  // copy names the ones it holds now. An entity that is one of roots itself is no exception: its
+  // whole state went again when it was announced again, but that may have gone out before another
+  // of the roots was announced (the walk takes them together).
   virtual void kivReferencesInto(EntitySet const&) {}
   virtual Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.

@@ -287,6 +287,22 @@ TEST_F(Backlog, AMemberAnnouncedAgainWhileItsTextIsHalfSentSendsTheTextFromItsSt
   EXPECT_TRUE(equal());
 }
 
+// A walk that sends again what refers into entities announced anew takes several of them
+// together: one that is itself among them still sends what it names in the others (its own state,
+// sent again when it was announced, may have gone out before they were).
+TEST_F(Backlog, AnEntityAnnouncedAgainStillSendsWhatItNamesInTheOthersOfTheWalk) {
+  Ptr<MboConfig> mbo = dev("mox0").mboConfig("mbo1");
+  ASSERT_TRUE(mbo);
+  mbo->interruptBlockBitIs(dev("mox1").interruptBlockBit("irq0"));
+  pump();
+  uint64_t const records = a->out()->records();
+  Kiv::EntitySet const roots{mbo.ptr(), config->moxConfig("mox1").ptr()};
+  mbo->kivNboAttrLogSa(a->out())->kivReferencesInto(roots);
+  EXPECT_GT(a->out()->records(), records) << "nothing of the member was sent again";
+  pump();
+  EXPECT_TRUE(equal());
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {
