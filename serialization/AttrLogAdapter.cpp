@@ -3,6 +3,7 @@
 #include "serialization/AttrLogAdapter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/kiv/Dir.h"
 #include "platform/kiv/Text.h"
@@ -608,23 +609,33 @@ bool Adapter::sendCollection(Row const& row) {
     } else {
       sendTransactionMarker(row.id(), kBegin, 0);
     }
+    // Only a member that went onto the log loses its dirty entry. One the send held back while
+    // the log had room (it names an entity the peer does not know yet) is still owed: the walk
+    // goes on with the others, and comes back for the held ones alone; the end marker goes out
+    // only once every member has (the peer would delete the ones missing). A walk stopped for
+    // room goes on at the member it stopped at, after the held ones.
+    std::vector<Key> held;
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
-      // Only a member that went onto the log loses its dirty entry: one the send held back is
-      // still owed, and the walk stops at it, so that the end marker never goes out before every
-      // member has (the peer would delete the ones missing).
       bool const written = sendMember(row, k);
       if (written) st->dirtyKeys(i).erase(k);
       bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
-      if (owed || !continueFlowOut()) {
+      bool const room = continueFlowOut();
+      if (owed && room) {
+        held.push_back(k);
+        continue;
+      }
+      if (owed || !room) {
         std::size_t const next = owed ? pos : pos + 1;
-        if (next < keys.size()) {
-          st->bookmarkAtIs(i, keys[next]);
-          st->walkKeysAtIs(i, std::move(keys));
-          return false;
-        }
+        held.insert(held.end(), std::make_move_iterator(keys.begin() + static_cast<std::ptrdiff_t>(next)),
+                    std::make_move_iterator(keys.end()));
         break;
       }
+    }
+    if (!held.empty()) {
+      st->bookmarkAtIs(i, held.front());
+      st->walkKeysAtIs(i, std::move(held));
+      return false;
     }
     sendTransactionMarker(row.id(), kEnd, 0);
     st->syncedIs(i, true);
