@@ -588,6 +588,7 @@ bool Adapter::sendCollection(Row const& row) {
     for (Key const& k : row.keys(e)) sendMember(row, k);
     return true;
   }
+  bool waiting = false;
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     // In key order, the order a bookmark is resumed by: the keys the walk started with when it
     // stopped before, else the collection's.
@@ -615,6 +616,7 @@ bool Adapter::sendCollection(Row const& row) {
     // only once every member has (the peer would delete the ones missing). A walk stopped for
     // room goes on at the member it stopped at, after the held ones.
     std::vector<Key> held;
+    bool stopped = false;
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
       bool const written = sendMember(row, k);
@@ -629,16 +631,20 @@ bool Adapter::sendCollection(Row const& row) {
         std::size_t const next = owed ? pos : pos + 1;
         held.insert(held.end(), std::make_move_iterator(keys.begin() + static_cast<std::ptrdiff_t>(next)),
                     std::make_move_iterator(keys.end()));
+        stopped = !held.empty();
         break;
       }
     }
     if (!held.empty()) {
       st->bookmarkAtIs(i, held.front());
       st->walkKeysAtIs(i, std::move(held));
-      return false;
+      if (stopped) return false;
+      // Only held members are left of the walk: the members changed since go meanwhile.
+      waiting = true;
+    } else {
+      sendTransactionMarker(row.id(), kEnd, 0);
+      st->syncedIs(i, true);
     }
-    sendTransactionMarker(row.id(), kEnd, 0);
-    st->syncedIs(i, true);
   }
   // The members changed since, in key order; a drain stopped for room goes on at the next one.
   FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
@@ -653,7 +659,7 @@ bool Adapter::sendCollection(Row const& row) {
       owed = true;  // held back: the others go on
     }
   }
-  return !owed && dirty.empty();
+  return !waiting && !owed && dirty.empty();
 }
 
 Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {

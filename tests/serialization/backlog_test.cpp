@@ -304,8 +304,8 @@ TEST_F(Backlog, AnEntityAnnouncedAgainStillSendsWhatItNamesInTheOthersOfTheWalk)
 }
 
 // A collection sent whole goes on past a member that waits for an entity the peer does not know
-// (an outside sensor not on the log yet): the other members arrive; the held ones follow once
-// their targets are there, and only then the end marker.
+// (an outside sensor not on the log yet): the other members arrive, and so do members changed
+// meanwhile; the held ones follow once their targets are there, and only then the end marker.
 TEST_F(Backlog, ACollectionSentWholeGoesOnPastAMemberThatWaitsForItsTarget) {
   namespace Temp = Environment::Temperature;
   Ptr<MoxStatus> s = status->moxStatus("mox0");
@@ -327,6 +327,12 @@ TEST_F(Backlog, ACollectionSentWholeGoesOnPastAMemberThatWaitsForItsTarget) {
   ASSERT_TRUE(mm);
   for (auto const& k : known) EXPECT_TRUE(mm->tempSensorEnvStatus(k->name())) << k->name().c_str();
   for (auto const& w : waiting) EXPECT_FALSE(mm->tempSensorEnvStatus(w->name())) << w->name().c_str();
+  // A member added while the held ones wait goes too.
+  Ptr<Temp::TempSensorStatus> later = new Temp::TempSensorStatus("later");
+  c->mount(later);
+  s->tempSensorEnvStatusIs(later);
+  KivTest::pump(*c, *m);
+  EXPECT_TRUE(mm->tempSensorEnvStatus(later->name()));
   for (auto const& w : waiting) c->mount(w);
   KivTest::pump(*c, *m);
   for (auto const& w : waiting) EXPECT_TRUE(mm->tempSensorEnvStatus(w->name())) << w->name().c_str();
