@@ -3,7 +3,6 @@
 #include "serialization/AttrLogAdapter.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "platform/kiv/Dir.h"
 #include "platform/kiv/Text.h"
@@ -588,7 +587,6 @@ bool Adapter::sendCollection(Row const& row) {
     for (Key const& k : row.keys(e)) sendMember(row, k);
     return true;
   }
-  bool waiting = false;
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     // In key order, the order a bookmark is resumed by: the keys the walk started with when it
     // stopped before, else the collection's.
@@ -610,41 +608,26 @@ bool Adapter::sendCollection(Row const& row) {
     } else {
       sendTransactionMarker(row.id(), kBegin, 0);
     }
-    // Only a member that went onto the log loses its dirty entry. One the send held back while
-    // the log had room (it names an entity the peer does not know yet) is still owed: the walk
-    // goes on with the others, and comes back for the held ones alone; the end marker goes out
-    // only once every member has (the peer would delete the ones missing). A walk stopped for
-    // room goes on at the member it stopped at, after the held ones.
-    std::vector<Key> held;
-    bool stopped = false;
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
+      // Only a member that went onto the log loses its dirty entry: one the send held back is
+      // still owed, and the walk stops at it, so that the end marker never goes out before every
+      // member has (the peer would delete the ones missing).
       bool const written = sendMember(row, k);
       if (written) st->dirtyKeys(i).erase(k);
       bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
-      bool const room = continueFlowOut();
-      if (owed && room) {
-        held.push_back(k);
-        continue;
-      }
-      if (owed || !room) {
+      if (owed || !continueFlowOut()) {
         std::size_t const next = owed ? pos : pos + 1;
-        held.insert(held.end(), std::make_move_iterator(keys.begin() + static_cast<std::ptrdiff_t>(next)),
-                    std::make_move_iterator(keys.end()));
-        stopped = !held.empty();
+        if (next < keys.size()) {
+          st->bookmarkAtIs(i, keys[next]);
+          st->walkKeysAtIs(i, std::move(keys));
+          return false;
+        }
         break;
       }
     }
-    if (!held.empty()) {
-      st->bookmarkAtIs(i, held.front());
-      st->walkKeysAtIs(i, std::move(held));
-      if (stopped) return false;
-      // Only held members are left of the walk: the members changed since go meanwhile.
-      waiting = true;
-    } else {
-      sendTransactionMarker(row.id(), kEnd, 0);
-      st->syncedIs(i, true);
-    }
+    sendTransactionMarker(row.id(), kEnd, 0);
+    st->syncedIs(i, true);
   }
   // The members changed since, in key order; a drain stopped for room goes on at the next one.
   FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
@@ -659,7 +642,7 @@ bool Adapter::sendCollection(Row const& row) {
       owed = true;  // held back: the others go on
     }
   }
-  return !waiting && !owed && dirty.empty();
+  return !owed && dirty.empty();
 }
 
 Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
