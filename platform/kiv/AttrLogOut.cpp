@@ -51,10 +51,7 @@ std::vector<uint8_t>& Out::stage() const {
   return connection_->kivStage();
 }
 
-void Out::nextHeaderIs(MsgHeader const& h) {
-  std::vector<uint8_t>& b = stage();
-  // A writer that starts again replaces what it staged before.
-  if (state_ != State::kIdle) kivRecordDiscard();
+void Out::stageHeader(std::vector<uint8_t>& b, MsgHeader const& h) {
   recordStart_ = b.size();
   // The frame's length (set when the record ends) and the header, composed in place and appended
   // in one go, each field stored whole.
@@ -69,24 +66,21 @@ void Out::nextHeaderIs(MsgHeader const& h) {
   b.insert(b.end(), frame, frame + sizeof frame);
   header_ = h;
   section_ = 0;
+}
+
+void Out::nextHeaderIs(MsgHeader const& h) {
+  std::vector<uint8_t>& b = stage();
+  // A writer that starts again replaces what it staged before.
+  if (state_ != State::kIdle) kivRecordDiscard();
+  stageHeader(b, h);
   state_ = State::kHeader;
 }
 
 void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength) {
   std::vector<uint8_t>& b = connection_->kivStage();
   assert(state_ == State::kIdle && "a value record begun while another is staged");
-  recordStart_ = b.size();
-  uint8_t frame[4 + kRecordHeaderSize] = {};
-  uint8_t* p = frame + 4;
-  *p++ = static_cast<uint8_t>(FrameKind::kRecord);
-  p = putWord(p, entity);
-  p = putWord(p, static_cast<uint32_t>(attr));
-  *p++ = variableLength ? 1 : 0;
-  putWord(p, variableLength ? 0 : fixedLength);
-  b.insert(b.end(), frame, frame + sizeof frame);
+  stageHeader(b, MsgHeader{entity, attr, variableLength, variableLength ? 0 : fixedLength, 0, false});
   payloadStart_ = b.size();
-  header_ = MsgHeader{entity, attr, variableLength, variableLength ? 0 : fixedLength, 0, false};
-  section_ = 0;
   state_ = State::kPayload;
 }
 
