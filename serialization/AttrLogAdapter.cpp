@@ -3,6 +3,7 @@
 #include "serialization/AttrLogAdapter.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/kiv/Dir.h"
 #include "platform/kiv/Text.h"
@@ -308,6 +309,34 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
   if (heldBack) f->kivDataBitsIs(f->kivDataBits() | FlowOut::kHeldBack);
 }
 
+// The peer may have made each of again anew from the record that announced it again, and with it
+// everything below it: what it knew below by id is gone there. Until the state of what is above
+// names them again, the adapters below on this log are unknown to the peer, and owe it their whole
+// state (records of their own sent before that would name an id the peer no longer has). The
+// record itself names again what is in again (a constructor's child it carries); a device mounted
+// on this log by itself is a root of its own there, and stays known with what is below it.
+void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again) {
+  Ptr<Out const> const out = nboAttrLogOut();
+  auto const named = [&again](Entity const* x) {
+    return std::any_of(again.begin(), again.end(), [x](Ptr<Entity> const& c) { return c.ptr() == x; });
+  };
+  for (Ptr<Kiv::StreamAdapter> const& sa : d.adapterList()) {
+    Entity const* x = sa->kivNotifierEntity();
+    if (!x || !sa->announced() || named(x)) continue;
+    bool below = false;
+    bool alone = false;
+    for (Entity const* p = x; p && !below && !alone; p = p->kivParent()) {
+      Ptr<Kiv::Entity::KivNboAttrLogSa> const pa = p->kivNboAttrLogSa(out);
+      if (pa && pa->kivMountedAlone()) alone = true;
+      if (named(p->kivParent())) below = true;
+    }
+    if (!below || alone) continue;
+    sa->kivAnnouncedIs(false);
+    if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) a->flowOut()->allDue();
+    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+}
+
 void Adapter::recordCommitted() {
   if (!busy_) return;
   // Taken out first: what is called below may write records of its own.
@@ -318,6 +347,7 @@ void Adapter::recordCommitted() {
   busyDone();
   if (!again.empty()) {
     if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
+      belowAnnouncedAgain(*d, again);
       for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
     }
   }
@@ -587,6 +617,7 @@ bool Adapter::sendCollection(Row const& row) {
     for (Key const& k : row.keys(e)) sendMember(row, k);
     return true;
   }
+  bool waiting = false;
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
     // In key order, the order a bookmark is resumed by: the keys the walk started with when it
     // stopped before, else the collection's.
@@ -608,41 +639,61 @@ bool Adapter::sendCollection(Row const& row) {
     } else {
       sendTransactionMarker(row.id(), kBegin, 0);
     }
+    // Only a member that went onto the log loses its dirty entry. One the send held back while
+    // the log had room (it names an entity the peer does not know yet) is still owed: the walk
+    // goes on with the others, and comes back for the held ones alone; the end marker goes out
+    // only once every member has (the peer would delete the ones missing). A walk stopped for
+    // room goes on at the member it stopped at, after the held ones.
+    std::vector<Key> held;
+    bool stopped = false;
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
-      // Only a member that went onto the log loses its dirty entry: one the send held back is
-      // still owed, and the walk stops at it, so that the end marker never goes out before every
-      // member has (the peer would delete the ones missing).
       bool const written = sendMember(row, k);
       if (written) st->dirtyKeys(i).erase(k);
       bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
-      if (owed || !continueFlowOut()) {
+      bool const room = continueFlowOut();
+      if (owed && room) {
+        held.push_back(k);
+        continue;
+      }
+      if (owed || !room) {
         std::size_t const next = owed ? pos : pos + 1;
-        if (next < keys.size()) {
-          st->bookmarkAtIs(i, keys[next]);
-          st->walkKeysAtIs(i, std::move(keys));
-          return false;
-        }
+        held.insert(held.end(), std::make_move_iterator(keys.begin() + static_cast<std::ptrdiff_t>(next)),
+                    std::make_move_iterator(keys.end()));
+        stopped = !held.empty();
         break;
       }
     }
-    sendTransactionMarker(row.id(), kEnd, 0);
-    st->syncedIs(i, true);
+    if (!held.empty()) {
+      st->bookmarkAtIs(i, held.front());
+      st->walkKeysAtIs(i, std::move(held));
+      if (stopped) return false;
+      // Only held members are left of the walk: the members changed since go meanwhile.
+      waiting = true;
+    } else {
+      sendTransactionMarker(row.id(), kEnd, 0);
+      st->syncedIs(i, true);
+    }
   }
   // The members changed since, in key order; a drain stopped for room goes on at the next one.
+  // While the walk waits, the members it holds are its own to send: sent here as well, a member
+  // would go twice, the second time announced again (and all it holds sent again).
   FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
+  std::vector<Key> walk;
+  if (std::vector<Key> const* held = waiting ? st->walkKeysAt(i) : nullptr) walk = *held;
   bool owed = false;
   for (auto it = dirty.begin(); it != dirty.end();) {
     if (!continueFlowOut()) return false;
     Key const k = it->first;
     ++it;
+    if (std::binary_search(walk.begin(), walk.end(), k)) continue;
     if (sendMember(row, k)) {
       dirty.erase(k);
     } else {
       owed = true;  // held back: the others go on
     }
   }
-  return !owed && dirty.empty();
+  return !waiting && !owed && dirty.empty();
 }
 
 Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {

@@ -303,6 +303,69 @@ TEST_F(Backlog, AnEntityAnnouncedAgainStillSendsWhatItNamesInTheOthersOfTheWalk)
   EXPECT_TRUE(equal());
 }
 
+// A collection sent whole goes on past a member that waits for an entity the peer does not know
+// (an outside sensor not on the log yet): the other members arrive, and so do members changed
+// meanwhile; the held ones follow once their targets are there, and only then the end marker.
+TEST_F(Backlog, ACollectionSentWholeGoesOnPastAMemberThatWaitsForItsTarget) {
+  namespace Temp = Environment::Temperature;
+  Ptr<MoxStatus> s = status->moxStatus("mox0");
+  std::vector<Ptr<Temp::TempSensorStatus>> waiting, known;
+  for (int i = 0; i < 4; ++i) {
+    waiting.push_back(new Temp::TempSensorStatus("waits" + std::to_string(i)));
+    known.push_back(new Temp::TempSensorStatus("known" + std::to_string(i)));
+    s->tempSensorEnvStatusIs(waiting.back());
+    s->tempSensorEnvStatusIs(known.back());
+  }
+  auto [c, m] = AttrLogConnection::socketPair();
+  for (auto const& k : known) c->mount(k);
+  c->mount(status);
+  KivTest::pump(*c, *m);
+  EXPECT_EQ(m->recordErrors(), 0u) << m->lastRecordError().c_str();
+  Ptr<Status> const ms = mirrorOf<Status>(*m, "status");
+  ASSERT_TRUE(ms);
+  Ptr<MoxStatus> const mm = ms->moxStatus("mox0");
+  ASSERT_TRUE(mm);
+  for (auto const& k : known) EXPECT_TRUE(mm->tempSensorEnvStatus(k->name())) << k->name().c_str();
+  for (auto const& w : waiting) EXPECT_FALSE(mm->tempSensorEnvStatus(w->name())) << w->name().c_str();
+  // A member added while the held ones wait goes too.
+  Ptr<Temp::TempSensorStatus> later = new Temp::TempSensorStatus("later");
+  c->mount(later);
+  s->tempSensorEnvStatusIs(later);
+  KivTest::pump(*c, *m);
+  EXPECT_TRUE(mm->tempSensorEnvStatus(later->name()));
+  for (auto const& w : waiting) c->mount(w);
+  KivTest::pump(*c, *m);
+  for (auto const& w : waiting) EXPECT_TRUE(mm->tempSensorEnvStatus(w->name())) << w->name().c_str();
+  EXPECT_FALSE(c->demux()->hasDeferredOutput());
+  EXPECT_TRUE(HwTest::treesEqual(*status, *ms));
+}
+
+// A device whose constructor argument names an entity away on another connection is announced
+// again when that entity comes back, and the mirror makes it anew, with none of what it held.
+// What below it still owed its state (a member just made, its blocks not sent yet) waits until
+// the device's state has named it again: sent before, its records would name entities the
+// mirror no longer has.
+TEST_F(Backlog, WhatIsBelowAMemberAnnouncedAgainWaitsUntilTheMemberNamesItAgain) {
+  auto [c, m] = AttrLogConnection::socketPair();
+  Ptr<MoxStatus> s = status->moxStatus("mox0");
+  ASSERT_EQ(dev("mox0").status(), s);
+  s->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(s);
+  KivTest::pump(*c, *m);
+  pump();
+  Ptr<MoxConfig> const before = mconfig->moxConfig("mox0");
+  // The member's record goes out at once; its state waits for the drain. Then the status comes
+  // back, and what refers into it here goes out again at once, the device's member record with it.
+  Ptr<UserFpgaConfig> const fpga = dev("mox0").userFpgaConfigIs("fpga9", 0x10, 0x14, 7);
+  fpga->errorBlockIs("error")->errorResetIs(dev("mox0").registerGpo("rg1"));
+  fpga->statusBlockIs("status", 0x40)->statusGpoIs("k1", dev("mox0").registerGpo("rg0"));
+  s->kivNboAttrLogSa(c->out())->doRemountSelf(a->out());
+  a->mount(s);
+  pump();
+  EXPECT_NE(mconfig->moxConfig("mox0"), before) << "the mirror kept its copy: nothing was made anew";
+  EXPECT_TRUE(equal());
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {
