@@ -317,8 +317,12 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 // on this log by itself is a root of its own there, and stays known with what is below it.
 void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again) {
   Ptr<Out const> const out = nboAttrLogOut();
-  auto const named = [&again](Entity const* x) {
-    return std::any_of(again.begin(), again.end(), [x](Ptr<Entity> const& c) { return c.ptr() == x; });
+  auto const named = [&again, &out](Entity const* x) {
+    return std::any_of(again.begin(), again.end(), [x, &out](Ptr<Entity> const& c) {
+      if (c.ptr() != x) return false;
+      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = c->kivNboAttrLogSa(out);
+      return !(ca && ca->kivMountedAlone());
+    });
   };
   for (Ptr<Kiv::StreamAdapter> const& sa : d.adapterList()) {
     Entity const* x = sa->kivNotifierEntity();
@@ -331,7 +335,7 @@ void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<E
       if (named(p->kivParent())) below = true;
     }
     if (!below || alone) continue;
-    sa->kivAnnouncedIs(false);
+    sa->kivAwaitsParentIs();
     if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) a->flowOut()->allDue();
     d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
   }

@@ -138,7 +138,10 @@ Ptr<Entity::KivNboAttrLogSa> AttrLogConnection::mount(Ptr<Entity> const& entity)
   if (closed()) throwInternalException("attribute log connection is closed: " + closeReason());
   // An adapter already announced here is returned as it is; one remounted onto this connection is
   // announced now.
-  if (Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSa(out_); sa && sa->entityId() != 0 && sa->announced()) {
+  // One that waits for what is above it to name it again is announced that way, and owes its
+  // whole state already.
+  if (Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSa(out_);
+      sa && sa->entityId() != 0 && (sa->announced() || sa->kivAwaitsParent())) {
     return sa;
   }
   Ptr<Entity::KivNboAttrLogSa> sa = entity->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, out_, nullptr);

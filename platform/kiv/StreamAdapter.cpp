@@ -35,6 +35,7 @@ StreamAdapter::~StreamAdapter() = default;
 NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
 
 void StreamAdapter::kivAnnouncedIs(bool b) {
+  if (b) awaitsParent_ = false;
   if (b == announced_) return;
   announced_ = b;
   if (NboAttrLog::Demuxer* d = b ? streamDemuxer() : nullptr) d->unparkAll();
@@ -114,6 +115,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   entityId_ = 0;
   announced_ = false;
   mountedAlone_ = false;
+  awaitsParent_ = false;
   out_ = out;
   if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
 }
@@ -337,6 +339,10 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out) {
   // A child is announced by its parent (an instantiation record), so that the peer makes it where
   // it belongs; the parent first, when the log does not know it either. A child moved onto this
   // log by itself (its adapter is here, its parent's is not) travels alone, as mount() sends it.
+  if (sa && sa->kivAwaitsParent()) {
+    throw EntityIdUnavailableException(e.fullName() + " waits for what is above it to name it again on the log to " +
+                                       out->peerName());
+  }
   Ptr<Entity> parent = e.parent();
   KivType const* pt = parent ? parent->fwkType() : nullptr;
   KivAttr const* attr = pt ? pt->attribute(e.parentAttrId()) : nullptr;

@@ -124,6 +124,14 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Marks the adapter announced (or not); adapters waiting for an entity the peer did not know get
   // another turn.
   void kivAnnouncedIs(bool b);
+  // Known to the peer once, and unknown since an entity above it was announced again (the peer
+  // may have made that one anew, without it): the record of what is above names it again, and it
+  // is never announced by a record of its own meanwhile.
+  bool kivAwaitsParent() const { return awaitsParent_; }
+  void kivAwaitsParentIs() {
+    kivAnnouncedIs(false);
+    awaitsParent_ = true;
+  }
 
   // ---- runtime services the adapters call -------------------------------------------------
   // May a drain go on (the buffer has room and the adapter has not had its share)?
@@ -195,6 +203,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   SyncMode syncMode_ = 0;
   bool announced_ = false;
   bool mountedAlone_ = false;
+  bool awaitsParent_ = false;
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {

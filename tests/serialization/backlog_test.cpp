@@ -361,6 +361,9 @@ TEST_F(Backlog, WhatIsBelowAMemberAnnouncedAgainWaitsUntilTheMemberNamesItAgain)
   fpga->statusBlockIs("status", 0x40)->statusGpoIs("k1", dev("mox0").registerGpo("rg0"));
   s->kivNboAttrLogSa(c->out())->doRemountSelf(a->out());
   a->mount(s);
+  // A record naming what is below it meanwhile waits too: the entity it names is not announced
+  // by a record of its own (the mirror still holds its id, or will hold it again).
+  dev("mox1").setClearGpoIs("scBelow", dev("mox0").fpgaProgrammer("prog0")->ham(), 0x90, 3);
   pump();
   EXPECT_NE(mconfig->moxConfig("mox0"), before) << "the mirror kept its copy: nothing was made anew";
   EXPECT_TRUE(equal());
