@@ -336,7 +336,17 @@ void DemuxerManager::kivDemuxerDel(Demuxer* d) {
   demuxers_.erase(std::remove(demuxers_.begin(), demuxers_.end(), d), demuxers_.end());
 }
 
+void DemuxerManager::unparkAll() {
+  // A demultiplexer destroyed meanwhile takes itself off the list: walked by index.
+  for (std::size_t i = 0; i < demuxers_.size(); ++i) {
+    Demuxer* const d = demuxers_[i];
+    if (d->parkedAdapters() != 0 && d->references() > 0 && !d->kivDestroying()) d->unparkAll();
+  }
+}
+
 }  // namespace NboAttrLog
+
+void Entity::kivLeavesItsTree() { globalNboAttrLogDemuxerManager().unparkAll(); }
 
 NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager() {
   static NboAttrLog::DemuxerManager* manager = new NboAttrLog::DemuxerManager();

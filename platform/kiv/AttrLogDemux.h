@@ -268,6 +268,8 @@ class DemuxerManager {
   std::vector<Ptr<Demuxer>> nboDemuxerIterator() const;
   void kivDemuxerIs(Demuxer* d) { demuxers_.push_back(d); }
   void kivDemuxerDel(Demuxer* d);
+  // Gives the parked adapters of every log another turn.
+  void unparkAll();
 
  private:
   std::vector<Demuxer*> demuxers_;

@@ -171,10 +171,13 @@ class Entity : public PtrInterface {
   Ptr<Entity> parent() { return Ptr<Entity>(parent_); }
   // The parent holds its children; a child refers to its parent uncounted, and the parent clears
   // that when the child leaves it.
-  virtual void parentIs(Ptr<Entity> const& parent) { parent_ = parent.ptr(); }
+  virtual void parentIs(Ptr<Entity> const& parent) { kivParentIs(parent.ptr()); }
   // The same without touching the parent's count (the collections use it, also while the parent is
   // being destroyed).
-  void kivParentIs(Entity* parent) { parent_ = parent; }
+  void kivParentIs(Entity* parent) {
+    if (!parent && parent_) kivLeavesItsTree();
+    parent_ = parent;
+  }
   // The parent without counting it, for walks up the tree that hold nothing.
   Entity const* kivParent() const { return parent_; }
   AttributeId parentAttrId() const { return parentAttrId_; }
@@ -236,6 +239,9 @@ class Entity : public PtrInterface {
   Name name_;
   uint32_t changeCount_ = 0;
   mutable uint32_t accessCount_ = 0;
+  // An entity that leaves its tree may be what a log's record waits for: a reference to it is
+  // written as none from now on. The logs give the adapters they parked another turn.
+  static void kivLeavesItsTree();
   Entity* parent_ = nullptr;
   AttributeId parentAttrId_ = 0;
   mutable ListRaw<NotifieeConstBase> notifiees_;

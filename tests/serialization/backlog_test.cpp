@@ -369,6 +369,33 @@ TEST_F(Backlog, WhatIsBelowAMemberAnnouncedAgainWaitsUntilTheMemberNamesItAgain)
   EXPECT_TRUE(equal());
 }
 
+// A reference to an entity of a device away on another connection waits there; when that entity
+// leaves its tree, the reference is one to no entity, and goes out as such at once.
+TEST_F(Backlog, AReferenceWaitingForAnEntityAwayGoesOutAsNoneOnceThatEntityIsGone) {
+  auto [c, m] = AttrLogConnection::socketPair();
+  Ptr<MoxConfig> d = config->moxConfig("mox1");
+  d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(d);
+  KivTest::pump(*c, *m);
+  pump();
+  Ptr<Cfp2Config> const cfp = dev("mox0").cfp2Config("cfp20");
+  cfp->interruptBlockBitIs(dev("mox0").interruptBlockBit("irq0"));
+  pump();
+  Ptr<Cfp2Config> const mcfp = mdev("mox0").cfp2Config("cfp20");
+  ASSERT_TRUE(mcfp->interruptBlockBit());
+  cfp->interruptBlockBitIs(d->interruptBlockBit("irq1"));
+  pump();
+  EXPECT_EQ(a->demux()->parkedAdapters(), 1u) << "the record did not wait";
+  EXPECT_TRUE(mcfp->interruptBlockBit() && mcfp->interruptBlockBit()->name() == Kiv::Name("irq0"));
+  d->interruptBlockBitDel("irq1");
+  EXPECT_TRUE(a->wantsWrite()) << "nothing is owed on the log";
+  pump();
+  KivTest::pump(*c, *m);
+  EXPECT_FALSE(mcfp->interruptBlockBit());
+  EXPECT_EQ(a->demux()->parkedAdapters(), 0u);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {
