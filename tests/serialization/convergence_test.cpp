@@ -19,6 +19,7 @@
 //
 // Running it:
 //   build/tests/serialization_tests --gtest_filter='Ci/Convergence.*'     the CI seeds
+//   build/tests/serialization_tests --gtest_filter='Found/Convergence.*'  the seeds soaks found failing
 //   HWMOX_CONVERGENCE_SEED=17 build/tests/serialization_tests --gtest_filter='ConvergenceSoak.*'
 //                                                                         one seed alone
 //   HWMOX_CONVERGENCE_SEEDS=500 [HWMOX_CONVERGENCE_FIRST=1000] ...ConvergenceSoak.*   a soak
@@ -1111,6 +1112,9 @@ TEST_P(Convergence, TheMirrorEqualsTheSourceOnceBothAreQuiet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ci, Convergence, ::testing::Range(1, kCiSeeds + 1));
+// Seeds the soaks found failing once, each of them a fault since fixed: run with the CI seeds.
+INSTANTIATE_TEST_SUITE_P(Found, Convergence,
+                         ::testing::Values(2064, 5130, 22998, 26023, 34931, 53361, 101861, 122116, 122836, 123894));
 
 // One seed (HWMOX_CONVERGENCE_SEED), or a soak of many (HWMOX_CONVERGENCE_SEEDS); see the top.
 TEST(ConvergenceSoak, SeedsFromTheEnvironment) {
