@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "platform/kiv/Dir.h"
+#include "platform/kiv/Table.h"
 #include "platform/kiv/Text.h"
+#include "serialization/Rows.h"
 
 namespace Hardware::AttrLog {
 
@@ -309,35 +311,66 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
   if (heldBack) f->kivDataBitsIs(f->kivDataBits() | FlowOut::kHeldBack);
 }
 
+namespace {
+
+// Calls f on each child of e, at one level: its single children and its collections' members as
+// its types' tables hold them, logged or not (a constructor's child too).
+template <class F>
+void eachChild(Entity const& e, F&& f) {
+  for (Kiv::KivType const* t = e.fwkType(); t; t = t->base()) {
+    Kiv::TypeTable const* table = tableOfType(t);
+    if (!table) continue;
+    for (Kiv::AttrRow const& r : table->attrs) {
+      if (!r.hooks || r.id == 0) continue;
+      if (r.kind == Kiv::AttrForm::kSingleChild && r.hooks->get) {
+        Ptr<Entity> c;
+        r.hooks->get(e, &c);
+        if (c && c->kivParent() == &e) f(*c);
+      } else if (r.kind == Kiv::AttrForm::kCollection && r.hooks->next && r.hooks->find && r.keyCodec) {
+        Kiv::ValueSlot key(*r.keyCodec);
+        Kiv::Bookmark at;
+        while (r.hooks->next(e, at, key.get())) {
+          Ptr<Entity> m;
+          if (r.hooks->find(e, key.get(), &m) && m && m->kivParent() == &e) f(*m);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
 // The peer may have made each of again anew from the record that announced it again, and with it
 // everything below it: what it knew below by id is gone there. Until the state of what is above
 // names them again, the adapters below on this log are unknown to the peer, and owe it their whole
 // state (records of their own sent before that would name an id the peer no longer has). The
 // record itself names again what is in again (a constructor's child it carries); a device mounted
-// on this log by itself is a root of its own there, and stays known with what is below it.
+// on this log by itself is a root of its own there, and stays known with what is below it. Walked
+// down from each, so that a collection sent again whole costs what its members hold, not a walk of
+// every adapter a member.
 void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again) {
   Ptr<Out const> const out = nboAttrLogOut();
-  auto const named = [&again, &out](Entity const* x) {
-    return std::any_of(again.begin(), again.end(), [x, &out](Ptr<Entity> const& c) {
-      if (c.ptr() != x) return false;
-      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = c->kivNboAttrLogSa(out);
-      return !(ca && ca->kivMountedAlone());
+  auto const alone = [&out](Entity const& x) {
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x.kivNboAttrLogSa(out);
+    return sa && sa->kivMountedAlone();
+  };
+  auto const named = [&again](Entity const& x) {
+    return std::any_of(again.begin(), again.end(), [&x](Ptr<Entity> const& c) { return c.ptr() == &x; });
+  };
+  auto const below = [&](auto const& self, Entity const& x) -> void {
+    eachChild(x, [&](Entity& c) {
+      Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = c.kivNboAttrLogSa(out);
+      if (sa && sa->kivMountedAlone()) return;
+      if (sa && sa->announced() && !named(c)) {
+        sa->kivAwaitsParentIs();
+        if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) a->flowOut()->allDue();
+        d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+      }
+      self(self, c);
     });
   };
-  for (Ptr<Kiv::StreamAdapter> const& sa : d.adapterList()) {
-    Entity const* x = sa->kivNotifierEntity();
-    if (!x || !sa->announced() || named(x)) continue;
-    bool below = false;
-    bool alone = false;
-    for (Entity const* p = x; p && !below && !alone; p = p->kivParent()) {
-      Ptr<Kiv::Entity::KivNboAttrLogSa> const pa = p->kivNboAttrLogSa(out);
-      if (pa && pa->kivMountedAlone()) alone = true;
-      if (named(p->kivParent())) below = true;
-    }
-    if (!below || alone) continue;
-    sa->kivAwaitsParentIs();
-    if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) a->flowOut()->allDue();
-    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  for (Ptr<Entity> const& c : again) {
+    if (c && !alone(*c)) below(below, *c);
   }
 }
 
