@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "platform/kiv/Dir.h"
 #include "platform/kiv/Table.h"
@@ -1046,6 +1047,8 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     AttributeId chosen = id;
     while (in->position() - start < l) {
       auto const x = static_cast<AttributeId>(in->nextU32());
+      if (x == std::numeric_limits<AttributeId>::min())
+        Kiv::throwRangeException(Kiv::format("wrapper names attribute %d, which no attribute has", x));
       Row const* r = plan_.row(x < 0 ? -x : x);
       if (r && r->child()) {
         chosen = x;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/kiv/Text.h"
 
@@ -246,6 +247,11 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
   h.attrId = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
   uint8_t const flags = body[13];
   if (flags > 3) throwRangeException(format("attribute log record %d has flags 0x%x", h.attrId, flags));
+  // A record's id is an attribute's or its negation (a removal): the one id without a negation
+  // names neither.
+  if (h.attrId == std::numeric_limits<AttributeId>::min()) {
+    throwRangeException(format("attribute log record names attribute %d, which no attribute has", h.attrId));
+  }
   h.variableLength = (flags & 1) != 0;
   h.flag = (flags & 2) != 0;
   h.fixedLength = static_cast<uint32_t>(be(body + 14, 4));

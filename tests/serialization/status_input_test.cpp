@@ -3,6 +3,7 @@
 // which lets a reader skip what it does not know, is taken where it is well formed.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/support/StatusMirror.h"
@@ -79,6 +80,10 @@ TEST_F(StatusInputTest, MalformedRecordsAreRefusedWithAClearErrorAndApplyNothing
       {"a reference collection naming nothing", d0, 268, true, 0, 0, Bytes().u64(0), "names no entity"},
       {"a controller status naming a sensor", leaf, 258, true, 0, 0, Bytes().u64(sensor), "Entity is the wrong type"},
       {"a sync mode the runtime does not have", d0, 135, false, 4, 0, Bytes().u32(9), "SyncMode value 9"},
+      {"an attribute id without a negation", d0, std::numeric_limits<int32_t>::min(), false, 4, 0, Bytes().u32(1),
+       "which no attribute has"},
+      {"a wrapper naming the id without a negation", d0, 144, true, 0, 0,
+       Bytes().u16(8).u16(0).u32(0x80000000u).u32(0), "which no attribute has"},
       {"a device whose id is not one that is looked up", root, 258, true, 0, 151, Bytes().text("devX").u64(4),
        "which the peer cannot give"},
   };
