@@ -281,9 +281,13 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
     out.payload().entityId(id);
     return;
   }
+  Kiv::NboAttrLog::Encoder enc = out.payload();
+  if (row_.hooks->encode) {
+    row_.hooks->encode(e, enc);
+    return;
+  }
   Slot slot(*row_.valueCodec);
   row_.hooks->get(e, slot.get());
-  Kiv::NboAttrLog::Encoder enc = out.payload();
   row_.valueCodec->encode(enc, slot.get());
 }
 

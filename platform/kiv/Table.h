@@ -88,27 +88,27 @@ struct Bookmark {
 
 struct AttrHooks {
   // Values, references and single children: the current value (counts one access).
-  void (*get)(Entity const& e, void* out);
+  void (*get)(Entity const& e, void* out) = nullptr;
   // Settable values and references, through the type's setter. False when a reference is not of
   // the attribute's type (nothing changes then).
-  bool (*set)(Entity& e, void const* value);
+  bool (*set)(Entity& e, void const* value) = nullptr;
   // Keyed: the member (a Ptr<Entity>) or value under key; false when absent (counts one access).
-  bool (*find)(Entity const& e, void const* key, void* out);
+  bool (*find)(Entity const& e, void const* key, void* out) = nullptr;
   // Keyed: the key of the next member in hash order after the bookmark, which moves to it; false
   // at the end.
-  bool (*next)(Entity const& e, Bookmark& at, void* keyOut);
+  bool (*next)(Entity const& e, Bookmark& at, void* keyOut) = nullptr;
   // Keyed: the number of members.
-  uint32_t (*count)(Entity const& e);
+  uint32_t (*count)(Entity const& e) = nullptr;
   // Collections and single children: the child named name, made from args (one slot per
   // constructor argument after the name, in order), or the one held already (the type's own rule).
-  Ptr<Entity> (*instantiate)(Entity& e, Name const& name, void const* const* args);
+  Ptr<Entity> (*instantiate)(Entity& e, Name const& name, void const* const* args) = nullptr;
   // Maps: files value under key through the type's own rule; false when the value is not of the
   // attribute's type or does not belong under key.
-  bool (*setAt)(Entity& e, void const* key, void const* value);
+  bool (*setAt)(Entity& e, void const* key, void const* value) = nullptr;
   // Keyed: removes the member under key (nothing when absent); single children: the child.
-  void (*del)(Entity& e, void const* key);
+  void (*del)(Entity& e, void const* key) = nullptr;
   // Actions: performs the action with the value given.
-  void (*invoke)(Entity& e, void const* value);
+  void (*invoke)(Entity& e, void const* value) = nullptr;
 
   // ---- what reflective handles add ------------------------------------------------------------
   // Keyed: the version word, which every insertion and removal changes.
@@ -129,6 +129,9 @@ struct AttrHooks {
   void (*call)(PtrInterface& o, void* out) = nullptr;
   // Maps whose members are filed under a key the value carries: that key.
   void (*valueKey)(void const* value, void* keyOut) = nullptr;
+  // Values: the current value written as its codec writes it, with no slot between the getter and
+  // the codec (the attribute log's steady path; counts one access).
+  void (*encode)(Entity const& e, NboAttrLog::Encoder& out) = nullptr;
 };
 
 struct TypeTable;
@@ -570,11 +573,25 @@ bool setHook(Entity& e, void const* in) {
 }
 
 template <auto kGet>
-inline constexpr AttrHooks kGetHooks{&getHook<kGet>, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr,        nullptr, nullptr, nullptr};
+void encodeHook(Entity const& e, NboAttrLog::Encoder& out) {
+  using Info = AccessorValue<decltype(kGet)>;
+  ValueTraits<typename Info::Value>::encode(out, (static_cast<typename Info::Class const&>(e).*kGet)());
+}
+// A value's encode hook; none for a reference (it is written as the id the log knows it under).
+template <auto kGet>
+constexpr auto encodeHookOf() -> void (*)(Entity const&, NboAttrLog::Encoder&) {
+  using V = typename AccessorValue<decltype(kGet)>::Value;
+  if constexpr (!IsPtrOf<V>::value && requires(NboAttrLog::Encoder& out, V const& v) { ValueTraits<V>::encode(out, v); }) {
+    return &encodeHook<kGet>;
+  } else {
+    return nullptr;
+  }
+}
+
+template <auto kGet>
+inline constexpr AttrHooks kGetHooks{.get = &getHook<kGet>, .encode = encodeHookOf<kGet>()};
 template <auto kGet, auto kSet>
-inline constexpr AttrHooks kSetHooks{
-    &getHook<kGet>, &setHook<kGet, kSet>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+inline constexpr AttrHooks kSetHooks{.get = &getHook<kGet>, .set = &setHook<kGet, kSet>, .encode = encodeHookOf<kGet>()};
 
 template <class>
 struct MemberOf;
