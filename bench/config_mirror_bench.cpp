@@ -561,9 +561,8 @@ void BM_DeviceResend_AttrLog(benchmark::State& state) {
   c = nullptr;
   peer.stop();
 }
-// The resend's sender grows with the square of the members (each member sent again walks every
-// adapter of the connection for what refers into it): 0.5 s at 100 members a collection, some
-// 50 s at 1,000. The larger sizes run only when HWMOX_BENCH_RESEND_MAX says so.
+// The larger trees take long to build and mirror before their resends are timed: they run only
+// when HWMOX_BENCH_RESEND_MAX says so.
 void resendSizes(benchmark::internal::Benchmark* b) {
   char const* max = std::getenv("HWMOX_BENCH_RESEND_MAX");
   long const limit = max ? std::atol(max) : 100;
