@@ -314,6 +314,18 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 
 namespace {
 
+// The adapter owes the peer its whole state again, from its first attribute and from the start of
+// each text and collection walk (the peer may hold a new copy of its entity, made from nothing
+// else than the record that named it): its state falls due whole, or is made so.
+void owesWholeState(Kiv::NboAttrLog::Demuxer& d, Ptr<Kiv::StreamAdapter> const& sa) {
+  if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) {
+    a->flowOut()->allDue();
+    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  } else if (!sa->kivFlowOut()) {
+    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+}
+
 // Calls f on each child of e, at one level: its single children and its collections' members as
 // its types' tables hold them, logged or not (a constructor's child too).
 template <class F>
@@ -351,27 +363,23 @@ void eachChild(Entity const& e, F&& f) {
 // every adapter a member.
 void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again) {
   Ptr<Out const> const out = nboAttrLogOut();
-  auto const alone = [&out](Entity const& x) {
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x.kivNboAttrLogSa(out);
-    return sa && sa->kivMountedAlone();
-  };
   auto const named = [&again](Entity const& x) {
     return std::any_of(again.begin(), again.end(), [&x](Ptr<Entity> const& c) { return c.ptr() == &x; });
   };
   auto const below = [&](auto const& self, Entity const& x) -> void {
-    eachChild(x, [&](Entity& c) {
-      Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = c.kivNboAttrLogSa(out);
-      if (sa && sa->kivMountedAlone()) return;
-      if (sa && sa->announced() && !named(c)) {
-        sa->kivAwaitsParentIs();
-        if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) a->flowOut()->allDue();
-        d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-      }
-      self(self, c);
-    });
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x.kivNboAttrLogSa(out);
+    if (sa && sa->kivMountedAlone()) return;
+    if (sa && sa->announced() && !named(x)) {
+      sa->kivAwaitsParentIs();
+      owesWholeState(d, sa);
+    }
+    eachChild(x, [&](Entity& c) { self(self, c); });
   };
   for (Ptr<Entity> const& c : again) {
-    if (c && !alone(*c)) below(below, *c);
+    if (!c) continue;
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = c->kivNboAttrLogSa(out);
+    if (sa && sa->kivMountedAlone()) continue;
+    eachChild(*c, [&](Entity& x) { below(below, x); });
   }
 }
 
@@ -874,12 +882,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
       // Announced again: the peer may make the child anew from this record (its constructor
       // arguments changed, say), so the child's whole state follows again, and so does whatever
       // on this log refers to it (the peer's references would name the copy it replaced).
-      if (auto* ca = dynamic_cast<Adapter*>(sa.ptr()); ca && ca->flowOut()) {
-        ca->flowOut()->allDue();
-        d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-      } else if (!sa->kivFlowOut()) {
-        d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-      }
+      owesWholeState(*d, sa);
       // (Once the record that announces it again has gone out.)
       busy().reannounced.push_back(Ptr<Entity>(&child));
     }
