@@ -1,7 +1,6 @@
 // Reading attribute-log records.
 #include "platform/kiv/AttrLog.h"
 
-#include <bit>
 #include <cstring>
 
 #include "platform/kiv/Text.h"
@@ -31,16 +30,7 @@ uint64_t In::bigEndian(std::size_t n, char const* what) {
   need(n, what);
   uint8_t const* p = bytes_.data() + position_;
   position_ += n;
-  if (n == 8) {
-    // The widest and most common (ids, doubles): one load, one swap.
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-    return v;
-  }
-  uint64_t v = 0;
-  for (std::size_t i = 0; i < n; ++i) v = (v << 8) | p[i];
-  return v;
+  return BigEndian::loadN(p, n);
 }
 
 uint8_t In::nextU8() { return static_cast<uint8_t>(bigEndian(1, "u8")); }
@@ -52,7 +42,7 @@ void In::kivEntityIdOverwriteAt(std::size_t at, EntityId id) {
   if (at > bytes_.size() || bytes_.size() - at < 8) {
     throwRangeException(format("no entity id at offset %zu of a record of %zu bytes", at, bytes_.size()));
   }
-  for (int i = 0; i < 8; ++i) bytes_[at + i] = static_cast<uint8_t>(id >> (8 * (7 - i)));
+  BigEndian::store<uint64_t>(bytes_.data() + at, id);
 }
 
 bool In::nextbool() {

@@ -14,7 +14,6 @@
 // as far as the bytes are there.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,12 +22,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/kiv/BigEndian.h"
 #include "platform/kiv/Entity.h"
+#include "platform/kiv/WireFormat.h"
 
 namespace Kiv {
-
-// The number by which the log names an entity; 0 names none.
-using EntityId = uint64_t;
 
 namespace NboAttrLog {
 
@@ -43,9 +41,9 @@ class Encoder {
   explicit Encoder(std::vector<uint8_t>& bytes) noexcept : bytes_(bytes) {}
 
   void u8(uint8_t v) { bytes_.push_back(v); }
-  void u16(uint16_t v) { bigEndian(v, 2); }
-  void u32(uint32_t v) { bigEndian(v, 4); }
-  void u64(uint64_t v) { bigEndian(v, 8); }
+  void u16(uint16_t v) { BigEndian::append(bytes_, v, 2); }
+  void u32(uint32_t v) { BigEndian::append(bytes_, v, 4); }
+  void u64(uint64_t v) { BigEndian::append(bytes_, v, 8); }
   void boolean(bool v) { bytes_.push_back(v ? 1 : 0); }
   // The IEEE 754 bits, as a u64.
   void real(double v);
@@ -58,15 +56,6 @@ class Encoder {
   std::size_t size() const noexcept { return bytes_.size(); }
 
  private:
-  // Composed in one word and appended in one go: one capacity check per value, not per byte (and
-  // the bytes are read back as they were stored, whole).
-  void bigEndian(uint64_t v, std::size_t n) {
-    uint64_t w = v << (8 * (8 - n));
-    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-    uint8_t b[8];
-    std::memcpy(b, &w, sizeof w);
-    bytes_.insert(bytes_.end(), b, b + n);
-  }
   std::vector<uint8_t>& bytes_;
 };
 

@@ -5,34 +5,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
 #include "platform/kiv/Text.h"
 
 namespace Kiv {
 
 namespace {
-
-uint64_t be(uint8_t const* p, int n) {
-  if (n == 8) {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-    return v;
-  }
-  if (n == 4) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-    return v;
-  }
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-  return v;
-}
 
 // Reads the payload sections of an orphan record: each a u8 number, a u32 length and that many
 // bytes, in ascending order, filling the payload exactly.
@@ -47,10 +27,12 @@ Sections readSections(uint8_t const* p, std::size_t n) {
   std::size_t pos = 0;
   unsigned last = 0;
   while (pos < n) {
-    if (n - pos < 5) throwRangeException(format("orphan record ends early: section header at offset %zu", pos));
+    if (n - pos < NboAttrLog::kSectionHeaderSize) {
+      throwRangeException(format("orphan record ends early: section header at offset %zu", pos));
+    }
     unsigned const number = p[pos];
-    std::size_t const length = be(p + pos + 1, 4);
-    pos += 5;
+    std::size_t const length = BigEndian::load<uint32_t>(p + pos + 1);
+    pos += NboAttrLog::kSectionHeaderSize;
     if (number <= last || number > 4) {
       throwRangeException(format("orphan record has section %u after section %u", number, last));
     }
@@ -92,15 +74,13 @@ void AttrLogConnection::start() {
   out_ = new NboAttrLog::Out(this);
   in_ = new ConnectionIn(this);
   demux_ = new NboAttrLog::Demuxer(this);
+  uint8_t frame[NboAttrLog::kFrameLengthSize + NboAttrLog::kHelloSize];
+  BigEndian::store<uint32_t>(frame, NboAttrLog::kHelloSize);
+  NboAttrLog::Hello hello;
+  hello.side = static_cast<uint8_t>(side_);
+  NboAttrLog::encodeHello(frame + NboAttrLog::kFrameLengthSize, hello);
   std::vector<uint8_t>& b = kivStage();
-  auto put = [&](uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(7, 4);
-  put(static_cast<uint8_t>(NboAttrLog::FrameKind::kHello), 1);
-  put(kHelloMagic, 4);
-  put(kVersion, 1);
-  put(static_cast<uint8_t>(side_), 1);
+  b.insert(b.end(), frame, frame + sizeof frame);
   kivCommit();
 }
 
@@ -205,15 +185,16 @@ void AttrLogConnection::onRoom() { demux_->drain(); }
 void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
   auto const kind = static_cast<NboAttrLog::FrameKind>(body[0]);
   if (!helloReceived_) {
-    if (kind != NboAttrLog::FrameKind::kHello || size != 7 || be(body + 1, 4) != kHelloMagic) {
+    NboAttrLog::Hello hello;
+    if (!NboAttrLog::decodeHello(body, size, hello) || hello.magic != kHelloMagic) {
       close("the peer does not speak this attribute log (no hello)");
       return;
     }
-    if (body[5] != kVersion) {
-      close(format("the peer speaks version %u of the attribute log, this end %u", body[5], kVersion));
+    if (hello.version != kVersion) {
+      close(format("the peer speaks version %u of the attribute log, this end %u", hello.version, kVersion));
       return;
     }
-    if (body[6] > 1 || body[6] == static_cast<uint8_t>(side_)) {
+    if (hello.side > 1 || hello.side == static_cast<uint8_t>(side_)) {
       close("the peer took the same side of the connection");
       return;
     }
@@ -239,29 +220,9 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
 }
 
 void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
-  if (size < NboAttrLog::kRecordHeaderSize) {
-    throwRangeException(format("attribute log record of %zu bytes is shorter than its header", size));
-  }
-  NboAttrLog::MsgHeader h;
-  h.entityId = be(body + 1, 8);
-  h.attrId = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
-  uint8_t const flags = body[13];
-  if (flags > 3) throwRangeException(format("attribute log record %d has flags 0x%x", h.attrId, flags));
-  // A record's id is an attribute's or its negation (a removal): the one id without a negation
-  // names neither.
-  if (h.attrId == std::numeric_limits<AttributeId>::min()) {
-    throwRangeException(format("attribute log record names attribute %d, which no attribute has", h.attrId));
-  }
-  h.variableLength = (flags & 1) != 0;
-  h.flag = (flags & 2) != 0;
-  h.fixedLength = static_cast<uint32_t>(be(body + 14, 4));
-  h.word = static_cast<uint32_t>(be(body + 18, 4));
+  NboAttrLog::MsgHeader const h = NboAttrLog::decodeRecordHeader(body, size);
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
   std::size_t const n = size - NboAttrLog::kRecordHeaderSize;
-  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != n) {
-    throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", h.attrId,
-                               h.variableLength ? "variable" : "fixed", h.fixedLength, n));
-  }
   if (h.attrId == StreamAdapter::kOrphanRecord) {
     orphan(h, payload, n);
     return;
@@ -280,15 +241,8 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
 }
 
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
-  if (size != NboAttrLog::kMarkerSize) {
-    throwRangeException(
-        format("attribute log transaction marker of %zu bytes, not %zu", size, NboAttrLog::kMarkerSize));
-  }
-  EntityId const id = be(body + 1, 8);
-  auto const attr = static_cast<AttributeId>(static_cast<uint32_t>(be(body + 9, 4)));
-  uint8_t const type = body[13];
-  auto const n = static_cast<uint32_t>(be(body + 14, 4));
-  if (type > 2) throwRangeException(format("attribute log transaction marker of type %u for %d", type, attr));
+  NboAttrLog::Marker const m = NboAttrLog::decodeMarker(body, size);
+  EntityId const id = m.entityId;
   Ptr<StreamAdapter> sa = demux_->adapter(id);
   if (!sa && demux_->goneEntityId(id)) {
     ++staleRecords_;
@@ -299,7 +253,7 @@ void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
         format("attribute log transaction marker for entity id %llu, which this connection does not know",
                (unsigned long long)id));
   }
-  sa->handleAttrTransaction(attr, static_cast<StreamAdapter::AttrTransactionType>(type), n);
+  sa->handleAttrTransaction(m.attrId, static_cast<StreamAdapter::AttrTransactionType>(m.type), m.n);
 }
 
 void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t n) {
@@ -308,8 +262,10 @@ void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* pa
   }
   Sections const s = readSections(payload, n);
   // Section 4: the id the entity travels under.
-  if (s.size[4] != 8) throwRangeException(format("orphan record's entity id takes %zu bytes, not 8", s.size[4]));
-  EntityId const id = be(s.data[4], 8);
+  if (s.size[4] != sizeof(EntityId)) {
+    throwRangeException(format("orphan record's entity id takes %zu bytes, not 8", s.size[4]));
+  }
+  EntityId const id = BigEndian::load<uint64_t>(s.data[4]);
   if ((id & 1) == 0 || !demux_->isPeerEntityId(id)) {
     throwRangeException(
         format("orphan record names entity id %llu, which the peer cannot give", (unsigned long long)id));

@@ -47,8 +47,8 @@ class ConnectionIn : public NboAttrLog::In {
 class AttrLogConnection : public ByteConnection {
  public:
   enum class Side : uint8_t { kFirst = 0, kSecond = 1 };
-  static constexpr uint32_t kHelloMagic = 0x4b41544c;  // "KATL"
-  static constexpr uint8_t kVersion = 1;
+  static constexpr uint32_t kHelloMagic = NboAttrLog::kHelloMagic;
+  static constexpr uint8_t kVersion = NboAttrLog::kVersion;
 
   AttrLogConnection(ScopedDescriptor socket, Side side, String8 peerName = "peer");
   AttrLogConnection(ScopedDescriptor readEnd, ScopedDescriptor writeEnd, Side side, String8 peerName = "peer");

@@ -2,7 +2,6 @@
 #include "platform/kiv/AttrLogOut.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -13,36 +12,7 @@ namespace Kiv::NboAttrLog {
 
 namespace {
 
-// Every byte of a frame goes through the log's one writer.
-void putBig(std::vector<uint8_t>& b, uint64_t v, int n) {
-  Encoder e(b);
-  switch (n) {
-    case 1:
-      e.u8(static_cast<uint8_t>(v));
-      break;
-    case 2:
-      e.u16(static_cast<uint16_t>(v));
-      break;
-    case 4:
-      e.u32(static_cast<uint32_t>(v));
-      break;
-    default:
-      e.u64(v);
-  }
-}
-
-// Stores v big-endian at p; returns the byte after it.
-template <class T>
-uint8_t* putWord(uint8_t* p, T v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    if constexpr (sizeof(T) == 8) v = __builtin_bswap64(v);
-    if constexpr (sizeof(T) == 4) v = __builtin_bswap32(v);
-  }
-  std::memcpy(p, &v, sizeof v);
-  return p + sizeof v;
-}
-
-void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) { putWord(b.data() + at, v); }
+void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) { BigEndian::store<uint32_t>(b.data() + at, v); }
 
 }  // namespace
 
@@ -55,14 +25,8 @@ void Out::stageHeader(std::vector<uint8_t>& b, MsgHeader const& h) {
   recordStart_ = b.size();
   // The frame's length (set when the record ends) and the header, composed in place and appended
   // in one go, each field stored whole.
-  uint8_t frame[4 + kRecordHeaderSize] = {};
-  uint8_t* p = frame + 4;
-  *p++ = static_cast<uint8_t>(FrameKind::kRecord);
-  p = putWord(p, h.entityId);
-  p = putWord(p, static_cast<uint32_t>(h.attrId));
-  *p++ = static_cast<uint8_t>((h.variableLength ? 1 : 0) | (h.flag ? 2 : 0));
-  p = putWord(p, h.fixedLength);
-  putWord(p, h.word);
+  uint8_t frame[kFrameLengthSize + kRecordHeaderSize] = {};
+  encodeRecordHeader(frame + kFrameLengthSize, h);
   b.insert(b.end(), frame, frame + sizeof frame);
   header_ = h;
   section_ = 0;
@@ -87,8 +51,8 @@ void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLe
 bool Out::kivValueRecordEnd() {
   std::vector<uint8_t>& b = connection_->kivStage();
   std::size_t const payload = b.size() - payloadStart_;
-  std::size_t const frame = b.size() - recordStart_ - 4;
-  if ((!header_.variableLength && payload != header_.fixedLength) || frame > ByteConnection::kMaxFrame) {
+  std::size_t const frame = b.size() - recordStart_ - kFrameLengthSize;
+  if ((!header_.variableLength && payload != header_.fixedLength) || frame > kMaxFrame) {
     kivRecordDiscard();
     return false;
   }
@@ -110,13 +74,13 @@ void Out::tokenIs(TransactToken token) {
   if (state_ != State::kPayload) throwInternalException("attribute log token 3 outside a record");
   closeSection();
   std::size_t const payload = b.size() - payloadStart_;
-  std::size_t const frame = b.size() - recordStart_ - 4;
+  std::size_t const frame = b.size() - recordStart_ - kFrameLengthSize;
   if (!header_.variableLength && payload != header_.fixedLength) {
     kivRecordDiscard();
     throwInternalException(format("attribute log record %d has %zu payload bytes for a fixed length of %u",
                                   header_.attrId, payload, header_.fixedLength));
   }
-  if (frame > ByteConnection::kMaxFrame) {
+  if (frame > kMaxFrame) {
     kivRecordDiscard();
     throwInternalException(
         format("attribute log record %d of %zu bytes is longer than a frame may be", header_.attrId, frame));
@@ -134,14 +98,15 @@ void Out::currentPayloadSectionIs(uint8_t n) {
   closeSection();
   b.push_back(n);
   sectionStart_ = b.size();
-  putBig(b, 0, 4);
+  BigEndian::append(b, 0, 4);
   section_ = n;
 }
 
 void Out::closeSection() {
   if (section_ == 0 || sectionStart_ == 0) return;
   std::vector<uint8_t>& b = connection_->kivStage();
-  patch32(b, sectionStart_, static_cast<uint32_t>(b.size() - sectionStart_ - 4));
+  // The section's length counts the bytes after its own u32.
+  patch32(b, sectionStart_, static_cast<uint32_t>(b.size() - sectionStart_ - sizeof(uint32_t)));
   sectionStart_ = 0;
 }
 
@@ -161,19 +126,17 @@ Encoder Out::payload() {
 void Out::bigEndianIs(uint64_t v, int bytes) {
   std::vector<uint8_t>& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
-  putBig(b, v, bytes);
+  BigEndian::append(b, v, static_cast<std::size_t>(bytes));
 }
 
 void Out::transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n) {
   std::vector<uint8_t>& b = stage();
   if (state_ != State::kIdle) throwInternalException("attribute log transaction marker inside a record");
-  if (type > 2) throwInternalException(format("attribute log transaction type %u", type));
-  putBig(b, kMarkerSize, 4);
-  b.push_back(static_cast<uint8_t>(FrameKind::kMarker));
-  putBig(b, entity, 8);
-  putBig(b, static_cast<uint32_t>(attr), 4);
-  b.push_back(type);
-  putBig(b, n, 4);
+  if (type >= kMarkerTypes) throwInternalException(format("attribute log transaction type %u", type));
+  uint8_t frame[kFrameLengthSize + kMarkerSize];
+  BigEndian::store<uint32_t>(frame, kMarkerSize);
+  encodeMarker(frame + kFrameLengthSize, Marker{entity, attr, type, n});
+  b.insert(b.end(), frame, frame + sizeof frame);
   ++records_;
   connection_->kivRecordCommitted();
 }
@@ -233,7 +196,7 @@ Ptr<Out> const& operator<<(Ptr<Out> const& out, double const& v) {
   return out;
 }
 Ptr<Out> const& operator<<(Ptr<Out> const& out, String8 const& v) {
-  if (v.size() > ByteConnection::kMaxFrame) throwRangeException("text too long for an attribute log record");
+  if (v.size() > kMaxFrame) throwRangeException("text too long for an attribute log record");
   out->payload().string(v.view());
   return out;
 }

@@ -18,6 +18,7 @@
 
 #include "platform/kiv/AttrLog.h"
 #include "platform/kiv/Exception.h"
+#include "platform/kiv/WireFormat.h"
 
 namespace Kiv {
 
@@ -58,33 +59,12 @@ namespace NboAttrLog {
 
 class Demuxer;
 
-// The header fields of a record, as the stream adapters fill them.
-struct MsgHeader {
-  EntityId entityId = 0;
-  AttributeId attrId = 0;
-  bool variableLength = true;
-  uint32_t fixedLength = 0;
-  uint32_t word = 0;
-  bool flag = false;
-};
-
 enum class TransactToken : uint8_t { kBegin = 1, kEnd = 3 };
 
 // A type's full name as it travels in an orphan record.
 struct TypeId {
   String8 name;
 };
-
-// What a frame carries (its first byte).
-enum class FrameKind : uint8_t { kHello = 1, kRecord = 2, kMarker = 3 };
-// Bytes of a record frame before its payload: kind, entity id, attribute id, flags, fixed length,
-// word.
-constexpr std::size_t kRecordHeaderSize = 1 + 8 + 4 + 1 + 4 + 4;
-// Bytes of a transaction-marker frame: kind, entity id, attribute id, type, count.
-constexpr std::size_t kMarkerSize = 1 + 8 + 4 + 1 + 4;
-// The most bytes of a text one piece carries, and the longest text a peer may send.
-constexpr uint32_t kTextPiece = 16 * 1024;
-constexpr uint32_t kMaxText = 1u << 20;
 
 class Out : public PtrInterface {
  public:

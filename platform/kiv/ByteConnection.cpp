@@ -33,9 +33,9 @@ bool isSocket(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-uint32_t bigEndian32(uint8_t const* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
+// Every frame starts with its length, a big-endian u32.
+constexpr std::size_t kLength = NboAttrLog::kFrameLengthSize;
+uint32_t frameLength(uint8_t const* p) { return BigEndian::load<uint32_t>(p); }
 
 }  // namespace
 
@@ -205,17 +205,17 @@ void ByteConnection::readable() {
 
 std::size_t ByteConnection::completeKept(uint8_t const* chunk, std::size_t size) {
   std::size_t at = 0;
-  if (in_.size() < 4) {
-    at = std::min<std::size_t>(4 - in_.size(), size);
+  if (in_.size() < kLength) {
+    at = std::min<std::size_t>(kLength - in_.size(), size);
     in_.insert(in_.end(), chunk, chunk + at);
-    if (in_.size() < 4) return at;
+    if (in_.size() < kLength) return at;
   }
-  uint32_t const length = bigEndian32(in_.data());
+  uint32_t const length = frameLength(in_.data());
   if (length != 0 && length <= kMaxFrame) {
-    std::size_t const take = std::min(4 + std::size_t(length) - in_.size(), size - at);
+    std::size_t const take = std::min(kLength + std::size_t(length) - in_.size(), size - at);
     in_.insert(in_.end(), chunk + at, chunk + at + take);
     at += take;
-    if (in_.size() < 4 + std::size_t(length)) return at;
+    if (in_.size() < kLength + std::size_t(length)) return at;
   }
   // Whole, or a length out of step (which the hand-over closes on).
   std::size_t const used = handOver(in_.data(), in_.size());
@@ -225,14 +225,14 @@ std::size_t ByteConnection::completeKept(uint8_t const* chunk, std::size_t size)
 
 std::size_t ByteConnection::handOver(uint8_t const* data, std::size_t size) {
   std::size_t pos = 0;
-  while (!closed_ && size - pos >= 4) {
-    uint32_t const length = bigEndian32(data + pos);
+  while (!closed_ && size - pos >= kLength) {
+    uint32_t const length = frameLength(data + pos);
     if (length == 0 || length > kMaxFrame) {
       close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
       return pos;
     }
-    if (size - pos - 4 < length) break;
-    pos += 4;
+    if (size - pos - kLength < length) break;
+    pos += kLength;
     std::size_t const at = pos;
     pos += length;
     onFrame(data + at, length);

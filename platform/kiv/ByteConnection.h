@@ -28,12 +28,13 @@
 #include "platform/kiv/FileDescriptorIo.h"
 #include "platform/kiv/Ptr.h"
 #include "platform/kiv/String.h"
+#include "platform/kiv/WireFormat.h"
 
 namespace Kiv {
 
 class ByteConnection : public PtrInterface {
  public:
-  static constexpr uint32_t kMaxFrame = 1u << 20;
+  static constexpr uint32_t kMaxFrame = NboAttrLog::kMaxFrame;
   static constexpr std::size_t kDefaultBufferLimit = 1u << 20;
 
   // A socket used both ways.

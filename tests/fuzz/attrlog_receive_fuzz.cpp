@@ -15,12 +15,11 @@
 #include "model/device/DriverConfig.h"
 #include "model/userfpga/UserFpgaConfig.h"
 #include "tests/support/Gauge.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
+void put32(std::vector<uint8_t>& v, uint32_t x) { Kiv::BigEndian::append(v, x, 4); }
 
 // Writes all of bytes to fd, letting the receiver read whenever the socket is full.
 void deliver(Kiv::AttrLogConnection& to, int fd, std::vector<uint8_t> const& bytes) {

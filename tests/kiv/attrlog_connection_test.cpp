@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/Gauge.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -260,33 +261,29 @@ class MalformedFrames : public AttrLogConnectionTest {
     ASSERT_TRUE(mirror());
     id = sa->entityId();
   }
-  static std::vector<uint8_t> big(uint64_t v, int n) {
-    std::vector<uint8_t> r;
-    for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    return r;
-  }
-  static std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> r;
-    for (auto const& p : parts) r.insert(r.end(), p.begin(), p.end());
-    return r;
-  }
-  // A record frame's body: kind, header, payload.
+  static std::vector<uint8_t> big(uint64_t v, int n) { return WireTest::be(v, n); }
+  static std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) { return WireTest::cat(parts); }
+  // A record frame's body: kind, header, payload. The flags byte is written as given, so that a
+  // test can send bits the format does not have.
   static std::vector<uint8_t> record(uint64_t entity, int32_t attr, uint8_t flags, uint32_t fixed,
                                      std::vector<uint8_t> const& payload, uint32_t word = 0) {
-    return cat({{2}, big(entity, 8), big(uint32_t(attr), 4), {flags}, big(fixed, 4), big(word, 4), payload});
+    std::vector<uint8_t> body(Log::kRecordHeaderSize);
+    Log::encodeRecordHeader(body.data(), Log::MsgHeader{entity, attr, false, fixed, word, false});
+    body[Log::RecordField::kFlags] = flags;
+    return cat({body, payload});
   }
   static std::vector<uint8_t> marker(uint64_t entity, int32_t attr, uint8_t type) {
-    return cat({{3}, big(entity, 8), big(uint32_t(attr), 4), {type}, big(0, 4)});
+    std::vector<uint8_t> body(Log::kMarkerSize);
+    Log::encodeMarker(body.data(), Log::Marker{entity, attr, type, 0});
+    return body;
   }
   static std::vector<uint8_t> section(uint8_t n, std::vector<uint8_t> const& bytes) {
     return cat({{n}, big(bytes.size(), 4), bytes});
   }
-  static std::vector<uint8_t> text(std::string const& s) {
-    return cat({big(s.size(), 4), std::vector<uint8_t>(s.begin(), s.end())});
-  }
+  static std::vector<uint8_t> text(std::string const& s) { return WireTest::text(s); }
   // Sends frames to b as a's end of the socket, then lets b read them.
   void deliver(std::vector<uint8_t> const& body) {
-    std::vector<uint8_t> frame = cat({big(body.size(), 4), body});
+    std::vector<uint8_t> frame = Log::frameOf(body);
     ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
     b->readable();
   }
@@ -436,7 +433,7 @@ TEST_F(MalformedFrames, FramesSplitAtEveryByteAcrossTwoReadsArriveWholeAndInOrde
 
 TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {
   std::vector<uint8_t> body = record(id, 259, 0, 4, big(999, 4));
-  std::vector<uint8_t> frame = cat({big(body.size(), 4), body});
+  std::vector<uint8_t> frame = Log::frameOf(body);
   Ptr<Gauge> keep = mirror();
   ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size() - 3), ssize_t(frame.size() - 3));
   ::shutdown(a->writeDescriptor(), SHUT_WR);
@@ -472,10 +469,7 @@ TEST(TextPieces, ALongTextTravelsInPiecesAndIsCompleteOnlyAtTheLast) {
 
 TEST(TextPieces, APieceThatDoesNotContinueTheTextOrRunsPastItIsRefused) {
   auto piece = [](uint32_t total, uint32_t offset, std::string const& bytes) {
-    std::vector<uint8_t> v;
-    for (uint32_t x : {total, offset}) {
-      for (int i = 3; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-    }
+    std::vector<uint8_t> v = WireTest::cat({WireTest::be(total, 4), WireTest::be(offset, 4)});
     v.insert(v.end(), bytes.begin(), bytes.end());
     return Ptr<Log::In>(new Log::In(v));
   };

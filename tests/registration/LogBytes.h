@@ -38,7 +38,7 @@ class Bytes {
 
  private:
   Bytes& big(uint64_t v, int n) {
-    for (int i = n - 1; i >= 0; --i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    Kiv::BigEndian::append(bytes_, v, static_cast<std::size_t>(n));
     return *this;
   }
   std::vector<uint8_t> bytes_;

@@ -9,6 +9,7 @@
 #include "serialization/AttrLogAdapter.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -118,17 +119,11 @@ TEST_F(Children, AWrapperIsUnwrappedAndOneThatRunsPastItsRecordIsRefused) {
   auto msa = m->kivNboAttrLogSa(b->out());
   uint64_t const childId = (77 << 2) | 1;  // an id of a's side, for the child
   auto wrapped = [&](uint16_t l, uint16_t p, uint8_t accel) {
-    std::vector<uint8_t> v = {uint8_t(l >> 8), uint8_t(l), uint8_t(p >> 8), uint8_t(p)};
-    for (int32_t id : {999, 387}) {
-      for (int i = 3; i >= 0; --i) v.push_back(uint8_t(uint32_t(id) >> (8 * i)));
-    }
-    for (int i = 0; i < 4; ++i) v.push_back(0);  // the u32 a positive wrapped id is followed by
-    std::string const name = "mdio";
-    for (int i = 3; i >= 0; --i) v.push_back(uint8_t(name.size() >> (8 * i)));
-    v.insert(v.end(), name.begin(), name.end());
-    v.insert(v.end(), {accel, 6, 7, 0xEE, 0xEE});  // three values, two bytes this reader does not know
-    for (int i = 7; i >= 0; --i) v.push_back(uint8_t(childId >> (8 * i)));
-    return v;
+    using WireTest::be;
+    // The u32 a positive wrapped id is followed by, then three values and two bytes this reader
+    // does not know.
+    return WireTest::cat({be(l, 2), be(p, 2), be(uint32_t(999), 4), be(uint32_t(387), 4), be(0, 4),
+                          WireTest::text("mdio"), {accel, 6, 7, 0xEE, 0xEE}, be(childId, 8)});
   };
   auto apply = [&](std::vector<uint8_t> const& body) {
     b->in()->kivRecordIs(body.data(), body.size());

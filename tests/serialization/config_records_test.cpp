@@ -13,6 +13,7 @@
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/TreeEquality.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -21,17 +22,9 @@ using Kiv::Ptr;
 using namespace Hardware::Mox;
 using Bytes = std::vector<uint8_t>;
 
-Bytes big(uint64_t v, int n) {
-  Bytes b;
-  for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-  Bytes r;
-  for (auto const& p : parts) r.insert(r.end(), p.begin(), p.end());
-  return r;
-}
-Bytes text(std::string const& s) { return cat({big(s.size(), 4), Bytes(s.begin(), s.end())}); }
+using WireTest::cat;
+using WireTest::text;
+Bytes big(uint64_t v, int n) { return WireTest::be(v, n); }
 
 class ConfigRecords : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -27,17 +28,9 @@ using Kiv::Ptr;
 using Kiv::StreamAdapter;
 namespace Channel = Kiv::MsgChannel;
 
-std::vector<uint8_t> be(uint64_t v, int n) {
-  std::vector<uint8_t> r;
-  for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return r;
-}
+using WireTest::be;
 
-uint64_t idAt(std::vector<uint8_t> const& bytes, std::size_t at) {
-  uint64_t v = 0;
-  for (std::size_t i = 0; i < 8; ++i) v = (v << 8) | bytes[at + i];
-  return v;
-}
+uint64_t idAt(std::vector<uint8_t> const& bytes, std::size_t at) { return WireTest::beAt(bytes.data() + at, 8); }
 
 class MsgChannels : public ::testing::Test {
  protected:

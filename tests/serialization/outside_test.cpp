@@ -9,6 +9,7 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -150,11 +151,7 @@ TEST_F(Outside, ADevicesMembersNameTheCopiesOfTheOutsideConfigurations) {
 
 // ---- a peer's records that name an outside entity of the wrong type ---------------------------
 
-std::vector<uint8_t> be(uint64_t v, int n) {
-  std::vector<uint8_t> r;
-  for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return r;
-}
+using WireTest::be;
 
 TEST_F(Outside, ARecordNamingAnOutsideEntityOfTheWrongTypeIsRefusedAndChangesNothing) {
   Ptr<Ctl::SfpPlusControllerConfig> sfpCtl = new Ctl::SfpPlusControllerConfig("sfpCtl");

@@ -13,6 +13,7 @@
 #include "model/xcvr/MoxXcvrConfig.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using Kiv::AttrLogConnection;
 using Kiv::Ptr;
 using Kiv::StreamAdapter;
 
-std::vector<uint8_t> be(uint64_t v, int n) {
-  std::vector<uint8_t> r;
-  for (int i = n - 1; i >= 0; --i) r.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return r;
-}
-std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> r;
-  for (auto const& p : parts) r.insert(r.end(), p.begin(), p.end());
-  return r;
-}
+using WireTest::be;
+using WireTest::cat;
 
 class Records : public ::testing::Test {
  protected:

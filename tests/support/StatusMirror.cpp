@@ -51,14 +51,7 @@ Kiv::Ptr<Kiv::Entity::KivNboAttrLogSa> StatusPair::adapterOn(Kiv::Entity& e, Kiv
 // ---- bytes --------------------------------------------------------------------------------------
 
 namespace {
-void put(std::vector<uint8_t>& v, uint64_t x, int n) {
-  for (int i = n - 1; i >= 0; --i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-uint64_t get(uint8_t const* p, int n) {
-  uint64_t x = 0;
-  for (int i = 0; i < n; ++i) x = (x << 8) | p[i];
-  return x;
-}
+void put(std::vector<uint8_t>& v, uint64_t x, int n) { Kiv::BigEndian::append(v, x, static_cast<std::size_t>(n)); }
 }  // namespace
 
 Bytes& Bytes::u8(uint8_t x) { return put(v, x, 1), *this; }
@@ -80,12 +73,12 @@ RecordTap::RecordTap() {
   peer_ = sv[1];
   ::fcntl(peer_, F_SETFL, ::fcntl(peer_, F_GETFL) | O_NONBLOCK);
   // The peer's hello, so that the end takes what the tap writes.
-  std::vector<uint8_t> hello;
-  put(hello, 7, 4);
-  put(hello, 1, 1);
-  put(hello, Kiv::AttrLogConnection::kHelloMagic, 4);
-  put(hello, Kiv::AttrLogConnection::kVersion, 1);
-  put(hello, 1, 1);
+  namespace Log = Kiv::NboAttrLog;
+  std::vector<uint8_t> body(Log::kHelloSize);
+  Log::Hello h;
+  h.side = 1;
+  Log::encodeHello(body.data(), h);
+  std::vector<uint8_t> const hello = Log::frameOf(body);
   if (::write(peer_, hello.data(), hello.size()) != static_cast<ssize_t>(hello.size())) {
     throw std::runtime_error("hello");
   }
@@ -106,26 +99,31 @@ std::vector<Frame> RecordTap::frames() {
     if (n <= 0 && !end->wantsWrite()) break;
   }
   std::size_t pos = 0;
-  while (in_.size() - pos >= 4) {
-    std::size_t const len = get(&in_[pos], 4);
-    if (in_.size() - pos - 4 < len) break;
-    uint8_t const* b = &in_[pos + 4];
-    pos += 4 + len;
+  namespace Log = Kiv::NboAttrLog;
+  while (in_.size() - pos >= Log::kFrameLengthSize) {
+    std::size_t const len = Kiv::BigEndian::load<uint32_t>(&in_[pos]);
+    if (in_.size() - pos - Log::kFrameLengthSize < len) break;
+    uint8_t const* b = &in_[pos + Log::kFrameLengthSize];
+    pos += Log::kFrameLengthSize + len;
     if (!helloSeen_) {
       helloSeen_ = true;
       continue;
     }
     Frame f;
     f.kind = b[0];
-    f.entity = get(b + 1, 8);
-    f.attr = static_cast<int32_t>(get(b + 9, 4));
-    if (f.kind == 3) {
-      f.markerType = b[13];
+    if (f.kind == static_cast<uint8_t>(Log::FrameKind::kMarker)) {
+      Log::Marker const m = Log::decodeMarker(b, len);
+      f.entity = m.entityId;
+      f.attr = m.attrId;
+      f.markerType = m.type;
     } else {
-      f.variable = (b[13] & 1) != 0;
-      f.fixed = static_cast<uint32_t>(get(b + 14, 4));
-      f.word = static_cast<uint32_t>(get(b + 18, 4));
-      f.payload.assign(b + 22, b + len);
+      Log::MsgHeader const h = Log::decodeRecordHeader(b, len);
+      f.entity = h.entityId;
+      f.attr = h.attrId;
+      f.variable = h.variableLength;
+      f.fixed = h.fixedLength;
+      f.word = h.word;
+      f.payload.assign(b + Log::kRecordHeaderSize, b + len);
     }
     out.push_back(std::move(f));
   }
