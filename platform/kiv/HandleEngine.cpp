@@ -9,11 +9,21 @@ namespace Kiv::Reflect {
 
 namespace {
 
+constexpr AttributeId kUnnumbered = 0;              // a row listed without an attribute number
+constexpr std::string_view kScopeSeparator = "::";  // between a type's scopes in its full name
+constexpr int16_t kNoRow = -1;                      // the index's entry for a number no row has
+
+// The rows that are attributes of the type: numbered, and no nested type.
+bool isAttribute(AttrRow const& r) { return r.id != kUnnumbered && r.kind != AttrForm::kNestedType; }
+
+KivType const* valueTypeOrNull(AttrRow const& r) { return r.valueType ? r.valueType() : nullptr; }
+KivType const* keyTypeOrNull(AttrRow const& r) { return r.keyType ? r.keyType() : nullptr; }
+
 bool settableRow(AttrRow const& r) { return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam); }
 
 // The row as reflection serves it; false for a row nothing acts on (left to the base).
 bool viewOf(AttrRow const& r, Row& out) {
-  if (r.id == 0 || r.kind == AttrForm::kNestedType) return false;
+  if (!isAttribute(r)) return false;
   AttrHooks const* h = r.hooks;
   out.attr = &r;
   out.id = r.id;
@@ -22,7 +32,7 @@ bool viewOf(AttrRow const& r, Row& out) {
   out.notified = r.followed;
   if (r.kind == AttrForm::kValue || r.kind == AttrForm::kConstant || r.kind == AttrForm::kValueMap ||
       r.kind == AttrForm::kProcedure) {
-    KivType const* t = r.valueType ? r.valueType() : nullptr;
+    KivType const* t = valueTypeOrNull(r);
     out.ownValueHandle = t && t->codec() && t->hasOwnValueHandle();
   }
   switch (r.kind) {
@@ -73,8 +83,8 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
     : shortName(nullptr), type(table.type) {
   for (auto const getter : acceptedTypes) accepted.push_back(getter());
   std::string_view const full(table.name);
-  std::size_t const at = full.rfind("::");
-  shortName = at == std::string_view::npos ? table.name : table.name + at + 2;
+  std::size_t const at = full.rfind(kScopeSeparator);
+  shortName = at == std::string_view::npos ? table.name : table.name + at + kScopeSeparator.size();
   auto held = [&](AttributeId id) {
     return std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == id; });
   };
@@ -90,7 +100,7 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
   };
   for (AttrRow const& r : table.attrs) {
     Row row;
-    if (r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+    if (!isAttribute(r) || held(r.id)) continue;
     if (viewOf(r, row)) {
       rows.push_back(row);
     } else if (r.followed) {
@@ -100,7 +110,7 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
   // What a base type's table has that this type's handle follows: served by the base handle.
   for (TypeTable const* base : baseTables) {
     for (AttrRow const& r : base->attrs) {
-      if (!r.followed || r.id == 0 || r.kind == AttrForm::kNestedType || held(r.id)) continue;
+      if (!r.followed || !isAttribute(r) || held(r.id)) continue;
       rows.push_back(followedOnly(r));
     }
   }
@@ -118,7 +128,7 @@ Row const* TypeDesc::row(AttributeId id) const {
   // Numbers are dense within a type: one index lookup (built on first use of the rows' span).
   if (!rows.empty() && id >= rows.front().id && id <= rows.back().id) {
     int16_t const i = index_[static_cast<std::size_t>(id - rows.front().id)];
-    return i < 0 ? nullptr : &rows[static_cast<std::size_t>(i)];
+    return i == kNoRow ? nullptr : &rows[static_cast<std::size_t>(i)];
   }
   return nullptr;
 }
@@ -126,7 +136,7 @@ Row const* TypeDesc::row(AttributeId id) const {
 void TypeDesc::indexRows() {
   index_.clear();
   if (rows.empty()) return;
-  index_.assign(static_cast<std::size_t>(rows.back().id - rows.front().id + 1), -1);
+  index_.assign(static_cast<std::size_t>(rows.back().id - rows.front().id + 1), kNoRow);
   for (std::size_t i = 0; i < rows.size(); ++i)
     index_[static_cast<std::size_t>(rows[i].id - rows.front().id)] = static_cast<int16_t>(i);
 }
@@ -174,11 +184,17 @@ Arguments readArguments(GenericIf::List const& list, std::span<CtorArg const> ct
   return readArguments(list, std::span<Param const>(params, ctorArgs.size()), surplusText);
 }
 
+namespace {
+// A constructor's argument list names the new entity first and gives its own arguments after it.
+constexpr std::size_t kNameArg = 0;      // the slot of the name
+constexpr std::size_t kFirstOwnArg = 1;  // the slot of the constructor's first own argument
+}  // namespace
+
 Ptr<Entity> constructFrom(TypeTable const& table, GenericIf const* args, char const* surplusText,
                           Ptr<Entity> (*make)(Name const& name, void const* const* args)) {
   GenericIf::List const list = GenericIf::List_::argumentsOf(args);
   Arguments const a = readArguments(list, table.ctorArgs, surplusText);
-  return make(a.value<Name>(0), a.slots() + 1);
+  return make(a.value<Name>(kNameArg), a.slots() + kFirstOwnArg);
 }
 
 // ---- construction, binding, activation ------------------------------------------------------------
@@ -294,7 +310,7 @@ Ptr<GenericIf> EntityHandle::attributeOp(Op const& op, Ptr<GenericIf const> cons
 namespace {
 
 KivType const* valueTypeOf(Row const& row) {
-  KivType const* t = row.attr->valueType ? row.attr->valueType() : nullptr;
+  KivType const* t = valueTypeOrNull(*row.attr);
   if (!t) GenericIf::throwTypeException(row.name);
   return t;
 }
@@ -303,7 +319,7 @@ void const* unboxValue(Row const& row, GenericIf const* value) { return value->v
 
 void const* unboxKey(Row const& row, GenericIf const* key) {
   if (!key) GenericIf::throwTypeException(row.nullKeyText);
-  KivType const* t = row.attr->keyType ? row.attr->keyType() : nullptr;
+  KivType const* t = keyTypeOrNull(*row.attr);
   if (!t) GenericIf::throwTypeException(row.name);
   return key->voidPtrIs(t);
 }
@@ -338,162 +354,226 @@ Ptr<GenericIf> valueOf(Row const& row, bool isConst, Fill&& fill) {
 
 Ptr<GenericIf> handleOf(Ptr<Entity> const& e, bool isConst) { return KivType::genericIf(e.ptr(), isConst); }
 
-Ptr<GenericIf> instantiate(Row const& row, Entity& e, GenericIf const* value, bool isConst) {
-  GenericIf::List const list = GenericIf::List_::argumentsOf(value);
-  Arguments const args = readArguments(list, row.attr->ctorArgs, row.name);
-  return handleOf(row.attr->hooks->instantiate(e, args.value<Name>(0), args.slots() + 1), isConst);
+// The entity a hook writes (fill(slot), a Ptr<Entity>) as its handle.
+template <class Fill>
+Ptr<GenericIf> entityOf(bool isConst, Fill&& fill) {
+  Ptr<Entity> e;
+  fill(static_cast<void*>(&e));
+  return handleOf(e, isConst);
+}
+
+// A member a hook writes: a value map's value, any other keyed row's entity.
+template <class Fill>
+Ptr<GenericIf> memberOf(Row const& row, bool isConst, Fill&& fill) {
+  if (row.kind == Kind::kValueMap) return valueOf(row, isConst, fill);
+  return entityOf(isConst, fill);
+}
+
+// One request on one row, as each kind's ops read it.
+struct Request {
+  Row const& row;
+  PtrInterface* object;
+  char const* shortName;
+  bool isConst;
+  Op const& op;
+  Ptr<GenericIf const> const& key;
+  Ptr<GenericIf> const& value;
+
+  AttrHooks const& hooks() const { return *row.attr->hooks; }
+  // Reached only once every check has passed: a handle on nothing raises instead of reaching through.
+  PtrInterface& target() const {
+    if (!object) GenericIf::throwTypeException(shortName);
+    return *object;
+  }
+  // Entity handles hold entities only (their binding refuses anything else).
+  Entity& entity() const { return static_cast<Entity&>(target()); }
+};
+
+// A single attribute takes no key.
+void refuseKey(Request const& r) {
+  if (r.key) GenericIf::throwBadIndexAttrException(r.row.name);
+}
+
+// The value a write needs: given, and of the row's value type.
+void const* valueArg(Request const& r) {
+  if (!r.value) GenericIf::throwTypeException(r.row.name);
+  return unboxValue(r.row, r.value.ptr());
+}
+
+// A setter that refuses what it is given raises the row's type error.
+void mustAccept(bool accepted, Row const& row) {
+  if (!accepted) GenericIf::throwTypeException(row.name);
+}
+
+// A new child made from the argument list in the value.
+Ptr<GenericIf> instantiate(Request const& r) {
+  Entity& e = r.entity();
+  GenericIf::List const list = GenericIf::List_::argumentsOf(r.value.ptr());
+  Arguments const args = readArguments(list, r.row.attr->ctorArgs, r.row.name);
+  return handleOf(r.hooks().instantiate(e, args.value<Name>(kNameArg), args.slots() + kFirstOwnArg), r.isConst);
+}
+
+// Procedures: get runs the call, with an empty argument list in the key.
+Ptr<GenericIf> callProcedure(Request const& r) {
+  if (r.op.opId != Op::kGet) notSupported(r.row, r.op);
+  GenericIf::List const args = GenericIf::List_::argumentsOf(r.key.ptr());
+  if (!args.empty()) GenericIf::throwUnknownArgException(r.row.name);
+  PtrInterface& o = r.target();
+  KivType const* result = valueTypeOrNull(*r.row.attr);
+  if (!result || !result->codec()) {
+    r.hooks().call(o, nullptr);
+    return nullptr;
+  }
+  return valueOf(r.row, r.isConst, [&](void* slot) { r.hooks().call(o, slot); });
+}
+
+// Values and constants: get; a settable value also set.
+Ptr<GenericIf> valueOp(Request const& r) {
+  refuseKey(r);
+  if (r.op.opId == Op::kGet) {
+    return valueOf(r.row, r.isConst, [&](void* slot) { r.hooks().get(r.entity(), slot); });
+  }
+  if (r.op.opId != Op::kSet || r.row.kind != Kind::kValue) notSupported(r.row, r.op);
+  void const* v = valueArg(r);
+  mustAccept(r.hooks().set(r.entity(), v), r.row);
+  return nullptr;
+}
+
+// References: get; a settable reference also set.
+Ptr<GenericIf> referenceOp(Request const& r) {
+  refuseKey(r);
+  if (r.op.opId == Op::kGet) {
+    return entityOf(r.row.constTarget || r.isConst, [&](void* slot) { r.hooks().get(r.entity(), slot); });
+  }
+  if (r.op.opId != Op::kSet || r.row.kind != Kind::kReference) notSupported(r.row, r.op);
+  Ptr<Entity> target = targetOf(r.row, r.value.ptr());
+  mustAccept(r.hooks().set(r.entity(), &target), r.row);
+  return nullptr;
+}
+
+// Actions: set performs.
+Ptr<GenericIf> performAction(Request const& r) {
+  refuseKey(r);
+  if (r.op.opId != Op::kSet) notSupported(r.row, r.op);
+  void const* v = valueArg(r);
+  r.hooks().invoke(r.entity(), v);
+  return nullptr;
+}
+
+Ptr<GenericIf> singleChildOp(Request const& r) {
+  refuseKey(r);
+  switch (r.op.opId) {
+    case Op::kGet:
+      return entityOf(r.isConst, [&](void* slot) { r.hooks().get(r.entity(), slot); });
+    case Op::kSet:
+      return instantiate(r);
+    case Op::kDelete:
+      return entityOf(r.isConst, [&](void* slot) { r.hooks().take(r.entity(), nullptr, slot); });
+    default:
+      notSupported(r.row, r.op);
+  }
+}
+
+Ptr<GenericIf> findMember(Request const& r) {
+  void const* k = unboxKey(r.row, r.key.ptr());
+  // An absent key leaves the empty value.
+  return memberOf(r.row, r.isConst, [&](void* slot) { r.hooks().find(r.entity(), k, slot); });
+}
+
+Ptr<GenericIf> memberExists(Request const& r) {
+  void const* k = unboxKey(r.row, r.key.ptr());
+  int32_t bucket;
+  return box(r.hooks().startAt(r.entity(), k, &bucket) != nullptr, Builtin<bool>::_fwkType(), r.isConst);
+}
+
+// A map that files each value under the key the value carries, taking no key of its own: a value
+// under its valueKey, an entity under its name.
+Ptr<GenericIf> fileUnderOwnKey(Request const& r) {
+  refuseKey(r);
+  ValueSlot k(*r.row.attr->keyCodec);
+  if (r.row.kind == Kind::kValueMap) {
+    void const* v = valueArg(r);
+    r.hooks().valueKey(v, k.get());
+    mustAccept(r.hooks().setAt(r.entity(), k.get(), v), r.row);
+    return nullptr;
+  }
+  // A reference map keyed so takes no null.
+  Ptr<Entity> target = targetOf(r.row, r.value.ptr());
+  if (!target) {
+    throwRangeException(String8("null _") + r.row.name + " parameter to mutator for " +
+                        r.entity().fwkType()->fullName() + "::" + r.row.name + " not allowed\"");
+  }
+  *static_cast<Name*>(k.get()) = target->name();
+  mustAccept(r.hooks().setAt(r.entity(), k.get(), &target), r.row);
+  return nullptr;
+}
+
+// Set: a collection makes a member, a map files one.
+Ptr<GenericIf> setMember(Request const& r) {
+  if (r.row.kind == Kind::kCollection) {
+    refuseKey(r);
+    return instantiate(r);
+  }
+  if (r.row.keyInValue) return fileUnderOwnKey(r);
+  void const* k = unboxKey(r.row, r.key.ptr());
+  if (r.row.kind == Kind::kValueMap) {
+    void const* v = valueArg(r);
+    mustAccept(r.hooks().setAt(r.entity(), k, v), r.row);
+  } else {
+    Ptr<Entity> target = targetOf(r.row, r.value.ptr());
+    mustAccept(r.hooks().setAt(r.entity(), k, &target), r.row);
+  }
+  return nullptr;
+}
+
+Ptr<GenericIf> takeMember(Request const& r) {
+  void const* k = unboxKey(r.row, r.key.ptr());
+  return memberOf(r.row, r.isConst, [&](void* slot) { r.hooks().take(r.entity(), k, slot); });
+}
+
+// Collections and maps.
+Ptr<GenericIf> keyedOp(Request const& r) {
+  switch (r.op.opId) {
+    case Op::kGet:
+      return findMember(r);
+    case Op::kCount:
+      return u32Box(r.hooks().count(r.entity()), r.isConst);
+    case Op::kVersion:
+      return u32Box(r.hooks().version(r.entity()), r.isConst);
+    case Op::kExists:
+      return memberExists(r);
+    case Op::kSet:
+      return setMember(r);
+    case Op::kDelete:
+      return takeMember(r);
+    default:
+      notSupported(r.row, r.op);
+  }
 }
 
 }  // namespace
 
 Ptr<GenericIf> dispatch(Row const& row, PtrInterface* object, char const* shortName, bool isConst, Op const& op,
                         Ptr<GenericIf const> const& key, Ptr<GenericIf> const& value) {
-  bool const c = isConst;
-  AttrHooks const& h = *row.attr->hooks;
-  // Reached only once every check has passed: a handle on nothing raises instead of reaching through.
-  // Entity handles hold entities only (their binding refuses anything else).
-  auto entity = [&]() -> Entity& {
-    if (!object) GenericIf::throwTypeException(shortName);
-    return *static_cast<Entity*>(object);
-  };
+  Request const r{row, object, shortName, isConst, op, key, value};
   switch (row.kind) {
-    case Kind::kProcedure: {
-      if (op.opId != Op::kGet) notSupported(row, op);
-      GenericIf::List const args = GenericIf::List_::argumentsOf(key.ptr());
-      if (!args.empty()) GenericIf::throwUnknownArgException(row.name);
-      if (!object) GenericIf::throwTypeException(shortName);
-      KivType const* result = row.attr->valueType ? row.attr->valueType() : nullptr;
-      if (!result || !result->codec()) {
-        h.call(*object, nullptr);
-        return nullptr;
-      }
-      return valueOf(row, c, [&](void* slot) { h.call(*object, slot); });
-    }
+    case Kind::kProcedure:
+      return callProcedure(r);
     case Kind::kCtorValue:
     case Kind::kValue:
-    case Kind::kConstant: {
-      if (key) GenericIf::throwBadIndexAttrException(row.name);
-      if (op.opId == Op::kGet) {
-        return valueOf(row, c, [&](void* slot) { h.get(entity(), slot); });
-      }
-      if (op.opId != Op::kSet || row.kind != Kind::kValue) notSupported(row, op);
-      if (!value) GenericIf::throwTypeException(row.name);
-      void const* v = unboxValue(row, value.ptr());
-      if (!h.set(entity(), v)) GenericIf::throwTypeException(row.name);
-      return nullptr;
-    }
+    case Kind::kConstant:
+      return valueOp(r);
     case Kind::kCtorReference:
-    case Kind::kReference: {
-      if (key) GenericIf::throwBadIndexAttrException(row.name);
-      if (op.opId == Op::kGet) {
-        Ptr<Entity> target;
-        h.get(entity(), &target);
-        return handleOf(target, row.constTarget || c);
-      }
-      if (op.opId != Op::kSet || row.kind != Kind::kReference) notSupported(row, op);
-      Ptr<Entity> target = targetOf(row, value.ptr());
-      if (!h.set(entity(), &target)) GenericIf::throwTypeException(row.name);
-      return nullptr;
-    }
-    case Kind::kAction: {
-      if (key) GenericIf::throwBadIndexAttrException(row.name);
-      if (op.opId != Op::kSet) notSupported(row, op);
-      if (!value) GenericIf::throwTypeException(row.name);
-      void const* v = unboxValue(row, value.ptr());
-      h.invoke(entity(), v);
-      return nullptr;
-    }
+    case Kind::kReference:
+      return referenceOp(r);
+    case Kind::kAction:
+      return performAction(r);
     case Kind::kSingleChild:
-      if (key) GenericIf::throwBadIndexAttrException(row.name);
-      switch (op.opId) {
-        case Op::kGet: {
-          Ptr<Entity> child;
-          h.get(entity(), &child);
-          return handleOf(child, c);
-        }
-        case Op::kSet:
-          return instantiate(row, entity(), value.ptr(), c);
-        case Op::kDelete: {
-          Ptr<Entity> removed;
-          h.take(entity(), nullptr, &removed);
-          return handleOf(removed, c);
-        }
-        default:
-          notSupported(row, op);
-      }
+      return singleChildOp(r);
     case Kind::kCollection:
     case Kind::kValueMap:
-    case Kind::kReferenceMap: {
-      bool const values = row.kind == Kind::kValueMap;
-      switch (op.opId) {
-        case Op::kGet: {
-          void const* k = unboxKey(row, key.ptr());
-          if (values) {
-            // An absent key leaves the empty value.
-            return valueOf(row, c, [&](void* slot) { h.find(entity(), k, slot); });
-          }
-          Ptr<Entity> member;
-          h.find(entity(), k, &member);
-          return handleOf(member, c);
-        }
-        case Op::kCount:
-          return u32Box(h.count(entity()), c);
-        case Op::kVersion:
-          return u32Box(h.version(entity()), c);
-        case Op::kExists: {
-          void const* k = unboxKey(row, key.ptr());
-          int32_t bucket;
-          return box(h.startAt(entity(), k, &bucket) != nullptr, Builtin<bool>::_fwkType(), c);
-        }
-        case Op::kSet: {
-          if (row.kind == Kind::kCollection) {
-            if (key) GenericIf::throwBadIndexAttrException(row.name);
-            return instantiate(row, entity(), value.ptr(), c);
-          }
-          if (row.keyInValue) {
-            if (key) GenericIf::throwBadIndexAttrException(row.name);
-            ValueSlot k(*row.attr->keyCodec);
-            if (values) {
-              if (!value) GenericIf::throwTypeException(row.name);
-              void const* v = unboxValue(row, value.ptr());
-              h.valueKey(v, k.get());
-              if (!h.setAt(entity(), k.get(), v)) GenericIf::throwTypeException(row.name);
-              return nullptr;
-            }
-            // Filed under the target's own name; a reference map keyed so takes no null.
-            Ptr<Entity> target = targetOf(row, value.ptr());
-            if (!target) {
-              throwRangeException(String8("null _") + row.name + " parameter to mutator for " +
-                                  entity().fwkType()->fullName() + "::" + row.name + " not allowed\"");
-            }
-            *static_cast<Name*>(k.get()) = target->name();
-            if (!h.setAt(entity(), k.get(), &target)) GenericIf::throwTypeException(row.name);
-            return nullptr;
-          }
-          void const* k = unboxKey(row, key.ptr());
-          if (values) {
-            if (!value) GenericIf::throwTypeException(row.name);
-            void const* v = unboxValue(row, value.ptr());
-            if (!h.setAt(entity(), k, v)) GenericIf::throwTypeException(row.name);
-          } else {
-            Ptr<Entity> target = targetOf(row, value.ptr());
-            if (!h.setAt(entity(), k, &target)) GenericIf::throwTypeException(row.name);
-          }
-          return nullptr;
-        }
-        case Op::kDelete: {
-          void const* k = unboxKey(row, key.ptr());
-          if (values) {
-            return valueOf(row, c, [&](void* slot) { h.take(entity(), k, slot); });
-          }
-          Ptr<Entity> removed;
-          h.take(entity(), k, &removed);
-          return handleOf(removed, c);
-        }
-        default:
-          notSupported(row, op);
-      }
-    }
+    case Kind::kReferenceMap:
+      return keyedOp(r);
     case Kind::kFollowedOnly:
       break;
   }
@@ -550,7 +630,7 @@ Ptr<GenericIf const> EntityHandle::attributeIterator_iterKey(AttributeIteratorCo
   if (!row) return GenericIfEntity::attributeIterator_iterKey(it);
   HashWalk const* w = walkOf(it);
   if (!w || !w->nonNull()) return nullptr;
-  KivType const* t = row->attr->keyType ? row->attr->keyType() : nullptr;
+  KivType const* t = keyTypeOrNull(*row->attr);
   if (!t) throwTypeException(row->name);
   Ptr<GenericIf> k = Value_::box(t, nullptr, true);  // keys are always const
   row->attr->hooks->linkKey(w->current(), const_cast<void*>(static_cast<Value_ const*>(k.ptr())->slot()));
@@ -562,12 +642,7 @@ Ptr<GenericIf> EntityHandle::attributeIterator_iterObj(AttributeIteratorConst co
   if (!row) return GenericIfEntity::attributeIterator_iterObj(it);
   HashWalk const* w = walkOf(it);
   if (!w || !w->nonNull()) return nullptr;
-  if (row->kind == Kind::kValueMap) {
-    return valueOf(*row, isConst(), [&](void* slot) { row->attr->hooks->linkValue(w->current(), slot); });
-  }
-  Ptr<Entity> member;
-  row->attr->hooks->linkValue(w->current(), &member);
-  return handleOf(member, isConst());
+  return memberOf(*row, isConst(), [&](void* slot) { row->attr->hooks->linkValue(w->current(), slot); });
 }
 
 void* EntityHandle::attributeIterator_iterClone(AttributeIteratorConst const& it) const {
@@ -583,6 +658,13 @@ void EntityHandle::attributeIterator_iterDel(AttributeIteratorConst const& it) c
 
 // ---- changes ------------------------------------------------------------------------------------------
 
+namespace {
+// The reactor's pending attribute id, where it is not the one attribute that changed:
+constexpr AttributeId kNonePending = 0;         // nothing to replay
+constexpr AttributeId kSeveralPending = -1;     // several attributes: each replayed as it stands
+constexpr AttributeId kAllPendingKeyless = -2;  // all of them, collections told without a key
+}  // namespace
+
 void EntityHandle::forward(Row const& row, void const* key) {
   if (!row.attr->keyed()) return deliver(row);
   if (!adapter_) return;
@@ -594,15 +676,15 @@ void EntityHandle::forward(Row const& row, void const* key) {
 
 void EntityHandle::deliver(Row const& row) {
   if (kivOnAttribute(row.id, nullptr)) return;
-  actsm();
+  actsm();  // no effect of its own, but virtual: a handle class that overrides it is asked on every delivery
   onAttribute(row.id);
 }
 
 void EntityHandle::deliverKeyed(Row const& row) {
   KeySlot& s = adapter_->slot(row.slot);
   if (kivOnAttribute(row.id, &s.counter)) return;
-  actsm();
-  KivType const* t = row.attr->keyType ? row.attr->keyType() : nullptr;
+  actsm();  // virtual, as in deliver()
+  KivType const* t = keyTypeOrNull(*row.attr);
   Ptr<GenericIf const> boxed = t && s.key ? Value_::box(t, s.key->get(), isConst()) : nullptr;
   onAttribute(row.id, boxed);
 }
@@ -620,9 +702,9 @@ void EntityHandle::replayKeyed(Row const& row) {
 
 void EntityHandle::handleNotification(ActivityConfig* config) {
   AttributeId const p = kivPendingAttr();
-  kivPendingAttrIs(0);
+  kivPendingAttrIs(kNonePending);
   ActivitySm* const sm = actsm();
-  if (p > 0) {
+  if (p > kNonePending) {
     Row const* row = desc_->row(p);
     if (row && row->notified) {
       if (!row->attr->keyed()) {
@@ -635,14 +717,14 @@ void EntityHandle::handleNotification(ActivityConfig* config) {
   }
   kivPendingAttrIs(p);
   NotifieeConst::handleNotification(config);
-  if (p != -1 && p != -2) return;
+  if (p != kSeveralPending && p != kAllPendingKeyless) return;
   for (Row const& row : desc_->rows) {
     if (!row.notified) continue;
     redispatch(sm);
     if (!row.attr->keyed()) {
       deliver(row);
     } else if (adapter_) {
-      if (p == -2) {
+      if (p == kAllPendingKeyless) {
         adapter_->slot(row.slot).counter = 0;
         onAttribute(row.id);
       } else {

@@ -294,6 +294,41 @@ TEST(HandleEngine, DeferredChangesReplayInAttributeOrderAndSeveralKeyedOnesWitho
   EXPECT_EQ(heard->events, (std::vector<std::string>{"259", "260", "261"}));
 }
 
+// A handle class of its own that overrides actsm(), noting each ask among what its reactors hear.
+class AskingHandle : public GadgetHandle {
+ public:
+  using GadgetHandle::GadgetHandle;
+  Heard* heard = nullptr;
+  Kiv::ActivitySm* actsm() override {
+    if (heard) heard->events.push_back("sm");
+    return GadgetHandle::actsm();
+  }
+};
+
+TEST(HandleEngine, EachDeliveryAsksForTheStateMachineBeforeTheReactorsHear) {
+  Ptr<Gadget> e = new Gadget("e", 7);
+  Ptr<AskingHandle> h = new AskingHandle(e, false);
+  h->hasNotificationActiveIs(true);
+  Ptr<Heard> heard = new Heard();
+  h->attributeReactorIs(heard);
+  h->heard = heard.ptr();
+  e->levelIs(1);
+  e->slotsIs(4, 40);
+  EXPECT_EQ(heard->events, (std::vector<std::string>{"sm", "259", "sm", "261:4"}));
+
+  // A change taken over asks nothing; its replay asks once for itself, then once per delivery.
+  heard->events.clear();
+  Kiv::ActivityConfig later;
+  later.deferringIs(true);
+  {
+    Kiv::ActivityConfig::Use use(&later);
+    e->levelIs(2);
+  }
+  EXPECT_TRUE(heard->events.empty());
+  later.deliver();
+  EXPECT_EQ(heard->events, (std::vector<std::string>{"sm", "sm", "259"}));
+}
+
 TEST(HandleEngine, AWalkSurvivesTheRemovalOfItsMemberAndOutlivesARebinding) {
   Ptr<Gadget> e = new Gadget("e", 7);
   for (uint32_t k : {1u, 2u, 3u}) e->slotsIs(k, k * 10);
