@@ -85,23 +85,12 @@ class Slot {
   void* p_;
 };
 
-bool textCodec(ValueCodec const* c) {
-  return c && (std::strcmp(c->typeName, "Kiv::String") == 0 || std::strcmp(c->typeName, "Kiv::Name") == 0);
-}
+bool textCodec(ValueCodec const* c) { return c && c->isText; }
 
-// Fixed-length values on the log (part of the record form): booleans, unsigned integers and enums.
+// The record form of a value, as its codec gives it: booleans, integers and enums fixed-length.
 Form formOf(ValueCodec const* c) {
-  if (!c) return Form{true, 0};
-  for (char const* n : {"bool", "U8", "U16", "U32", "I32", "U64"}) {
-    if (std::strcmp(c->typeName, n) == 0 || c->enums) {
-      ValueSlot slot(*c);
-      std::vector<uint8_t> bytes;
-      Kiv::NboAttrLog::Encoder e(bytes);
-      c->encode(e, slot.get());
-      return Form{false, static_cast<uint32_t>(bytes.size())};
-    }
-  }
-  return Form{true, 0};
+  if (!c || c->fixedLength == 0) return Form{true, 0};
+  return Form{false, c->fixedLength};
 }
 
 // The attribute row of type t (or a base type) named name.
@@ -218,10 +207,10 @@ void writeArguments(Adapter& sa, Entity const& e) {
 TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
     : Row(row.id, kind),
       row_(row),
-      keySlot_(textCodec(row.keyCodec)                                           ? KeySlotKind::kText
-               : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U8") == 0  ? KeySlotKind::kU8
-               : row.keyCodec && std::strcmp(row.keyCodec->typeName, "U16") == 0 ? KeySlotKind::kU16
-                                                                                 : KeySlotKind::kU32),
+      keySlot_(textCodec(row.keyCodec)                          ? KeySlotKind::kText
+               : row.keyCodec && row.keyCodec->fixedLength == 1 ? KeySlotKind::kU8
+               : row.keyCodec && row.keyCodec->fixedLength == 2 ? KeySlotKind::kU16
+                                                                : KeySlotKind::kU32),
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
                   row.valueCodec && !textCodec(row.keyCodec)),
       keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&

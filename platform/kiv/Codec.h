@@ -72,7 +72,10 @@ struct EnumTable {
 
 // Specialised per value type: static constexpr char const* name (the name the type is registered
 // under), static void encode(NboAttrLog::Encoder&, T const&), static T decode(NboAttrLog::In&) and,
-// for enums, static constexpr EnumTable const* enums.
+// for enums, static constexpr EnumTable const* enums. How a value's record travels is the type's
+// too: static constexpr uint32_t kFixedLength, the bytes of a value whose record has a fixed
+// length (none: a variable-length record, the default), and static constexpr bool kText for a
+// text, which travels in pieces.
 template <class T>
 struct ValueTraits;
 
@@ -84,24 +87,28 @@ concept HasValueTraits = requires {
 template <>
 struct ValueTraits<bool> {
   static constexpr char const* name = "bool";
+  static constexpr uint32_t kFixedLength = 1;
   static void encode(NboAttrLog::Encoder& out, bool v) { out.boolean(v); }
   static bool decode(NboAttrLog::In& in) { return in.nextbool(); }
 };
 template <>
 struct ValueTraits<uint8_t> {
   static constexpr char const* name = "U8";
+  static constexpr uint32_t kFixedLength = 1;
   static void encode(NboAttrLog::Encoder& out, uint8_t v) { out.u8(v); }
   static uint8_t decode(NboAttrLog::In& in) { return in.nextU8(); }
 };
 template <>
 struct ValueTraits<uint16_t> {
   static constexpr char const* name = "U16";
+  static constexpr uint32_t kFixedLength = 2;
   static void encode(NboAttrLog::Encoder& out, uint16_t v) { out.u16(v); }
   static uint16_t decode(NboAttrLog::In& in) { return in.nextU16(); }
 };
 template <>
 struct ValueTraits<uint32_t> {
   static constexpr char const* name = "U32";
+  static constexpr uint32_t kFixedLength = 4;
   static void encode(NboAttrLog::Encoder& out, uint32_t v) { out.u32(v); }
   static uint32_t decode(NboAttrLog::In& in) { return in.nextU32(); }
 };
@@ -109,16 +116,19 @@ struct ValueTraits<uint32_t> {
 template <>
 struct ValueTraits<int> {
   static constexpr char const* name = "I32";
+  static constexpr uint32_t kFixedLength = 4;
   static void encode(NboAttrLog::Encoder& out, int v) { out.u32(static_cast<uint32_t>(v)); }
   static int decode(NboAttrLog::In& in) { return static_cast<int>(in.nextU32()); }
 };
 template <>
 struct ValueTraits<unsigned long long> {
   static constexpr char const* name = "U64";
+  static constexpr uint32_t kFixedLength = 8;
   static void encode(NboAttrLog::Encoder& out, unsigned long long v) { out.u64(v); }
   static unsigned long long decode(NboAttrLog::In& in) { return in.nextU64(); }
 };
-// Kiv::Seconds is a double; the constructor-argument lists name it so.
+// Kiv::Seconds is a double; the constructor-argument lists name it so. Its records are marked
+// variable-length, as every value's that is neither a number of a fixed width nor an enum.
 template <>
 struct ValueTraits<double> {
   static constexpr char const* name = "double";
@@ -128,12 +138,14 @@ struct ValueTraits<double> {
 template <>
 struct ValueTraits<String8> {
   static constexpr char const* name = "Kiv::String";
+  static constexpr bool kText = true;
   static void encode(NboAttrLog::Encoder& out, String8 const& v) { out.string(std::string_view(v.data(), v.size())); }
   static String8 decode(NboAttrLog::In& in) { return in.nextString(); }
 };
 template <>
 struct ValueTraits<Name> {
   static constexpr char const* name = "Kiv::Name";
+  static constexpr bool kText = true;
   static void encode(NboAttrLog::Encoder& out, Name const& v) { out.string(std::string_view(v.data(), v.size())); }
   static Name decode(NboAttrLog::In& in) { return Name(in.nextString()); }
 };
@@ -143,6 +155,7 @@ template <class E, EnumTable const& kTable>
 struct EnumValueTraits {
   static constexpr char const* name = kTable.typeName;
   static constexpr EnumTable const* enums = &kTable;
+  static constexpr uint32_t kFixedLength = 4;
   static void encode(NboAttrLog::Encoder& out, E v) { out.u32(static_cast<uint32_t>(v)); }
   static E decode(NboAttrLog::In& in) {
     uint32_t const raw = in.nextU32();
@@ -170,6 +183,10 @@ struct ValueCodec {
   // A number or an enum: a value made by zeroing its bytes (what construct does) and gone without
   // a call (what destroy does).
   bool scalar;
+  // The form of the value's record on the log: its fixed length in bytes, 0 for a variable-length
+  // record; and whether the value is a text, sent in pieces.
+  uint32_t fixedLength;
+  bool isText;
 };
 
 namespace detail {
@@ -185,6 +202,24 @@ constexpr EnumTable const* enumsOf() {
     return ValueTraits<T>::enums;
   } else {
     return nullptr;
+  }
+}
+
+template <class T>
+constexpr uint32_t fixedLengthOf() {
+  if constexpr (requires { ValueTraits<T>::kFixedLength; }) {
+    return ValueTraits<T>::kFixedLength;
+  } else {
+    return 0;
+  }
+}
+
+template <class T>
+constexpr bool isTextOf() {
+  if constexpr (requires { ValueTraits<T>::kText; }) {
+    return ValueTraits<T>::kText;
+  } else {
+    return false;
   }
 }
 
@@ -264,6 +299,8 @@ inline constexpr ValueCodec codecOf{
     detail::readerOf<T>(),
     detail::enumsOf<T>(),
     std::is_arithmetic_v<T> || std::is_enum_v<T>,
+    detail::fixedLengthOf<T>(),
+    detail::isTextOf<T>(),
 };
 
 // A slot of the value type a codec describes, for code that holds values it knows only by codec.
