@@ -1,8 +1,6 @@
 // The decoders of the wire format's fixed parts, and whole frames for bodies composed apart.
 #include "platform/kiv/WireFormat.h"
 
-#include <limits>
-
 #include "platform/kiv/Exception.h"
 #include "platform/kiv/Text.h"
 
@@ -24,33 +22,26 @@ bool decodeHello(uint8_t const* body, std::size_t size, Hello& out) {
   return true;
 }
 
-MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size) {
-  if (size < kRecordHeaderSize) {
-    throwRangeException(format("attribute log record of %zu bytes is shorter than its header", size));
-  }
-  MsgHeader h;
-  h.entityId = BigEndian::load<uint64_t>(body + RecordField::kEntityId);
-  h.attrId = static_cast<AttributeId>(BigEndian::load<uint32_t>(body + RecordField::kAttrId));
-  uint8_t const flags = body[RecordField::kFlags];
-  if ((flags & ~kRecordFlags) != 0) {
-    throwRangeException(format("attribute log record %d has flags 0x%x", h.attrId, flags));
-  }
-  // A record's id is an attribute's or its negation (a removal): the one id without a negation
-  // names neither.
-  if (h.attrId == std::numeric_limits<AttributeId>::min()) {
-    throwRangeException(format("attribute log record names attribute %d, which no attribute has", h.attrId));
-  }
-  h.variableLength = (flags & kVariableLengthFlag) != 0;
-  h.flag = (flags & kHeaderFlag) != 0;
-  h.fixedLength = BigEndian::load<uint32_t>(body + RecordField::kFixedLength);
-  h.word = BigEndian::load<uint32_t>(body + RecordField::kWord);
-  std::size_t const n = size - kRecordHeaderSize;
-  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != n) {
-    throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", h.attrId,
-                               h.variableLength ? "variable" : "fixed", h.fixedLength, n));
-  }
-  return h;
+namespace detail {
+
+void refuseShortRecord(std::size_t size) {
+  throwRangeException(format("attribute log record of %zu bytes is shorter than its header", size));
 }
+
+void refuseRecordFlags(AttributeId attr, uint8_t flags) {
+  throwRangeException(format("attribute log record %d has flags 0x%x", attr, flags));
+}
+
+void refuseRecordAttribute(AttributeId attr) {
+  throwRangeException(format("attribute log record names attribute %d, which no attribute has", attr));
+}
+
+void refuseRecordLength(MsgHeader const& h, std::size_t payload) {
+  throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", h.attrId,
+                             h.variableLength ? "variable" : "fixed", h.fixedLength, payload));
+}
+
+}  // namespace detail
 
 std::vector<uint8_t> recordFrame(MsgHeader const& h, std::vector<uint8_t> const& payload) {
   std::vector<uint8_t> body(kRecordHeaderSize);

@@ -117,10 +117,38 @@ inline void encodeRecordHeader(uint8_t* body, MsgHeader const& h) {
   BigEndian::store<uint32_t>(body + RecordField::kWord, h.word);
 }
 
+namespace detail {
+// Raise RangeException naming what is wrong with a record header.
+[[noreturn]] void refuseShortRecord(std::size_t size);
+[[noreturn]] void refuseRecordFlags(AttributeId attr, uint8_t flags);
+[[noreturn]] void refuseRecordAttribute(AttributeId attr);
+[[noreturn]] void refuseRecordLength(MsgHeader const& h, std::size_t payload);
+}  // namespace detail
+
 // The header of a record frame's body of size bytes (kind included), checked: the body holds a
 // whole header, the flags are known, the attribute id is one an attribute or its removal can
-// have, and the fixed length agrees with the payload (the rest of the body).
-MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size);
+// have (a negation: every id but the lowest), and the fixed length agrees with the payload (the
+// rest of the body). Read for every record that arrives: the checks inline, the refusals not.
+inline MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size) {
+  if (size < kRecordHeaderSize) [[unlikely]]
+    detail::refuseShortRecord(size);
+  MsgHeader h;
+  h.entityId = BigEndian::load<uint64_t>(body + RecordField::kEntityId);
+  h.attrId = static_cast<AttributeId>(BigEndian::load<uint32_t>(body + RecordField::kAttrId));
+  uint8_t const flags = body[RecordField::kFlags];
+  if ((flags & ~kRecordFlags) != 0) [[unlikely]]
+    detail::refuseRecordFlags(h.attrId, flags);
+  if (h.attrId == AttributeId(INT32_MIN)) [[unlikely]]
+    detail::refuseRecordAttribute(h.attrId);
+  h.variableLength = (flags & kVariableLengthFlag) != 0;
+  h.flag = (flags & kHeaderFlag) != 0;
+  h.fixedLength = BigEndian::load<uint32_t>(body + RecordField::kFixedLength);
+  h.word = BigEndian::load<uint32_t>(body + RecordField::kWord);
+  std::size_t const n = size - kRecordHeaderSize;
+  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != n) [[unlikely]]
+    detail::refuseRecordLength(h, n);
+  return h;
+}
 
 // A record frame whole: the frame's length, the header and the payload.
 std::vector<uint8_t> recordFrame(MsgHeader const& h, std::vector<uint8_t> const& payload);
