@@ -7,9 +7,8 @@
 namespace Kiv::NboAttrLog {
 
 std::vector<uint8_t> frameOf(std::vector<uint8_t> const& body) {
-  std::vector<uint8_t> f;
-  f.reserve(kFrameLengthSize + body.size());
-  BigEndian::append(f, body.size(), kFrameLengthSize);
+  std::vector<uint8_t> f(kFrameLengthSize);
+  BigEndian::store<uint32_t>(f.data(), static_cast<uint32_t>(body.size()));
   f.insert(f.end(), body.begin(), body.end());
   return f;
 }
