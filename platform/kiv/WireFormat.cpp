@@ -1,15 +1,17 @@
 // The decoders of the wire format's fixed parts, and whole frames for bodies composed apart.
 #include "platform/kiv/WireFormat.h"
 
+#include <algorithm>
+
 #include "platform/kiv/Exception.h"
 #include "platform/kiv/Text.h"
 
 namespace Kiv::NboAttrLog {
 
 std::vector<uint8_t> frameOf(std::vector<uint8_t> const& body) {
-  std::vector<uint8_t> f(kFrameLengthSize);
+  std::vector<uint8_t> f(kFrameLengthSize + body.size());
   BigEndian::store<uint32_t>(f.data(), static_cast<uint32_t>(body.size()));
-  f.insert(f.end(), body.begin(), body.end());
+  std::copy(body.begin(), body.end(), f.begin() + kFrameLengthSize);
   return f;
 }
 
