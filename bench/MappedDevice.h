@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 
 namespace HwMoxBench {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/blocks/FlashRate.h"
+#include <hwmox/model/blocks/FlashRate.h>
 
 namespace HwMoxBench {
 

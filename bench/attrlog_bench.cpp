@@ -19,8 +19,8 @@
 
 #include "bench/PeerProcess.h"
 #include "bench/RateWire.h"
-#include "model/blocks/FlashRate.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 using Hardware::Mox::FlashRate;
 

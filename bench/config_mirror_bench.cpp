@@ -34,8 +34,8 @@
 #include "bench/PeerProcess.h"
 #include "bench/PlainTrees.h"
 #include "demo/GenericWalk.h"
-#include "model/HwMox.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include "tests/support/DeviceTree.h"
 
 using namespace Hardware::Mox;

@@ -10,7 +10,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/Reactors.h"
-#include "model/device/MoxConfig.h"
+#include <hwmox/model/device/MoxConfig.h>
 
 using Hardware::Mox::FlashRate;
 using Hardware::Mox::MoxConfig;

@@ -30,8 +30,8 @@
 #include "bench/PlainTrees.h"
 #include "bench/RateWire.h"
 #include "bench/Reactors.h"
-#include "model/HwMox.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include "tests/support/DeviceTree.h"
 
 namespace HwMoxOpCount {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
-#include "model/device/MoxConfig.h"
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/platform/kiv/GenericIf.h>
 
 using Hardware::Mox::FlashRate;
 using Hardware::Mox::MoxConfig;

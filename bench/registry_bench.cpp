@@ -8,9 +8,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "model/blocks/FlashRate.h"
-#include "model/device/MoxConfig.h"
-#include "platform/kiv/Registry.h"
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/platform/kiv/Registry.h>
 
 namespace {
 

@@ -25,7 +25,7 @@
 
 #include "bench/PeerProcess.h"
 #include "bench/PlainTrees.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include "tests/support/StatusTrees.h"
 
 namespace {

@@ -1,6 +1,6 @@
-# Installation: the four shared libraries with their SONAME links, the public headers under one
-# include prefix (include/hwmox/<folder>/...) so that their includes relative to the project root
-# still resolve, a CMake package (find_package(HwMox 1.0 CONFIG), targets HwMox::Kiv, HwMox::Fru,
+# Installation: the four shared libraries with their SONAME links, the public headers under a
+# prefix of their own (include/hwmox/<folder>/..., included as <hwmox/<folder>/...> by users and by
+# the headers themselves), a CMake package (find_package(HwMox 1.0 CONFIG), targets HwMox::Kiv, HwMox::Fru,
 # HwMox::Neighbours and HwMox::HwMox) and a pkg-config file (hwmox). Tests, benchmarks and the demo
 # are not installed.
 include(GNUInstallDirs)
@@ -15,7 +15,7 @@ target_compile_features(Kiv INTERFACE cxx_std_20)
 # An installed library finds the others beside it, wherever the tree is installed: a program that
 # links only what it uses still loads their dependencies without a search path of its own.
 foreach(lib IN LISTS HWMOX_LIBRARIES)
-  target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${HWMOX_INSTALL_INCLUDEDIR}>)
+  target_include_directories(${lib} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${lib} PROPERTIES INSTALL_RPATH "$ORIGIN")
 endforeach()
 

@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/platform/kiv/GenericIf.h>
 
 namespace Demo {
 

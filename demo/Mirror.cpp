@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "demo/GenericWalk.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 namespace Demo {
 

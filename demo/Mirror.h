@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 
 namespace Demo {
 

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "demo/Mirror.h"
-#include "model/HwMox.h"
-#include "platform/kiv/Activity.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/Activity.h>
 
 using namespace Hardware::Mox;
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "hardware/PresenceReactors.h"
-#include "platform/fru/Gpo.h"
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Pattern.h"
+#include <hwmox/hardware/PresenceReactors.h>
+#include <hwmox/platform/fru/Gpo.h>
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Pattern.h>
 
 namespace Hardware {
 

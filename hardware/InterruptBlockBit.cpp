@@ -1,6 +1,6 @@
 // Interrupt bits: building the implementation, the register operations and the wait on the
 // interrupt device.
-#include "hardware/InterruptBlockBit.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
 
 #include <signal.h>
 #include <time.h>
@@ -8,10 +8,10 @@
 
 #include <cerrno>
 
-#include "platform/kiv/Activity.h"
-#include "platform/kiv/FileDescriptorIo.h"
-#include "platform/kiv/Text.h"
-#include "platform/kiv/Trace.h"
+#include <hwmox/platform/kiv/Activity.h>
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/Trace.h>
 
 namespace Hardware::Mox {
 

@@ -14,11 +14,11 @@
 
 #include <tuple>
 
-#include "hardware/PresenceReactors.h"
-#include "platform/fru/IntCtrl.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/hardware/PresenceReactors.h>
+#include <hwmox/platform/fru/IntCtrl.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // The presence reactors.
-#include "hardware/PresenceReactors.h"
+#include <hwmox/hardware/PresenceReactors.h>
 
 namespace Hardware {
 

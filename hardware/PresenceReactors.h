@@ -15,12 +15,12 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/fru/Gpo.h"
-#include "platform/fru/Ham.h"
-#include "platform/fru/IntCtrl.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/fru/Gpo.h>
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/fru/IntCtrl.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware {
 

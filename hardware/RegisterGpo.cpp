@@ -1,5 +1,5 @@
 // Hardware::RegisterGpo and Hardware::RegisterGpoImpl.
-#include "hardware/RegisterGpo.h"
+#include <hwmox/hardware/RegisterGpo.h>
 
 namespace Hardware {
 

@@ -9,10 +9,10 @@
 #pragma once
 
 #include <tuple>
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/kiv/Table.h>
 
-#include "hardware/GpoCommon.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/hardware/GpoCommon.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware {
 

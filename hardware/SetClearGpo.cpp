@@ -1,7 +1,7 @@
 // Hardware::SetClearGpo and Hardware::SetClearGpoImpl.
-#include "hardware/SetClearGpo.h"
+#include <hwmox/hardware/SetClearGpo.h>
 
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Hardware {
 

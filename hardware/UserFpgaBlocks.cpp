@@ -1,5 +1,5 @@
 // The user-FPGA block entities.
-#include "hardware/UserFpgaBlocks.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
 
 namespace Hardware {
 

@@ -1,11 +1,11 @@
 // The model's value types: conversions, text forms and parsers.
-#include "model/ValueTypes.h"
+#include <hwmox/model/ValueTypes.h>
 
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "platform/kiv/Exception.h"
+#include <hwmox/platform/kiv/Exception.h>
 
 namespace Hardware::Mox {
 

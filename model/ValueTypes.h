@@ -20,10 +20,10 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/String.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 class KivType;

@@ -1,6 +1,6 @@
 // What the handles of the library add to the engine: the reset-cause bits of MoxStatus and the
 // presence reactors' handles.
-#include "reflection/Handles.h"
+#include <hwmox/reflection/Handles.h>
 
 namespace Hardware::Mox {
 

@@ -5,29 +5,29 @@
 // handles, are written out below.
 #pragma once
 
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/PresenceReactors.h"
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/device/MoxConfig.h"
-#include "model/roots/Config.h"
-#include "model/roots/Status.h"
-#include "model/status/MoxStatus.h"
-#include "model/status/StatusLeaves.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "platform/kiv/Handle.h"
-#include "reflection/ValueHandles.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/PresenceReactors.h>
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/model/roots/Config.h>
+#include <hwmox/model/roots/Status.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/platform/kiv/Handle.h>
+#include <hwmox/reflection/ValueHandles.h>
 
 namespace Hardware::Mox {
 

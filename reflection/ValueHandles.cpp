@@ -1,5 +1,5 @@
 // The value handles of the reset cause and the two enumerations.
-#include "reflection/ValueHandles.h"
+#include <hwmox/reflection/ValueHandles.h>
 
 namespace Hardware::Mox {
 

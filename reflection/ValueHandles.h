@@ -3,9 +3,9 @@
 // holds its own copy of the value; it is bound to no entity and tells nobody of a change.
 #pragma once
 
-#include "model/ValueTypes.h"
-#include "model/blocks/SystemReset.h"
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/model/ValueTypes.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/platform/kiv/GenericIf.h>
 
 namespace Hardware::Mox {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "registration/Tables.h"
+#include <hwmox/registration/Tables.h>
 
 namespace Hardware::Mox::attrCache {
 

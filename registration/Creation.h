@@ -18,10 +18,10 @@
 
 #include <cstdint>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Handle.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Handle.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox::creation {
 

@@ -1,5 +1,5 @@
 // Factory functions.
-#include "registration/Factories.h"
+#include <hwmox/registration/Factories.h>
 
 namespace Hardware::Mox {
 

@@ -3,14 +3,14 @@
 // parentless entity that nobody else holds.
 #pragma once
 
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/device/MoxConfig.h"
-#include "model/roots/Config.h"
-#include "model/roots/Status.h"
-#include "model/status/MoxStatus.h"
-#include "model/status/StatusLeaves.h"
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/model/roots/Config.h>
+#include <hwmox/model/roots/Status.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 
 namespace Hardware::Mox {
 

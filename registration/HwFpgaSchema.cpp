@@ -1,7 +1,7 @@
 // The schema of the HwFpga source: the two outputs, their implementations and the user-FPGA block
 // entities, in "Hardware", each described by its table beside its class.
-#include "registration/Schemas.h"
-#include "registration/Tables.h"
+#include <hwmox/registration/Schemas.h>
+#include <hwmox/registration/Tables.h>
 
 namespace Hardware::Mox::schema {
 namespace {

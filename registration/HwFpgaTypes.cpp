@@ -1,11 +1,11 @@
 // The type objects and lazy getters of the HwFpga source.
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "reflection/Handles.h"
-#include "registration/Creation.h"
-#include "registration/Registration.h"
-#include "serialization/ChildAdapters.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/reflection/Handles.h>
+#include <hwmox/registration/Creation.h>
+#include <hwmox/registration/Registration.h>
+#include <hwmox/serialization/ChildAdapters.h>
 
 namespace Hardware {
 

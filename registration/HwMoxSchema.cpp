@@ -1,8 +1,8 @@
 // The schema of the HwMox source: 30 types in "Hardware" "Mox". Each type's rows are its table,
 // beside its class (kivDescription); here stand the namespaces, the type objects fetched first and
 // the order of registration.
-#include "registration/Schemas.h"
-#include "registration/Tables.h"
+#include <hwmox/registration/Schemas.h>
+#include <hwmox/registration/Tables.h>
 
 namespace Hardware::Mox::schema {
 namespace {

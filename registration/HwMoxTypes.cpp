@@ -2,31 +2,31 @@
 // from its type's table and says how the runtime creates the type's entities (creation::LoggedType
 // reads the constructor arguments the table gives from an attribute log); its attributes come from
 // the registration, which reads the same table.
-#include "hardware/InterruptBlockBit.h"
-#include "model/ValueTypes.h"
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/device/MoxConfig.h"
-#include "model/roots/Config.h"
-#include "model/roots/Status.h"
-#include "model/status/MoxStatus.h"
-#include "model/status/StatusLeaves.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "platform/neighbours/Led.h"
-#include "platform/neighbours/Temperature.h"
-#include "reflection/Handles.h"
-#include "reflection/ValueHandles.h"
-#include "registration/Creation.h"
-#include "registration/Registration.h"
-#include "serialization/ChildAdapters.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/model/ValueTypes.h>
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/model/roots/Config.h>
+#include <hwmox/model/roots/Status.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/reflection/Handles.h>
+#include <hwmox/reflection/ValueHandles.h>
+#include <hwmox/registration/Creation.h>
+#include <hwmox/registration/Registration.h>
+#include <hwmox/serialization/ChildAdapters.h>
 
 namespace Hardware::Mox {
 

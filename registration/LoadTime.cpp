@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "registration/AttrCache.h"
-#include "registration/Registration.h"
+#include <hwmox/registration/AttrCache.h>
+#include <hwmox/registration/Registration.h>
 
 namespace Hardware::Mox {
 namespace {

@@ -1,7 +1,7 @@
 // The schema of the MoxIrqHam source: the two presence reactors, in no namespace, described by
 // their tables (hardware/PresenceReactors.h), which differ only in the fourth row.
-#include "registration/Schemas.h"
-#include "registration/Tables.h"
+#include <hwmox/registration/Schemas.h>
+#include <hwmox/registration/Tables.h>
 
 namespace Hardware::Mox::schema {
 namespace {

@@ -1,8 +1,8 @@
 // The type objects and lazy getters of the MoxIrqHam source: the two presence reactors.
-#include "hardware/PresenceReactors.h"
-#include "reflection/Handles.h"
-#include "registration/Creation.h"
-#include "registration/Registration.h"
+#include <hwmox/hardware/PresenceReactors.h>
+#include <hwmox/reflection/Handles.h>
+#include <hwmox/registration/Creation.h>
+#include <hwmox/registration/Registration.h>
 
 class IrqHamImplPresentReactor::_Type
     : public Hardware::Mox::creation::Reflected<IrqHamImplPresentReactor, Hardware::Mox::creation::DescribedType> {};

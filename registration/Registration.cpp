@@ -1,9 +1,9 @@
 // The registration procedure, written once and driven by the schema tables.
-#include "registration/Registration.h"
+#include <hwmox/registration/Registration.h>
 
 #include <cstdint>
 
-#include "registration/Schemas.h"
+#include <hwmox/registration/Schemas.h>
 
 namespace Hardware::Mox {
 

@@ -14,8 +14,8 @@
 // registrationFailed(source) answers the same for the source.
 #pragma once
 
-#include "platform/kiv/Registry.h"
-#include "registration/SchemaTable.h"
+#include <hwmox/platform/kiv/Registry.h>
+#include <hwmox/registration/SchemaTable.h>
 
 namespace Hardware::Mox {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/kiv/Table.h>
 
 namespace Hardware::Mox::schema {
 

@@ -1,7 +1,7 @@
 // The schema tables of the library's three sources, read by the one registration procedure.
 #pragma once
 
-#include "registration/SchemaTable.h"
+#include <hwmox/registration/SchemaTable.h>
 
 namespace Hardware::Mox::schema {
 

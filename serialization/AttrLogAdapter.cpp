@@ -1,15 +1,15 @@
 // The stream-adapter engine: gate, records, deferral and drain, apply and re-send, transactions,
 // the orphan record and the children's adapters.
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/serialization/AttrLogAdapter.h>
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
-#include "platform/kiv/Dir.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Text.h"
-#include "serialization/Rows.h"
+#include <hwmox/platform/kiv/Dir.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/serialization/Rows.h>
 
 namespace Hardware::AttrLog {
 

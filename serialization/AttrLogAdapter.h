@@ -15,7 +15,7 @@
 // Records, by kind of attribute (header: entity id, attribute, variable length, fixed length, word):
 //   value          {id, +a, fixed?, size, 0}            the value
 //   reference      {id, +a, true, 0, 0}                 the referenced entity's id (0: null)
-//   text           {id, +a, true, 0, 0}                 one piece per record (ATTRLOG.md)
+//   text           {id, +a, true, 0, 0}                 one piece per record (platform/kiv/attrlog/ATTRLOG.md)
 //   map member     {id, +a, row's form, 0}              key, value
 //   map deletion   {id, -a, row's form, 0}              key
 //   reference filed under its target's name (a reference map whose key is "name"):
@@ -36,9 +36,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/kiv/AttrLogConnection.h"
-#include "platform/kiv/HashMap.h"
-#include "platform/kiv/MsgChannel.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
+#include <hwmox/platform/kiv/HashMap.h>
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 
 namespace Hardware::AttrLog {
 

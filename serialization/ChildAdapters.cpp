@@ -1,8 +1,8 @@
-#include "serialization/ChildAdapters.h"
+#include <hwmox/serialization/ChildAdapters.h>
 
 #include <cstring>
 
-#include "serialization/Rows.h"
+#include <hwmox/serialization/Rows.h>
 
 namespace Hardware::AttrLog {
 

@@ -2,8 +2,8 @@
 // implementation over the type's logged child attributes.
 #pragma once
 
-#include "platform/kiv/AttrLogOut.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogOut.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::AttrLog {
 

@@ -27,7 +27,7 @@
 
 #include <cstdint>
 
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/serialization/AttrLogAdapter.h>
 
 namespace Hardware::AttrLog {
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "serialization/NamedAdapter.h"
-#include "serialization/Rows.h"
+#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/serialization/Rows.h>
 
 namespace Hardware::AttrLog {
 

@@ -2,26 +2,26 @@
 // with its blocks, the outputs and the outside configurations they name: every type's logged
 // attributes come from its description; a type's own line says only where it departs from the
 // pattern.
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "serialization/Register.h"
-#include "serialization/blocks/BlocksAttrLog.h"
-#include "serialization/outputs/OutputsAttrLog.h"
-#include "serialization/userfpga/UserFpgaAttrLog.h"
-#include "serialization/xcvr/XcvrAttrLog.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/serialization/Register.h>
+#include <hwmox/serialization/blocks/BlocksAttrLog.h>
+#include <hwmox/serialization/outputs/OutputsAttrLog.h>
+#include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
+#include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
 namespace Hardware::AttrLog {
 namespace {

@@ -1,13 +1,13 @@
 // The engine's rows over the types' descriptions.
-#include "serialization/Rows.h"
+#include <hwmox/serialization/Rows.h>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 #include <unordered_map>
 
-#include "platform/kiv/Text.h"
-#include "registration/Tables.h"
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/registration/Tables.h>
 
 namespace Hardware::AttrLog {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/kiv/Table.h"
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/serialization/AttrLogAdapter.h>
 
 namespace Hardware::AttrLog {
 

@@ -7,11 +7,11 @@
 // in the description and its codecs: a reset cause travels as its whole word and a word above 7
 // is refused before anything is applied or sent back; tempSensorEnvStatus, references filed under
 // their targets' own names, sends an added reference as the target's id alone.
-#include "model/roots/Status.h"
-#include "model/status/MoxStatus.h"
-#include "serialization/Register.h"
-#include "serialization/roots/StatusAttrLog.h"
-#include "serialization/status/StatusAttrLog.h"
+#include <hwmox/model/roots/Status.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/serialization/Register.h>
+#include <hwmox/serialization/roots/StatusAttrLog.h>
+#include <hwmox/serialization/status/StatusAttrLog.h>
 
 namespace Hardware::AttrLog {
 namespace {

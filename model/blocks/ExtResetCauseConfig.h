@@ -4,10 +4,10 @@
 
 #include <tuple>
 
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/ReloadCause.h"
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/ReloadCause.h>
 
 namespace Hardware::Mox {
 

@@ -4,11 +4,11 @@
 
 #include <tuple>
 
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/Temperature.h"
-#include "platform/neighbours/Units.h"
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/Units.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // Hardware::Mox::SystemReset.
-#include "model/blocks/SystemReset.h"
+#include <hwmox/model/blocks/SystemReset.h>
 
 namespace Hardware::Mox {
 

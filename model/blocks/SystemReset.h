@@ -5,11 +5,11 @@
 
 #include <tuple>
 
-#include "model/ValueTypes.h"
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/model/ValueTypes.h>
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

@@ -5,10 +5,10 @@
 
 #include <tuple>
 
-#include "model/ValueTypes.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/model/ValueTypes.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // Hardware::Mox::MoxConfig.
-#include "model/device/MoxConfig.h"
+#include <hwmox/model/device/MoxConfig.h>
 
 namespace Hardware::Mox {
 

@@ -5,26 +5,26 @@
 
 #include <tuple>
 
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/status/MoxStatus.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "platform/fru/PciHam.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/FpgaProgrammer.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/platform/fru/PciHam.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // Hardware::Mox::Config.
-#include "model/roots/Config.h"
+#include <hwmox/model/roots/Config.h>
 
 namespace Hardware::Mox {
 

@@ -3,11 +3,11 @@
 // status; nothing else ties the two trees together.
 #pragma once
 
-#include "model/device/MoxConfig.h"
-#include "model/status/MoxStatus.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

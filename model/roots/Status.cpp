@@ -1,5 +1,5 @@
 // Hardware::Mox::Status.
-#include "model/roots/Status.h"
+#include <hwmox/model/roots/Status.h>
 
 namespace Hardware::Mox {
 

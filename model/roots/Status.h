@@ -2,10 +2,10 @@
 // collection moxStatus. A root has no parent and owns the whole tree below it.
 #pragma once
 
-#include "model/status/MoxStatus.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // Hardware::Mox::MoxStatus.
-#include "model/status/MoxStatus.h"
+#include <hwmox/model/status/MoxStatus.h>
 
 namespace Hardware::Mox {
 

@@ -6,13 +6,13 @@
 
 #include <tuple>
 
-#include "model/ValueTypes.h"
-#include "model/status/StatusLeaves.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/FpgaProgrammer.h"
-#include "platform/neighbours/Temperature.h"
+#include <hwmox/model/ValueTypes.h>
+#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
+#include <hwmox/platform/neighbours/Temperature.h>
 
 namespace Hardware::Mox {
 

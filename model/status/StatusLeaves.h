@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <tuple>
 
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/XcvrController.h"
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
 
 namespace Hardware::Mox {
 

@@ -1,5 +1,5 @@
 // Hardware::Mox::UserFpgaConfig and Hardware::Mox::UserFpgaError.
-#include "model/userfpga/UserFpgaConfig.h"
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
 
 namespace Hardware::Mox {
 

@@ -6,12 +6,12 @@
 
 #include <tuple>
 
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mox {
 

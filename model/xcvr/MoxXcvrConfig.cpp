@@ -1,5 +1,5 @@
 // Hardware::Mox::MoxXcvrConfig and its four slot types.
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 
 namespace Hardware::Mox {
 

@@ -13,14 +13,14 @@
 
 #include <tuple>
 
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/RegisterGpo.h"
-#include "platform/fru/Gpo.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/Mdio.h"
-#include "platform/neighbours/XcvrController.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/platform/fru/Gpo.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
 
 namespace Hardware::Mox {
 

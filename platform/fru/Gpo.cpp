@@ -1,9 +1,9 @@
 // The output bases.
-#include "platform/fru/Gpo.h"
+#include <hwmox/platform/fru/Gpo.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Fru {
 

@@ -2,8 +2,8 @@
 // implementation that drives and reads it.
 #pragma once
 
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Table.h>
 
 namespace Fru {
 

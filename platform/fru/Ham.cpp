@@ -1,12 +1,12 @@
 // Hardware-access methods and their implementations.
-#include "platform/fru/Ham.h"
+#include <hwmox/platform/fru/Ham.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 #include <cerrno>
 
-#include "platform/kiv/Activity.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Activity.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Fru {
 

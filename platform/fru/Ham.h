@@ -17,12 +17,12 @@
 #include <tuple>
 #include <typeinfo>
 
-#include "platform/fru/RegisterBackend.h"
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/FileDescriptor.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/fru/RegisterBackend.h>
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/FileDescriptor.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Fru {
 

@@ -1,7 +1,7 @@
 // The interrupt-bit bases.
-#include "platform/fru/IntCtrl.h"
+#include <hwmox/platform/fru/IntCtrl.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 namespace Fru {
 

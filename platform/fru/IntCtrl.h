@@ -5,8 +5,8 @@
 // bit hands back through implIs; the layer then masks, unmasks, clears, reads and waits through it.
 #pragma once
 
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Table.h>
 
 namespace Fru {
 

@@ -1,7 +1,7 @@
 // PCI and satellite HAMs.
-#include "platform/fru/PciHam.h"
+#include <hwmox/platform/fru/PciHam.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 namespace Fru {
 

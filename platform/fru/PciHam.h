@@ -3,10 +3,10 @@
 #pragma once
 
 #include <tuple>
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/kiv/Table.h>
 
-#include "platform/fru/Ham.h"
-#include "platform/neighbours/Inventory.h"
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/neighbours/Inventory.h>
 
 namespace Fru {
 

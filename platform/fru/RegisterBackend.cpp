@@ -1,6 +1,6 @@
 // Register spaces: the checks every access passes, and the memory, mapped-file and window
 // backends.
-#include "platform/fru/RegisterBackend.h"
+#include <hwmox/platform/fru/RegisterBackend.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 
 namespace Fru {
 

@@ -25,9 +25,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/kiv/FileDescriptorIo.h"
-#include "platform/kiv/Ptr.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
+#include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Fru {
 

@@ -1,10 +1,10 @@
 // The activity lock and its anchors.
-#include "platform/kiv/Activity.h"
+#include <hwmox/platform/kiv/Activity.h>
 
 #include <cerrno>
 #include <exception>
 
-#include "platform/kiv/Exception.h"
+#include <hwmox/platform/kiv/Exception.h>
 
 namespace Kiv {
 

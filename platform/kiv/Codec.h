@@ -11,7 +11,7 @@
 //
 // A codec works on untyped slots: a slot is an object of the value's C++ type (construct makes the
 // empty value in raw storage of size bytes, destroy ends it). Decoding reads from an attribute-log
-// input as ATTRLOG.md describes it and raises, moving nothing, on a malformed or short record. An
+// input as attrlog/ATTRLOG.md describes it and raises, moving nothing, on a malformed or short record. An
 // enum decodes a number its table does not know as that raw number and counts it on the input
 // (unknownEnumsInc), so a newer peer's values pass through unchanged; the text reader and the
 // range check refuse it.
@@ -29,10 +29,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/String.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Deferred delivery of changes.
-#include "platform/kiv/Deferral.h"
+#include <hwmox/platform/kiv/Deferral.h>
 
 namespace Kiv {
 

@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/Entity.h>
 
 namespace Kiv {
 

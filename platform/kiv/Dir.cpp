@@ -1,5 +1,5 @@
 // Directory entities and their entries.
-#include "platform/kiv/Dir.h"
+#include <hwmox/platform/kiv/Dir.h>
 
 #include <algorithm>
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/MsgChannel.h"
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 
 namespace Kiv {
 

@@ -1,14 +1,14 @@
 // Entities and the linking of reactors into their notifier's list.
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/Entity.h>
 
-#include "platform/kiv/Notify.h"
+#include <hwmox/platform/kiv/Notify.h>
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "platform/kiv/StreamAdapter.h"
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
 
 namespace Kiv {
 

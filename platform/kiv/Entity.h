@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/Ptr.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Reading references to entities from text, through the live entities.
-#include "platform/kiv/EntityText.h"
+#include <hwmox/platform/kiv/EntityText.h>
 
 #include <algorithm>
 #include <mutex>

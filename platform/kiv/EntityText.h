@@ -16,8 +16,8 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Exception throwers.
-#include "platform/kiv/Exception.h"
+#include <hwmox/platform/kiv/Exception.h>
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

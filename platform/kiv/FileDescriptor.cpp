@@ -1,7 +1,7 @@
 // Kiv::FileDescriptor.
-#include "platform/kiv/FileDescriptor.h"
+#include <hwmox/platform/kiv/FileDescriptor.h>
 
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 
 namespace Kiv {
 

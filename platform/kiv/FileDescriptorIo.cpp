@@ -1,5 +1,5 @@
 // Opening, reading and closing descriptors with explicit errno handling.
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 
 #include <fcntl.h>
 #include <unistd.h>

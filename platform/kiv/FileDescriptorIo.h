@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

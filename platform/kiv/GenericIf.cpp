@@ -1,5 +1,5 @@
 // Reflective handles: the runtime's bases, boxes, argument lists and walks.
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/platform/kiv/GenericIf.h>
 
 namespace Kiv {
 

@@ -35,14 +35,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Deferral.h"
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/EntityText.h"
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/HashMap.h"
-#include "platform/kiv/Text.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Deferral.h>
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/EntityText.h>
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/HashMap.h>
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Kiv {
 

@@ -11,7 +11,7 @@
 // entity first; an adapter that outlives its handle forwards nothing.
 #pragma once
 
-#include "platform/kiv/HandleEngine.h"
+#include <hwmox/platform/kiv/HandleEngine.h>
 
 namespace Kiv::Reflect {
 

@@ -1,5 +1,5 @@
 // The reflective-handle engine.
-#include "platform/kiv/HandleEngine.h"
+#include <hwmox/platform/kiv/HandleEngine.h>
 
 #include <algorithm>
 

@@ -36,8 +36,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/kiv/GenericIf.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/kiv/GenericIf.h>
+#include <hwmox/platform/kiv/Table.h>
 
 namespace Kiv::Reflect {
 

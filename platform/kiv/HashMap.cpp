@@ -1,5 +1,5 @@
 // The untyped core of the keyed hash collections.
-#include "platform/kiv/HashMap.h"
+#include <hwmox/platform/kiv/HashMap.h>
 
 #include <cassert>
 #include <cstring>

@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/kiv/Ptr.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

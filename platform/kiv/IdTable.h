@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 namespace Kiv {
 

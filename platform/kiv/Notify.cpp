@@ -1,6 +1,6 @@
 // Counted snapshots of reactor lists, notification runs turning into them, and the report of a
 // failed handler.
-#include "platform/kiv/Notify.h"
+#include <hwmox/platform/kiv/Notify.h>
 
 namespace Kiv {
 

@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/Entity.h>
 
 namespace Kiv {
 

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/HashMap.h"
-#include "platform/kiv/Notify.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/HashMap.h>
+#include <hwmox/platform/kiv/Notify.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Counted-object lifetime: the last reference, the counted allocator.
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 #include <new>
 

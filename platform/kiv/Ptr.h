@@ -28,7 +28,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/kiv/Count.h"
+#include <hwmox/platform/kiv/Count.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // The introspection reactor and the type nodes.
-#include "platform/kiv/Registry.h"
+#include <hwmox/platform/kiv/Registry.h>
 
 #include <mutex>
 #include <string>

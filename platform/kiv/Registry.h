@@ -35,7 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Shared text buffers.
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/String.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <new>
 #include <ostream>
 
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 namespace Kiv {
 

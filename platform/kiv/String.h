@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 namespace Kiv {
 

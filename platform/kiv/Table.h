@@ -35,10 +35,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Kiv {
 

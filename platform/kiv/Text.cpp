@@ -1,5 +1,5 @@
 // Value texts and their readers.
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 #include <charconv>
 #include <cstdarg>

@@ -24,8 +24,8 @@
 #include <string>
 #include <type_traits>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

@@ -1,5 +1,5 @@
 // Trace facilities, handles and the process-wide sink.
-#include "platform/kiv/Trace.h"
+#include <hwmox/platform/kiv/Trace.h>
 
 #include <cstdio>
 #include <mutex>

@@ -24,7 +24,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

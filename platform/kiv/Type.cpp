@@ -1,11 +1,11 @@
 // Type objects and attribute descriptors.
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Type.h>
 
 #include <algorithm>
 #include <new>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

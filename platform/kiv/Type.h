@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kiv/Deferral.h"
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Deferral.h>
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 

@@ -1,7 +1,7 @@
 // Hardware::FpgaProgrammerConfig and Hardware::FpgaProgrammerStatus.
-#include "platform/neighbours/FpgaProgrammer.h"
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 namespace Hardware {
 

@@ -13,11 +13,11 @@
 
 #include <cstdint>
 
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
-#include "platform/neighbours/NamedEntity.h"
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/NamedEntity.h>
 
 namespace Hardware {
 

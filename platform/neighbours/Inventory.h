@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <ostream>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/String.h"
-#include "platform/kiv/Text.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Inventory {
 

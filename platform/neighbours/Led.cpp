@@ -1,5 +1,5 @@
 // Hardware::Led::LedConfig.
-#include "platform/neighbours/Led.h"
+#include <hwmox/platform/neighbours/Led.h>
 
 namespace Hardware::Led {
 

@@ -2,7 +2,7 @@
 // LED blocks and compared by identity.
 #pragma once
 
-#include "platform/neighbours/NamedEntity.h"
+#include <hwmox/platform/neighbours/NamedEntity.h>
 
 namespace Hardware::Led {
 

@@ -1,12 +1,12 @@
 // MDIO addressing values and MoxMdio::AhamDesc.
-#include "platform/neighbours/Mdio.h"
+#include <hwmox/platform/neighbours/Mdio.h>
 
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 #include <ostream>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Hardware::Mdio {
 

@@ -13,11 +13,11 @@
 #include <iosfwd>
 #include <tuple>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/String.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware::Mdio {
 

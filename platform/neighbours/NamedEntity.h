@@ -12,11 +12,11 @@
 #include <initializer_list>
 #include <tuple>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Handle.h"
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Handle.h>
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Neighbours {
 

@@ -1,11 +1,11 @@
 // ReloadCause::ExtResetReason text form.
-#include "platform/neighbours/ReloadCause.h"
+#include <hwmox/platform/neighbours/ReloadCause.h>
 
 #include <ostream>
 #include <string>
 
-#include "platform/kiv/Text.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace ReloadCause {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 class KivType;

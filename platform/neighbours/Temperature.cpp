@@ -1,5 +1,5 @@
 // Environment::Temperature::TempSensorConfig and TempSensorStatus.
-#include "platform/neighbours/Temperature.h"
+#include <hwmox/platform/neighbours/Temperature.h>
 
 namespace Environment::Temperature {
 

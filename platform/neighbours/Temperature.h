@@ -3,7 +3,7 @@
 // the sensors' status, filed under their names) and compares them by identity.
 #pragma once
 
-#include "platform/neighbours/NamedEntity.h"
+#include <hwmox/platform/neighbours/NamedEntity.h>
 
 namespace Environment::Temperature {
 

@@ -1,10 +1,10 @@
 // Units::Celsius text forms.
-#include "platform/neighbours/Units.h"
+#include <hwmox/platform/neighbours/Units.h>
 
 #include <ostream>
 
-#include "platform/kiv/Text.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Units {
 

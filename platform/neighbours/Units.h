@@ -3,8 +3,8 @@
 
 #include <iosfwd>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/String.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/String.h>
 
 namespace Kiv {
 class KivType;

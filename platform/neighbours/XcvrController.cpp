@@ -1,5 +1,5 @@
 // The transceiver-controller configuration and status types.
-#include "platform/neighbours/XcvrController.h"
+#include <hwmox/platform/neighbours/XcvrController.h>
 
 namespace Hardware::XcvrController {
 

@@ -4,7 +4,7 @@
 // eight types are unrelated to one another, so a reference of one kind is never taken for another.
 #pragma once
 
-#include "platform/neighbours/NamedEntity.h"
+#include <hwmox/platform/neighbours/NamedEntity.h>
 
 namespace Hardware::XcvrController {
 

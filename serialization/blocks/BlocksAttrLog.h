@@ -5,17 +5,17 @@
 // (serialization/Registrations.cpp).
 #pragma once
 
-#include "hardware/InterruptBlockBit.h"
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "serialization/NamedAdapter.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/serialization/NamedAdapter.h>
 
 namespace Hardware::Mox {
 

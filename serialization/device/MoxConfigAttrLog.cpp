@@ -1,11 +1,11 @@
 // The MoxConfig stream adapter: the rows of its description, its fpgaProgrammer row, and the
 // adapters of the hardware-access methods and FPGA programmers it holds.
-#include "serialization/device/MoxConfigAttrLog.h"
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
 
 #include <algorithm>
 
-#include "platform/kiv/Text.h"
-#include "serialization/Register.h"
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/serialization/Register.h>
 
 namespace Hardware::AttrLog {
 namespace {

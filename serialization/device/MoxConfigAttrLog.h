@@ -16,13 +16,13 @@
 //   device->flashRateIs("fr0", 0x40);    // {device's id, 265, var, 0, 151} "fr0" 0x40 <fr0's id>
 #pragma once
 
-#include "model/device/MoxConfig.h"
-#include "serialization/NamedAdapter.h"
-#include "serialization/Rows.h"
-#include "serialization/blocks/BlocksAttrLog.h"
-#include "serialization/outputs/OutputsAttrLog.h"
-#include "serialization/userfpga/UserFpgaAttrLog.h"
-#include "serialization/xcvr/XcvrAttrLog.h"
+#include <hwmox/model/device/MoxConfig.h>
+#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/serialization/Rows.h>
+#include <hwmox/serialization/blocks/BlocksAttrLog.h>
+#include <hwmox/serialization/outputs/OutputsAttrLog.h>
+#include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
+#include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
 namespace Hardware::Mox {
 

@@ -2,9 +2,9 @@
 // the implementation stays off the log (serialization/Registrations.cpp).
 #pragma once
 
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "serialization/NamedAdapter.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/serialization/NamedAdapter.h>
 
 namespace Hardware {
 

@@ -1,7 +1,7 @@
 // The Config root's stream adapter: the rows of its description, entered for the runtime's hook.
-#include "serialization/roots/ConfigAttrLog.h"
+#include <hwmox/serialization/roots/ConfigAttrLog.h>
 
-#include "serialization/device/MoxConfigAttrLog.h"
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
 
 namespace Hardware::Mox {
 

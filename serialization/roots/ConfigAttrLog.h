@@ -10,10 +10,10 @@
 //   config->moxConfigIs("mox1", status1);    // {root's id, 258, var, 0, 151} "mox1" <status> <id>
 #pragma once
 
-#include "model/roots/Config.h"
-#include "serialization/NamedAdapter.h"
-#include "serialization/Rows.h"
-#include "serialization/device/MoxConfigAttrLog.h"
+#include <hwmox/model/roots/Config.h>
+#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/serialization/Rows.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
 
 namespace Hardware::Mox {
 

@@ -2,9 +2,9 @@
 // attribute is the collection moxStatus.
 #pragma once
 
-#include "model/roots/Status.h"
-#include "serialization/NamedAdapter.h"
-#include "serialization/status/StatusAttrLog.h"
+#include <hwmox/model/roots/Status.h>
+#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/serialization/status/StatusAttrLog.h>
 
 namespace Hardware::Mox {
 

@@ -2,9 +2,9 @@
 // MoxStatus with its values and member collections (serialization/StatusTree.cpp registers them).
 #pragma once
 
-#include "model/status/MoxStatus.h"
-#include "model/status/StatusLeaves.h"
-#include "serialization/NamedAdapter.h"
+#include <hwmox/model/status/MoxStatus.h>
+#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/serialization/NamedAdapter.h>
 
 namespace Hardware::Mox {
 

@@ -3,10 +3,10 @@
 // HwFpgaBogon with its two collections of outputs.
 #pragma once
 
-#include "hardware/UserFpgaBlocks.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "serialization/NamedAdapter.h"
-#include "serialization/outputs/OutputsAttrLog.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/serialization/outputs/OutputsAttrLog.h>
 
 namespace Hardware::Mox {
 

@@ -3,8 +3,8 @@
 // word is the base's.
 #pragma once
 
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "serialization/NamedAdapter.h"
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/serialization/NamedAdapter.h>
 
 namespace Hardware::Mox {
 

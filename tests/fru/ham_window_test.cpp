@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/fru/Ham.h"
+#include <hwmox/platform/fru/Ham.h>
 #include "tests/support/HwFixtures.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Register spaces: the access checks shared by every backend, memory registers, mapped files
 // (read back with pread, not through the mapping), windows, and interrupt device paths.
-#include "platform/fru/RegisterBackend.h"
+#include <hwmox/platform/fru/RegisterBackend.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 #include "tests/support/HwFixtures.h"
 
 namespace {

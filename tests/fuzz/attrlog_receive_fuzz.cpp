@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/userfpga/UserFpgaConfig.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/WireBytes.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fru/Ham.h"
+#include <hwmox/platform/fru/Ham.h>
 #include "tests/support/HwFixtures.h"
 
 namespace HwBenchTest {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
 #include "tests/hardware/HwBench.h"
 
 using Hardware::RegisterGpo;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "hardware/InterruptBlockBit.h"
-#include "model/HwFpga.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/model/HwFpga.h>
 
 namespace {
 

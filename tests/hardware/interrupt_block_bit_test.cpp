@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "hardware/InterruptBlockBit.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
 #include "tests/hardware/HwBench.h"
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "hardware/InterruptBlockBit.h"
-#include "platform/kiv/Activity.h"
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/platform/kiv/Activity.h>
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 #include "tests/hardware/HwBench.h"
 #include "tests/support/EventLog.h"
 #include "tests/support/HwFixtures.h"

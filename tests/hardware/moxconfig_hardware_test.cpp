@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/device/MoxConfig.h"
+#include <hwmox/model/device/MoxConfig.h>
 #include "tests/hardware/HwBench.h"
 #include "tests/support/EventLog.h"
 

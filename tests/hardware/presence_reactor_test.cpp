@@ -3,8 +3,8 @@
 // marked for deletion. Both classes share their behaviour, so each case runs on both.
 #include <gtest/gtest.h>
 
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/SetClearGpo.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/SetClearGpo.h>
 
 namespace {
 

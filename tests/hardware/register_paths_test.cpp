@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 #include "tests/hardware/HwBench.h"
 
 using Hardware::Mox::InterruptBlockBit;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/HwFpga.h"
+#include <hwmox/model/HwFpga.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

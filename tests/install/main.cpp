@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 
 using namespace Hardware::Mox;
 

@@ -1,6 +1,6 @@
 // The activity lock and its anchors: who holds the lock, when it is free for other threads, and
 // the protocol errors.
-#include "platform/kiv/Activity.h"
+#include <hwmox/platform/kiv/Activity.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kiv/Exception.h"
+#include <hwmox/platform/kiv/Exception.h>
 
 namespace {
 

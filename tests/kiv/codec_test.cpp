@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/fru/Gpo.h"
-#include "platform/fru/Ham.h"
-#include "platform/kiv/Codec.h"
-#include "platform/neighbours/Inventory.h"
-#include "platform/neighbours/Mdio.h"
-#include "platform/neighbours/ReloadCause.h"
-#include "platform/neighbours/Units.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/fru/Gpo.h>
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/neighbours/Inventory.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/ReloadCause.h>
+#include <hwmox/platform/neighbours/Units.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // References to entities read back from text: through the live entities, never as an address.
-#include "platform/kiv/EntityText.h"
+#include <hwmox/platform/kiv/EntityText.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Opening devices, reading interrupt words and closing descriptors, against a FIFO interrupt
 // device: every outcome of the one 4-byte read is reported as it happened.
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 
 #include <fcntl.h>
 #include <pthread.h>

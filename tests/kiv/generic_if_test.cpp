@@ -1,6 +1,6 @@
 // The runtime's reflection interface: boxes and strict unboxing, throwers, argument lists, the
 // entity base's fallback, iterators over keyed maps, and deferred delivery with its replay.
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/platform/kiv/GenericIf.h>
 
 #include <gtest/gtest.h>
 

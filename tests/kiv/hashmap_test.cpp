@@ -1,5 +1,5 @@
 // The keyed hash collections: order, growth, and iterators that survive removal.
-#include "platform/kiv/HashMap.h"
+#include <hwmox/platform/kiv/HashMap.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The table of counted objects by number: against a plain map under random use, and what an
 // entry's destruction sees of the table.
-#include "platform/kiv/IdTable.h"
+#include <hwmox/platform/kiv/IdTable.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the in-place entity id of an input record.
 #include <gtest/gtest.h>
 
-#include "platform/kiv/MsgChannel.h"
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 #include "tests/support/Gauge.h"
 
 namespace {

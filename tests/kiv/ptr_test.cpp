@@ -1,5 +1,5 @@
 // Counted objects: counting, the last reference, references taken during destruction.
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 #include <gtest/gtest.h>
 

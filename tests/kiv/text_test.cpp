@@ -1,5 +1,5 @@
 // Value texts: text forms, the token readers, needString, deserializeAttr and strepToValue.
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/Type.h>
 
 namespace {
 

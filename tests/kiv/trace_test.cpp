@@ -1,5 +1,5 @@
 // Trace handles, facility switches, coverage, and the process-wide sink.
-#include "platform/kiv/Trace.h"
+#include <hwmox/platform/kiv/Trace.h>
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace {
 

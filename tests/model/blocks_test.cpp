@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "model/blocks/ExtResetCauseConfig.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MicroblazeConfig.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/blocks/SystemReset.h"
-#include "model/blocks/VoltageRailBlock.h"
+#include <hwmox/model/blocks/ExtResetCauseConfig.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MicroblazeConfig.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/blocks/SystemReset.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "model/device/MoxConfig.h"
+#include <hwmox/model/device/MoxConfig.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

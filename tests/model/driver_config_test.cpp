@@ -1,7 +1,7 @@
 // DriverConfig: constructor parameters, DMA-engine setters and the value-map pattern.
 #include <gtest/gtest.h>
 
-#include "model/device/DriverConfig.h"
+#include <hwmox/model/device/DriverConfig.h>
 #include "tests/support/EventLog.h"
 
 using Hardware::Mox::DriverConfig;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "model/blocks/FlashRate.h"
+#include <hwmox/model/blocks/FlashRate.h>
 #include "tests/support/EventLog.h"
 
 using Hardware::Mox::FlashRate;

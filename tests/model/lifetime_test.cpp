@@ -6,11 +6,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "hardware/InterruptBlockBit.h"
-#include "hardware/RegisterGpo.h"
-#include "hardware/SetClearGpo.h"
-#include "model/device/DriverConfig.h"
-#include "model/device/MoxConfig.h"
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/SetClearGpo.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/device/MoxConfig.h>
 #include "tests/support/EventLog.h"
 
 using Hardware::Mox::DriverConfig;

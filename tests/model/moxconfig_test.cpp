@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "model/device/MoxConfig.h"
+#include <hwmox/model/device/MoxConfig.h>
 #include "tests/support/EventLog.h"
 
 using namespace Hardware::Mox;

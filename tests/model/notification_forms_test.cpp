@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/blocks/FlashRate.h"
-#include "platform/kiv/StreamAdapter.h"
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
 #include "tests/support/RecordingRateReactor.h"
 
 using Hardware::Mox::FlashRate;

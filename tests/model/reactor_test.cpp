@@ -1,8 +1,8 @@
 // Reactor linking: head and tail, registration, weak references, delivery switched off and on.
 #include <gtest/gtest.h>
 
-#include "model/blocks/FlashRate.h"
-#include "platform/kiv/StreamAdapter.h"
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

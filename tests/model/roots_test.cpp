@@ -6,8 +6,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "model/roots/Config.h"
-#include "model/roots/Status.h"
+#include <hwmox/model/roots/Config.h>
+#include <hwmox/model/roots/Status.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "model/status/MoxStatus.h"
+#include <hwmox/model/status/MoxStatus.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

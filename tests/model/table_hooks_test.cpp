@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/Table.h>
 #include "tests/support/EventLog.h"
 
 using namespace Hardware::Mox;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/userfpga/UserFpgaConfig.h"
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

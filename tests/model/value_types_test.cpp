@@ -1,5 +1,5 @@
 // The value types: reset type, NMI handler type and reset cause.
-#include "model/ValueTypes.h"
+#include <hwmox/model/ValueTypes.h>
 
 #include <gtest/gtest.h>
 

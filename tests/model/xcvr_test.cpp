@@ -6,7 +6,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

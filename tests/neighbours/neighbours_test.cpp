@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/Pattern.h"
-#include "platform/neighbours/FpgaProgrammer.h"
-#include "platform/neighbours/Inventory.h"
-#include "platform/neighbours/Led.h"
-#include "platform/neighbours/Mdio.h"
-#include "platform/neighbours/ReloadCause.h"
-#include "platform/neighbours/Temperature.h"
-#include "platform/neighbours/XcvrController.h"
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
+#include <hwmox/platform/neighbours/Inventory.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/ReloadCause.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
 #include "tests/support/EventLog.h"
 
 namespace {

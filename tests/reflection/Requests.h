@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/GenericIf.h"
+#include <hwmox/platform/kiv/GenericIf.h>
 
 namespace ReflectTest {
 

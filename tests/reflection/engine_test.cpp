@@ -1,7 +1,7 @@
 // The handle engine on a small entity type described by hand (the library's types get theirs from
 // their tables): the order of checks, boxing, the adapter's place and life, deferred replay in
 // attribute order, and walks that survive removals.
-#include "platform/kiv/Handle.h"
+#include <hwmox/platform/kiv/Handle.h>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/kiv/Pattern.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/GenericIf.h"
-#include "reflection/Handles.h"
+#include <hwmox/platform/kiv/GenericIf.h>
+#include <hwmox/reflection/Handles.h>
 #include "tests/reflection/Requests.h"
 
 namespace {

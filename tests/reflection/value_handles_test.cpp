@@ -1,11 +1,11 @@
 // The value handles: the reset cause, whose bits are attributes, and the two enumerations.
-#include "reflection/ValueHandles.h"
+#include <hwmox/reflection/ValueHandles.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model/status/MoxStatus.h"
+#include <hwmox/model/status/MoxStatus.h>
 #include "tests/reflection/Requests.h"
 
 namespace {

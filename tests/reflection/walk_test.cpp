@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/fru/PciHam.h"
-#include "platform/kiv/GenericIf.h"
-#include "platform/neighbours/FpgaProgrammer.h"
-#include "platform/neighbours/Led.h"
-#include "platform/neighbours/Temperature.h"
-#include "platform/neighbours/XcvrController.h"
-#include "reflection/Handles.h"
+#include <hwmox/platform/fru/PciHam.h>
+#include <hwmox/platform/kiv/GenericIf.h>
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
+#include <hwmox/reflection/Handles.h>
 #include "tests/reflection/Expected.h"
 #include "tests/reflection/Requests.h"
 

@@ -1,4 +1,4 @@
-// Builds attribute-log bytes for tests, in the encoding of platform/kiv/ATTRLOG.md.
+// Builds attribute-log bytes for tests, in the encoding of platform/kiv/attrlog/ATTRLOG.md.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kiv/AttrLog.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
 
 namespace TestLog {
 

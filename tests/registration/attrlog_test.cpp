@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/neighbours/Led.h"
+#include <hwmox/platform/neighbours/Led.h>
 #include "tests/registration/LogBytes.h"
 
 namespace {

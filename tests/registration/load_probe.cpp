@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kiv/Registry.h"
+#include <hwmox/platform/kiv/Registry.h>
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/kiv/Registry.h"
-#include "registration/Registration.h"
+#include <hwmox/platform/kiv/Registry.h>
+#include <hwmox/registration/Registration.h>
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Registry.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Registry.h>
 
 namespace {
 

@@ -15,19 +15,19 @@
 #include <tuple>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/fru/Gpo.h"
-#include "platform/fru/Ham.h"
-#include "platform/fru/IntCtrl.h"
-#include "platform/fru/PciHam.h"
-#include "platform/kiv/Registry.h"
-#include "platform/neighbours/FpgaProgrammer.h"
-#include "platform/neighbours/Led.h"
-#include "platform/neighbours/Mdio.h"
-#include "platform/neighbours/ReloadCause.h"
-#include "platform/neighbours/Temperature.h"
-#include "platform/neighbours/Units.h"
-#include "platform/neighbours/XcvrController.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/fru/Gpo.h>
+#include <hwmox/platform/fru/Ham.h>
+#include <hwmox/platform/fru/IntCtrl.h>
+#include <hwmox/platform/fru/PciHam.h>
+#include <hwmox/platform/kiv/Registry.h>
+#include <hwmox/platform/neighbours/FpgaProgrammer.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/ReloadCause.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/Units.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
 
 namespace {
 

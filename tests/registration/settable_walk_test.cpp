@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "registration/Tables.h"
+#include <hwmox/registration/Tables.h>
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/kiv/Registry.h"
-#include "platform/kiv/Table.h"
-#include "registration/Tables.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/Registry.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/registration/Tables.h>
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "model/HwMox.h"
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/serialization/AttrLogAdapter.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"

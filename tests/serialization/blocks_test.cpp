@@ -1,11 +1,11 @@
 // The stream adapters of the simple configuration blocks between the two ends of a connection.
 #include <gtest/gtest.h>
 
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "serialization/Register.h"
-#include "serialization/blocks/BlocksAttrLog.h"
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/serialization/Register.h>
+#include <hwmox/serialization/blocks/BlocksAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 
@@ -79,9 +79,9 @@ TEST(Blocks, ALongDescriptionTravelsInPieces) {
 
 }  // namespace
 
-#include "hardware/UserFpgaBlocks.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 
 namespace {
 

@@ -2,11 +2,11 @@
 // wrapper among them), and texts that change while an older one is half sent.
 #include <gtest/gtest.h>
 
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/serialization/AttrLogAdapter.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "serialization/AttrLogAdapter.h"
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/serialization/AttrLogAdapter.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 

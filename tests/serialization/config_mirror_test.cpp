@@ -12,9 +12,9 @@
 #include <map>
 #include <string>
 
-#include "model/HwMox.h"
-#include "serialization/device/MoxConfigAttrLog.h"
-#include "serialization/roots/ConfigAttrLog.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
+#include <hwmox/serialization/roots/ConfigAttrLog.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/HwFixtures.h"
 #include "tests/support/ProcessPair.h"

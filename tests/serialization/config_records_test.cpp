@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "serialization/device/MoxConfigAttrLog.h"
-#include "serialization/roots/ConfigAttrLog.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
+#include <hwmox/serialization/roots/ConfigAttrLog.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/TreeEquality.h"

@@ -1,9 +1,9 @@
 // The configuration tree between the two ends of a connection: the Config root and its devices.
 #include <gtest/gtest.h>
 
-#include "model/HwMox.h"
-#include "serialization/device/MoxConfigAttrLog.h"
-#include "serialization/roots/ConfigAttrLog.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
+#include <hwmox/serialization/roots/ConfigAttrLog.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/TreeEquality.h"

@@ -46,7 +46,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 #include "tests/support/Mirrors.h"
 #include "tests/support/ProcessPair.h"
 #include "tests/support/Reactors.h"

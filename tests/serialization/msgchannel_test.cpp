@@ -5,13 +5,13 @@
 
 #include <functional>
 
-#include "hardware/RegisterGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/userfpga/UserFpgaConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
-#include "platform/kiv/Dir.h"
-#include "platform/kiv/MsgChannel.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/platform/kiv/Dir.h>
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <type_traits>
 
-#include "model/HwMox.h"
-#include "serialization/device/MoxConfigAttrLog.h"
-#include "serialization/roots/ConfigAttrLog.h"
-#include "serialization/roots/StatusAttrLog.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
+#include <hwmox/serialization/roots/ConfigAttrLog.h>
+#include <hwmox/serialization/roots/StatusAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 

@@ -3,10 +3,10 @@
 // and the mirror's reference names the mirrored entity.
 #include <gtest/gtest.h>
 
-#include "model/HwMox.h"
-#include "model/blocks/LedBlock.h"
-#include "model/blocks/MoxTempSensorConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/model/blocks/LedBlock.h>
+#include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <functional>
 
-#include "hardware/RegisterGpo.h"
-#include "hardware/UserFpgaBlocks.h"
-#include "model/blocks/FlashRate.h"
-#include "model/blocks/ModeControlBlock.h"
-#include "model/blocks/VoltageRailBlock.h"
-#include "model/device/DriverConfig.h"
-#include "model/xcvr/MoxXcvrConfig.h"
+#include <hwmox/hardware/RegisterGpo.h>
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/blocks/FlashRate.h>
+#include <hwmox/model/blocks/ModeControlBlock.h>
+#include <hwmox/model/blocks/VoltageRailBlock.h>
+#include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"

@@ -3,8 +3,8 @@
 // mirror keeps what it had.
 #include <gtest/gtest.h>
 
-#include "hardware/UserFpgaBlocks.h"
-#include "model/userfpga/UserFpgaConfig.h"
+#include <hwmox/hardware/UserFpgaBlocks.h>
+#include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/TreeEquality.h"

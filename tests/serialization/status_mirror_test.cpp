@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "serialization/Register.h"
-#include "serialization/roots/StatusAttrLog.h"
+#include <hwmox/serialization/Register.h>
+#include <hwmox/serialization/roots/StatusAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/StatusMirror.h"

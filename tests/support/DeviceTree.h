@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/HwMox.h"
+#include <hwmox/model/HwMox.h>
 
 namespace HwMoxTest {
 

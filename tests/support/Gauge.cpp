@@ -1,6 +1,6 @@
 #include "tests/support/Gauge.h"
 
-#include "platform/kiv/Registry.h"
+#include <hwmox/platform/kiv/Registry.h>
 
 namespace KivTest {
 

@@ -4,8 +4,8 @@
 // record). It lets the runtime be tested without the library's types.
 #pragma once
 
-#include "platform/kiv/AttrLogConnection.h"
-#include "platform/kiv/Pattern.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
+#include <hwmox/platform/kiv/Pattern.h>
 
 namespace KivTest {
 

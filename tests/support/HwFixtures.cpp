@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/kiv/FileDescriptorIo.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
 
 namespace HwTest {
 

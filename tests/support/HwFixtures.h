@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fru/RegisterBackend.h"
-#include "platform/kiv/Ptr.h"
-#include "platform/kiv/Trace.h"
+#include <hwmox/platform/fru/RegisterBackend.h>
+#include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/Trace.h>
 
 namespace HwTest {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 namespace HwMoxTest {
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 namespace HwMoxTest {
 

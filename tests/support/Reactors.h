@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "platform/kiv/Ptr.h"
+#include <hwmox/platform/kiv/Ptr.h>
 
 namespace HwMoxTest {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "model/blocks/FlashRate.h"
+#include <hwmox/model/blocks/FlashRate.h>
 #include "tests/support/EventLog.h"
 
 namespace HwMoxTest {

@@ -7,16 +7,16 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Table.h"
-#include "platform/neighbours/Inventory.h"
-#include "platform/neighbours/Led.h"
-#include "platform/neighbours/Mdio.h"
-#include "platform/neighbours/ReloadCause.h"
-#include "platform/neighbours/Temperature.h"
-#include "platform/neighbours/Units.h"
-#include "platform/neighbours/XcvrController.h"
-#include "serialization/Rows.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/neighbours/Inventory.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/ReloadCause.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/Units.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
+#include <hwmox/serialization/Rows.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/StatusTrees.h"
 

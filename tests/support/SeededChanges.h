@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/kiv/Table.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/Table.h>
 #include "tests/support/StatusTrees.h"
 
 namespace HwMoxTest {

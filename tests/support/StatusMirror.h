@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include "tests/support/StatusTrees.h"
 
 namespace HwTest {

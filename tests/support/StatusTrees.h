@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "model/HwMox.h"
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/model/HwMox.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 namespace HwTest {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/kiv/Table.h"
-#include "serialization/Rows.h"
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/serialization/Rows.h>
 
 namespace HwMoxTest {
 

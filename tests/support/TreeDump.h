@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/Entity.h>
 
 namespace HwMoxTest {
 

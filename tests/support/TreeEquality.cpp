@@ -3,10 +3,10 @@
 
 #include <unordered_map>
 
-#include "platform/kiv/Codec.h"
-#include "platform/kiv/Table.h"
-#include "platform/kiv/Text.h"
-#include "serialization/Rows.h"
+#include <hwmox/platform/kiv/Codec.h>
+#include <hwmox/platform/kiv/Table.h>
+#include <hwmox/platform/kiv/Text.h>
+#include <hwmox/serialization/Rows.h>
 
 namespace HwTest {
 

@@ -35,7 +35,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/Entity.h>
 
 namespace HwTest {
 

@@ -1,6 +1,6 @@
 // Bytes as a peer puts them on the wire, for the tests that compose payloads and frames by hand:
 // numbers go through the library's one big-endian helper, frames and headers through its wire
-// format (platform/kiv/WireFormat.h), so a test says what it sends and not how bytes are laid out.
+// format (platform/kiv/attrlog/WireFormat.h), so a test says what it sends and not how bytes are laid out.
 //
 //   auto const body = WireTest::cat({WireTest::be(id, 8), WireTest::text("fr1")});
 //   auto const frame = Kiv::NboAttrLog::recordFrame({id, 259, true, 0, 0, false}, body);
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kiv/BigEndian.h"
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/attrlog/BigEndian.h>
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace WireTest {
 

@@ -23,9 +23,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/kiv/AttrLogDemux.h"
-#include "platform/kiv/ByteConnection.h"
-#include "platform/kiv/StreamAdapter.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
+#include <hwmox/platform/kiv/attrlog/ByteConnection.h>
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
 
 namespace Kiv {
 

@@ -1,9 +1,9 @@
 // Reading attribute-log records.
-#include "platform/kiv/AttrLog.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
 
 #include <cstring>
 
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv::NboAttrLog {
 

@@ -1,8 +1,8 @@
 // The stream-adapter bases and the entity's attribute-log hooks.
-#include "platform/kiv/StreamAdapter.h"
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
 
-#include "platform/kiv/AttrLogConnection.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
+#include <hwmox/platform/kiv/Text.h>
 
 #include <typeindex>
 #include <unordered_map>

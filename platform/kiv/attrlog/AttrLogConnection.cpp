@@ -1,5 +1,5 @@
 // One end of an attribute-log connection: the hello, and the dispatch of every frame that arrives.
-#include "platform/kiv/AttrLogConnection.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

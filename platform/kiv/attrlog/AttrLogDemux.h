@@ -26,8 +26,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/kiv/AttrLogOut.h"
-#include "platform/kiv/IdTable.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogOut.h>
+#include <hwmox/platform/kiv/IdTable.h>
 
 namespace Kiv {
 

@@ -25,10 +25,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kiv/FileDescriptorIo.h"
-#include "platform/kiv/Ptr.h"
-#include "platform/kiv/String.h"
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/FileDescriptorIo.h>
+#include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace Kiv {
 

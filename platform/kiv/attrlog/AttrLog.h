@@ -22,9 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/kiv/BigEndian.h"
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/attrlog/BigEndian.h>
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace Kiv {
 

@@ -1,10 +1,10 @@
 // The decoders of the wire format's fixed parts, and whole frames for bodies composed apart.
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 #include <algorithm>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv::NboAttrLog {
 

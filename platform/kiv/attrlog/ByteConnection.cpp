@@ -1,5 +1,5 @@
 // Frames over file descriptors, without blocking.
-#include "platform/kiv/ByteConnection.h"
+#include <hwmox/platform/kiv/attrlog/ByteConnection.h>
 
 #include <algorithm>
 
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

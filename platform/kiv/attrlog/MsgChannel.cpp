@@ -1,9 +1,9 @@
 // Message-channel entries, their modes, and the deserializing-id anchor.
-#include "platform/kiv/MsgChannel.h"
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 
 #include <algorithm>
 
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv::MsgChannel {
 

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kiv/BigEndian.h"
+#include <hwmox/platform/kiv/attrlog/BigEndian.h>
 
 namespace Kiv {
 

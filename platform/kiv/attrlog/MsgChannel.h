@@ -31,8 +31,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Entity.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Entity.h>
 
 namespace Kiv::MsgChannel {
 

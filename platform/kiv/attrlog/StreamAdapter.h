@@ -28,10 +28,10 @@
 #include <cstdint>
 #include <typeinfo>
 
-#include "platform/kiv/AttrLogDemux.h"
-#include "platform/kiv/Entity.h"
-#include "platform/kiv/MsgChannel.h"
-#include "platform/kiv/Type.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
+#include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
+#include <hwmox/platform/kiv/Type.h>
 
 namespace Kiv {
 

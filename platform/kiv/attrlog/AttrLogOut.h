@@ -16,9 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/kiv/AttrLog.h"
-#include "platform/kiv/Exception.h"
-#include "platform/kiv/WireFormat.h"
+#include <hwmox/platform/kiv/attrlog/AttrLog.h>
+#include <hwmox/platform/kiv/Exception.h>
+#include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace Kiv {
 

@@ -1,11 +1,11 @@
 // The demultiplexer: adapters by entity id, flow-out state and its drain, flow-in state.
-#include "platform/kiv/AttrLogDemux.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
 
 #include <algorithm>
 
-#include "platform/kiv/AttrLogConnection.h"
-#include "platform/kiv/StreamAdapter.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
+#include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv {
 

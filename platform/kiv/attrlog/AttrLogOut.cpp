@@ -1,12 +1,12 @@
 // Writing attribute-log records: staging, framing, sections, text pieces.
-#include "platform/kiv/AttrLogOut.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogOut.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
 
-#include "platform/kiv/AttrLogConnection.h"
-#include "platform/kiv/Text.h"
+#include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
+#include <hwmox/platform/kiv/Text.h>
 
 namespace Kiv::NboAttrLog {
 
