@@ -997,127 +997,174 @@ void Adapter::childIdTaken(In& in, std::size_t at) const {
   if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
 }
 
+namespace {
+
+// What a wrapper record stands for: the record it wraps (the first child attribute, or its
+// negation, among the wrapper's ids; the wrapper's own id when there is none), and where that
+// record's constructor arguments end (0: nowhere to skip to).
+struct Unwrapped {
+  AttributeId id;
+  std::size_t skipTo;
+};
+
+// The wrapper part: u16 L (its length, L and P included), u16 P (where the constructor arguments
+// end), then ids. Both must fit the record of n bytes.
+void checkWrapper(uint16_t l, uint16_t p, uint32_t n) {
+  if (l < 4 || (l - 4) % 4 != 0 || l > n) {
+    Kiv::throwRangeException(Kiv::format("wrapper of %u bytes does not fit its record of %u bytes", l, n));
+  }
+  if (p != 0 && (p < l || p > n)) {
+    Kiv::throwRangeException(Kiv::format("wrapper's arguments end at %u, outside its record of %u bytes", p, n));
+  }
+}
+
+// Reads the wrapper part of record id and leaves in at the wrapped record's body.
+Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
+  std::size_t const start = in.position();
+  uint16_t const l = in.nextU16();
+  uint16_t const p = in.nextU16();
+  checkWrapper(l, p, n);
+  AttributeId chosen = id;
+  while (in.position() - start < l) {
+    auto const x = static_cast<AttributeId>(in.nextU32());
+    if (x == std::numeric_limits<AttributeId>::min())
+      Kiv::throwRangeException(Kiv::format("wrapper names attribute %d, which no attribute has", x));
+    Row const* r = plan.row(x < 0 ? -x : x);
+    if (r && r->child()) {
+      chosen = x;
+      break;
+    }
+  }
+  in.kivPositionIs(start + l);
+  // A positive record has one word after the wrapper part that no reader takes.
+  if (chosen > 0) in.nextU32();
+  return Unwrapped{chosen, p};
+}
+
+}  // namespace
+
+Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
+  Ptr<In> in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
+  if (!in) return nullptr;
+  if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
+  anchor.telIs(this);
+  if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+    Entity const* e = entity();
+    Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
+                                " peerName: " + nboAttrLogOut()->peerName());
+  }
+  return in;
+}
+
 void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
                                         Ptr<In> const& given) {
   bool const apply = !given;
-  Ptr<In> in = given;
   IsActiveAnchor anchor;
-  if (apply) {
-    in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
-    if (!in) return;
-    if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
-    anchor.telIs(this);
-    if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
-      Entity const* e = entity();
-      Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
-                                  " peerName: " + nboAttrLogOut()->peerName());
-    }
-  }
+  Ptr<In> const in = apply ? peerRecord(id, anchor) : given;
+  if (!in) return;
   Entity& e = entityOrThrow();
   // An application's reactor may drop the entity or this adapter while the record is applied.
   Ptr<Entity> const holdEntity(&e);
   Ptr<Kiv::StreamAdapter> const holdSelf(this);
   if (id == kSyncModeRecord) {
-    SyncMode const mode = SyncModeInstance(in->nextU32());
-    if (in->remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
-    if ((entityId() & 1) != 0) syncModeOfEveryAdapter(e, mode);
-    msgChannelModeIs(Kiv::MsgChannel::kSynchronized);
-    // Mode 1 says the peer's state is complete: the directory the entity is filed in learns that
-    // its entry is in step.
-    if (mode == 1) {
-      Ptr<Entity> const parent = e.parent();
-      if (auto* dir = dynamic_cast<Kiv::Dir*>(parent.ptr())) {
-        flagIs(kActive, false);
-        Kiv::Dir::Entry* const entry = dir->entry(e.name());
-        if (entry && entry->entity().ptr() == &e) entry->modeIs(Kiv::MsgChannel::kSynchronized);
-      }
-    }
+    applySyncMode(e, *in);
     return;
   }
   std::size_t skipTo = 0;
   if ((id == kWrapperRecord || id == -kWrapperRecord) && plan_.hasChildren()) {
-    // The wrapper: u16 L (the wrapper part's length, L and P included), u16 P (where the
-    // constructor arguments end, 0: nowhere to skip to), then ids. Both must fit the record.
-    std::size_t const start = in->position();
-    uint16_t const l = in->nextU16();
-    uint16_t const p = in->nextU16();
-    if (l < 4 || (l - 4) % 4 != 0 || l > n) {
-      Kiv::throwRangeException(Kiv::format("wrapper of %u bytes does not fit its record of %u bytes", l, n));
-    }
-    if (p != 0 && (p < l || p > n)) {
-      Kiv::throwRangeException(Kiv::format("wrapper's arguments end at %u, outside its record of %u bytes", p, n));
-    }
-    AttributeId chosen = id;
-    while (in->position() - start < l) {
-      auto const x = static_cast<AttributeId>(in->nextU32());
-      if (x == std::numeric_limits<AttributeId>::min())
-        Kiv::throwRangeException(Kiv::format("wrapper names attribute %d, which no attribute has", x));
-      Row const* r = plan_.row(x < 0 ? -x : x);
-      if (r && r->child()) {
-        chosen = x;
-        break;
-      }
-    }
-    in->kivPositionIs(start + l);
-    if (chosen > 0) in->nextU32();
-    id = chosen;
-    skipTo = p;
+    Unwrapped const w = unwrap(plan_, *in, id, n);
+    id = w.id;
+    skipTo = w.skipTo;
   }
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row) {
-    doBaseKivNboAttrLogSaMsg(id, options, n, given);
-    return;
+  if (!row || !readRecord(*row, id, e, *in, n, skipTo, apply)) doBaseKivNboAttrLogSaMsg(id, options, n, given);
+}
+
+void Adapter::applySyncMode(Entity& e, In& in) {
+  SyncMode const mode = SyncModeInstance(in.nextU32());
+  if (in.remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
+  if ((entityId() & 1) != 0) syncModeOfEveryAdapter(e, mode);
+  msgChannelModeIs(Kiv::MsgChannel::kSynchronized);
+  // Mode 1 says the peer's state is complete: the directory the entity is filed in learns that
+  // its entry is in step.
+  if (mode != 1) return;
+  Ptr<Entity> const parent = e.parent();
+  if (auto* dir = dynamic_cast<Kiv::Dir*>(parent.ptr())) {
+    flagIs(kActive, false);
+    Kiv::Dir::Entry* const entry = dir->entry(e.name());
+    if (entry && entry->entity().ptr() == &e) entry->modeIs(Kiv::MsgChannel::kSynchronized);
   }
-  switch (row->kind()) {
+}
+
+bool Adapter::readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n, std::size_t skipTo,
+                         bool apply) {
+  switch (row.kind()) {
     case Kind::kIgnored:
-      row->read(*this, *in, e, apply);
-      return;
+      row.read(*this, in, e, apply);
+      return true;
     case Kind::kValue:
     case Kind::kReference:
-      if (id < 0) break;
-      row->read(*this, *in, e, apply);
-      if (row->kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
-      if (!apply) onAttribute(*row);
-      return;
+      if (id < 0) return false;
+      readValueRecord(row, e, in, apply);
+      return true;
     case Kind::kText:
-      if (id < 0) break;
-      if (!apply) {
-        onAttribute(*row);
-        return;
+      if (id < 0) return false;
+      if (apply) {
+        applyText(row, in, n, apply);
+      } else {
+        onAttribute(row);
       }
-      applyText(*row, *in, n, apply);
-      return;
+      return true;
     case Kind::kValueMap:
     case Kind::kReferenceMap:
     case Kind::kChildCollection:
-    case Kind::kSingleChild: {
-      Key key;
+    case Kind::kSingleChild:
       if (id > 0) {
-        key = row->readMember(*this, *in, e, apply, skipTo);
-        if (row->kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+        readMemberRecord(row, e, in, skipTo, apply);
       } else {
-        key = row->readDeletion(*this, *in, e, apply);
+        readRemovalRecord(row, e, in, apply);
       }
-      if (!apply) {
-        if (row->kind() == Kind::kSingleChild)
-          onAttribute(*row);
-        else
-          onKey(*row, key);
-        return;
-      }
-      if (id > 0 && busy_) {
-        // The member's record arrived within the peer's transaction: its mark goes.
-        if (auto m = busy_->marked.find(row->id()); m != busy_->marked.end()) {
-          Marks& marks = m->second;
-          auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
-          if (at != marks.keys.end() && *at == key)
-            marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
-        }
-      }
-      return;
-    }
+      return true;
   }
-  doBaseKivNboAttrLogSaMsg(id, options, n, given);
+  return false;
+}
+
+void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
+  row.read(*this, in, e, apply);
+  if (row.kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+  if (!apply) onAttribute(row);
+}
+
+void Adapter::readMemberRecord(Row const& row, Entity& e, In& in, std::size_t skipTo, bool apply) {
+  Key const key = row.readMember(*this, in, e, apply, skipTo);
+  if (row.kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+  if (apply) {
+    memberSeen(row, key);
+  } else {
+    resendMember(row, key);
+  }
+}
+
+void Adapter::readRemovalRecord(Row const& row, Entity& e, In& in, bool apply) {
+  Key const key = row.readDeletion(*this, in, e, apply);
+  if (!apply) resendMember(row, key);
+}
+
+void Adapter::resendMember(Row const& row, Key const& key) {
+  if (row.kind() == Kind::kSingleChild) {
+    onAttribute(row);
+  } else {
+    onKey(row, key);
+  }
+}
+
+void Adapter::memberSeen(Row const& row, Key const& key) {
+  if (!busy_) return;
+  auto const m = busy_->marked.find(row.id());
+  if (m == busy_->marked.end()) return;
+  Marks& marks = m->second;
+  auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
+  if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
 }
 
 void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {

@@ -409,6 +409,26 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
+
+  // ---- receiving: a record of the peer is applied (apply), or a re-send request for it is
+  // answered with the local state (its in is the caller's) ------------------------------------
+  // The peer's record to apply, on the reverse log, with the adapter marked active for it (what it
+  // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
+  // may not take.
+  Ptr<In> peerRecord(AttributeId id, IsActiveAnchor& anchor);
+  void applySyncMode(Entity& e, In& in);
+  // One record of row by its kind; false for one the row does not take (the deletion of a value or
+  // a text), which the runtime handles.
+  bool readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n, std::size_t skipTo, bool apply);
+  void readValueRecord(Row const& row, Entity& e, In& in, bool apply);
+  // A member, child or instantiation record; skipTo is where a wrapper says its constructor
+  // arguments end.
+  void readMemberRecord(Row const& row, Entity& e, In& in, std::size_t skipTo, bool apply);
+  void readRemovalRecord(Row const& row, Entity& e, In& in, bool apply);
+  // A re-send request for a member or a single child: answered with what is held under key now.
+  void resendMember(Row const& row, Key const& key);
+  // A member's record arrived within the peer's transaction on row: its mark goes.
+  void memberSeen(Row const& row, Key const& key);
   void applyText(Row const& row, In& in, uint32_t n, bool apply);
   // The sync-mode message: every adapter of the entity under this adapter's id, on every
   // demultiplexer, takes the mode.
