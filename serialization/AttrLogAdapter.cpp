@@ -427,7 +427,7 @@ template <class F, class H>
 static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body, H&& holdBack) {
   Ptr<Out> const out = sa.nboAttrLogOut();
   for (int attempt = 0;; ++attempt) {
-    Kiv::Expect scope(48);
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
       out->nextHeaderIs(h);
       out << TransactToken::kBegin;
@@ -826,7 +826,7 @@ void Adapter::doSerializeOrphan() {
   Entity& e = entityOrThrow();
   if (!out) return;
   for (int attempt = 0;; ++attempt) {
-    Kiv::Expect scope(48);
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
       out->nextHeaderIs(MsgHeader{1, kOrphanRecord, true, 0, 0, false});
       out << TransactToken::kBegin;
@@ -1320,8 +1320,8 @@ void Adapter::constructorSweep() {
 
 void Adapter::runTransactions() {
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
-  // Only while the connection is open (the demultiplexer's state 1).
-  if (!d || d->state() > 1 || !flag(kActive)) return;
+  // Only while the connection is open.
+  if (!d || !d->open() || !flag(kActive)) return;
   for (Row const* row : plan_.rows) {
     if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);
   }

@@ -408,8 +408,7 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   Arguments args;
   args.read(in, row_.ctorArgs);
   if (skipTo != 0) {
-    if (in.position() > skipTo)
-      Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+    if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
     in.nextBytes(skipTo - in.position());
   }
   Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));

@@ -51,7 +51,7 @@ uint32_t Demuxer::unknownEnums() const {
   return unknownEnums_ + (in ? in->unknownEnums() : 0);
 }
 
-uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? 1 : 2; }
+uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? kOpen : kClosed; }
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, bool) const {
   if ((eid & 1) == 0) {
