@@ -303,12 +303,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterOnLog(Entity const* child) const;
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
-  // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
-  // another class raises "Entity is the wrong type".
-  template <class T>
-  static Ptr<T> readEntity(In& in) {
-    return in.nextEntity<T>();
-  }
   bool applying() const { return flag(kActive); }
   // Runs mutate (a mutator of the entity, applying a peer's record for row and key) so that the
   // one notification it causes for that row and key is taken as the echo of the record and not

@@ -182,16 +182,6 @@ void Demuxer::queue(StreamAdapter* adapter, FlowOut* st) {
   queue_.push_back(Ptr<StreamAdapter>(adapter));
 }
 
-void Demuxer::kivRequeue(StreamAdapter* adapter) {
-  if (FlowOut* st = adapter->kivFlowOut().ptr()) {
-    if (st->parked_) {
-      parked_.erase(std::find(parked_.begin(), parked_.end(), Ptr<StreamAdapter>(adapter)));
-      st->parked_ = false;
-    }
-    queue(adapter, st);
-  }
-}
-
 void Demuxer::unparkAll() {
   if (parked_.empty()) return;
   std::vector<Ptr<StreamAdapter>> parked;

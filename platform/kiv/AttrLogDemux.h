@@ -201,7 +201,6 @@ class Demuxer : public PtrInterface {
   std::size_t parkedAdapters() const { return parked_.size(); }
   // Gives parked adapters another turn (something they may have waited for has happened).
   void unparkAll();
-  void kivRequeue(StreamAdapter* adapter);
   // Drops the adapter's flow-out state (after freeResyncState) and takes it out of the queues.
   void kivFlowOutRelease(StreamAdapter* adapter);
 
