@@ -1043,7 +1043,9 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 
 }  // namespace
 
-Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
+// On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
+// two added about 7% to the mirror's instructions a record).
+[[gnu::always_inline]] inline Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
   Ptr<In> in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
   if (!in) return nullptr;
   if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
@@ -1096,8 +1098,9 @@ void Adapter::applySyncMode(Entity& e, In& in) {
   }
 }
 
-bool Adapter::readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n, std::size_t skipTo,
-                         bool apply) {
+// Inlined into the dispatch (see peerRecord).
+[[gnu::always_inline]] inline bool Adapter::readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n,
+                                                       std::size_t skipTo, bool apply) {
   switch (row.kind()) {
     case Kind::kIgnored:
       row.read(*this, in, e, apply);
