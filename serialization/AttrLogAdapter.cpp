@@ -44,6 +44,7 @@ std::size_t Plan::index(Row const* r) const {
   // Asked on every record: the place found last time, when it still holds the row.
   if (std::size_t const i = r->kivPlanIndex(); i < rows.size() && rows[i] == r) return i;
   std::size_t const i = search(r);
+  assert(i < rows.size() && "the row is one of the plan's");
   r->kivPlanIndexIs(i);
   return i;
 }
@@ -289,6 +290,7 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
   // parked adapter too: this change may be one it can send).
   Ptr<Kiv::NboAttrLog::FlowOut> st = d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart);
   if (!st) return;
+  assert(st == kivFlowOut() && "the state made or found is the adapter's own");
   auto* f = static_cast<FlowOut*>(st.ptr());
   f->attrIdIs(row.id());
   std::size_t const i = plan_.index(&row);
@@ -670,6 +672,8 @@ bool Adapter::sendCollection(Row const& row) {
     std::vector<Key> keys;
     Key const* const at = st->bookmarkAt(i);
     if (std::vector<Key>* kept = at ? st->walkKeysAt(i) : nullptr) {
+      // Resumed and searched by halving: a stopped walk keeps its keys in key order.
+      assert(std::is_sorted(kept->begin(), kept->end()));
       keys = std::move(*kept);
     } else {
       keys = row.keys(e);
@@ -752,6 +756,7 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     ~Restore() { sa->flagIs(kDraining, was); }
   } restore{this, was};
   if (!st) return 0;
+  assert(st->streamAdapter() == this && "the flow-out drained is this adapter's");
   if (outOfTree()) {
     // Taken out of its tree since its state was owed: nothing of it is owed any more, and the
     // adapter (with those below it) leaves the log, as the peer's copy does.
@@ -1166,6 +1171,7 @@ void Adapter::memberSeen(Row const& row, Key const& key) {
   auto const m = busy_->marked.find(row.id());
   if (m == busy_->marked.end()) return;
   Marks& marks = m->second;
+  assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
   auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
   if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
 }

@@ -182,12 +182,18 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   // and collection walk (the peer may have made the entity anew).
   void allDue();
 
-  bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
+  bool dirty(std::size_t i) const {
+    assert(i < 64 && "a plan logs at most 64 attributes");
+    return (dirty_ >> i) & 1;
+  }
   void dirtyIs(std::size_t i, bool b) {
     assert(i < 64 && "a plan logs at most 64 attributes");
     dirty_ = b ? (dirty_ | (uint64_t(1) << i)) : (dirty_ & ~(uint64_t(1) << i));
   }
-  bool synced(std::size_t i) const { return (synced_ >> i) & 1; }
+  bool synced(std::size_t i) const {
+    assert(i < 64 && "a plan logs at most 64 attributes");
+    return (synced_ >> i) & 1;
+  }
   void syncedIs(std::size_t i, bool b) {
     assert(i < 64 && "a plan logs at most 64 attributes");
     synced_ = b ? (synced_ | (uint64_t(1) << i)) : (synced_ & ~(uint64_t(1) << i));
