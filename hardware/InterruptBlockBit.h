@@ -115,7 +115,7 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
         Kiv::staticConstant<&InterruptBlockBitImpl::maskSetOffset>(kMaskSetOffset, "maskSetOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::maskClearOffset>(kMaskClearOffset, "maskClearOffset"),
         Kiv::staticConstant<&InterruptBlockBitImpl::statusOffset>(kStatusOffset, "statusOffset"),
-        Kiv::singleChild<&InterruptBlockBitImpl::ham_>(kHam, "ham").withFlags({0x08220141, 0x10000400, 0}),
+        Kiv::singleChild<&InterruptBlockBitImpl::ham_>(kHam, "ham").withFlags(Kiv::flags::kImplChild),
         Kiv::settable<&InterruptBlockBitImpl::bit, &InterruptBlockBitImpl::bitIs>(kBit, "bit")
             .withFlags(Kiv::flags::kReadOnly),
         Kiv::settable<&InterruptBlockBitImpl::registerIndex, &InterruptBlockBitImpl::registerIndexIs>(kRegisterIndex,
@@ -123,7 +123,7 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
             .withFlags(Kiv::flags::kReadOnly),
         Kiv::singleChildOf<&InterruptBlockBitImpl::irqHamImplPresentReactor>(kIrqHamImplPresentReactor,
                                                                              "irqHamImplPresentReactor")
-            .withFlags({0x08220143, 0x10000400, 0}));
+            .withFlags(Kiv::flags::kImplReactorChild));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

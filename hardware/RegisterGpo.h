@@ -37,20 +37,19 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   // The attributes in registration order (platform/kiv/Table.h). ham, bit and the presence reactor
   // change without telling anyone, so no handle follows them.
   static constexpr auto kivDescription() {
-    return Kiv::describe<RegisterGpoImpl>("Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
-                                          Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
-                                          Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
-                                          Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
-                                          Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham")
-                                              .withFlags({0x08220101, 0x10000400, 0})
-                                              .withoutFollowing(),
-                                          Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
-                                              .withFlags({0x00220101, 0x00000400, 0x2})
-                                              .withoutFollowing(),
-                                          Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(
-                                              kGpoHamImplPresentReactor, "gpoHamImplPresentReactor")
-                                              .withFlags({0x08220103, 0x10000400, 0})
-                                              .withoutFollowing());
+    return Kiv::describe<RegisterGpoImpl>(
+        "Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
+        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
+        Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags(Kiv::flags::kGpoImplChild).withoutFollowing(),
+        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
+            .withFlags(Kiv::flags::kGpoImplValue)
+            .withoutFollowing(),
+        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
+                                                                       "gpoHamImplPresentReactor")
+            .withFlags(Kiv::flags::kGpoImplReactorChild)
+            .withoutFollowing());
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -49,15 +49,13 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
         Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
         Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
-        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham")
-            .withFlags({0x08220101, 0x10000400, 0})
-            .withoutFollowing(),
+        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags(Kiv::flags::kGpoImplChild).withoutFollowing(),
         Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit")
-            .withFlags({0x00220101, 0x00000400, 0x2})
+            .withFlags(Kiv::flags::kGpoImplValue)
             .withoutFollowing(),
         Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
                                                                        "gpoHamImplPresentReactor")
-            .withFlags({0x08220103, 0x10000400, 0})
+            .withFlags(Kiv::flags::kGpoImplReactorChild)
             .withoutFollowing());
   }
   static Kiv::KivType const* _fwkType();

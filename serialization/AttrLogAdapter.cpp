@@ -44,6 +44,7 @@ std::size_t Plan::index(Row const* r) const {
   // Asked on every record: the place found last time, when it still holds the row.
   if (std::size_t const i = r->kivPlanIndex(); i < rows.size() && rows[i] == r) return i;
   std::size_t const i = search(r);
+  assert(i < rows.size() && "the row is one of the plan's");
   r->kivPlanIndexIs(i);
   return i;
 }
@@ -289,6 +290,7 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
   // parked adapter too: this change may be one it can send).
   Ptr<Kiv::NboAttrLog::FlowOut> st = d->createFlowOut(this, Kiv::ConnectDesc(), false, kNoStart);
   if (!st) return;
+  assert(st == kivFlowOut() && "the state made or found is the adapter's own");
   auto* f = static_cast<FlowOut*>(st.ptr());
   f->attrIdIs(row.id());
   std::size_t const i = plan_.index(&row);
@@ -427,7 +429,7 @@ template <class F, class H>
 static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader const& h, F&& body, H&& holdBack) {
   Ptr<Out> const out = sa.nboAttrLogOut();
   for (int attempt = 0;; ++attempt) {
-    Kiv::Expect scope(48);
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
       out->nextHeaderIs(h);
       out << TransactToken::kBegin;
@@ -670,6 +672,8 @@ bool Adapter::sendCollection(Row const& row) {
     std::vector<Key> keys;
     Key const* const at = st->bookmarkAt(i);
     if (std::vector<Key>* kept = at ? st->walkKeysAt(i) : nullptr) {
+      // Resumed and searched by halving: a stopped walk keeps its keys in key order.
+      assert(std::is_sorted(kept->begin(), kept->end()));
       keys = std::move(*kept);
     } else {
       keys = row.keys(e);
@@ -752,6 +756,7 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
     ~Restore() { sa->flagIs(kDraining, was); }
   } restore{this, was};
   if (!st) return 0;
+  assert(st->streamAdapter() == this && "the flow-out drained is this adapter's");
   if (outOfTree()) {
     // Taken out of its tree since its state was owed: nothing of it is owed any more, and the
     // adapter (with those below it) leaves the log, as the peer's copy does.
@@ -826,7 +831,7 @@ void Adapter::doSerializeOrphan() {
   Entity& e = entityOrThrow();
   if (!out) return;
   for (int attempt = 0;; ++attempt) {
-    Kiv::Expect scope(48);
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
       out->nextHeaderIs(MsgHeader{1, kOrphanRecord, true, 0, 0, false});
       out << TransactToken::kBegin;
@@ -997,127 +1002,178 @@ void Adapter::childIdTaken(In& in, std::size_t at) const {
   if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
 }
 
+namespace {
+
+// What a wrapper record stands for: the record it wraps (the first child attribute, or its
+// negation, among the wrapper's ids; the wrapper's own id when there is none), and where that
+// record's constructor arguments end (0: nowhere to skip to).
+struct Unwrapped {
+  AttributeId id;
+  std::size_t skipTo;
+};
+
+// The wrapper part: u16 L (its length, L and P included), u16 P (where the constructor arguments
+// end), then ids. Both must fit the record of n bytes.
+void checkWrapper(uint16_t l, uint16_t p, uint32_t n) {
+  if (l < 4 || (l - 4) % 4 != 0 || l > n) {
+    Kiv::throwRangeException(Kiv::format("wrapper of %u bytes does not fit its record of %u bytes", l, n));
+  }
+  if (p != 0 && (p < l || p > n)) {
+    Kiv::throwRangeException(Kiv::format("wrapper's arguments end at %u, outside its record of %u bytes", p, n));
+  }
+}
+
+// Reads the wrapper part of record id and leaves in at the wrapped record's body.
+Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
+  std::size_t const start = in.position();
+  uint16_t const l = in.nextU16();
+  uint16_t const p = in.nextU16();
+  checkWrapper(l, p, n);
+  AttributeId chosen = id;
+  while (in.position() - start < l) {
+    auto const x = static_cast<AttributeId>(in.nextU32());
+    if (x == std::numeric_limits<AttributeId>::min())
+      Kiv::throwRangeException(Kiv::format("wrapper names attribute %d, which no attribute has", x));
+    Row const* r = plan.row(x < 0 ? -x : x);
+    if (r && r->child()) {
+      chosen = x;
+      break;
+    }
+  }
+  in.kivPositionIs(start + l);
+  // A positive record has one word after the wrapper part that no reader takes.
+  if (chosen > 0) in.nextU32();
+  return Unwrapped{chosen, p};
+}
+
+}  // namespace
+
+// On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
+// two added about 7% to the mirror's instructions a record).
+[[gnu::always_inline]] inline Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
+  Ptr<In> in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
+  if (!in) return nullptr;
+  if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
+  anchor.telIs(this);
+  if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
+    Entity const* e = entity();
+    Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
+                                " peerName: " + nboAttrLogOut()->peerName());
+  }
+  return in;
+}
+
 void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
                                         Ptr<In> const& given) {
   bool const apply = !given;
-  Ptr<In> in = given;
   IsActiveAnchor anchor;
-  if (apply) {
-    in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
-    if (!in) return;
-    if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
-    anchor.telIs(this);
-    if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
-      Entity const* e = entity();
-      Kiv::throwInternalException(Kiv::String8("write-update from readonly proxy: ") + (e ? e->fullName() : "") +
-                                  " peerName: " + nboAttrLogOut()->peerName());
-    }
-  }
+  Ptr<In> const in = apply ? peerRecord(id, anchor) : given;
+  if (!in) return;
   Entity& e = entityOrThrow();
   // An application's reactor may drop the entity or this adapter while the record is applied.
   Ptr<Entity> const holdEntity(&e);
   Ptr<Kiv::StreamAdapter> const holdSelf(this);
   if (id == kSyncModeRecord) {
-    SyncMode const mode = SyncModeInstance(in->nextU32());
-    if (in->remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
-    if ((entityId() & 1) != 0) syncModeOfEveryAdapter(e, mode);
-    msgChannelModeIs(Kiv::MsgChannel::kSynchronized);
-    // Mode 1 says the peer's state is complete: the directory the entity is filed in learns that
-    // its entry is in step.
-    if (mode == 1) {
-      Ptr<Entity> const parent = e.parent();
-      if (auto* dir = dynamic_cast<Kiv::Dir*>(parent.ptr())) {
-        flagIs(kActive, false);
-        Kiv::Dir::Entry* const entry = dir->entry(e.name());
-        if (entry && entry->entity().ptr() == &e) entry->modeIs(Kiv::MsgChannel::kSynchronized);
-      }
-    }
+    applySyncMode(e, *in);
     return;
   }
   std::size_t skipTo = 0;
   if ((id == kWrapperRecord || id == -kWrapperRecord) && plan_.hasChildren()) {
-    // The wrapper: u16 L (the wrapper part's length, L and P included), u16 P (where the
-    // constructor arguments end, 0: nowhere to skip to), then ids. Both must fit the record.
-    std::size_t const start = in->position();
-    uint16_t const l = in->nextU16();
-    uint16_t const p = in->nextU16();
-    if (l < 4 || (l - 4) % 4 != 0 || l > n) {
-      Kiv::throwRangeException(Kiv::format("wrapper of %u bytes does not fit its record of %u bytes", l, n));
-    }
-    if (p != 0 && (p < l || p > n)) {
-      Kiv::throwRangeException(Kiv::format("wrapper's arguments end at %u, outside its record of %u bytes", p, n));
-    }
-    AttributeId chosen = id;
-    while (in->position() - start < l) {
-      auto const x = static_cast<AttributeId>(in->nextU32());
-      if (x == std::numeric_limits<AttributeId>::min())
-        Kiv::throwRangeException(Kiv::format("wrapper names attribute %d, which no attribute has", x));
-      Row const* r = plan_.row(x < 0 ? -x : x);
-      if (r && r->child()) {
-        chosen = x;
-        break;
-      }
-    }
-    in->kivPositionIs(start + l);
-    if (chosen > 0) in->nextU32();
-    id = chosen;
-    skipTo = p;
+    Unwrapped const w = unwrap(plan_, *in, id, n);
+    id = w.id;
+    skipTo = w.skipTo;
   }
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row) {
-    doBaseKivNboAttrLogSaMsg(id, options, n, given);
-    return;
+  if (!row || !readRecord(*row, id, e, *in, n, skipTo, apply)) doBaseKivNboAttrLogSaMsg(id, options, n, given);
+}
+
+void Adapter::applySyncMode(Entity& e, In& in) {
+  SyncMode const mode = SyncModeInstance(in.nextU32());
+  if (in.remaining() != 0) Kiv::throwRangeException("sync-mode record longer than its mode");
+  if ((entityId() & 1) != 0) syncModeOfEveryAdapter(e, mode);
+  msgChannelModeIs(Kiv::MsgChannel::kSynchronized);
+  // Mode 1 says the peer's state is complete: the directory the entity is filed in learns that
+  // its entry is in step.
+  if (mode != 1) return;
+  Ptr<Entity> const parent = e.parent();
+  if (auto* dir = dynamic_cast<Kiv::Dir*>(parent.ptr())) {
+    flagIs(kActive, false);
+    Kiv::Dir::Entry* const entry = dir->entry(e.name());
+    if (entry && entry->entity().ptr() == &e) entry->modeIs(Kiv::MsgChannel::kSynchronized);
   }
-  switch (row->kind()) {
+}
+
+// Inlined into the dispatch (see peerRecord).
+[[gnu::always_inline]] inline bool Adapter::readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n,
+                                                       std::size_t skipTo, bool apply) {
+  switch (row.kind()) {
     case Kind::kIgnored:
-      row->read(*this, *in, e, apply);
-      return;
+      row.read(*this, in, e, apply);
+      return true;
     case Kind::kValue:
     case Kind::kReference:
-      if (id < 0) break;
-      row->read(*this, *in, e, apply);
-      if (row->kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
-      if (!apply) onAttribute(*row);
-      return;
+      if (id < 0) return false;
+      readValueRecord(row, e, in, apply);
+      return true;
     case Kind::kText:
-      if (id < 0) break;
-      if (!apply) {
-        onAttribute(*row);
-        return;
+      if (id < 0) return false;
+      if (apply) {
+        applyText(row, in, n, apply);
+      } else {
+        onAttribute(row);
       }
-      applyText(*row, *in, n, apply);
-      return;
+      return true;
     case Kind::kValueMap:
     case Kind::kReferenceMap:
     case Kind::kChildCollection:
-    case Kind::kSingleChild: {
-      Key key;
+    case Kind::kSingleChild:
       if (id > 0) {
-        key = row->readMember(*this, *in, e, apply, skipTo);
-        if (row->kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+        readMemberRecord(row, e, in, skipTo, apply);
       } else {
-        key = row->readDeletion(*this, *in, e, apply);
+        readRemovalRecord(row, e, in, apply);
       }
-      if (!apply) {
-        if (row->kind() == Kind::kSingleChild)
-          onAttribute(*row);
-        else
-          onKey(*row, key);
-        return;
-      }
-      if (id > 0 && busy_) {
-        // The member's record arrived within the peer's transaction: its mark goes.
-        if (auto m = busy_->marked.find(row->id()); m != busy_->marked.end()) {
-          Marks& marks = m->second;
-          auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
-          if (at != marks.keys.end() && *at == key)
-            marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
-        }
-      }
-      return;
-    }
+      return true;
   }
-  doBaseKivNboAttrLogSaMsg(id, options, n, given);
+  return false;
+}
+
+void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
+  row.read(*this, in, e, apply);
+  if (row.kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+  if (!apply) onAttribute(row);
+}
+
+void Adapter::readMemberRecord(Row const& row, Entity& e, In& in, std::size_t skipTo, bool apply) {
+  Key const key = row.readMember(*this, in, e, apply, skipTo);
+  if (row.kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
+  if (apply) {
+    memberSeen(row, key);
+  } else {
+    resendMember(row, key);
+  }
+}
+
+void Adapter::readRemovalRecord(Row const& row, Entity& e, In& in, bool apply) {
+  Key const key = row.readDeletion(*this, in, e, apply);
+  if (!apply) resendMember(row, key);
+}
+
+void Adapter::resendMember(Row const& row, Key const& key) {
+  if (row.kind() == Kind::kSingleChild) {
+    onAttribute(row);
+  } else {
+    onKey(row, key);
+  }
+}
+
+void Adapter::memberSeen(Row const& row, Key const& key) {
+  if (!busy_) return;
+  auto const m = busy_->marked.find(row.id());
+  if (m == busy_->marked.end()) return;
+  Marks& marks = m->second;
+  assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
+  auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
+  if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
 }
 
 void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {
@@ -1273,8 +1329,8 @@ void Adapter::constructorSweep() {
 
 void Adapter::runTransactions() {
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
-  // Only while the connection is open (the demultiplexer's state 1).
-  if (!d || d->state() > 1 || !flag(kActive)) return;
+  // Only while the connection is open.
+  if (!d || !d->open() || !flag(kActive)) return;
   for (Row const* row : plan_.rows) {
     if (row->keyed()) handleAttrTransaction(row->id(), syncMode() == 2 ? kBegin : kEnd, 0);
   }

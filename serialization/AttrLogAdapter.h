@@ -182,12 +182,18 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   // and collection walk (the peer may have made the entity anew).
   void allDue();
 
-  bool dirty(std::size_t i) const { return (dirty_ >> i) & 1; }
+  bool dirty(std::size_t i) const {
+    assert(i < 64 && "a plan logs at most 64 attributes");
+    return (dirty_ >> i) & 1;
+  }
   void dirtyIs(std::size_t i, bool b) {
     assert(i < 64 && "a plan logs at most 64 attributes");
     dirty_ = b ? (dirty_ | (uint64_t(1) << i)) : (dirty_ & ~(uint64_t(1) << i));
   }
-  bool synced(std::size_t i) const { return (synced_ >> i) & 1; }
+  bool synced(std::size_t i) const {
+    assert(i < 64 && "a plan logs at most 64 attributes");
+    return (synced_ >> i) & 1;
+  }
   void syncedIs(std::size_t i, bool b) {
     assert(i < 64 && "a plan logs at most 64 attributes");
     synced_ = b ? (synced_ | (uint64_t(1) << i)) : (synced_ & ~(uint64_t(1) << i));
@@ -303,12 +309,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapterOnLog(Entity const* child) const;
   // The id the entity travels under on this log (a reference's value); see Entity::entityId.
   uint64_t idOf(Entity const* e, bool announce) const;
-  // Reads a reference of class T: null for id 0 or an id the log does not know; an entity of
-  // another class raises "Entity is the wrong type".
-  template <class T>
-  static Ptr<T> readEntity(In& in) {
-    return in.nextEntity<T>();
-  }
   bool applying() const { return flag(kActive); }
   // Runs mutate (a mutator of the entity, applying a peer's record for row and key) so that the
   // one notification it causes for that row and key is taken as the echo of the record and not
@@ -409,6 +409,26 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
+
+  // ---- receiving: a record of the peer is applied (apply), or a re-send request for it is
+  // answered with the local state (its in is the caller's) ------------------------------------
+  // The peer's record to apply, on the reverse log, with the adapter marked active for it (what it
+  // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
+  // may not take.
+  Ptr<In> peerRecord(AttributeId id, IsActiveAnchor& anchor);
+  void applySyncMode(Entity& e, In& in);
+  // One record of row by its kind; false for one the row does not take (the deletion of a value or
+  // a text), which the runtime handles.
+  bool readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n, std::size_t skipTo, bool apply);
+  void readValueRecord(Row const& row, Entity& e, In& in, bool apply);
+  // A member, child or instantiation record; skipTo is where a wrapper says its constructor
+  // arguments end.
+  void readMemberRecord(Row const& row, Entity& e, In& in, std::size_t skipTo, bool apply);
+  void readRemovalRecord(Row const& row, Entity& e, In& in, bool apply);
+  // A re-send request for a member or a single child: answered with what is held under key now.
+  void resendMember(Row const& row, Key const& key);
+  // A member's record arrived within the peer's transaction on row: its mark goes.
+  void memberSeen(Row const& row, Key const& key);
   void applyText(Row const& row, In& in, uint32_t n, bool apply);
   // The sync-mode message: every adapter of the entity under this adapter's id, on every
   // demultiplexer, takes the mode.

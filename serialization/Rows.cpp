@@ -384,74 +384,71 @@ void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
 }
 
 Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
-  if (Row::child()) {
-    // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
-    Kiv::Name const name(in.nextString());
-    Arguments args;
-    args.read(in, row_.ctorArgs);
-    if (skipTo != 0) {
-      if (in.position() > skipTo)
-        Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
-      in.nextBytes(skipTo - in.position());
-    }
-    Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
-    Ptr<Entity> const existing = child(e, key);
-    std::size_t const idAt = in.position();
-    Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
-    if (!apply) return key;
-    auto const remove = [&] {
-      sa.asPeer(*this, key, [&] {
-        if (row_.kind == AttrForm::kSingleChild) {
-          row_.hooks->del(e, nullptr);
-          return;
-        }
-        Slot k(*row_.keyCodec);
-        keyInto(key, k.get());
-        row_.hooks->del(e, k.get());
-      });
-    };
-    auto const instantiate = [&] {
-      return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, args.data()); });
-    };
-    auto const make = [&]() -> Ptr<Entity> {
-      try {
-        return instantiate();
-      } catch (Kiv::NameInUseException const&) {
-        // The member exists with other arguments: made again with the received ones.
-        remove();
-        return instantiate();
-      }
-    };
-    Ptr<Entity> const made = sa.applyChild(*this, e, childId, existing, make, remove);
-    if (made) sa.childAdapter(*made, childId);
-    sa.childIdTaken(in, idAt);
-    return key;
-  }
+  if (Row::child()) return readChild(sa, in, e, apply, skipTo);
   Slot key(*row_.keyCodec);
   if (!keyInValue_ && !keyIsTargetName_) row_.keyCodec->decode(in, key.get());
-  if (row_.kind == AttrForm::kReferenceMap) {
-    Ptr<Entity> ref = in.nextEntity();
-    sa.requireEnd(in, *this);
-    if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
-    if (keyIsTargetName_) {
-      // Filed under the target's own name: a record that names no entity files nothing.
-      if (!ref) {
-        Kiv::throwRangeException(Kiv::format("reference record %d names no entity to file under its name", id()));
-      }
-      keyInto(Key::of(Kiv::String8(ref->name())), key.get());
-    }
-    if (apply) {
-      Key const k = keyOf(key.get());
-      sa.asPeer(*this, k, [&] {
-        if (ref) {
-          row_.hooks->setAt(e, key.get(), &ref);
-        } else {
-          row_.hooks->del(e, key.get());  // a reference the log does not know removes the key
-        }
-      });
-    }
-    return keyOf(key.get());
+  if (row_.kind == AttrForm::kReferenceMap) return readReferenceMember(sa, in, e, apply, key.get());
+  return readValueMember(sa, in, e, apply, key.get());
+}
+
+Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
+  // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
+  Kiv::Name const name(in.nextString());
+  Arguments args;
+  args.read(in, row_.ctorArgs);
+  if (skipTo != 0) {
+    if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
+    in.nextBytes(skipTo - in.position());
   }
+  Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
+  Ptr<Entity> const existing = child(e, key);
+  std::size_t const idAt = in.position();
+  Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
+  if (!apply) return key;
+  auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
+  auto const instantiate = [&] {
+    return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, args.data()); });
+  };
+  auto const make = [&]() -> Ptr<Entity> {
+    try {
+      return instantiate();
+    } catch (Kiv::NameInUseException const&) {
+      // The member exists with other arguments: made again with the received ones.
+      remove();
+      return instantiate();
+    }
+  };
+  Ptr<Entity> const made = sa.applyChild(*this, e, childId, existing, make, remove);
+  if (made) sa.childAdapter(*made, childId);
+  sa.childIdTaken(in, idAt);
+  return key;
+}
+
+Key TableRow::readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const {
+  Ptr<Entity> ref = in.nextEntity();
+  sa.requireEnd(in, *this);
+  if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+  if (keyIsTargetName_) {
+    // Filed under the target's own name: a record that names no entity files nothing.
+    if (!ref) {
+      Kiv::throwRangeException(Kiv::format("reference record %d names no entity to file under its name", id()));
+    }
+    keyInto(Key::of(Kiv::String8(ref->name())), key);
+  }
+  if (apply) {
+    Key const k = keyOf(key);
+    sa.asPeer(*this, k, [&] {
+      if (ref) {
+        row_.hooks->setAt(e, key, &ref);
+      } else {
+        row_.hooks->del(e, key);  // a reference the log does not know removes the key
+      }
+    });
+  }
+  return keyOf(key);
+}
+
+Key TableRow::readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const {
   Slot value(*row_.valueCodec);
   row_.valueCodec->decode(in, value.get());
   sa.requireEnd(in, *this);
@@ -462,12 +459,12 @@ Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t
     Kiv::NboAttrLog::Encoder enc(bytes);
     r.valueCodec->encode(enc, value.get());
     Ptr<In> probe = new In(bytes);
-    r.keyCodec->decode(*probe, key.get());
+    r.keyCodec->decode(*probe, key);
   }
-  if (apply && !sa.asPeer(*this, keyOf(key.get()), [&] { return row_.hooks->setAt(e, key.get(), value.get()); })) {
+  if (apply && !sa.asPeer(*this, keyOf(key), [&] { return row_.hooks->setAt(e, key, value.get()); })) {
     Kiv::throwRangeException(Kiv::format("map record %d: the value does not belong under its key", id()));
   }
-  return keyOf(key.get());
+  return keyOf(key);
 }
 
 Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {

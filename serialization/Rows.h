@@ -48,6 +48,11 @@ class TableRow : public Row {
  private:
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   void writeChild(Adapter& sa, Entity const& child) const;
+  // The member records by the row's kind (readMember): a child's instantiation record, and a map's
+  // member with its key slot (decoded already, unless the record carries no key of its own).
+  Key readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const;
+  Key readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
+  Key readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
 
   // How a key slot of this row is held: a text, or an unsigned integer of 1, 2 or 4 bytes.
   enum class KeySlotKind : uint8_t { kText, kU8, kU16, kU32 };

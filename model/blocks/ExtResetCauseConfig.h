@@ -73,7 +73,7 @@ class ExtResetCauseConfig : public Kiv::EntityOf<ExtResetCauseConfig> {
         Kiv::map<&ExtResetCauseConfig::reasons_, &ExtResetCauseConfig::reasonsIs>(kReasons, "reasons")
             .withDefinition(Kiv::Definition::kScopeNoArgs)
             .withKeyAttr("causeId")
-            .withFlags({0x01a20143, 0x01000400, 0}));
+            .withFlags(Kiv::flags::kNoArgsValueCollection));
   }
   static Kiv::KivType const* _fwkType();
 

@@ -263,7 +263,7 @@ class MoxStatus : public Kiv::EntityOf<MoxStatus>, public Kiv::HashLink {
         Kiv::map<&MoxStatus::tempSensorEnvStatus_>(kTempSensorEnvStatus, "tempSensorEnvStatus")
             .withDefinition(Kiv::Definition::kScopeNoArgs)
             .withKeyAttr("name")
-            .withFlags({0x09a20143, 0x01000400, 0}),
+            .withFlags(Kiv::flags::kNoArgsEntityCollection),
         Kiv::collection<&MoxStatus::qsfpPlusStatus_>(kQsfpPlusStatus, "qsfpPlusStatus"),
         Kiv::collection<&MoxStatus::mboStatus_>(kMboStatus, "mboStatus"),
         Kiv::collection<&MoxStatus::cfp2Status_>(kCfp2Status, "cfp2Status"),

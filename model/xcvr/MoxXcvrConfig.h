@@ -61,10 +61,10 @@ class MoxXcvrConfig : public Kiv::EntityOf<MoxXcvrConfig> {
         Kiv::ctorParam<&MoxXcvrConfig::offset>(kOffset, "offset"),
         Kiv::settable<&MoxXcvrConfig::interruptBlockBit, &MoxXcvrConfig::interruptBlockBitIs>(kInterruptBlockBit,
                                                                                               "interruptBlockBit")
-            .withFlags({0x08222143, 0x01000400, 0x2}),
+            .withFlags(Kiv::flags::kXcvrReference),
         Kiv::settable<&MoxXcvrConfig::portLogicEnable, &MoxXcvrConfig::portLogicEnableIs>(kPortLogicEnable,
                                                                                           "portLogicEnable")
-            .withFlags({0x08222143, 0x01000400, 0x2}));
+            .withFlags(Kiv::flags::kXcvrReference));
   }
   static Kiv::KivType const* _fwkType();
 

@@ -65,7 +65,9 @@ class AttrLogEntityException : public Exception {
 
 // The ids of the runtime's own guarded calls and reports.
 namespace expect {
-inline constexpr Exception::Id kNotification = 0;  // every reactor's handler in a notification run
+inline constexpr Exception::Id kNotification = 0;    // every reactor's handler in a notification run
+inline constexpr Exception::Id kEnumFromLog = 12;    // a number read from the log converted to its enum
+inline constexpr Exception::Id kEntityIdOnLog = 48;  // a record written with a referenced entity's id on the log
 }  // namespace expect
 
 // Marks the code inside its lifetime as a guarded call with a fixed exception id, so that whoever

@@ -153,6 +153,7 @@ struct AttrRow {
   bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
   bool followed = false;                   // its changes are told to reactors: reflective handles follow it
 
+  // The row with other flag words than its maker's (Kiv::flags names the words the tables use).
   constexpr AttrRow withFlags(RegistryFlags f) const {
     AttrRow r = *this;
     r.flags = f;

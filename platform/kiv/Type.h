@@ -78,6 +78,29 @@ inline constexpr RegistryFlags kHasAttrLogInterface{0x00022001, 0x00000400, 0x8}
 inline constexpr RegistryFlags kKey{0x00200001, 0x00000400, 0x0};
 // The bit that marks a reference (or a map or child of entities) in the first word.
 inline constexpr uint32_t kEntityPointer = 0x08000000;
+
+// Words that a few rows carry instead of their maker's (AttrRow::withFlags), each told by how it
+// differs from a maker's words. The bits KivAttr names: w0 0x1 readable, 0x8 constructor
+// parameter, 0x40 settable, 0x800000 keyed, 0x8000000 entity pointer; w1 0x1000000 logged,
+// 0x10000000 instantiating. The others are carried as given.
+//
+// The transceiver configuration's settable references: a settable reference's words (kSettable
+// with kEntityPointer) with 0x2000 added to w0.
+inline constexpr RegistryFlags kXcvrReference{0x08222143, 0x01000400, 0x2};
+// Keyed collections whose members take no constructor arguments, without introspection flags:
+// of values (kValueMap's words) and of entities (kReferenceMap's words).
+inline constexpr RegistryFlags kNoArgsValueCollection{0x01a20143, 0x01000400, 0x0};
+inline constexpr RegistryFlags kNoArgsEntityCollection{0x09a20143, 0x01000400, 0x0};
+// The single children of an implementation type, instantiating and not logged (an implementation
+// has no attribute log): its ham, a read-only reference's w0 (kReadOnly with kEntityPointer), and
+// its presence reactor, a settable reference's w0 (0x2 added).
+inline constexpr RegistryFlags kImplChild{0x08220141, 0x10000400, 0x0};
+inline constexpr RegistryFlags kImplReactorChild{0x08220143, 0x10000400, 0x0};
+// The same for a GPO implementation, whose rows lack the settable bit 0x40: its ham, its presence
+// reactor (0x2 added), and its bit (kReadOnly's words less 0x40).
+inline constexpr RegistryFlags kGpoImplChild{0x08220101, 0x10000400, 0x0};
+inline constexpr RegistryFlags kGpoImplReactorChild{0x08220103, 0x10000400, 0x0};
+inline constexpr RegistryFlags kGpoImplValue{0x00220101, 0x00000400, 0x2};
 }  // namespace flags
 
 // An attribute listed in a type object's constructor.

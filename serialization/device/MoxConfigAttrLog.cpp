@@ -136,7 +136,7 @@ class ProgrammerRow : public Row {
   // A kind the enum does not know is kept as its number and counted.
   static Fru::HamType readKind(Adapter& sa, In& in) {
     uint32_t const raw = in.nextU32();
-    Kiv::Expect scope(12);
+    Kiv::Expect scope(Kiv::expect::kEnumFromLog);
     try {
       return Fru::HamTypeInstance(raw);
     } catch (Kiv::RangeException const&) {

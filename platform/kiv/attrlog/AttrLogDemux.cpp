@@ -2,6 +2,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
@@ -51,7 +52,7 @@ uint32_t Demuxer::unknownEnums() const {
   return unknownEnums_ + (in ? in->unknownEnums() : 0);
 }
 
-uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? 1 : 2; }
+uint32_t Demuxer::state() const { return connection_ && !connection_->closed() ? kOpen : kClosed; }
 
 bool Demuxer::checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, bool) const {
   if ((eid & 1) == 0) {
@@ -159,7 +160,9 @@ Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDe
   if (!adapter) throwRangeException("null ValidPtr");
   if (Ptr<FlowOut> const& st = adapter->kivFlowOut()) {
     if (st->parked_) {
-      parked_.erase(std::find(parked_.begin(), parked_.end(), adapter));
+      auto const at = std::find(parked_.begin(), parked_.end(), adapter);
+      assert(at != parked_.end() && "a parked flow-out's adapter is on the parked list");
+      parked_.erase(at);
       st->parked_ = false;
     }
     if (!st->draining_) queue(adapter.ptr(), st.ptr());
@@ -177,19 +180,10 @@ Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDe
 }
 
 void Demuxer::queue(StreamAdapter* adapter, FlowOut* st) {
+  assert(adapter->kivFlowOut().ptr() == st && "an adapter is queued with its own flow-out");
   if (st->queued_ || st->parked_) return;
   st->queued_ = true;
   queue_.push_back(Ptr<StreamAdapter>(adapter));
-}
-
-void Demuxer::kivRequeue(StreamAdapter* adapter) {
-  if (FlowOut* st = adapter->kivFlowOut().ptr()) {
-    if (st->parked_) {
-      parked_.erase(std::find(parked_.begin(), parked_.end(), Ptr<StreamAdapter>(adapter)));
-      st->parked_ = false;
-    }
-    queue(adapter, st);
-  }
 }
 
 void Demuxer::unparkAll() {
@@ -212,11 +206,15 @@ void Demuxer::kivFlowOutRelease(StreamAdapter* adapter) {
   adapter->kivFlowOutIs(nullptr);
   adapter->flagIs(StreamAdapter::kBacklog, false);
   if (st->queued_) {
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), hold), queue_.end());
+    auto const gone = std::remove(queue_.begin(), queue_.end(), hold);
+    assert(gone != queue_.end() && "a queued flow-out's adapter is in the queue");
+    queue_.erase(gone, queue_.end());
     st->queued_ = false;
   }
   if (st->parked_) {
-    parked_.erase(std::remove(parked_.begin(), parked_.end(), hold), parked_.end());
+    auto const gone = std::remove(parked_.begin(), parked_.end(), hold);
+    assert(gone != parked_.end() && "a parked flow-out's adapter is on the parked list");
+    parked_.erase(gone, parked_.end());
     st->parked_ = false;
   }
 }
@@ -233,7 +231,10 @@ bool Demuxer::continueFlowOut() const {
   // Asked once per member of a walk: the connection's own log, uncounted.
   Out const* o = connection_ ? connection_->out().ptr() : nullptr;
   if (!o || !o->hasSufficientBuffer()) return false;
-  if (current_) return o->records() - turnStart_ < kQuantum;
+  if (current_) {
+    assert(o->records() >= turnStart_ && "a turn's records are counted from its start");
+    return o->records() - turnStart_ < kQuantum;
+  }
   return true;
 }
 
@@ -318,6 +319,8 @@ FlowIn* Demuxer::flowIn(EntityId id) {
 FlowIn* Demuxer::flowInIs(EntityId id) { return &flowIns_[id]; }
 
 void Demuxer::releaseRetired() {
+  // The adapter being drained may be among them: it goes only once its turn is over.
+  assert(!current_ && "no retired adapter is released during a drain turn");
   std::vector<Ptr<StreamAdapter>> retired;
   retired.swap(retired_);
 }

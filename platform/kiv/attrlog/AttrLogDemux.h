@@ -201,7 +201,6 @@ class Demuxer : public PtrInterface {
   std::size_t parkedAdapters() const { return parked_.size(); }
   // Gives parked adapters another turn (something they may have waited for has happened).
   void unparkAll();
-  void kivRequeue(StreamAdapter* adapter);
   // Drops the adapter's flow-out state (after freeResyncState) and takes it out of the queues.
   void kivFlowOutRelease(StreamAdapter* adapter);
 
@@ -225,8 +224,12 @@ class Demuxer : public PtrInterface {
   // Enum values the readers of this connection's records met and did not know (the value codecs
   // count them on the input log; this adds those).
   uint32_t unknownEnums() const;
-  // The demultiplexer's state as the adapters' transactions test it: 1 while the connection is open.
+  // The demultiplexer's state as the adapters' transactions test it: kOpen while the connection is
+  // open, kClosed once it is not; open() is the test they make.
+  static constexpr uint32_t kOpen = 1;
+  static constexpr uint32_t kClosed = 2;
   uint32_t state() const;
+  bool open() const { return state() <= kOpen; }
 
   // Keeps an adapter until the runtime is outside every call into it.
   void kivRetire(Ptr<StreamAdapter> const& adapter) { retired_.push_back(adapter); }

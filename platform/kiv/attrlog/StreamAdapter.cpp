@@ -4,6 +4,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include <hwmox/platform/kiv/Text.h>
 
+#include <cassert>
 #include <typeindex>
 #include <unordered_map>
 
@@ -109,6 +110,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
     // Kept until the runtime is out of every call into it.
     if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
+    assert(!flowOut_ && "leaving its demultiplexer releases the adapter's flow-out there");
   }
   flowOut_ = nullptr;
   flagIs(kBacklog, false);
@@ -182,6 +184,7 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
     if ((sa->entityId() & 1) == 0) continue;
     Ptr<StreamAdapter> other = d->adapter(sa->entityId());
     if (other && other->kivNotifierEntity() == &entity) {
+      assert(other->kivIsStreamAdapter() && "every adapter a demultiplexer holds is an entity's");
       return Ptr<Entity::KivNboAttrLogSa>(static_cast<Entity::KivNboAttrLogSa*>(other.ptr()));
     }
   }
