@@ -280,22 +280,35 @@ void Demuxer::drain() {
       // Something became dirty behind the drain: go round again from the start.
     }
     st->resume_ = next;
+    // The walk above may have queued the adapter again (something of it is owed anew): it stands in
+    // the queue once, and is not parked while it is in line.
+    bool const requeued = st->queued_;
+    auto firstInLine = [&] {
+      if (requeued) queue_.erase(std::find(queue_.begin(), queue_.end(), sa));
+      st->queued_ = true;
+      queue_.push_front(sa);
+    };
     if (!failed && (progress || next != start)) {
       queue(sa.ptr(), st.ptr());
     } else if (!failed && st->waitsForRoom_) {
       // Waits for the descriptor to take what is buffered; first in line when it has.
-      st->queued_ = true;
-      queue_.push_front(sa);
+      firstInLine();
       break;
+    } else if (requeued && !failed) {
+      // Owed anew since its turn began: it goes again rather than wait parked.
     } else if (failed || o->hasSufficientBuffer()) {
       // No progress with room to spare: calling it again would spin.
+      if (requeued) {
+        queue_.erase(std::find(queue_.begin(), queue_.end(), sa));
+        st->queued_ = false;
+      }
       st->parked_ = true;
       parked_.push_back(sa);
     } else {
-      st->queued_ = true;
-      queue_.push_front(sa);
+      firstInLine();
       break;
     }
+    assert(!(st->queued_ && st->parked_) && "a flow-out is queued or parked, never both");
   }
   if (!referencesOwed_.empty() && queue_.empty()) sendReferencesOwedReporting();
   kivReleaseRetired();
