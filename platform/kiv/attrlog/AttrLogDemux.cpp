@@ -266,6 +266,9 @@ void Demuxer::drain() {
     }
     st->draining_ = false;
     current_ = nullptr;
+    // A turn ends between records; only one that failed may leave a record staged (the next
+    // writer's header discards it).
+    assert((failed || !o->recordOpen()) && "a drain turn leaves no record open");
     // A walk of every adapter waits until the queue is through, or until it answers for as many
     // entities as an eighth of the adapters: a collection sent again whole costs a few walks.
     if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() * 8 >= adapters_.size()))
