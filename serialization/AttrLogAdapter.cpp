@@ -389,8 +389,10 @@ void Adapter::recordCommitted() {
   if (!busy_) return;
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Entity>> const again = std::move(busy_->reannounced);
+  std::vector<Ptr<Entity>> const returning = std::move(busy_->returning);
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->reannounced.clear();
+  busy_->returning.clear();
   busy_->announcing.clear();
   busyDone();
   if (!again.empty()) {
@@ -405,6 +407,16 @@ void Adapter::recordCommitted() {
     // already.
     if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer())
       d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  }
+  // Children back on this log since a remount, which the peer has made anew: what refers into them
+  // goes again, now that they are announced.
+  if (!returning.empty()) {
+    if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
+      for (Ptr<Entity> const& c : returning) {
+        d->kivEntityBackIs(c.ptr());
+        d->referencesIntoSentAgain(*c);
+      }
+    }
   }
   // The list's room stays for the next record (a drain announces a member a record).
   if (busy_ && busy_->announcing.empty() && done.capacity() != 0) {
@@ -890,6 +902,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
       owesWholeState(*d, sa);
       // (Once the record that announces it again has gone out.)
       busy().reannounced.push_back(Ptr<Entity>(&child));
+    } else if (peerId == 0 && d->kivEntityLeft(&child)) {
+      // Made here for a record that did not go out, and back on this log since a remount.
+      busy().returning.push_back(Ptr<Entity>(&child));
     }
     return sa;
   }
@@ -906,6 +921,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   if (peerId != 0 && sa->entityId() != peerId) Kiv::throwInternalException("child adapter did not take its entity id");
   // A child new on this log follows its announcement with its whole state.
   if (peerId == 0) d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  // One that was here before and left by a remount is made anew by the peer from this record: what
+  // refers into it is sent again once the record has gone out.
+  if (peerId == 0 && d->kivEntityLeft(&child)) busy().returning.push_back(Ptr<Entity>(&child));
   return sa;
 }
 
@@ -921,6 +939,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   } else {
     sa = child.kivNboAttrLogSaIs(bits | ownChildBits(), n, out, context);
     d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+    if (d->kivEntityLeft(&child)) busy().returning.push_back(Ptr<Entity>(&child));
   }
   Entity& e = entityOrThrow();
   Key const key = row.kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(child.name()));

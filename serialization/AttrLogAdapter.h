@@ -333,6 +333,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     if (!busy_) return;
     busy_->announcing.clear();
     busy_->reannounced.clear();
+    busy_->returning.clear();
     busyDone();
   }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
@@ -452,7 +453,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     std::map<AttributeId, Marks> marked;
     std::vector<Ptr<Kiv::StreamAdapter>> announcing;
     std::vector<Ptr<Entity>> reannounced;
-    bool idle() const { return marked.empty() && announcing.empty() && reannounced.empty(); }
+    // Children announced by fresh adapters after their adapters left this log by a remount.
+    std::vector<Ptr<Entity>> returning;
+    bool idle() const { return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty(); }
   };
   Busy& busy() {
     if (!busy_) busy_ = std::make_unique<Busy>();
@@ -464,7 +467,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     if (busy_ && busy_->idle() && !kivFlowOut()) busy_.reset();
   }
   // Whether a record being written announces children (its commit has more to do).
-  bool announcing() const { return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty()); }
+  bool announcing() const {
+    return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty());
+  }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).

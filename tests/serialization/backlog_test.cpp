@@ -396,6 +396,31 @@ TEST_F(Backlog, AReferenceWaitingForAnEntityAwayGoesOutAsNoneOnceThatEntityIsGon
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
 }
 
+// A device moves onto a second connection (the mirror on the first keeps its copy), then is named on
+// the first again and announced there by a fresh adapter: the mirror makes it anew, and a reference
+// into it that went out before it left is sent again, naming the new copy.
+TEST_F(Backlog, AReferenceIntoADeviceAnnouncedAnewAfterARemountIsSentAgain) {
+  auto [c, m] = AttrLogConnection::socketPair();
+  Ptr<MoxConfig> d = config->moxConfig("mox1");
+  Ptr<Cfp2Config> const cfp = dev("mox0").cfp2Config("cfp20");
+  cfp->interruptBlockBitIs(d->interruptBlockBit("irq1"));
+  pump();
+  Ptr<Cfp2Config> const mcfp = mdev("mox0").cfp2Config("cfp20");
+  ASSERT_TRUE(mcfp->interruptBlockBit());
+  d->kivNboAttrLogSa(a->out())->doRemountSelf(c->out());
+  c->mount(d);
+  KivTest::pump(*c, *m);
+  pump();
+  Ptr<MoxConfig> const before(&mdev("mox1"));
+  Kiv::KivType const* t = config->fwkType();
+  t->childAttrLogIs(Ptr<Kiv::KivAttr const>(t->attribute(d->parentAttrId())), Ptr<Kiv::PtrInterface>(d.ptr()),
+                    a->out());
+  pump();
+  ASSERT_NE(&mdev("mox1"), before.ptr()) << "the mirror kept its copy";
+  EXPECT_EQ(mcfp->interruptBlockBit().ptr(), mdev("mox1").interruptBlockBit("irq1").ptr());
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {

@@ -186,6 +186,15 @@ class Demuxer : public PtrInterface {
   // entity the drain announced again together, once the queue is through (or enough are owed):
   // a collection sent again whole costs a few walks of the adapters, not one a member.
   void referencesIntoSentAgain(Entity const& root);
+  // Entities whose adapters left this log by a remount while the peer knew them: the peer keeps
+  // its copy, and when one is announced here again by a fresh adapter the peer makes it anew, so
+  // that what refers into it is sent again (the peer's references name the copy it replaced). An
+  // entity is named by its address: one gone whose address a new one takes costs a walk, no more.
+  void kivEntityLeftIs(Entity const* e) { left_.insert(e); }
+  bool kivEntityLeft(Entity const* e) const { return !left_.empty() && left_.count(e) != 0; }
+  void kivEntityBackIs(Entity const* e) {
+    if (!left_.empty()) left_.erase(e);
+  }
 
   // ---- flow-out --------------------------------------------------------------------------
   // The adapter's flow-out state: the one it has, or a new one made by its flowOutIs from start.
@@ -247,6 +256,7 @@ class Demuxer : public PtrInterface {
   AttrLogConnection* connection_;
   IdTable<StreamAdapter> adapters_;
   std::unordered_set<EntityId> gone_;
+  std::unordered_set<Entity const*> left_;
   std::deque<EntityId> goneOrder_;
   uint64_t nextLocal_ = 1;
   EntityId pendingId_ = 0;

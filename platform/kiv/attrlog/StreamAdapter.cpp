@@ -108,6 +108,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   requireRemountOnto(out);
   Ptr<StreamAdapter> const self(this);  // the old demultiplexer may hold the last reference
   if (NboAttrLog::Demuxer* d = streamDemuxer(); d && entityId_ != 0 && d->adapter(entityId_).ptr() == this) {
+    if (announced_) d->kivEntityLeftIs(kivNotifierEntity());
     // Kept until the runtime is out of every call into it.
     if (Ptr<StreamAdapter> sa = d->reactorDel(entityId_)) d->kivRetire(sa);
     assert(!flowOut_ && "leaving its demultiplexer releases the adapter's flow-out there");
