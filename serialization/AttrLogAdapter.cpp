@@ -387,7 +387,18 @@ void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<E
 
 void Adapter::recordCommitted() {
   if (!busy_) return;
+  if (!busy_->reannounced.empty() || !busy_->returning.empty()) [[unlikely]] {
+    committedAnnouncingAgain();
+    return;
+  }
   // Taken out first: what is called below may write records of its own.
+  std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
+  busy_->announcing.clear();
+  busyDone();
+  announcedBy(done);
+}
+
+void Adapter::committedAnnouncingAgain() {
   std::vector<Ptr<Entity>> const again = std::move(busy_->reannounced);
   std::vector<Ptr<Entity>> const returning = std::move(busy_->returning);
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
@@ -395,28 +406,29 @@ void Adapter::recordCommitted() {
   busy_->returning.clear();
   busy_->announcing.clear();
   busyDone();
-  if (!again.empty()) {
-    if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
-      belowAnnouncedAgain(*d, again);
-      for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  if (d && !again.empty()) {
+    belowAnnouncedAgain(*d, again);
+    for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
+  }
+  announcedBy(done);
+  // Children back on this log since a remount, which the peer has made anew: what refers into them
+  // goes again, now that they are announced.
+  for (Ptr<Entity> const& c : returning) {
+    if (Kiv::NboAttrLog::Demuxer* const now = streamDemuxer()) {
+      now->kivEntityBackIs(c.ptr());
+      now->referencesIntoSentAgain(*c);
     }
   }
+}
+
+void Adapter::announcedBy(std::vector<Ptr<Kiv::StreamAdapter>>& done) {
   for (Ptr<Kiv::StreamAdapter> const& sa : done) {
     sa->kivAnnouncedIs(true);
     // One that came onto this log by a remount owes the peer its whole state; a new one owes it
     // already.
     if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer())
       d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-  }
-  // Children back on this log since a remount, which the peer has made anew: what refers into them
-  // goes again, now that they are announced.
-  if (!returning.empty()) {
-    if (Kiv::NboAttrLog::Demuxer* d = streamDemuxer()) {
-      for (Ptr<Entity> const& c : returning) {
-        d->kivEntityBackIs(c.ptr());
-        d->referencesIntoSentAgain(*c);
-      }
-    }
   }
   // The list's room stays for the next record (a drain announces a member a record).
   if (busy_ && busy_->announcing.empty() && done.capacity() != 0) {

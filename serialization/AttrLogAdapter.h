@@ -329,6 +329,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { busy().announcing.push_back(sa); }
   void belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again);
   void recordCommitted();
+  // The commit of a record that announced children again, or back after a remount.
+  void committedAnnouncingAgain();
+  // The children a committed record announced are known to the peer, and owe their state.
+  void announcedBy(std::vector<Ptr<Kiv::StreamAdapter>>& done);
   void recordDiscarded() {
     if (!busy_) return;
     busy_->announcing.clear();

@@ -63,8 +63,9 @@ inline uint64_t loadN(uint8_t const* p, std::size_t n) {
 
 // Appends the n low bytes of v, composed in one word and inserted in one go.
 inline void append(std::vector<uint8_t>& bytes, uint64_t v, std::size_t n) {
+  assert(n >= 1 && n <= 8 && "a big-endian number takes 1 to 8 bytes");
   uint8_t b[8];
-  storeN(b, v, n);
+  store<uint64_t>(b, v << (8 * (8 - n)));
   bytes.insert(bytes.end(), b, b + n);
 }
 
