@@ -1168,7 +1168,7 @@ void Adapter::applySyncMode(Entity& e, In& in) {
   return false;
 }
 
-void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
+[[gnu::always_inline]] inline void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
   row.read(*this, in, e, apply);
   if (row.kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
   if (!apply) onAttribute(row);

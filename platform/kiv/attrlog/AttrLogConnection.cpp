@@ -182,25 +182,29 @@ bool AttrLogConnection::hasDeferredOutput() const { return demux_ && demux_->has
 
 void AttrLogConnection::onRoom() { demux_->drain(); }
 
-void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
-  auto const kind = static_cast<NboAttrLog::FrameKind>(body[0]);
-  if (!helloReceived_) {
-    NboAttrLog::Hello hello;
-    if (!NboAttrLog::decodeHello(body, size, hello) || hello.magic != kHelloMagic) {
-      close("the peer does not speak this attribute log (no hello)");
-      return;
-    }
-    if (hello.version != kVersion) {
-      close(format("the peer speaks version %u of the attribute log, this end %u", hello.version, kVersion));
-      return;
-    }
-    if (hello.side > 1 || hello.side == static_cast<uint8_t>(side_)) {
-      close("the peer took the same side of the connection");
-      return;
-    }
-    helloReceived_ = true;
+void AttrLogConnection::hello(uint8_t const* body, std::size_t size) {
+  NboAttrLog::Hello hello;
+  if (!NboAttrLog::decodeHello(body, size, hello) || hello.magic != kHelloMagic) {
+    close("the peer does not speak this attribute log (no hello)");
     return;
   }
+  if (hello.version != kVersion) {
+    close(format("the peer speaks version %u of the attribute log, this end %u", hello.version, kVersion));
+    return;
+  }
+  if (hello.side > 1 || hello.side == static_cast<uint8_t>(side_)) {
+    close("the peer took the same side of the connection");
+    return;
+  }
+  helloReceived_ = true;
+}
+
+void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
+  if (!helloReceived_) [[unlikely]] {
+    hello(body, size);
+    return;
+  }
+  auto const kind = static_cast<NboAttrLog::FrameKind>(body[0]);
   try {
     switch (kind) {
       case NboAttrLog::FrameKind::kRecord:

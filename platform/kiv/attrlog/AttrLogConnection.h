@@ -103,6 +103,8 @@ class AttrLogConnection : public ByteConnection {
 
  private:
   void start();
+  // The peer's first frame, which must be its hello; a peer that does not speak the log is left.
+  void hello(uint8_t const* body, std::size_t size);
   void record(uint8_t const* body, std::size_t size);
   void marker(uint8_t const* body, std::size_t size);
   void orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t size);
