@@ -118,7 +118,7 @@ void Gauge::KivNboAttrLogSa::onPartner() {
   if (!gate(kPartner, 0x4)) return;
   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out = nboAttrLogOut();
   for (;;) {
-    Kiv::Expect scope(48);
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
       Kiv::Ptr<Gauge> const p = gauge()->partner();
       unsigned long long const id = p ? p->entityId(out, false, true, true) : 0;
