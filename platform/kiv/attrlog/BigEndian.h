@@ -44,14 +44,7 @@ inline T load(uint8_t const* p) {
   return toNetwork(w);
 }
 
-// The n low bytes of v (n from 1 to 8), stored and loaded.
-inline void storeN(uint8_t* p, uint64_t v, std::size_t n) {
-  assert(n >= 1 && n <= 8 && "a big-endian number takes 1 to 8 bytes");
-  uint8_t b[8];
-  store<uint64_t>(b, v << (8 * (8 - n)));
-  std::memcpy(p, b, n);
-}
-
+// The number held in the n bytes at p (n from 1 to 8).
 inline uint64_t loadN(uint8_t const* p, std::size_t n) {
   assert(n >= 1 && n <= 8 && "a big-endian number takes 1 to 8 bytes");
   if (n == 8) return load<uint64_t>(p);

@@ -56,8 +56,7 @@ Marker decodeMarker(uint8_t const* body, std::size_t size) {
     throwRangeException(format("attribute log transaction marker of %zu bytes, not %zu", size, kMarkerSize));
   }
   Marker m;
-  m.entityId = BigEndian::load<uint64_t>(body + MarkerField::kEntityId);
-  m.attrId = static_cast<AttributeId>(BigEndian::load<uint32_t>(body + MarkerField::kAttrId));
+  decodeTarget(body, m.entityId, m.attrId);
   m.type = body[MarkerField::kType];
   m.n = BigEndian::load<uint32_t>(body + MarkerField::kCount);
   if (m.type >= kMarkerTypes) {

@@ -73,6 +73,25 @@ inline void encodeHello(uint8_t* body, Hello const& h) {
 // The hello of a frame body of exactly kHelloSize bytes; anything else is not a hello (false).
 bool decodeHello(uint8_t const* body, std::size_t size, Hello& out);
 
+// ---- records and markers begin alike: the kind, then what they are about ----------------------
+
+namespace TargetField {
+constexpr std::size_t kKind = 0;
+constexpr std::size_t kEntityId = 1;
+constexpr std::size_t kAttrId = 9;
+constexpr std::size_t kEnd = 13;
+}  // namespace TargetField
+
+inline void encodeTarget(uint8_t* body, FrameKind kind, EntityId entity, AttributeId attr) {
+  body[TargetField::kKind] = static_cast<uint8_t>(kind);
+  BigEndian::store<uint64_t>(body + TargetField::kEntityId, entity);
+  BigEndian::store<uint32_t>(body + TargetField::kAttrId, static_cast<uint32_t>(attr));
+}
+inline void decodeTarget(uint8_t const* body, EntityId& entity, AttributeId& attr) {
+  entity = BigEndian::load<uint64_t>(body + TargetField::kEntityId);
+  attr = static_cast<AttributeId>(BigEndian::load<uint32_t>(body + TargetField::kAttrId));
+}
+
 // ---- records ----------------------------------------------------------------------------------
 
 // The header fields of a record, as the stream adapters fill them.
@@ -87,10 +106,7 @@ struct MsgHeader {
 
 // Where the header's fields lie in a record frame's body.
 namespace RecordField {
-constexpr std::size_t kKind = 0;
-constexpr std::size_t kEntityId = 1;
-constexpr std::size_t kAttrId = 9;
-constexpr std::size_t kFlags = 13;
+constexpr std::size_t kFlags = TargetField::kEnd;
 constexpr std::size_t kFixedLength = 14;
 constexpr std::size_t kWord = 18;
 }  // namespace RecordField
@@ -109,9 +125,7 @@ inline uint8_t recordFlagsOf(MsgHeader const& h) {
 
 // Writes the kind and the header into the first kRecordHeaderSize bytes of body.
 inline void encodeRecordHeader(uint8_t* body, MsgHeader const& h) {
-  body[RecordField::kKind] = static_cast<uint8_t>(FrameKind::kRecord);
-  BigEndian::store<uint64_t>(body + RecordField::kEntityId, h.entityId);
-  BigEndian::store<uint32_t>(body + RecordField::kAttrId, static_cast<uint32_t>(h.attrId));
+  encodeTarget(body, FrameKind::kRecord, h.entityId, h.attrId);
   body[RecordField::kFlags] = recordFlagsOf(h);
   BigEndian::store<uint32_t>(body + RecordField::kFixedLength, h.fixedLength);
   BigEndian::store<uint32_t>(body + RecordField::kWord, h.word);
@@ -133,8 +147,7 @@ inline MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size) {
   if (size < kRecordHeaderSize) [[unlikely]]
     detail::refuseShortRecord(size);
   MsgHeader h;
-  h.entityId = BigEndian::load<uint64_t>(body + RecordField::kEntityId);
-  h.attrId = static_cast<AttributeId>(BigEndian::load<uint32_t>(body + RecordField::kAttrId));
+  decodeTarget(body, h.entityId, h.attrId);
   uint8_t const flags = body[RecordField::kFlags];
   if ((flags & ~kRecordFlags) != 0) [[unlikely]]
     detail::refuseRecordFlags(h.attrId, flags);
@@ -165,10 +178,7 @@ constexpr uint8_t kMarkerTypes = 3;
 
 // Where a marker's fields lie in its frame's body.
 namespace MarkerField {
-constexpr std::size_t kKind = 0;
-constexpr std::size_t kEntityId = 1;
-constexpr std::size_t kAttrId = 9;
-constexpr std::size_t kType = 13;
+constexpr std::size_t kType = TargetField::kEnd;
 constexpr std::size_t kCount = 14;
 }  // namespace MarkerField
 // Kind, entity id, attribute id, type, count.
@@ -176,9 +186,7 @@ constexpr std::size_t kMarkerSize = MarkerField::kCount + 4;
 static_assert(kMarkerSize == 1 + 8 + 4 + 1 + 4);
 
 inline void encodeMarker(uint8_t* body, Marker const& m) {
-  body[MarkerField::kKind] = static_cast<uint8_t>(FrameKind::kMarker);
-  BigEndian::store<uint64_t>(body + MarkerField::kEntityId, m.entityId);
-  BigEndian::store<uint32_t>(body + MarkerField::kAttrId, static_cast<uint32_t>(m.attrId));
+  encodeTarget(body, FrameKind::kMarker, m.entityId, m.attrId);
   body[MarkerField::kType] = m.type;
   BigEndian::store<uint32_t>(body + MarkerField::kCount, m.n);
 }
