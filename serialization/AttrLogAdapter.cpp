@@ -167,10 +167,17 @@ Adapter::Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& ou
                  Plan const& plan)
     : Kiv::Entity::KivNboAttrLogSa(bits, n, out, context), plan_(plan) {
   if (bits & kWeak) isWeakReferenceIs(true);
+  kivHearsOnlyTheGenericHookIs();
   kivNotifierIs(entity);
 }
 
-Adapter::~Adapter() { isWeakReferenceIs(false); }
+Adapter::~Adapter() {
+  // Out of the entity's list before anything of the adapter goes.
+  isRegisteredNotifieeIs(false);
+  isWeakReferenceIs(false);
+}
+
+void Adapter::kivListenIs() { isRegisteredNotifieeIs(true); }
 
 Entity& Adapter::entityOrThrow() const {
   Entity* e = entity();
@@ -1327,19 +1334,34 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   }
 }
 
+// The adapter's activity flag is its own; whether it listens follows the last word of either its
+// activity or its zombie state, and listening again links it only if it was linked when it stopped.
 void Adapter::hasNotificationActiveIs(bool v) {
   if (v == notificationActive()) return;
-  StreamAdapter::hasNotificationActiveIs(v);
-  if (reactor_) reactor_->hasNotificationActiveIs(v);
+  Kiv::PtrInterface::hasNotificationActiveIs(v);
+  listeningIs(v);
 }
 
 void Adapter::kivDoZombieReactors(bool v) {
   if (v == kivMarkedForDeletion()) return;
-  if (reactor_) {
-    reactor_->hasNotificationActiveIs(!v);
-    reactor_->kivMarkedForDeletionIs(v);
-  }
+  listeningIs(!v);
   kivMarkedForDeletionIs(v);
+}
+
+void Adapter::onZeroReferences() {
+  StreamAdapter::onZeroReferences();
+  listeningIs(false);
+}
+
+void Adapter::listeningIs(bool on) {
+  if (on == listening_) return;
+  listening_ = on;
+  if (!on) {
+    linkedWhenStopped_ = isRegisteredNotifiee();
+    isRegisteredNotifieeIs(false);
+  } else if (linkedWhenStopped_) {
+    isRegisteredNotifieeIs(true);
+  }
 }
 
 void Adapter::syncModeIs(SyncMode mode) {

@@ -280,6 +280,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivReferencesInto(Kiv::EntitySet const& roots) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
+  // The adapter is its own reactor of the entity (Entity.h: it hears only the generic hook).
+  void onKivChange(AttributeId id, void const* key) override { onChangeOf(id, key); }
+  // The entity's last reference went: the adapter leaves its demultiplexer and stops listening.
+  void onZeroReferences() override;
 
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's: the inherited notification
@@ -384,8 +388,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Whether the child make kept (made is existing) is a single child the demultiplexer reports
   // ephemeral, to be removed and made again.
   bool remakeKept(Row const& row, Kiv::EntityId childId, Ptr<Entity> const& existing, Ptr<Entity> const& made);
-  // The reactor adapter the type's class registers on the entity; the engine only keeps it.
-  void kivReactorAdapterIs(Ptr<Kiv::PtrInterface::NotifieeConst> const& r) { reactor_ = r; }
+  // Links the adapter into its entity's reactor list, at the head: from now on it hears every
+  // change of the entity.
+  void kivListenIs();
 
  private:
   enum class Gate { kSend, kDeferred, kNone };
@@ -441,8 +446,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void runTransactions();
   Entity& entityOrThrow() const;
 
+  // Listening is switched off and on by the adapter's activity and zombie state, apart from the
+  // adapter's own activity flag: whether it listens, and whether it was linked when it stopped.
+  void listeningIs(bool on);
   Plan const& plan_;
-  Ptr<Kiv::PtrInterface::NotifieeConst> reactor_;
+  bool listening_ = true;
+  bool linkedWhenStopped_ = false;
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet: the keys held
   // at its begin, in order, and which of them a record has named since.
   struct Marks {
@@ -485,22 +494,21 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
 namespace Hardware::AttrLog {
 
-// The reactor an adapter registers on its entity: an E::Notifiee, so it stands in E's reactor
-// list (at its head: its reactor is a stream adapter), forwarding what it hears to the adapter.
+// A reactor of entity type E that forwards what it hears to a stream adapter: an E::Notifiee, so
+// that it can stand in E's reactor list like any reactor of E (at its head: its reactor is a
+// stream adapter). The adapters the runtime makes are their own reactors and make none of these.
 template <class E>
 class ReactorOf : public E::Notifiee {
  public:
   explicit ReactorOf(Adapter* owner) : owner_(owner) { this->kivHearsEveryChangeIs(true); }
   Adapter* owner() const { return owner_; }
   void ownerIs(Adapter* a) { owner_ = a; }
-  // The entity the reactor is made on, of type E already: linked without converting it again.
-  void kivNotifierOfTypeIs(E* e) { this->kivNotifierIs(e); }
   // Every change of the entity, with the member's key for a keyed attribute.
   void onKivChange(AttributeId id, void const* key) override {
     if (owner_) owner_->onChangeOf(id, key);
   }
   void onZeroReferences() override {
-    if (owner_) owner_->onZeroReferences();
+    if (owner_) owner_->Kiv::StreamAdapter::onZeroReferences();
     this->hasNotificationActiveIs(false);
   }
   void onNotificationException(AttributeId id) override {
@@ -514,39 +522,17 @@ class ReactorOf : public E::Notifiee {
   Adapter* owner_;
 };
 
-// The adapter of entity type E with reactor R: made on an entity and a log, its reactor registered
-// on the entity.
-template <class E, class R = ReactorOf<E>>
+// The adapter of entity type E: made on an entity and a log, linked into the entity's reactor list.
+template <class E>
 class AdapterOf : public Adapter {
  public:
   AdapterOf(Kiv_BitSet bits, Ptr<E> const& entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
             Plan const& plan)
       : Adapter(bits, entity.ptr(), n, out, context, plan) {
-    Ptr<R> r = new R(this);
-    r->isRegisteredNotifieeIs(true);
-    r->kivNotifierOfTypeIs(entity.ptr());
-    r->isWeakReferenceIs(true);
-    reactor_ = r;
-    kivReactorAdapterIs(r);
-    try {
-      constructorSweep();
-    } catch (...) {
-      unlinkReactor();
-      throw;
-    }
+    kivListenIs();
+    constructorSweep();
   }
-  ~AdapterOf() override { unlinkReactor(); }
-  Ptr<R> const& kivReactorAdapter() const { return reactor_; }
   Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
-
- private:
-  void unlinkReactor() {
-    if (!reactor_) return;
-    reactor_->isRegisteredNotifieeIs(false);
-    reactor_->notifierIs(nullptr);
-    reactor_->ownerIs(nullptr);
-  }
-  Ptr<R> reactor_;
 };
 
 }  // namespace Hardware::AttrLog

@@ -51,7 +51,8 @@ template <class E, class Self>
 class NamedAdapter : public AdapterOf<E> {
  public:
   using Kiv_BitSet = Kiv::StreamAdapter::Kiv_BitSet;
-  // The reactor adapter: hears every change of the entity through the generic change hook.
+  // A reactor of the entity's type that forwards every change to an adapter. The adapter itself is
+  // the reactor the entity's list holds; this is for a caller that wants one of E's own type.
   using KivNboAttrLogSaAdapter_ = ReactorOf<E>;
 
   NamedAdapter(Kiv_BitSet bits, Ptr<E> const& entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,

@@ -84,8 +84,17 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   // type its type's table gives; null for an attribute without a key). So one override reaches
   // every attribute of every type; the typed handlers and their order are untouched.
   virtual void onKivChange(AttributeId, void const* /*key*/) {}
-  bool kivHearsEveryChange() const { return hearsEveryChange_; }
-  void kivHearsEveryChangeIs(bool hears) { hearsEveryChange_ = hears; }
+  // How the loop reaches the reactor: its typed handlers; those and then the generic hook; the
+  // hook alone.
+  enum Hook : uint8_t { kTypedOnly, kTypedAndGeneric, kGenericOnly };
+  Hook kivHook() const { return hook_; }
+  bool kivHearsEveryChange() const { return hook_ != kTypedOnly; }
+  void kivHearsEveryChangeIs(bool hears) { hook_ = hears ? kTypedAndGeneric : kTypedOnly; }
+  // A reactor of no entity type (a stream adapter, which is its own reactor): the loop tells it
+  // every change through the generic hook alone and its notifier's last reference through
+  // onZeroReferences, and calls none of the typed handlers, which it does not have.
+  bool kivHearsOnlyTheGenericHook() const { return hook_ == kGenericOnly; }
+  void kivHearsOnlyTheGenericHookIs() { hook_ = kGenericOnly; }
 
   // The notifier, or null. notifierIs hands it through kivNotifierOfType, which yields null for an
   // object the reactor cannot listen to.
@@ -144,7 +153,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool wasRegistered_ = false;
   bool queued_ = false;  // in an activity's delivery queue
   AttributeId pending_ = 0;
-  bool hearsEveryChange_ = false;
+  Hook hook_ = kTypedOnly;
   mutable NotifieeConst* next_ = nullptr;
   NotifieeConst* attachedPrev_ = nullptr;
   NotifieeConst* attachedNext_ = nullptr;

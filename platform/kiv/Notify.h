@@ -143,27 +143,52 @@ class NotifyRun {
 // declared by a derived type whose base type owns the list.
 enum class ReactorCast { kDirect, kFiltered };
 
-template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
-void notifyReactors(Entity const& e, AttributeId id, F&& call) {
+// What a reactor that hears only the generic hook (a stream adapter) is told in a run that calls a
+// typed handler on the others: nothing, unless the run says otherwise (a change, the last reference).
+struct TellNothing {
+  void operator()(NotifieeConstBase&) const {}
+};
+
+// Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
+// hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor that hears
+// every change.
+template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
+          class G = TellNothing>
+void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
   if (e.kivNotifieeCount() == 0) return;
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
   Expect scope(expect::kNotification);
   NotifieeConstBase const* const last = run.last();
-  for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
-    R* r;
+  // The reactor of type R, or null (a filtered list: one of another type, passed over).
+  auto const asR = [](NotifieeConstBase* base) -> R* {
     if constexpr (kCast == ReactorCast::kDirect) {
-      r = static_cast<R*>(base);
+      return static_cast<R*>(base);
     } else {
-      r = dynamic_cast<R*>(base);
-      if (!r) continue;
+      return dynamic_cast<R*>(base);
     }
+  };
+  for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
+    // A reactor that hears only its typed handlers (the common one) pays one test for the others.
+    NotifieeConstBase::Hook const hook = base->kivHook();
     try {
-      call(*r);
+      if (hook == NotifieeConstBase::kTypedOnly) [[likely]] {
+        if constexpr (kCast == ReactorCast::kDirect) {
+          call(*static_cast<R*>(base));
+        } else if (R* r = asR(base)) {
+          call(*r);
+        }
+      } else if (hook == NotifieeConstBase::kGenericOnly) {
+        // Not an R at all: never cast to one.
+        generic(*base);
+      } else if (R* r = asR(base)) {
+        call(*r);
+        if constexpr (kGenericAfterTyped) generic(*base);
+      }
     } catch (...) {
       scope.close();
-      reportNotificationException(run.entity(), *r, id);
+      reportNotificationException(run.entity(), *base, id);
       scope.reopen();
     }
   }

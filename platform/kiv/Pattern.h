@@ -27,18 +27,15 @@ namespace Kiv {
 //
 //   void rateIs(Kiv::Seconds const& v) { Kiv::setAttribute<&NotifieeConst::onRate>(*this, rate_, v, kRate); }
 // Runs the typed handler call(r) on every reactor, each followed by the generic change hook
-// (Entity.h) on the reactors that hear every change; key is null or points to the change's key.
+// (Entity.h) on the reactors that hear every change; a reactor that hears only the hook is told
+// through it alone. key is null or points to the change's key.
 [[gnu::noinline]] inline void tellChange(NotifieeConstBase& r, AttributeId id, void const* key) {
   r.onKivChange(id, key);
 }
 
 template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
 [[gnu::always_inline]] inline void notifyChange(Entity const& e, AttributeId id, void const* key, F&& call) {
-  notifyReactors<R, kCast>(e, id, [&call, id, key](R& r) {
-    call(r);
-    if (r.kivHearsEveryChange()) [[unlikely]]
-      tellChange(r, id, key);
-  });
+  notifyReactors<R, kCast, true>(e, id, call, [id, key](NotifieeConstBase& r) { tellChange(r, id, key); });
 }
 
 template <auto kHandler, ReactorCast kCast = ReactorCast::kDirect, class E, class T, class V>
@@ -58,7 +55,8 @@ inline constexpr AttributeId kZeroReferencesReport = 5;
 // Runs onZeroReferences() on every reactor; failures are reported with kZeroReferencesReport.
 template <class R, class E>
 inline void notifyZeroReferences(E const& e) {
-  notifyReactors<R>(e, kZeroReferencesReport, [](R& r) { r.onZeroReferences(); });
+  auto const tell = [](NotifieeConstBase& r) { r.onZeroReferences(); };
+  notifyReactors<R>(e, kZeroReferencesReport, tell, tell);
 }
 
 // ---- constructor parameters ---------------------------------------------------------------

@@ -200,3 +200,45 @@ TEST(ChangeHook, CollectionsAndSingleChildrenTellTheirKeyOrNone) {
 }
 
 }  // namespace
+
+// A reactor of no entity type, as a stream adapter is: told every change through the generic
+// hook alone (it has no typed handlers to call) and its notifier's last reference.
+struct OnlyTheHook : Kiv::PtrInterface::NotifieeConst {
+  OnlyTheHook(EventLog* log, Kiv::Entity const* e, bool throws) : log(log), throws(throws) {
+    kivHearsOnlyTheGenericHookIs();
+    isRegisteredNotifieeIs(true);
+    isWeakReferenceIs(true);
+    kivNotifierIs(e);
+  }
+  ~OnlyTheHook() override { isRegisteredNotifieeIs(false); }
+  void onKivChange(Kiv::AttributeId id, void const*) override {
+    log->add("hook " + std::to_string(id));
+    if (throws) throw std::runtime_error("refused");
+  }
+  void onNotificationException(Kiv::AttributeId id) override { log->add("failed " + std::to_string(id)); }
+  void onZeroReferences() override { log->add("last reference"); }
+  EventLog* log;
+  bool throws;
+};
+
+TEST(ChangeHook, AReactorOfNoEntityTypeHearsOnlyTheHookAndALastReference) {
+  Kiv::Ptr<DriverConfig> dc = new DriverConfig("dc", false, 0, false, 0, false, false, 0, 0, false, 0, false, false, 0,
+                                               false, NmiHandlerType::pchGpio, 0);
+  EventLog log;
+  Kiv::Ptr<Hearing> typed = new Hearing(&log);
+  typed->isRegisteredNotifieeIs(true);
+  typed->isWeakReferenceIs(true);
+  typed->notifierIs(dc);
+  Kiv::Ptr<OnlyTheHook> hook = new OnlyTheHook(&log, dc.ptr(), false);
+  Kiv::Ptr<OnlyTheHook> failing = new OnlyTheHook(&log, dc.ptr(), true);
+  EXPECT_EQ(dc->kivNotifieeCount(), 3u);
+
+  dc->toldmaConfiguredIs(true);
+  dc->interruptMaskIs(5, 9);
+  // In list order; a failure is reported to the reactor that failed and the run goes on.
+  EXPECT_EQ(log.events, (std::vector<std::string>{"onToldmaConfigured", "hook 275", "hook 275", "failed 275",
+                                                  "onInterruptMask 5", "hook 262", "hook 262", "failed 262"}));
+  log.events.clear();
+  dc = nullptr;  // the last reference: every reactor is told, and no typed handler is called
+  EXPECT_EQ(log.events, (std::vector<std::string>{"last reference", "last reference"}));
+}

@@ -1,7 +1,7 @@
 // The bases of every attribute-log stream adapter: Kiv::StreamAdapter and Kiv::Entity::KivNboAttrLogSa.
 //
-// A stream adapter mirrors one entity on one output log. It is a reactor of the entity (through a
-// reactor adapter that it owns and that is linked at the head of the entity's list), turns the
+// A stream adapter mirrors one entity on one output log. It is a reactor of the entity, linked at
+// the head of the entity's list and told every change through the generic hook alone, turns the
 // entity's changes into records or into flow-out state that the runtime drains later, announces
 // the entity, and applies the records the peer sends for it. The demultiplexer of the log holds it
 // under its entity id.
