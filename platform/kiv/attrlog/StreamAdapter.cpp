@@ -4,9 +4,13 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include <hwmox/platform/kiv/Text.h>
 
+#include <array>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 namespace Kiv {
 
@@ -223,30 +227,68 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttr
 
 namespace {
 
-std::unordered_map<std::type_index, AttrLogAdapterFactory>& factories() {
-  static auto* f = new std::unordered_map<std::type_index, AttrLogAdapterFactory>();
+// The factories by class, looked up for every adapter made. The map by type finds a class by its
+// name, also through a copy of its type_info (a program that makes entities of a type defined in
+// the headers holds its own); beside it stands a table by the address of the type_info, filled as
+// classes are entered and as they are first looked up, that answers in a few instructions. The
+// table is lock-free: a slot's class is claimed once and never changes, and its factory (an entry
+// of the map, whose nodes stay where they are) is set once the class is claimed; a reader that
+// meets a slot being filled asks the map.
+struct Factories {
+  std::unordered_map<std::type_index, AttrLogAdapterFactory> byType;
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kProbes = 16;
+  struct Slot {
+    std::atomic<std::type_info const*> cls{nullptr};
+    std::atomic<AttrLogAdapterFactory const*> factory{nullptr};
+  };
+  std::array<Slot, kSlots> byAddress;
+
+  static std::size_t home(std::type_info const* t) {
+    return static_cast<std::size_t>((reinterpret_cast<uintptr_t>(t) * 0x9E3779B97F4A7C15ull) >> 55) & (kSlots - 1);
+  }
+  // Claims a slot for t; a full neighbourhood remembers nothing (the map still answers).
+  void remember(std::type_info const* t, AttrLogAdapterFactory const* f) {
+    for (std::size_t n = 0, i = home(t); n < kProbes; ++n, i = (i + 1) & (kSlots - 1)) {
+      std::type_info const* c = byAddress[i].cls.load(std::memory_order_acquire);
+      if (!c && byAddress[i].cls.compare_exchange_strong(c, t, std::memory_order_acq_rel)) c = t;
+      if (c == t) {
+        byAddress[i].factory.store(f, std::memory_order_release);
+        return;
+      }
+    }
+  }
+  AttrLogAdapterFactory const* atAddress(std::type_info const* t) const {
+    for (std::size_t n = 0, i = home(t); n < kProbes; ++n, i = (i + 1) & (kSlots - 1)) {
+      std::type_info const* c = byAddress[i].cls.load(std::memory_order_acquire);
+      if (c == t) return byAddress[i].factory.load(std::memory_order_acquire);
+      if (!c) return nullptr;
+    }
+    return nullptr;
+  }
+};
+
+Factories& factories() {
+  static auto* f = new Factories();
   return *f;
 }
 
 }  // namespace
 
 void kivAttrLogFactoryIs(std::type_info const& entityClass, AttrLogAdapterFactory const& factory) {
-  factories()[std::type_index(entityClass)] = factory;
+  Factories& f = factories();
+  AttrLogAdapterFactory& entry = f.byType[std::type_index(entityClass)];
+  entry = factory;
+  f.remember(&entityClass, &entry);
 }
 
 AttrLogAdapterFactory const* kivAttrLogFactory(std::type_info const& entityClass) {
-  // A resynchronisation asks for the same class many times in a row: the last answer is kept
-  // (entries are only ever added or replaced in place, so it stays valid).
-  thread_local std::type_info const* lastClass = nullptr;
-  thread_local AttrLogAdapterFactory const* last = nullptr;
-  if (lastClass == &entityClass) return last;
-  auto it = factories().find(std::type_index(entityClass));
-  AttrLogAdapterFactory const* f = it == factories().end() ? nullptr : &it->second;
-  if (f) {
-    lastClass = &entityClass;
-    last = f;
-  }
-  return f;
+  Factories& f = factories();
+  if (AttrLogAdapterFactory const* found = f.atAddress(&entityClass)) return found;
+  auto it = f.byType.find(std::type_index(entityClass));
+  if (it == f.byType.end()) return nullptr;
+  f.remember(&entityClass, &it->second);
+  return &it->second;
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaIs(uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
