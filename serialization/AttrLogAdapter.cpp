@@ -30,6 +30,20 @@ bool Plan::hasChildren() const {
   return std::any_of(rows.begin(), rows.end(), [](Row const* r) { return r->child(); });
 }
 
+bool Plan::valuesOnly() const {
+  int8_t known = valuesOnly_.value.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = std::all_of(rows.begin(), rows.end(),
+                        [](Row const* r) {
+                          return r->kind() == Kind::kValue || r->kind() == Kind::kIgnored;
+                        })
+                ? 1
+                : 0;
+    valuesOnly_.value.store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
+}
+
 // The rows are in ascending attribute order: found by halving.
 std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
   return std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
@@ -431,11 +445,16 @@ void Adapter::committedAnnouncingAgain() {
 
 void Adapter::announcedBy(std::vector<Ptr<Kiv::StreamAdapter>>& done) {
   for (Ptr<Kiv::StreamAdapter> const& sa : done) {
+    // A new one owes the peer its whole state from now on, and so does one that came onto this
+    // log by a remount.
+    bool const whole = sa->kivOwesWholeState();
+    sa->kivOwesWholeStateIs(false);
     sa->kivAnnouncedIs(true);
-    // One that came onto this log by a remount owes the peer its whole state; a new one owes it
-    // already.
-    if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer())
+    if (whole) {
+      sa->kivWholeStateOwed(true);
+    } else if (Kiv::NboAttrLog::Demuxer* d = sa->kivFlowOut() ? nullptr : sa->streamDemuxer()) {
       d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+    }
   }
   // The list's room stays for the next record (a drain announces a member a record).
   if (busy_ && busy_->announcing.empty() && done.capacity() != 0) {
@@ -540,11 +559,13 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   Gate const g = gate(row, &key);
   if (g != Gate::kSend) return false;
   Entity& e = entityOrThrow();
-  bool const present = row.present(e, key);
+  // A child is looked up once, for the record's kind and for its body.
+  Ptr<Entity> const c = row.child() ? row.childOf(e, key) : nullptr;
+  bool const present = row.child() ? bool(c) : row.present(e, key);
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
     // there, and this collection says nothing of it.
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(row.childOf(e, key).ptr());
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
     if (ca && ca->kivMountedAlone()) return true;
   }
   Form const f = present ? row.memberForm() : row.deletionForm();
@@ -557,7 +578,9 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   return writeRecord(
       *this, row, &key, h,
       [&] {
-        if (present) {
+        if (c) {
+          row.writeChildMember(*this, e, key, *c);
+        } else if (present) {
           row.writeMember(*this, e, key);
         } else {
           row.writeDeletion(*this, key);
@@ -939,7 +962,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   if (!sa) Kiv::throwRangeException("null ValidPtr");
   if (peerId != 0 && sa->entityId() != peerId) Kiv::throwInternalException("child adapter did not take its entity id");
   // A child new on this log follows its announcement with its whole state.
-  if (peerId == 0) d->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  if (peerId == 0) sa->kivOwesWholeStateIs(true);
   // One that was here before and left by a remount is made anew by the peer from this record: what
   // refers into it is sent again once the record has gone out.
   if (peerId == 0 && d->kivEntityLeft(&child)) busy().returning.push_back(Ptr<Entity>(&child));
@@ -1346,6 +1369,32 @@ void Adapter::kivDoZombieReactors(bool v) {
   if (v == kivMarkedForDeletion()) return;
   listeningIs(!v);
   kivMarkedForDeletionIs(v);
+}
+
+void Adapter::kivWholeStateOwed(bool atOnce) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  if (!d) return;
+  if (FlowOut* st = flowOut()) {
+    st->allDue();
+    d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
+    return;
+  }
+  if (atOnce && plan_.valuesOnly() && !flag(kReadOnly)) {
+    try {
+      for (Row const* r : plan_.rows) {
+        if (r->kind() != Kind::kIgnored) onAttribute(*r);
+      }
+      return;
+    } catch (...) {
+      // Whatever went wrong is the drain's to meet again, in its turn, where it is handled.
+    }
+    if (FlowOut* st = flowOut()) {
+      st->allDue();
+      d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
+      return;
+    }
+  }
+  d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
 }
 
 void Adapter::onZeroReferences() {

@@ -28,6 +28,7 @@
 // children on the log it leaves go onto none, and are made again when the children are next sent.
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <functional>
@@ -126,6 +127,11 @@ class Row {
   // The body of a member record (key and value) or of a child's instantiation record (name,
   // constructor arguments, the child adapter's id, made on the log when there is none).
   virtual void writeMember(Adapter&, Entity const&, Key const&) const {}
+  // The same body for a child the engine has at hand already (it looked the member up to decide
+  // the record): the same bytes, without looking it up again.
+  virtual void writeChildMember(Adapter& sa, Entity const& e, Key const& k, Entity const& /*child*/) const {
+    writeMember(sa, e, k);
+  }
   virtual void writeDeletion(Adapter&, Key const&) const {}
   // Reads a member record; apply: sets the member (a child: instantiates it and binds its adapter
   // to the id the record ends with). Returns the key the record was for.
@@ -156,12 +162,28 @@ struct Plan {
   std::vector<std::unique_ptr<Row const>> owned;
   // Wrapper ids that end the scan of a wrapper record: the child attributes and their negations.
   bool hasChildren() const;
+  // Whether every row logged is a value (ignored rows aside): no text, reference, collection or
+  // child. The whole state is then a record a row, each written as a change of it would be, none
+  // naming an entity the peer may not know yet.
+  bool valuesOnly() const;
   Row const* row(AttributeId id) const;
   std::size_t index(Row const* r) const;
 
  private:
   std::size_t search(Row const* r) const;
   std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
+  // valuesOnly, found at its first use (the rows are complete by then): -1 not yet, else 0 or 1.
+  // A plan made from another finds it anew.
+  struct Found {
+    mutable std::atomic<int8_t> value{-1};
+    Found() = default;
+    Found(Found const&) {}
+    Found& operator=(Found const&) {
+      value.store(-1, std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  Found valuesOnly_;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
@@ -280,6 +302,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivReferencesInto(Kiv::EntitySet const& roots) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
+  // A type of values only (Plan::valuesOnly) writes its whole state at once, each row as a change of it would go:
+  // what the log cannot take now waits in the flow-out state, in order. (A reference may name an
+  // entity the peer is yet to be told of later in the same walk, and a text outside a drain goes
+  // only with much room: such state goes by the drain, which is cheaper for it.)
+  void kivWholeStateOwed(bool atOnce) override;
   // The adapter is its own reactor of the entity (Entity.h: it hears only the generic hook).
   void onKivChange(AttributeId id, void const* key) override { onChangeOf(id, key); }
   // The entity's last reference went: the adapter leaves its demultiplexer and stops listening.

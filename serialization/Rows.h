@@ -34,6 +34,7 @@ class TableRow : public Row {
   Form memberForm() const override;
   Form deletionForm() const override;
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override;
+  void writeChildMember(Adapter& sa, Entity const&, Key const&, Entity const& c) const override { writeChild(sa, c); }
   void writeDeletion(Adapter& sa, Key const& k) const override;
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override;
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;

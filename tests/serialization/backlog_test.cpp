@@ -171,6 +171,34 @@ TEST_F(Backlog, AnAttributeThatIsNotLoggedWritesNothingAndOwesNothing) {
   a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
 }
 
+// A new member whose attributes are all values goes whole right behind the record that announces
+// it, each value a record, and owes nothing after; when the log fills part way through, the rest
+// waits in order and arrives all the same, whatever the room.
+TEST_F(Backlog, ANewMemberOfValuesGoesWholeBehindItsRecordOrWaitsForRoomInOrder) {
+  uint64_t const records = a->out()->records();
+  dev("mox0").flashRateIs("frNew", 0x77);
+  EXPECT_EQ(a->out()->records(), records + 2) << "its instantiation record and its rate";
+  EXPECT_FALSE(a->demux()->hasDeferredOutput());
+  pump();
+  EXPECT_TRUE(equal());
+
+  int round = 0;
+  for (std::size_t limit : {std::size_t(1), std::size_t(30), std::size_t(45), std::size_t(60), std::size_t(80),
+                            std::size_t(100), std::size_t(130), std::size_t(170), std::size_t(260)}) {
+    SCOPED_TRACE(limit);
+    std::string const n = std::to_string(round++);
+    backedUp(
+        [&] {
+          MoxConfig& d = dev("mox1");
+          d.flashRateIs(Kiv::Name("newFr" + n), 0x100 + round)->rateIs(0.25 * round);
+          d.tempSensorIs(Kiv::Name("newTemp" + n), 0x200 + round, nullptr)->offsetIs(Units::Celsius(1.5 * round));
+          d.flashRateIs(Kiv::Name("newFs" + n), 0x300 + round)->rateIs(0.5 * round);
+        },
+        limit);
+    EXPECT_TRUE(equal());
+  }
+}
+
 // A record that waits for an entity the peer does not know (here a controller's configuration
 // not mounted yet) holds back nothing else of its entity, and goes once the entity is announced.
 TEST_F(Backlog, AReferenceWaitingForItsTargetHoldsBackNoOtherAttribute) {

@@ -43,7 +43,15 @@ void StreamAdapter::kivAnnouncedIs(bool b) {
   if (b) awaitsParent_ = false;
   if (b == announced_) return;
   announced_ = b;
+  if (b && owesWhole_) {
+    owesWhole_ = false;
+    kivWholeStateOwed(false);
+  }
   if (NboAttrLog::Demuxer* d = b ? streamDemuxer() : nullptr) d->unparkAll();
+}
+
+void StreamAdapter::kivWholeStateOwed(bool) {
+  if (NboAttrLog::Demuxer* d = streamDemuxer()) d->createFlowOut(Ptr<StreamAdapter>(this), ConnectDesc(), false, 0);
 }
 
 bool StreamAdapter::continueFlowOut() const {
@@ -123,6 +131,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   announced_ = false;
   mountedAlone_ = false;
   awaitsParent_ = false;
+  owesWhole_ = false;
   out_ = out;
   if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
 }

@@ -124,6 +124,15 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // Marks the adapter announced (or not); adapters waiting for an entity the peer did not know get
   // another turn.
   void kivAnnouncedIs(bool b);
+  // New on its log: it owes the peer its whole state once the record that announces it has gone
+  // out. The record's commit sends it (kivWholeStateOwed); announced any other way, the adapter
+  // gets the flow-out state that sends it.
+  bool kivOwesWholeState() const { return owesWhole_; }
+  void kivOwesWholeStateIs(bool b) { owesWhole_ = b; }
+  // The whole state is owed now: made due in the flow-out state (made and queued when there is
+  // none); atOnce (a record that announced the adapter has just gone out) lets an adapter that can
+  // write it straight away do so instead.
+  virtual void kivWholeStateOwed(bool atOnce);
   // Known to the peer once, and unknown since an entity above it was announced again (the peer
   // may have made that one anew, without it): the record of what is above names it again, and it
   // is never announced by a record of its own meanwhile.
@@ -204,6 +213,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool announced_ = false;
   bool mountedAlone_ = false;
   bool awaitsParent_ = false;
+  bool owesWhole_ = false;
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
