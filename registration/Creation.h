@@ -90,6 +90,7 @@ class DescribedType : public Kiv::KivType {
  public:
   DescribedType() : KivType(Kiv::Name(Kiv::tableOf<E>().name), nullptr, baseType()) {
     codecIs(Kiv::tableOf<E>().codec);
+    tableIs(&Kiv::tableOf<E>());
   }
 
  private:

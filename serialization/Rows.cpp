@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include <hwmox/platform/kiv/Text.h>
-#include <hwmox/registration/Tables.h>
 
 namespace Hardware::AttrLog {
 
@@ -17,22 +16,7 @@ using Kiv::ValueSlot;
 
 // ---- descriptions by type -------------------------------------------------------------------
 
-Kiv::TypeTable const* tableOfType(Kiv::KivType const* t) {
-  static auto const* byType = [] {
-    auto* m = new std::unordered_map<Kiv::KivType const*, Kiv::TypeTable const*>();
-    auto add = [&](std::span<Kiv::TypeTable const* const> tables) {
-      for (Kiv::TypeTable const* table : tables) {
-        if (table->type) (*m)[table->type()] = table;
-      }
-    };
-    add(Hardware::Mox::tables::hwMox());
-    add(Hardware::Mox::tables::hwFpga());
-    add(Hardware::Mox::tables::outside());
-    return m;
-  }();
-  auto it = byType->find(t);
-  return it == byType->end() ? nullptr : it->second;
-}
+Kiv::TypeTable const* tableOfType(Kiv::KivType const* t) { return t ? t->table() : nullptr; }
 
 bool isA(Entity const& e, Kiv::KivType const* t) {
   for (Kiv::KivType const* x = e.fwkType(); x; x = x->base()) {

@@ -157,8 +157,18 @@ class TableHandle final : public Handle<E, TableHandle<E, Bases...>, Bases...> {
 };
 template <class E, class... Bases>
 class ReflectiveType : public Reflective<E, TableHandle<E, Bases...>, KivType> {
+  using Base = Reflective<E, TableHandle<E, Bases...>, KivType>;
+
  public:
-  using Reflective<E, TableHandle<E, Bases...>, KivType>::Reflective;
+  // The type object points at the table it is described by.
+  ReflectiveType(String8 const& name, std::initializer_list<AttributeDef> attributes, KivType const* base = nullptr)
+      : Base(name, attributes, base) {
+    this->tableIs(&tableOf<E>());
+  }
+  ReflectiveType(String8 const& name, std::span<AttributeDef const> attributes, KivType const* base = nullptr)
+      : Base(name, attributes, base) {
+    this->tableIs(&tableOf<E>());
+  }
 };
 
 }  // namespace Kiv::Reflect

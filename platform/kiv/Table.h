@@ -1182,6 +1182,7 @@ T* typeFromTable() {
   TypeTable const& t = tableOf<E>();
   T* type = new T(t.name, std::span<AttributeDef const>(kAttributeDefsOf<E>), detail::typeOrNull(t.base));
   type->codecIs(t.codec);
+  type->tableIs(&t);
   return type;
 }
 

@@ -122,6 +122,7 @@ struct SchemaSource {
 
 class KivType;
 class KivTypeAttr;
+struct TypeTable;
 
 // The descriptor of one attribute of one type.
 class KivAttr : public PtrInterface {
@@ -302,6 +303,9 @@ class KivType : public PtrInterface {
   // How a value of this type is encoded, decoded, written and read as text and compared
   // (Codec.h); null for entity and reactor types.
   ValueCodec const* codec() const { return codec_; }
+  // The type's own table (Table.h), the one description of its attributes that registration,
+  // creation, handles and stream adapters are driven by; null for the runtime's own types.
+  TypeTable const* table() const { return table_; }
   std::vector<Ptr<KivType>> const& derivedTypes() const { return derivedTypeQ_; }
   // The source whose registration describes this type, or null for the runtime's own types.
   SchemaSource const* source() const { return source_; }
@@ -340,6 +344,7 @@ class KivType : public PtrInterface {
   void constructorArgTypeQEnq(Name const& typeName) { argTypes_.push_back(typeName); }
   void valAttrIs(KivAttr const* attr) { valAttr_ = attr; }
   void codecIs(ValueCodec const* codec) { codec_ = codec; }
+  void tableIs(TypeTable const* table) { table_ = table; }
   // Appends to the attribute queue and enters the attribute in the scope. An attribute of the same
   // name that the type holds already (a copy of an inherited one, say) is taken out first, so each
   // name stands once, where it was defined last.
@@ -412,6 +417,7 @@ class KivType : public PtrInterface {
   Ptr<KivTypeAttr> typeAttr_;
   SchemaSource const* source_ = nullptr;
   ValueCodec const* codec_ = nullptr;
+  TypeTable const* table_ = nullptr;
   bool registered_ = false;
 };
 

@@ -51,6 +51,7 @@ void compareRegistered(TypeTable const& table) {
   EXPECT_EQ(t->isValue(), table.kind == Kiv::TypeKind::kEnum || table.kind == Kiv::TypeKind::kValue);
   EXPECT_EQ(argsOf(t->constructorArgNames(), t->constructorArgTypes()), argsOf(table.ctorArgs));
   EXPECT_EQ(t->codec(), table.codec);
+  EXPECT_EQ(t->table(), &table) << "the type object points at its table";
 
   std::vector<AttrRow const*> rows;
   ownRows(table, rows);
@@ -111,6 +112,7 @@ TEST(TypeTables, TheOutsideTablesAgreeWithTheirTypeObjects) {
     EXPECT_EQ(t->name().str(), table->name);
     EXPECT_EQ(t->base(), typeOf(table->base));
     EXPECT_EQ(t->codec(), table->codec);
+    EXPECT_EQ(t->table(), table) << "the type object points at its table";
     std::size_t own = 0;
     for (AttrRow const& r : table->attrs) {
       SCOPED_TRACE(r.name);
