@@ -5,7 +5,7 @@
 #include <hwmox/reflection/Handles.h>
 #include <hwmox/registration/Creation.h>
 #include <hwmox/registration/Registration.h>
-#include <hwmox/serialization/ChildAdapters.h>
+#include <hwmox/platform/kiv/attrlog/ChildAdapters.h>
 
 namespace Hardware {
 
@@ -23,7 +23,7 @@ class HwFpgaBogon::_Type : public Reflected<HwFpgaBogon, LoggedType> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 

@@ -26,7 +26,7 @@
 #include <hwmox/reflection/ValueHandles.h>
 #include <hwmox/registration/Creation.h>
 #include <hwmox/registration/Registration.h>
-#include <hwmox/serialization/ChildAdapters.h>
+#include <hwmox/platform/kiv/attrlog/ChildAdapters.h>
 
 namespace Hardware::Mox {
 
@@ -77,7 +77,7 @@ class UserFpgaConfig::_Type : public Reflected<UserFpgaConfig, LoggedType> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 class UserFpgaStatus::_Type : public Reflected<UserFpgaStatus, LoggedType> {};
@@ -93,7 +93,7 @@ class Cfp2Config::_Type : public Reflected<Cfp2Config, LoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 class Cfp2Status::_Type : public Reflected<Cfp2Status, NamedLoggedType, true> {};
@@ -103,28 +103,28 @@ class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 class Config::_Type : public Reflected<Config, NamedLoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 class Status::_Type : public Reflected<Status, NamedLoggedType, true> {
  public:
   void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
                       Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Hardware::AttrLog::childAttrLogIs(*this, attr, child, out);
+    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
   }
 };
 

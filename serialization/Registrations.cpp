@@ -17,13 +17,13 @@
 #include <hwmox/model/device/DriverConfig.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
-#include <hwmox/serialization/Register.h>
+#include <hwmox/platform/kiv/attrlog/Register.h>
 #include <hwmox/serialization/blocks/BlocksAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 #include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
 #include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 namespace {
 
 using namespace Hardware::Mox;
@@ -75,4 +75,4 @@ Registered<Hardware::XcvrController::MboControllerConfig> const mboControllerCon
 Registered<Hardware::XcvrController::Cfp2ControllerConfig> const cfp2ControllerConfig;
 
 }  // namespace
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

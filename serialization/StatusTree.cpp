@@ -9,11 +9,11 @@
 // their targets' own names, sends an added reference as the target's id alone.
 #include <hwmox/model/roots/Status.h>
 #include <hwmox/model/status/MoxStatus.h>
-#include <hwmox/serialization/Register.h>
+#include <hwmox/platform/kiv/attrlog/Register.h>
 #include <hwmox/serialization/roots/StatusAttrLog.h>
 #include <hwmox/serialization/status/StatusAttrLog.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 namespace {
 
 using namespace Hardware::Mox;
@@ -35,4 +35,4 @@ Registered<Hardware::XcvrController::MboControllerStatus> const mboControllerSta
 Registered<Hardware::XcvrController::Cfp2ControllerStatus> const cfp2ControllerStatus;
 
 }  // namespace
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

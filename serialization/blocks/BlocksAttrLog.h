@@ -1,6 +1,6 @@
 // The stream adapters of the configuration blocks of a device: each type's class with the names its
 // adapter has (flow-out handlers, the flow-out's dirty bits and per-member dirty entries), each one
-// line forwarding to the engine by attribute id (serialization/NamedAdapter.h). What a type sends and
+// line forwarding to the engine by attribute id (platform/kiv/attrlog/NamedAdapter.h). What a type sends and
 // reads comes from its description; the departures are entered where the type is registered
 // (serialization/Registrations.cpp).
 #pragma once
@@ -15,19 +15,19 @@
 #include <hwmox/model/blocks/SystemReset.h>
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 
 namespace Hardware::Mox {
 
-class FlashRate::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<FlashRate, FlashRate::KivNboAttrLogSa> {
+class FlashRate::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<FlashRate, FlashRate::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsRateDirtyIs(bool b) const { dirtyIs(FlashRate::kRate, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -37,15 +37,15 @@ class FlashRate::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<FlashR
   void onRate() { flowOutOf(FlashRate::kRate); }
 };
 
-class LedBlock::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<LedBlock, LedBlock::KivNboAttrLogSa> {
+class LedBlock::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<LedBlock, LedBlock::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsBlueLedOffsetDirtyIs(bool b) const { dirtyIs(LedBlock::kBlueLedOffset, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -56,15 +56,15 @@ class LedBlock::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<LedBloc
 };
 
 class MoxTempSensorConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<MoxTempSensorConfig, MoxTempSensorConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<MoxTempSensorConfig, MoxTempSensorConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsOffsetDirtyIs(bool b) const { dirtyIs(MoxTempSensorConfig::kOffset, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -75,15 +75,15 @@ class MoxTempSensorConfig::KivNboAttrLogSa
 };
 
 class ModeControlBlock::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<ModeControlBlock, ModeControlBlock::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<ModeControlBlock, ModeControlBlock::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsDriveResetsGpoDirtyIs(bool b) const { dirtyIs(ModeControlBlock::kDriveResetsGpo, b); }
       void kivIsPortLogicQsfpGpoDirtyIs(bool b) const { dirtyIs(ModeControlBlock::kPortLogicQsfpGpo, b); }
     };
@@ -96,15 +96,15 @@ class ModeControlBlock::KivNboAttrLogSa
 };
 
 class VoltageRailBlock::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<VoltageRailBlock, VoltageRailBlock::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<VoltageRailBlock, VoltageRailBlock::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsDescriptionDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kDescription, b); }
       void kivIsRegOffsetDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kRegOffset, b); }
       void kivIsControlBitOffsetDirtyIs(bool b) const { dirtyIs(VoltageRailBlock::kControlBitOffset, b); }
@@ -122,33 +122,33 @@ class VoltageRailBlock::KivNboAttrLogSa
   void onVoltageMarginValue() { flowOutOf(VoltageRailBlock::kVoltageMarginValue); }
 };
 
-class SystemReset::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<SystemReset, SystemReset::KivNboAttrLogSa> {
+class SystemReset::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<SystemReset, SystemReset::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
   // Nothing of its own is logged: its constructor parameters travel in its orphan record.
-  using FlowOut = Hardware::AttrLog::FlowOut;
+  using FlowOut = Kiv::AttrLog::FlowOut;
 };
 
 class MicroblazeConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<MicroblazeConfig, MicroblazeConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<MicroblazeConfig, MicroblazeConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
   // Nothing of its own is logged: its constructor parameters travel in its orphan record.
-  using FlowOut = Hardware::AttrLog::FlowOut;
+  using FlowOut = Kiv::AttrLog::FlowOut;
 };
 
 class DriverConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<DriverConfig, DriverConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<DriverConfig, DriverConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivInterruptBlockOffsetHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptBlockOffset, b); }
       void kivInterruptMaskWatchdogHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMaskWatchdog, b); }
       void kivInterruptMaskHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMask, b); }
@@ -161,28 +161,28 @@ class DriverConfig::KivNboAttrLogSa
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsInterruptBlockOffsetDirtyIs(uint32_t key, bool b) {
-      keyDirtyIs(DriverConfig::kInterruptBlockOffset, Hardware::AttrLog::Key::of(key), b);
+      keyDirtyIs(DriverConfig::kInterruptBlockOffset, Kiv::AttrLog::Key::of(key), b);
     }
     bool kivIsInterruptBlockOffsetDirtyDel(uint32_t key) {
-      return keyDirtyDel(DriverConfig::kInterruptBlockOffset, Hardware::AttrLog::Key::of(key));
+      return keyDirtyDel(DriverConfig::kInterruptBlockOffset, Kiv::AttrLog::Key::of(key));
     }
     void kivIsInterruptMaskWatchdogDirtyIs(uint32_t key, bool b) {
-      keyDirtyIs(DriverConfig::kInterruptMaskWatchdog, Hardware::AttrLog::Key::of(key), b);
+      keyDirtyIs(DriverConfig::kInterruptMaskWatchdog, Kiv::AttrLog::Key::of(key), b);
     }
     bool kivIsInterruptMaskWatchdogDirtyDel(uint32_t key) {
-      return keyDirtyDel(DriverConfig::kInterruptMaskWatchdog, Hardware::AttrLog::Key::of(key));
+      return keyDirtyDel(DriverConfig::kInterruptMaskWatchdog, Kiv::AttrLog::Key::of(key));
     }
     void kivIsInterruptMaskDirtyIs(uint32_t key, bool b) {
-      keyDirtyIs(DriverConfig::kInterruptMask, Hardware::AttrLog::Key::of(key), b);
+      keyDirtyIs(DriverConfig::kInterruptMask, Kiv::AttrLog::Key::of(key), b);
     }
     bool kivIsInterruptMaskDirtyDel(uint32_t key) {
-      return keyDirtyDel(DriverConfig::kInterruptMask, Hardware::AttrLog::Key::of(key));
+      return keyDirtyDel(DriverConfig::kInterruptMask, Kiv::AttrLog::Key::of(key));
     }
     void kivIsAcLossInterruptMaskDirtyIs(uint32_t key, bool b) {
-      keyDirtyIs(DriverConfig::kAcLossInterruptMask, Hardware::AttrLog::Key::of(key), b);
+      keyDirtyIs(DriverConfig::kAcLossInterruptMask, Kiv::AttrLog::Key::of(key), b);
     }
     bool kivIsAcLossInterruptMaskDirtyDel(uint32_t key) {
-      return keyDirtyDel(DriverConfig::kAcLossInterruptMask, Hardware::AttrLog::Key::of(key));
+      return keyDirtyDel(DriverConfig::kAcLossInterruptMask, Kiv::AttrLog::Key::of(key));
     }
   };
 
@@ -198,24 +198,24 @@ class DriverConfig::KivNboAttrLogSa
 };
 
 class ExtResetCauseConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<ExtResetCauseConfig, ExtResetCauseConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<ExtResetCauseConfig, ExtResetCauseConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivReasonsHasSyncedIs(bool b) const { hasSyncedIs(ExtResetCauseConfig::kReasons, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsReasonsDirtyIs(uint8_t key, bool b) {
-      keyDirtyIs(ExtResetCauseConfig::kReasons, Hardware::AttrLog::Key::of(key), b);
+      keyDirtyIs(ExtResetCauseConfig::kReasons, Kiv::AttrLog::Key::of(key), b);
     }
     bool kivIsReasonsDirtyDel(uint8_t key) {
-      return keyDirtyDel(ExtResetCauseConfig::kReasons, Hardware::AttrLog::Key::of(key));
+      return keyDirtyDel(ExtResetCauseConfig::kReasons, Kiv::AttrLog::Key::of(key));
     }
   };
 
@@ -224,12 +224,12 @@ class ExtResetCauseConfig::KivNboAttrLogSa
 };
 
 class InterruptBlockBit::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<InterruptBlockBit, InterruptBlockBit::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<InterruptBlockBit, InterruptBlockBit::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
   // Nothing of its own is logged: its constructor parameters travel in its orphan record.
-  using FlowOut = Hardware::AttrLog::FlowOut;
+  using FlowOut = Kiv::AttrLog::FlowOut;
 };
 
 }  // namespace Hardware::Mox

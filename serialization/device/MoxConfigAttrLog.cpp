@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include <hwmox/platform/kiv/Text.h>
-#include <hwmox/serialization/Register.h>
+#include <hwmox/platform/kiv/attrlog/Register.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 namespace {
 
 using namespace Hardware::Mox;
@@ -183,13 +183,13 @@ struct RegisterDevice {
 } const registerDevice;
 
 }  // namespace
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog
 
 namespace Hardware::Mox {
 
-Hardware::AttrLog::Plan const& MoxConfig::KivNboAttrLogSa::plan() {
-  static Hardware::AttrLog::Plan const& p = *[] {
-    using namespace Hardware::AttrLog;
+Kiv::AttrLog::Plan const& MoxConfig::KivNboAttrLogSa::plan() {
+  static Kiv::AttrLog::Plan const& p = *[] {
+    using namespace Kiv::AttrLog;
     static ProgrammerRow const programmers;
     Plan plan;
     plan.typeNames = {"Hardware::Mox::MoxConfig"};

@@ -17,8 +17,8 @@
 #pragma once
 
 #include <hwmox/model/device/MoxConfig.h>
-#include <hwmox/serialization/NamedAdapter.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 #include <hwmox/serialization/blocks/BlocksAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 #include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
@@ -26,19 +26,19 @@
 
 namespace Hardware::Mox {
 
-class MoxConfig::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MoxConfig, MoxConfig::KivNboAttrLogSa> {
+class MoxConfig::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<MoxConfig, MoxConfig::KivNboAttrLogSa> {
  public:
   KivNboAttrLogSa(Kiv_BitSet bits, Kiv::Ptr<MoxConfig> const& entity, uint32_t n,
                   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context)
       : NamedAdapter(bits, entity, n, out, context, plan()) {}
   // One row per logged attribute, in attribute order.
-  static Hardware::AttrLog::Plan const& plan();
+  static Kiv::AttrLog::Plan const& plan();
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsHamDirtyIs(bool b) const { dirtyIs(MoxConfig::kHam, b); }
       void kivLocalBusHamHasSyncedIs(bool b) const { hasSyncedIs(MoxConfig::kLocalBusHam, b); }
       void kivSetClearGpoHasSyncedIs(bool b) const { hasSyncedIs(MoxConfig::kSetClearGpo, b); }
@@ -74,94 +74,94 @@ class MoxConfig::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MoxCon
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsLocalBusHamDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kLocalBusHam, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kLocalBusHam, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsLocalBusHamDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kLocalBusHam, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kLocalBusHam, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsSetClearGpoDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kSetClearGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kSetClearGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsSetClearGpoDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kSetClearGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kSetClearGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsRegisterGpoDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kRegisterGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kRegisterGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsRegisterGpoDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kRegisterGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kRegisterGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsInterruptBlockBitDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kInterruptBlockBit, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kInterruptBlockBit, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsInterruptBlockBitDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kInterruptBlockBit, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kInterruptBlockBit, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsLedBlockDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kLedBlock, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kLedBlock, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsLedBlockDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kLedBlock, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kLedBlock, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsFlashRateDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kFlashRate, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kFlashRate, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsFlashRateDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kFlashRate, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kFlashRate, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsTempSensorDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kTempSensor, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kTempSensor, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsTempSensorDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kTempSensor, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kTempSensor, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsFpgaProgrammerDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kFpgaProgrammer, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kFpgaProgrammer, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsFpgaProgrammerDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kFpgaProgrammer, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kFpgaProgrammer, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsUserFpgaConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kUserFpgaConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kUserFpgaConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsUserFpgaConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kUserFpgaConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kUserFpgaConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsSfpPlusConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kSfpPlusConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kSfpPlusConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsSfpPlusConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kSfpPlusConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kSfpPlusConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsQsfpPlusConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kQsfpPlusConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kQsfpPlusConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsQsfpPlusConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kQsfpPlusConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kQsfpPlusConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsMboConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kMboConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kMboConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsMboConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kMboConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kMboConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsCfp2ConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kCfp2Config, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kCfp2Config, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsCfp2ConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kCfp2Config, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kCfp2Config, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsVoltageRailBlockDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kVoltageRailBlock, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kVoltageRailBlock, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsVoltageRailBlockDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kVoltageRailBlock, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kVoltageRailBlock, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsSatelliteHamDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxConfig::kSatelliteHam, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxConfig::kSatelliteHam, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsSatelliteHamDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxConfig::kSatelliteHam, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxConfig::kSatelliteHam, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 

@@ -4,19 +4,19 @@
 
 #include <hwmox/hardware/RegisterGpo.h>
 #include <hwmox/hardware/SetClearGpo.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 
 namespace Hardware {
 
-class SetClearGpo::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<SetClearGpo, SetClearGpo::KivNboAttrLogSa> {
+class SetClearGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<SetClearGpo, SetClearGpo::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsActiveTypeDirtyIs(bool b) const { dirtyIs(259, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -26,15 +26,15 @@ class SetClearGpo::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<SetC
   void onActiveType() { flowOutOf(259); }
 };
 
-class RegisterGpo::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<RegisterGpo, RegisterGpo::KivNboAttrLogSa> {
+class RegisterGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<RegisterGpo, RegisterGpo::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsActiveTypeDirtyIs(bool b) const { dirtyIs(259, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }

@@ -5,14 +5,14 @@
 
 namespace Hardware::Mox {
 
-Hardware::AttrLog::Plan const& Config::KivNboAttrLogSa::plan() {
-  static Hardware::AttrLog::Plan const& p = *[] {
-    auto* plan = new Hardware::AttrLog::Plan;  // kept for the life of the process
+Kiv::AttrLog::Plan const& Config::KivNboAttrLogSa::plan() {
+  static Kiv::AttrLog::Plan const& p = *[] {
+    auto* plan = new Kiv::AttrLog::Plan;  // kept for the life of the process
     plan->typeNames = {"Hardware::Mox::Config"};
-    plan->writeArguments = [](Hardware::AttrLog::Adapter& sa, Kiv::Entity const& e) {
-      Hardware::AttrLog::writeArguments(sa, e);
+    plan->writeArguments = [](Kiv::AttrLog::Adapter& sa, Kiv::Entity const& e) {
+      Kiv::AttrLog::writeArguments(sa, e);
     };
-    plan->owned = Hardware::AttrLog::logRows(Config::_fwkType(), {}, {});
+    plan->owned = Kiv::AttrLog::logRows(Config::_fwkType(), {}, {});
     for (auto const& r : plan->owned) plan->rows.push_back(r.get());
     return plan;
   }();

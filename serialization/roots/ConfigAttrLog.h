@@ -11,34 +11,34 @@
 #pragma once
 
 #include <hwmox/model/roots/Config.h>
-#include <hwmox/serialization/NamedAdapter.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 #include <hwmox/serialization/device/MoxConfigAttrLog.h>
 
 namespace Hardware::Mox {
 
-class Config::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Config, Config::KivNboAttrLogSa> {
+class Config::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<Config, Config::KivNboAttrLogSa> {
  public:
   KivNboAttrLogSa(Kiv_BitSet bits, Kiv::Ptr<Config> const& entity, uint32_t n,
                   Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context)
       : NamedAdapter(bits, entity, n, out, context, plan()) {}
   // One row per logged attribute, in attribute order.
-  static Hardware::AttrLog::Plan const& plan();
+  static Kiv::AttrLog::Plan const& plan();
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivMoxConfigHasSyncedIs(bool b) const { hasSyncedIs(Config::kMoxConfig, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsMoxConfigDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(Config::kMoxConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(Config::kMoxConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsMoxConfigDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(Config::kMoxConfig, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(Config::kMoxConfig, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 

@@ -3,29 +3,29 @@
 #pragma once
 
 #include <hwmox/model/roots/Status.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 #include <hwmox/serialization/status/StatusAttrLog.h>
 
 namespace Hardware::Mox {
 
-class Status::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Status, Status::KivNboAttrLogSa> {
+class Status::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<Status, Status::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivMoxStatusHasSyncedIs(bool b) const { hasSyncedIs(Status::kMoxStatus, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsMoxStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(Status::kMoxStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(Status::kMoxStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsMoxStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(Status::kMoxStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(Status::kMoxStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 

@@ -4,20 +4,20 @@
 
 #include <hwmox/model/status/MoxStatus.h>
 #include <hwmox/model/status/StatusLeaves.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 
 namespace Hardware::Mox {
 
 class UserFpgaStatus::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<UserFpgaStatus, UserFpgaStatus::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<UserFpgaStatus, UserFpgaStatus::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsRevisionDirtyIs(bool b) const { dirtyIs(UserFpgaStatus::kRevision, b); }
       void kivIsValidDirtyIs(bool b) const { dirtyIs(UserFpgaStatus::kValid, b); }
     };
@@ -30,15 +30,15 @@ class UserFpgaStatus::KivNboAttrLogSa
 };
 
 class SfpPlusStatus::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<SfpPlusStatus, SfpPlusStatus::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<SfpPlusStatus, SfpPlusStatus::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerStatusDirtyIs(bool b) const { dirtyIs(SfpPlusStatus::kControllerStatus, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -49,15 +49,15 @@ class SfpPlusStatus::KivNboAttrLogSa
 };
 
 class QsfpPlusStatus::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<QsfpPlusStatus, QsfpPlusStatus::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<QsfpPlusStatus, QsfpPlusStatus::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerStatusDirtyIs(bool b) const { dirtyIs(QsfpPlusStatus::kControllerStatus, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -67,15 +67,15 @@ class QsfpPlusStatus::KivNboAttrLogSa
   void onControllerStatus() { flowOutOf(QsfpPlusStatus::kControllerStatus); }
 };
 
-class MboStatus::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MboStatus, MboStatus::KivNboAttrLogSa> {
+class MboStatus::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<MboStatus, MboStatus::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerStatusDirtyIs(bool b) const { dirtyIs(MboStatus::kControllerStatus, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -85,15 +85,15 @@ class MboStatus::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MboSta
   void onControllerStatus() { flowOutOf(MboStatus::kControllerStatus); }
 };
 
-class Cfp2Status::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Cfp2Status, Cfp2Status::KivNboAttrLogSa> {
+class Cfp2Status::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<Cfp2Status, Cfp2Status::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerStatusDirtyIs(bool b) const { dirtyIs(Cfp2Status::kControllerStatus, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -103,15 +103,15 @@ class Cfp2Status::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Cfp2S
   void onControllerStatus() { flowOutOf(Cfp2Status::kControllerStatus); }
 };
 
-class MoxStatus::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MoxStatus, MoxStatus::KivNboAttrLogSa> {
+class MoxStatus::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<MoxStatus, MoxStatus::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsHardwareMajorRevDirtyIs(bool b) const { dirtyIs(MoxStatus::kHardwareMajorRev, b); }
       void kivIsFirmwareRevDirtyIs(bool b) const { dirtyIs(MoxStatus::kFirmwareRev, b); }
       void kivIsResetCauseDirtyIs(bool b) const { dirtyIs(MoxStatus::kResetCause, b); }
@@ -129,46 +129,46 @@ class MoxStatus::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MoxSta
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsFpgaProgrammerDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kFpgaProgrammer, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kFpgaProgrammer, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsFpgaProgrammerDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kFpgaProgrammer, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kFpgaProgrammer, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsSfpPlusStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kSfpPlusStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kSfpPlusStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsSfpPlusStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kSfpPlusStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kSfpPlusStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsTempSensorEnvStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kTempSensorEnvStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kTempSensorEnvStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsTempSensorEnvStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kTempSensorEnvStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kTempSensorEnvStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsQsfpPlusStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kQsfpPlusStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kQsfpPlusStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsQsfpPlusStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kQsfpPlusStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kQsfpPlusStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsMboStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kMboStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kMboStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsMboStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kMboStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kMboStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsCfp2StatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kCfp2Status, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kCfp2Status, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsCfp2StatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kCfp2Status, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kCfp2Status, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsUserFpgaStatusDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(MoxStatus::kUserFpgaStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(MoxStatus::kUserFpgaStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsUserFpgaStatusDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(MoxStatus::kUserFpgaStatus, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(MoxStatus::kUserFpgaStatus, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 

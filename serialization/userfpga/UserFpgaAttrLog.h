@@ -5,21 +5,21 @@
 
 #include <hwmox/hardware/UserFpgaBlocks.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 
 namespace Hardware::Mox {
 
 class UserFpgaError::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<UserFpgaError, UserFpgaError::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<UserFpgaError, UserFpgaError::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsErrorResetDirtyIs(bool b) const { dirtyIs(UserFpgaError::kErrorReset, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -34,24 +34,24 @@ class UserFpgaError::KivNboAttrLogSa
 namespace Hardware {
 
 class UserFpgaStatusBlock::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<UserFpgaStatusBlock, UserFpgaStatusBlock::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<UserFpgaStatusBlock, UserFpgaStatusBlock::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivStatusGpoHasSyncedIs(bool b) const { hasSyncedIs(UserFpgaStatusBlock::kStatusGpo, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsStatusGpoDirtyIs(Kiv::String8 const& key, bool b) {
-      keyDirtyIs(UserFpgaStatusBlock::kStatusGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(UserFpgaStatusBlock::kStatusGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsStatusGpoDirtyDel(Kiv::String8 const& key) {
-      return keyDirtyDel(UserFpgaStatusBlock::kStatusGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(UserFpgaStatusBlock::kStatusGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 
@@ -60,15 +60,15 @@ class UserFpgaStatusBlock::KivNboAttrLogSa
 };
 
 class UserFpgaProgrammingBlock::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsProgrammingDoneDirtyIs(bool b) const { dirtyIs(UserFpgaProgrammingBlock::kProgrammingDone, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
@@ -78,31 +78,31 @@ class UserFpgaProgrammingBlock::KivNboAttrLogSa
   void onProgrammingDone() { flowOutOf(UserFpgaProgrammingBlock::kProgrammingDone); }
 };
 
-class HwFpgaBogon::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<HwFpgaBogon, HwFpgaBogon::KivNboAttrLogSa> {
+class HwFpgaBogon::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<HwFpgaBogon, HwFpgaBogon::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivDummySetClearGpoHasSyncedIs(bool b) const { hasSyncedIs(HwFpgaBogon::kDummySetClearGpo, b); }
       void kivDummyRegisterGpoHasSyncedIs(bool b) const { hasSyncedIs(HwFpgaBogon::kDummyRegisterGpo, b); }
     };
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsDummySetClearGpoDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(HwFpgaBogon::kDummySetClearGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(HwFpgaBogon::kDummySetClearGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsDummySetClearGpoDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(HwFpgaBogon::kDummySetClearGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(HwFpgaBogon::kDummySetClearGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
     void kivIsDummyRegisterGpoDirtyIs(Kiv::Name const& key, bool b) {
-      keyDirtyIs(HwFpgaBogon::kDummyRegisterGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(HwFpgaBogon::kDummyRegisterGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsDummyRegisterGpoDirtyDel(Kiv::Name const& key) {
-      return keyDirtyDel(HwFpgaBogon::kDummyRegisterGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(HwFpgaBogon::kDummyRegisterGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 
@@ -154,15 +154,15 @@ class HwFpgaBogon::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<HwFp
 namespace Hardware::Mox {
 
 class UserFpgaConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<UserFpgaConfig, UserFpgaConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<UserFpgaConfig, UserFpgaConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsErrorBlockDirtyIs(bool b) const { dirtyIs(UserFpgaConfig::kErrorBlock, b); }
       void kivIsProgrammingBlockDirtyIs(bool b) const { dirtyIs(UserFpgaConfig::kProgrammingBlock, b); }
       void kivIsStatusBlockDirtyIs(bool b) const { dirtyIs(UserFpgaConfig::kStatusBlock, b); }
@@ -172,10 +172,10 @@ class UserFpgaConfig::KivNboAttrLogSa
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
     // The dirty entry of one member: set (made when absent), removed (answering its flag).
     void kivIsResetGpoDirtyIs(Kiv::String8 const& key, bool b) {
-      keyDirtyIs(UserFpgaConfig::kResetGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)), b);
+      keyDirtyIs(UserFpgaConfig::kResetGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)), b);
     }
     bool kivIsResetGpoDirtyDel(Kiv::String8 const& key) {
-      return keyDirtyDel(UserFpgaConfig::kResetGpo, Hardware::AttrLog::Key::of(Kiv::String8(key)));
+      return keyDirtyDel(UserFpgaConfig::kResetGpo, Kiv::AttrLog::Key::of(Kiv::String8(key)));
     }
   };
 

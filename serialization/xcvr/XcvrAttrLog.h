@@ -4,20 +4,20 @@
 #pragma once
 
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
-#include <hwmox/serialization/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 
 namespace Hardware::Mox {
 
 class MoxXcvrConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<MoxXcvrConfig, MoxXcvrConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<MoxXcvrConfig, MoxXcvrConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
-  class FlowOut : public Hardware::AttrLog::FlowOut {
+  class FlowOut : public Kiv::AttrLog::FlowOut {
    public:
-    using Hardware::AttrLog::FlowOut::FlowOut;
+    using Kiv::AttrLog::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
       void kivIsInterruptBlockBitDirtyIs(bool b) const { dirtyIs(MoxXcvrConfig::kInterruptBlockBit, b); }
       void kivIsPortLogicEnableDirtyIs(bool b) const { dirtyIs(MoxXcvrConfig::kPortLogicEnable, b); }
     };
@@ -30,7 +30,7 @@ class MoxXcvrConfig::KivNboAttrLogSa
 };
 
 class SfpPlusConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<SfpPlusConfig, SfpPlusConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<SfpPlusConfig, SfpPlusConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
@@ -38,7 +38,7 @@ class SfpPlusConfig::KivNboAttrLogSa
    public:
     using MoxXcvrConfig::KivNboAttrLogSa::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet1 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet1 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerConfigDirtyIs(bool b) const { dirtyIs(SfpPlusConfig::kControllerConfig, b); }
     };
     KivDirtyBitSet1 kivDirtyBitSet1() { return {this}; }
@@ -51,7 +51,7 @@ class SfpPlusConfig::KivNboAttrLogSa
 };
 
 class QsfpPlusConfig::KivNboAttrLogSa
-    : public Hardware::AttrLog::NamedAdapter<QsfpPlusConfig, QsfpPlusConfig::KivNboAttrLogSa> {
+    : public Kiv::AttrLog::NamedAdapter<QsfpPlusConfig, QsfpPlusConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
@@ -59,7 +59,7 @@ class QsfpPlusConfig::KivNboAttrLogSa
    public:
     using MoxXcvrConfig::KivNboAttrLogSa::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet1 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet1 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerConfigDirtyIs(bool b) const { dirtyIs(QsfpPlusConfig::kControllerConfig, b); }
     };
     KivDirtyBitSet1 kivDirtyBitSet1() { return {this}; }
@@ -71,7 +71,7 @@ class QsfpPlusConfig::KivNboAttrLogSa
   void onControllerConfig() { flowOutOf(QsfpPlusConfig::kControllerConfig); }
 };
 
-class MboConfig::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MboConfig, MboConfig::KivNboAttrLogSa> {
+class MboConfig::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<MboConfig, MboConfig::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
@@ -79,7 +79,7 @@ class MboConfig::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MboCon
    public:
     using MoxXcvrConfig::KivNboAttrLogSa::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet1 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet1 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerConfigDirtyIs(bool b) const { dirtyIs(MboConfig::kControllerConfig, b); }
     };
     KivDirtyBitSet1 kivDirtyBitSet1() { return {this}; }
@@ -91,7 +91,7 @@ class MboConfig::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<MboCon
   void onControllerConfig() { flowOutOf(MboConfig::kControllerConfig); }
 };
 
-class Cfp2Config::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Cfp2Config, Cfp2Config::KivNboAttrLogSa> {
+class Cfp2Config::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<Cfp2Config, Cfp2Config::KivNboAttrLogSa> {
  public:
   using NamedAdapter::NamedAdapter;
 
@@ -99,7 +99,7 @@ class Cfp2Config::KivNboAttrLogSa : public Hardware::AttrLog::NamedAdapter<Cfp2C
    public:
     using MoxXcvrConfig::KivNboAttrLogSa::FlowOut::FlowOut;
     // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet1 : Hardware::AttrLog::DirtyBits {
+    struct KivDirtyBitSet1 : Kiv::AttrLog::DirtyBits {
       void kivIsControllerConfigDirtyIs(bool b) const { dirtyIs(Cfp2Config::kControllerConfig, b); }
       void kivIsMdioAhamDescDirtyIs(bool b) const { dirtyIs(Cfp2Config::kMdioAhamDesc, b); }
     };

@@ -11,7 +11,7 @@
 #include <string>
 
 #include <hwmox/model/HwMox.h>
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
@@ -480,11 +480,11 @@ TEST_F(Backlog, AMemberMadeOnTheMirrorDuringThePeersResendIsKeptAndSent) {
   ::setsockopt(a->writeDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
   ::setsockopt(b->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   // The source resends flashRate whole; the mirror reads the begin marker and a few members.
-  auto sa = Kiv::ptr_cast<Hardware::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+  auto sa = Kiv::ptr_cast<Kiv::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
   a->bufferLimitIs(0);
   Ptr<Kiv::NboAttrLog::FlowOut> st =
       a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, Kiv::StreamAdapter::kNoStart);
-  auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
+  auto* f = static_cast<Kiv::AttrLog::FlowOut*>(st.ptr());
   f->syncedIs(sa->plan().index(sa->plan().row(MoxConfig::kFlashRate)), false);
   f->attrIdIs(MoxConfig::kFlashRate);
   a->bufferLimitIs(200);
@@ -511,9 +511,9 @@ TEST_F(Backlog, OwedStateOfMembersMadeAndRemovedUnheardStaysBounded) {
     d.flashRateIs(name, static_cast<uint32_t>(i));
     d.flashRateDel(name);
   }
-  auto sa = Kiv::ptr_cast<Hardware::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+  auto sa = Kiv::ptr_cast<Kiv::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
   ASSERT_TRUE(sa && sa->flowOut());
-  Hardware::AttrLog::Row const* row = sa->plan().row(MoxConfig::kFlashRate);
+  Kiv::AttrLog::Row const* row = sa->plan().row(MoxConfig::kFlashRate);
   EXPECT_LE(sa->flowOut()->dirtyKeys(sa->plan().index(row)).size(), 1u);
   a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
   pump();

@@ -4,7 +4,7 @@
 #include <hwmox/model/blocks/FlashRate.h>
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
-#include <hwmox/serialization/Register.h>
+#include <hwmox/platform/kiv/attrlog/Register.h>
 #include <hwmox/serialization/blocks/BlocksAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"

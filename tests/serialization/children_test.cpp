@@ -6,7 +6,7 @@
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"

@@ -7,13 +7,13 @@
 
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 
 namespace {
 
-using Hardware::AttrLog::Adapter;
+using Kiv::AttrLog::Adapter;
 using Hardware::Mox::DriverConfig;
 using Hardware::Mox::NmiHandlerType;
 using Hardware::Mox::VoltageRailBlock;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include <hwmox/serialization/Register.h>
+#include <hwmox/platform/kiv/attrlog/Register.h>
 #include <hwmox/serialization/roots/StatusAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
@@ -22,8 +22,8 @@ using HwTest::Bytes;
 using HwTest::Frame;
 using HwTest::StatusPair;
 
-Ptr<Hardware::AttrLog::Adapter> engineAdapter(Kiv::Entity& e, Kiv::AttrLogConnection& c) {
-  return Kiv::ptr_cast<Hardware::AttrLog::Adapter>(e.kivNboAttrLogSa(c.out()));
+Ptr<Kiv::AttrLog::Adapter> engineAdapter(Kiv::Entity& e, Kiv::AttrLogConnection& c) {
+  return Kiv::ptr_cast<Kiv::AttrLog::Adapter>(e.kivNboAttrLogSa(c.out()));
 }
 
 class StatusMirrorTest : public ::testing::Test {
@@ -403,18 +403,18 @@ TEST_F(StatusMirrorTest, ABookmarkResumesOnlyTheCollectionThatLeftIt) {
   sa->flagIs(StreamAdapter::kSuppressed, true);
   dev("dev0").fpgaProgrammerIs("x");  // the mirror misses it
   sa->flagIs(StreamAdapter::kSuppressed, false);
-  Hardware::AttrLog::Plan const& plan = sa->plan();
-  Hardware::AttrLog::Row const* fpga = plan.row(MoxStatus::kFpgaProgrammer);
-  Hardware::AttrLog::Row const* sfp = plan.row(MoxStatus::kSfpPlusStatus);
+  Kiv::AttrLog::Plan const& plan = sa->plan();
+  Kiv::AttrLog::Row const* fpga = plan.row(MoxStatus::kFpgaProgrammer);
+  Kiv::AttrLog::Row const* sfp = plan.row(MoxStatus::kSfpPlusStatus);
   // A place in sfpPlusStatus that comes after "x" in hash order.
-  Hardware::AttrLog::Key const x = Hardware::AttrLog::Key::of(Kiv::String8("x"));
-  Hardware::AttrLog::Key at;
-  for (int i = 0; i < 1000 && !(x < at); ++i) at = Hardware::AttrLog::Key::of(Kiv::String8("k" + std::to_string(i)));
+  Kiv::AttrLog::Key const x = Kiv::AttrLog::Key::of(Kiv::String8("x"));
+  Kiv::AttrLog::Key at;
+  for (int i = 0; i < 1000 && !(x < at); ++i) at = Kiv::AttrLog::Key::of(Kiv::String8("k" + std::to_string(i)));
   ASSERT_TRUE(x < at);
   // Both collections owed, the walk of sfpPlusStatus stopped at that place.
   Ptr<Kiv::NboAttrLog::FlowOut> st =
       p.a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
-  auto* f = static_cast<Hardware::AttrLog::FlowOut*>(st.ptr());
+  auto* f = static_cast<Kiv::AttrLog::FlowOut*>(st.ptr());
   f->syncedIs(plan.index(fpga), false);
   f->syncedIs(plan.index(sfp), false);
   f->bookmarkAtIs(plan.index(sfp), at);

@@ -16,7 +16,7 @@
 #include <hwmox/platform/neighbours/Temperature.h>
 #include <hwmox/platform/neighbours/Units.h>
 #include <hwmox/platform/neighbours/XcvrController.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/StatusTrees.h"
 
@@ -93,7 +93,7 @@ struct RowOf {
 std::vector<RowOf> rowsOf(Entity const& e) {
   std::vector<RowOf> rows;
   for (Kiv::KivType const* t = e.fwkType(); t; t = t->base()) {
-    Kiv::TypeTable const* table = Hardware::AttrLog::tableOfType(t);
+    Kiv::TypeTable const* table = Kiv::AttrLog::tableOfType(t);
     if (!table) continue;
     for (AttrRow const& r : table->attrs) {
       if (!r.hooks || !r.name) continue;
@@ -277,8 +277,8 @@ bool TreeChanges::reservedMember(std::string const& collection, std::string cons
 namespace {
 
 bool isDevice(Entity const& e) {
-  return Hardware::AttrLog::isA(e, Hardware::Mox::MoxConfig::_fwkType()) ||
-         Hardware::AttrLog::isA(e, Hardware::Mox::MoxStatus::_fwkType());
+  return Kiv::AttrLog::isA(e, Hardware::Mox::MoxConfig::_fwkType()) ||
+         Kiv::AttrLog::isA(e, Hardware::Mox::MoxStatus::_fwkType());
 }
 
 // Every child and member of e, with its path; fn(row, key, child).
@@ -492,11 +492,11 @@ std::pair<Ptr<Entity>, std::string> TreeChanges::pickEntity(Kiv::KivType const* 
                                                             uint32_t nullPercent) const {
   std::vector<std::pair<Ptr<Entity>, std::string>> pool;
   for (Place const& p : places()) {
-    if (Hardware::AttrLog::isA(*p.entity, type)) pool.emplace_back(p.entity, p.path);
+    if (Kiv::AttrLog::isA(*p.entity, type)) pool.emplace_back(p.entity, p.path);
   }
   for (auto const* list : {&mounted_, &announced_}) {
     for (Ptr<Entity> const& e : *list) {
-      if (Hardware::AttrLog::isA(*e, type)) pool.emplace_back(e, "/" + text(e->name()));
+      if (Kiv::AttrLog::isA(*e, type)) pool.emplace_back(e, "/" + text(e->name()));
     }
   }
   if (pool.empty() || rng.percent(nullPercent)) return {nullptr, "null"};

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include <hwmox/platform/kiv/Table.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
 namespace HwMoxTest {
 
@@ -77,7 +77,7 @@ void dumpRows(std::string& out, Kiv::Entity const& e, Kiv::TypeTable const& t, i
 void dumpInto(std::string& out, Kiv::Entity const& e, int depth) {
   out += std::string(depth * 2, ' ') + std::string(e.fullName().view()) + "\n";
   for (Kiv::KivType const* t = e.fwkType(); t; t = t->base()) {
-    if (Kiv::TypeTable const* table = Hardware::AttrLog::tableOfType(t)) dumpRows(out, e, *table, depth);
+    if (Kiv::TypeTable const* table = Kiv::AttrLog::tableOfType(t)) dumpRows(out, e, *table, depth);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <hwmox/platform/kiv/Codec.h>
 #include <hwmox/platform/kiv/Table.h>
 #include <hwmox/platform/kiv/Text.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
 namespace HwTest {
 
@@ -56,7 +56,7 @@ std::string self(std::string const& path) { return path.empty() ? "/" : path; }
 bool describeByTable(Kiv::Entity const& e, TreeWriter& w) {
   bool described = false;
   for (Kiv::KivType const* t = e.fwkType(); t; t = t->base()) {
-    Kiv::TypeTable const* table = Hardware::AttrLog::tableOfType(t);
+    Kiv::TypeTable const* table = Kiv::AttrLog::tableOfType(t);
     if (!table) continue;
     described = true;
     for (Kiv::AttrRow const& r : table->attrs) {

@@ -1,5 +1,5 @@
 // The stream-adapter engine: one implementation of everything a stream adapter does, for every
-// entity type of the library, driven by the type's list of logged attributes (its Plan).
+// described entity type, driven by the type's list of logged attributes (its Plan).
 //
 // A type's adapter is a thin class named as the type's own (FlashRate::KivNboAttrLogSa) that derives
 // from Adapter and hands it the type's plan; the engine then
@@ -41,7 +41,7 @@
 #include <hwmox/platform/kiv/HashMap.h>
 #include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 using Kiv::AttributeId;
 using Kiv::Entity;
@@ -517,9 +517,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Kiv_BitSet childBits_ = 0;
 };
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 // A reactor of entity type E that forwards what it hears to a stream adapter: an E::Notifiee, so
 // that it can stand in E's reactor list like any reactor of E (at its head: its reactor is a
@@ -562,4 +562,4 @@ class AdapterOf : public Adapter {
   Ptr<E> notifier() const { return Ptr<E>(static_cast<E*>(entity())); }
 };
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

@@ -1,6 +1,6 @@
 // The stream-adapter engine: gate, records, deferral and drain, apply and re-send, transactions,
 // the orphan record and the children's adapters.
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
 #include <algorithm>
 #include <iterator>
@@ -9,9 +9,9 @@
 #include <hwmox/platform/kiv/Dir.h>
 #include <hwmox/platform/kiv/Table.h>
 #include <hwmox/platform/kiv/Text.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 using Kiv::NboAttrLog::MsgHeader;
 using Kiv::NboAttrLog::TransactToken;
@@ -1438,4 +1438,4 @@ void Adapter::runTransactions() {
   }
 }
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

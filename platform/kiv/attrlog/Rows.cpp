@@ -1,5 +1,5 @@
 // The engine's rows over the types' descriptions.
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include <hwmox/platform/kiv/Text.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 using Kiv::AttrForm;
 using Kiv::ValueCodec;
@@ -568,4 +568,4 @@ std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vect
   return rows;
 }
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

@@ -9,17 +9,17 @@
 #include <type_traits>
 #include <vector>
 
-#include <hwmox/serialization/NamedAdapter.h>
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 // The adapter of an outside type, which names no adapter class of its own (E::KivNboAttrLogSa is
 // the runtime's base): the engine's, with E's plan and the engine's flow-out state.
 template <class E>
 class PlannedAdapter : public NamedAdapter<E, PlannedAdapter<E>> {
  public:
-  using FlowOut = Hardware::AttrLog::FlowOut;
+  using FlowOut = Kiv::AttrLog::FlowOut;
   using NamedAdapter<E, PlannedAdapter<E>>::NamedAdapter;
 };
 template <class E>
@@ -30,14 +30,14 @@ using AdapterClassOf = std::conditional_t<std::is_same_v<typename E::KivNboAttrL
 // type declares that this type does not log), with the ids in ignore read and dropped.
 template <class E>
 struct Registered {
-  // The type's own adapter class (its family's header in serialization/).
+  // The type's own adapter class (for the library's types, its family's header in serialization/).
   using AdapterClass = AdapterClassOf<E>;
   explicit Registered(std::vector<AttributeId> skip = {}, std::vector<AttributeId> ignore = {}) {
     Plan& p = planFor<E>();
     p.owned = logRows(E::_fwkType(), skip, ignore);
     p.rows.clear();
     for (auto const& r : p.owned) p.rows.push_back(r.get());
-    p.writeArguments = [](Adapter& sa, Entity const& e) { Hardware::AttrLog::writeArguments(sa, e); };
+    p.writeArguments = [](Adapter& sa, Entity const& e) { Kiv::AttrLog::writeArguments(sa, e); };
     Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make});
   }
   static Ptr<Kiv::Entity::KivNboAttrLogSa> make(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,
@@ -46,4 +46,4 @@ struct Registered {
   }
 };
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

@@ -5,9 +5,9 @@
 //   class FlashRate::KivNboAttrLogSa : public NamedAdapter<FlashRate, FlashRate::KivNboAttrLogSa> {
 //    public:
 //     using NamedAdapter::NamedAdapter;
-//     class FlowOut : public Hardware::AttrLog::FlowOut {
+//     class FlowOut : public Kiv::AttrLog::FlowOut {
 //      public:
-//       using Hardware::AttrLog::FlowOut::FlowOut;
+//       using Kiv::AttrLog::FlowOut::FlowOut;
 //       struct KivDirtyBitSet0 : DirtyBits {
 //         void kivIsRateDirtyIs(bool b) { dirtyIs(FlashRate::kRate, b); }
 //       };
@@ -27,11 +27,11 @@
 
 #include <cstdint>
 
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
-// The plan of entity type E, filled when E's adapter is registered (serialization/Register.h).
+// The plan of entity type E, filled when E's adapter is registered (platform/kiv/attrlog/Register.h).
 template <class E>
 Plan& planFor() {
   static Plan plan;
@@ -92,4 +92,4 @@ class NamedAdapter : public AdapterOf<E> {
   }
 };
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

@@ -5,7 +5,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogOut.h>
 #include <hwmox/platform/kiv/Type.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 // For the child attribute named as attr among parent's own logged children: has the stream adapter
 // of child's parent on out make or refresh child's adapter, with the parent adapter's notification
@@ -15,4 +15,4 @@ namespace Hardware::AttrLog {
 void childAttrLogIs(Kiv::KivType const& parent, Kiv::Ptr<Kiv::KivAttr const> const& attr,
                     Kiv::Ptr<Kiv::PtrInterface> const& child, Kiv::Ptr<Kiv::NboAttrLog::Out> const& out);
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

@@ -1,10 +1,10 @@
-#include <hwmox/serialization/ChildAdapters.h>
+#include <hwmox/platform/kiv/attrlog/ChildAdapters.h>
 
 #include <cstring>
 
-#include <hwmox/serialization/Rows.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 namespace {
 // The one bit of a parent's notification bits that a child's adapter asked for from outside does
@@ -44,4 +44,4 @@ void childAttrLogIs(Kiv::KivType const& parent, Kiv::Ptr<Kiv::KivAttr const> con
   sa->childNboAttrLogAdapterIs(*logged, *c, bits, 1, sa->context());
 }
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog

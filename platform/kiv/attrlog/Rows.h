@@ -7,9 +7,9 @@
 #include <vector>
 
 #include <hwmox/platform/kiv/Table.h>
-#include <hwmox/serialization/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
-namespace Hardware::AttrLog {
+namespace Kiv::AttrLog {
 
 // The description of the type t, found by its type object; null for a type without one.
 Kiv::TypeTable const* tableOfType(Kiv::KivType const* t);
@@ -89,4 +89,4 @@ void writeArguments(Adapter& sa, Entity const& e);
 std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vector<AttributeId> const& skip,
                                                 std::vector<AttributeId> const& ignore);
 
-}  // namespace Hardware::AttrLog
+}  // namespace Kiv::AttrLog
