@@ -93,7 +93,7 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     if (!adapters_.insert(id >> 1, adapter)) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
     }
-    gone_.erase(id);  // named again: no longer gone (its place in the order ages out by itself)
+    if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone (its place in the order ages out by itself)
   }
   adapter->entityIdIs(id);
   // An id the peer gave is one it knows; an id of this end is known once its record goes out.
