@@ -223,9 +223,9 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 
 void Adapter::onChangeOf(AttributeId id, void const* key) {
   // The echo of a value the peer's record is setting: known without looking the row up.
-  if (flag(kActive) && echo_.armed && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
+  if (flag(kActive) && echoArmed_ && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
       !echo_.row->child() && !echo_.row->keyed()) {
-    echo_.armed = false;
+    echoArmed_ = false;
     return;
   }
   Row const* row = plan_.row(id < 0 ? -id : id);
@@ -246,11 +246,11 @@ void Adapter::doNotification(AttributeId id, void* arg) { onChangeOf(id, arg); }
 // ---- sending --------------------------------------------------------------------------------
 
 bool Adapter::isEcho(Row const& row, Key const* key) {
-  if (!echo_.armed || echo_.row != &row) return false;
+  if (!echoArmed_ || echo_.row != &row) return false;
   if (row.keyed() && (!key || !echo_.key || !(*key == *echo_.key))) return false;
   // A setter tells of its change once; making or removing a child may tell of it more than once
   // within the one mutator call.
-  if (!row.child()) echo_.armed = false;
+  if (!row.child()) echoArmed_ = false;
   return true;
 }
 

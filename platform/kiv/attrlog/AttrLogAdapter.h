@@ -350,9 +350,14 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     struct Restore {
       Adapter* sa;
       Echo saved;
-      ~Restore() { sa->echo_ = saved; }
-    } restore{this, echo_};
-    echo_ = Echo{&row, &key, true};
+      bool armed;
+      ~Restore() {
+        sa->echo_ = saved;
+        sa->echoArmed_ = armed;
+      }
+    } restore{this, echo_, echoArmed_};
+    echo_ = Echo{&row, &key};
+    echoArmed_ = true;
     return mutate();
   }
   // The record of the child adapter sa (an instantiation record being written) goes out: the
@@ -421,12 +426,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
  private:
   enum class Gate { kSend, kDeferred, kNone };
-  // The peer's own change coming back while its record is applied (see asPeer).
-  // The key is the caller's, which outlives the mutator's call.
+  // The peer's own change coming back while its record is applied (see asPeer), while
+  // echoArmed_. The key is the caller's, which outlives the mutator's call.
   struct Echo {
     Row const* row = nullptr;
     Key const* key = nullptr;
-    bool armed = false;
   };
   bool isEcho(Row const& row, Key const* key);
   // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
@@ -476,9 +480,14 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Listening is switched off and on by the adapter's activity and zombie state, apart from the
   // adapter's own activity flag: whether it listens, and whether it was linked when it stopped.
   void listeningIs(bool on);
-  Plan const& plan_;
+  // The small members first, where they fill what the base leaves of its last word.
   bool listening_ = true;
   bool linkedWhenStopped_ = false;
+  bool echoArmed_ = false;
+  // The bits children's adapters get while a type object asks for one (childAttrLogIs).
+  bool childBitsGiven_ = false;
+  Kiv_BitSet childBits_ = 0;
+  Plan const& plan_;
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet: the keys held
   // at its begin, in order, and which of them a record has named since.
   struct Marks {
@@ -512,9 +521,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
-  // The bits children's adapters get while a type object asks for one (childAttrLogIs).
-  bool childBitsGiven_ = false;
-  Kiv_BitSet childBits_ = 0;
 };
 
 }  // namespace Kiv::AttrLog
