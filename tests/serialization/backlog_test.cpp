@@ -199,6 +199,26 @@ TEST_F(Backlog, ANewMemberOfValuesGoesWholeBehindItsRecordOrWaitsForRoomInOrder)
   }
 }
 
+// An entity taken out of its tree while its adapter waits for what is above it to name it again
+// (its device was announced again, and the device's records for it had not gone out yet) is no
+// entity the peer can be told of: a record that names it names none, and goes. (It waited for a
+// record that would never come, and the member made in its place never reached the mirror.)
+TEST_F(Backlog, AnEntityTakenOutOfItsTreeWhileItWaitsForItsParentTravelsAsNone) {
+  MoxConfig& d = dev("mox1");
+  Ptr<Fru::SatelliteHam> const old = d.satelliteHam("sat0");
+  ASSERT_TRUE(old);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = old->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(sa && sa->announced());
+  sa->kivAwaitsParentIs();  // as when an entity above it is announced again
+  Ptr<Fru::SatelliteHam> const kept = d.satelliteHamDel("sat0");
+  d.satelliteHamIs("sat0", 0x1234, 27, 46, 77, 36, kept);  // its new copy names the one taken out
+  pump();
+  ASSERT_TRUE(mdev("mox1").satelliteHam("sat0"));
+  EXPECT_EQ(mdev("mox1").satelliteHam("sat0")->offset(), 0x1234u);
+  EXPECT_FALSE(mdev("mox1").satelliteHam("sat0")->underlyingHam());
+  EXPECT_TRUE(equal());
+}
+
 // A record that waits for an entity the peer does not know (here a controller's configuration
 // not mounted yet) holds back nothing else of its entity, and goes once the entity is announced.
 TEST_F(Backlog, AReferenceWaitingForItsTargetHoldsBackNoOtherAttribute) {

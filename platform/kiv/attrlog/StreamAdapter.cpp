@@ -350,6 +350,10 @@ uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, 
     if (!kivOutOfTreeOn(*this, out.ptr())) return sa->entityId();
     return 0;
   }
+  // The same when its adapter is here but not announced: one waiting for what is above it to name
+  // it again, say, whose parent has deleted it since. Nothing will name it again, and a record
+  // that waited for it would wait for good.
+  if (kivOutOfTreeOn(*this, out.ptr())) return 0;
   // An entity is named only within a tree the peer has: one of its ancestors must be on this log
   // (mounted, or announced through its own parent). An entity of a tree not on this log, and a child
   // taken out of its tree (its parent deleted it while something still holds it), travel as no
