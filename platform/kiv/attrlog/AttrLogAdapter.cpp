@@ -337,18 +337,6 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
 
 namespace {
 
-// The adapter owes the peer its whole state again, from its first attribute and from the start of
-// each text and collection walk (the peer may hold a new copy of its entity, made from nothing
-// else than the record that named it): its state falls due whole, or is made so.
-void owesWholeState(Kiv::NboAttrLog::Demuxer& d, Ptr<Kiv::StreamAdapter> const& sa) {
-  if (auto* a = dynamic_cast<Adapter*>(sa.ptr()); a && a->flowOut()) {
-    a->flowOut()->allDue();
-    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-  } else if (!sa->kivFlowOut()) {
-    d.createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
-  }
-}
-
 // Calls f on each child of e, at one level: its single children and its collections' members as
 // its types' tables hold them, logged or not (a constructor's child too).
 template <class F>
@@ -384,7 +372,7 @@ void eachChild(Entity const& e, F&& f) {
 // on this log by itself is a root of its own there, and stays known with what is below it. Walked
 // down from each, so that a collection sent again whole costs what its members hold, not a walk of
 // every adapter a member.
-void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again) {
+void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again) {
   Ptr<Out const> const out = nboAttrLogOut();
   auto const named = [&again](Entity const& x) {
     return std::any_of(again.begin(), again.end(), [&x](Ptr<Entity> const& c) { return c.ptr() == &x; });
@@ -394,7 +382,7 @@ void Adapter::belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<E
     if (sa && sa->kivMountedAlone()) return;
     if (sa && sa->announced() && !named(x)) {
       sa->kivAwaitsParentIs();
-      owesWholeState(d, sa);
+      sa->kivWholeStateOwed(false);
     }
     eachChild(x, [&](Entity& c) { self(self, c); });
   };
@@ -429,7 +417,7 @@ void Adapter::committedAnnouncingAgain() {
   busyDone();
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   if (d && !again.empty()) {
-    belowAnnouncedAgain(*d, again);
+    belowAnnouncedAgain(again);
     for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
   }
   announcedBy(done);
@@ -941,7 +929,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
       // Announced again: the peer may make the child anew from this record (its constructor
       // arguments changed, say), so the child's whole state follows again, and so does whatever
       // on this log refers to it (the peer's references would name the copy it replaced).
-      owesWholeState(*d, sa);
+      sa->kivWholeStateOwed(false);
       // (Once the record that announces it again has gone out.)
       busy().reannounced.push_back(Ptr<Entity>(&child));
     } else if (peerId == 0 && d->kivEntityLeft(&child)) {
@@ -1371,15 +1359,14 @@ void Adapter::kivDoZombieReactors(bool v) {
   kivMarkedForDeletionIs(v);
 }
 
+// The whole state from the first attribute on, and from the start of each text and collection
+// walk (the peer may hold a new copy of the entity, made from nothing else than the record that
+// named it): written at once when it can be, else due whole in the flow-out state, made when there
+// is none.
 void Adapter::kivWholeStateOwed(bool atOnce) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   if (!d) return;
-  if (FlowOut* st = flowOut()) {
-    st->allDue();
-    d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
-    return;
-  }
-  if (atOnce && plan_.valuesOnly() && !flag(kReadOnly)) {
+  if (atOnce && !flowOut() && plan_.valuesOnly() && !flag(kReadOnly)) {
     try {
       for (Row const* r : plan_.rows) {
         if (r->kind() != Kind::kIgnored) onAttribute(*r);
@@ -1388,12 +1375,8 @@ void Adapter::kivWholeStateOwed(bool atOnce) {
     } catch (...) {
       // Whatever went wrong is the drain's to meet again, in its turn, where it is handled.
     }
-    if (FlowOut* st = flowOut()) {
-      st->allDue();
-      d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
-      return;
-    }
   }
+  if (FlowOut* st = flowOut()) st->allDue();
   d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
 }
 

@@ -363,7 +363,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The record of the child adapter sa (an instantiation record being written) goes out: the
   // peer knows sa's id once it does.
   void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { busy().announcing.push_back(sa); }
-  void belowAnnouncedAgain(Kiv::NboAttrLog::Demuxer& d, std::vector<Ptr<Entity>> const& again);
+  void belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again);
   void recordCommitted();
   // The commit of a record that announced children again, or back after a remount.
   void committedAnnouncingAgain();
