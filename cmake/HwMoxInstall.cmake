@@ -30,6 +30,9 @@ foreach(dir platform/kiv platform/fru platform/neighbours model hardware registr
   endif()
 endforeach()
 
+# The headers generated from the schema files, in the same folders.
+install(DIRECTORY ${HWMOX_GENERATED_DIR}/hwmox/ DESTINATION ${HWMOX_INSTALL_INCLUDEDIR} FILES_MATCHING PATTERN "*.h")
+
 install(EXPORT HwMoxTargets NAMESPACE HwMox:: DESTINATION ${HWMOX_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/HwMoxConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/HwMoxConfig.cmake

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, where they are missing.
 set -euo pipefail
-packages=(cmake g++ clang make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev pkg-config binutils valgrind
+packages=(cmake g++ clang clang-format python3 make libgtest-dev libgmock-dev libbenchmark-dev libboost-dev pkg-config binutils valgrind
           libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler)
 missing=()
 for p in "${packages[@]}"; do

@@ -19,7 +19,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$dir" --prefix "$prefix" >/dev/null
 
-# What was installed: the four libraries, the headers of the library folders, the CMake package
+# What was installed: the four libraries, the headers of the library folders and those generated from the schemas, the CMake package
 # and the pkg-config file; nothing else.
 pcfile="$(find "$prefix" -name hwmox.pc)"
 [ -n "$pcfile" ] || fail "no hwmox.pc installed"
@@ -33,8 +33,9 @@ for lib in Kiv Fru Neighbours HwMox; do
   runpath="$(readelf -d "$real" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p')"
   [ "$runpath" = '$ORIGIN' ] || fail "lib$lib has run path '$runpath', not its own directory"
 done
-expected_headers="$(for d in platform/kiv platform/fru platform/neighbours model hardware registration reflection serialization; do
-  if [ -d "$d" ]; then find "$d" -name '*.h'; fi; done | sort)"
+expected_headers="$( (for d in platform/kiv platform/fru platform/neighbours model hardware registration reflection serialization; do
+  if [ -d "$d" ]; then find "$d" -name '*.h'; fi; done
+  (cd "$build/generated/hwmox" && find . -name '*.h' | sed 's|^\./||')) | sort)"
 installed_headers="$(cd "$prefix/include/hwmox" && find . -type f | sed 's|^\./||' | sort)"
 [ "$expected_headers" = "$installed_headers" ] ||
   fail "installed headers differ from the library folders' headers: $(diff <(echo "$expected_headers") <(echo "$installed_headers") || true)"

@@ -18,7 +18,7 @@
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include <hwmox/platform/kiv/attrlog/Register.h>
-#include <hwmox/serialization/blocks/BlocksAttrLog.h>
+#include <hwmox/serialization/device/MoxConfigAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 #include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
 #include <hwmox/serialization/xcvr/XcvrAttrLog.h>
@@ -28,18 +28,9 @@ namespace {
 
 using namespace Hardware::Mox;
 
-// Simple configuration blocks.
-Registered<FlashRate> const flashRate;
-// ledConfig is a settable constructor parameter that does not go on the log; a record for it is
-// skipped.
-Registered<LedBlock> const ledBlock({}, {LedBlock::kLedConfig});
-Registered<MoxTempSensorConfig> const tempSensor;
-Registered<ModeControlBlock> const modeControlBlock;
-Registered<VoltageRailBlock> const voltageRailBlock;
-Registered<SystemReset> const systemReset;
-Registered<MicroblazeConfig> const microblaze;
+// The device's driver settings (the configuration blocks are registered with their generated
+// classes).
 Registered<DriverConfig> const driverConfig;
-Registered<ExtResetCauseConfig> const extResetCauseConfig;
 // An interrupt bit logs nothing of its own; its base's implementation stays off the log.
 Registered<InterruptBlockBit> const interruptBlockBit({Fru::IntCtrl::kImpl});
 

@@ -16,6 +16,8 @@
 //   device->flashRateIs("fr0", 0x40);    // {device's id, 265, var, 0, 151} "fr0" 0x40 <fr0's id>
 #pragma once
 
+#include <hwmox/hardware/InterruptBlockBit.h>
+#include <hwmox/model/device/DriverConfig.h>
 #include <hwmox/model/device/MoxConfig.h>
 #include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
 #include <hwmox/platform/kiv/attrlog/Rows.h>
@@ -25,6 +27,74 @@
 #include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
 namespace Hardware::Mox {
+
+class DriverConfig::KivNboAttrLogSa
+    : public Kiv::AttrLog::NamedAdapter<DriverConfig, DriverConfig::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  class FlowOut : public Kiv::AttrLog::FlowOut {
+   public:
+    using Kiv::AttrLog::FlowOut::FlowOut;
+    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
+    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
+      void kivInterruptBlockOffsetHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptBlockOffset, b); }
+      void kivInterruptMaskWatchdogHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMaskWatchdog, b); }
+      void kivInterruptMaskHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kInterruptMask, b); }
+      void kivAcLossInterruptMaskHasSyncedIs(bool b) const { hasSyncedIs(DriverConfig::kAcLossInterruptMask, b); }
+      void kivIsToldmaConfiguredDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaConfigured, b); }
+      void kivIsToldmaBlockOffsetDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaBlockOffset, b); }
+      void kivIsToldmaTxInterruptBitDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaTxInterruptBit, b); }
+      void kivIsToldmaRxInterruptBitDirtyIs(bool b) const { dirtyIs(DriverConfig::kToldmaRxInterruptBit, b); }
+    };
+    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
+    // The dirty entry of one member: set (made when absent), removed (answering its flag).
+    void kivIsInterruptBlockOffsetDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptBlockOffset, Kiv::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptBlockOffsetDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptBlockOffset, Kiv::AttrLog::Key::of(key));
+    }
+    void kivIsInterruptMaskWatchdogDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptMaskWatchdog, Kiv::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptMaskWatchdogDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptMaskWatchdog, Kiv::AttrLog::Key::of(key));
+    }
+    void kivIsInterruptMaskDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kInterruptMask, Kiv::AttrLog::Key::of(key), b);
+    }
+    bool kivIsInterruptMaskDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kInterruptMask, Kiv::AttrLog::Key::of(key));
+    }
+    void kivIsAcLossInterruptMaskDirtyIs(uint32_t key, bool b) {
+      keyDirtyIs(DriverConfig::kAcLossInterruptMask, Kiv::AttrLog::Key::of(key), b);
+    }
+    bool kivIsAcLossInterruptMaskDirtyDel(uint32_t key) {
+      return keyDirtyDel(DriverConfig::kAcLossInterruptMask, Kiv::AttrLog::Key::of(key));
+    }
+  };
+
+  // The flow-out handlers, one per logged attribute.
+  void onInterruptBlockOffset(uint32_t key) { flowOutOf(DriverConfig::kInterruptBlockOffset, key); }
+  void onInterruptMaskWatchdog(uint32_t key) { flowOutOf(DriverConfig::kInterruptMaskWatchdog, key); }
+  void onInterruptMask(uint32_t key) { flowOutOf(DriverConfig::kInterruptMask, key); }
+  void onAcLossInterruptMask(uint32_t key) { flowOutOf(DriverConfig::kAcLossInterruptMask, key); }
+  void onToldmaConfigured() { flowOutOf(DriverConfig::kToldmaConfigured); }
+  void onToldmaBlockOffset() { flowOutOf(DriverConfig::kToldmaBlockOffset); }
+  void onToldmaTxInterruptBit() { flowOutOf(DriverConfig::kToldmaTxInterruptBit); }
+  void onToldmaRxInterruptBit() { flowOutOf(DriverConfig::kToldmaRxInterruptBit); }
+};
+
+class InterruptBlockBit::KivNboAttrLogSa
+    : public Kiv::AttrLog::NamedAdapter<InterruptBlockBit, InterruptBlockBit::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  // Nothing of its own is logged: its constructor parameters travel in its orphan record.
+  using FlowOut = Kiv::AttrLog::FlowOut;
+};
+
 
 class MoxConfig::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<MoxConfig, MoxConfig::KivNboAttrLogSa> {
  public:

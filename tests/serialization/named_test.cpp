@@ -12,6 +12,7 @@
 #include <hwmox/model/HwMox.h>
 #include <hwmox/serialization/device/MoxConfigAttrLog.h>
 #include <hwmox/serialization/roots/ConfigAttrLog.h>
+#include <hwmox/serialization/SchemaTypes.h>
 #include <hwmox/serialization/roots/StatusAttrLog.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
@@ -412,5 +413,21 @@ TEST_P(NamedChild, TheMakerAnnouncesTheChildOnTheParentsLogAndTheRemovalTakesItO
 
 INSTANTIATE_TEST_SUITE_P(Families, NamedChild, ::testing::ValuesIn(childCases()),
                          [](auto const& info) { return info.param.name; });
+
+// A generated adapter has a named operation for each attribute its plan sends, and for none that
+// it does not: the plan comes from the type's table, the operations from its schema, and a row added
+// to the one that the other lacks shows here.
+TEST(NamedOperations, EveryGeneratedAdapterNamesExactlyTheRowsItsPlanSends) {
+  int types = 0;
+  Kiv::Schema::forEachType([&]<class T>() {
+    ++types;
+    std::vector<Kiv::AttributeId> planned;
+    for (Kiv::AttrLog::Row const* r : Kiv::AttrLog::planFor<T>().rows)
+      if (r->kind() != Kiv::AttrLog::Kind::kIgnored) planned.push_back(r->id());
+    auto const& named = T::KivNboAttrLogSa::kivNamedIds;
+    EXPECT_EQ(planned, std::vector<Kiv::AttributeId>(named.begin(), named.end())) << T::_fwkType()->name();
+  });
+  EXPECT_GT(types, 0);
+}
 
 }  // namespace

@@ -18,9 +18,11 @@
 //
 // The flow-out state the runtime creates for the adapter (flowOutIs) is of the class's own FlowOut,
 // so flowOut() gives it with its named setters. What the adapter sends and reads still comes from
-// the type's description alone; a logged attribute added to a description gets its lines here by
-// hand: its handler, its bit (a dirty bit, or a keyed attribute's has-synced bit with the
-// member's dirty-entry pair on the FlowOut) and, for a child, its maker, removal and lookup.
+// the type's description alone. A type written in a schema (schema/README.md) gets its class
+// generated, with kivNamedIds, the attributes its operations name, checked against its plan by a
+// test; a hand-written one lists its handler and bit per logged attribute (a dirty bit, or a keyed
+// attribute's has-synced bit with the member's dirty-entry pair on the FlowOut) and, for a child,
+// its maker, removal and lookup.
 // A derived type's own attributes take a second word (KivDirtyBitSet1) in a FlowOut derived from
 // its base type's.
 #pragma once
