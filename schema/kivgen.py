@@ -63,6 +63,8 @@ class Type:
         self.where, self.name, self.schema, self.options = where, name, schema, options
         self.about, self.includes, self.attrs, self.cpp, self.nested = [], [], [], {}, []
         self.extern = False
+        self.adapter_header = None  # an outside type: where its stream adapter class is declared
+        self.adapter_about = []
         self.ctor_params = []  # an outside type: (name, ctype) of its constructor after the name
 
     @property
@@ -145,7 +147,7 @@ def parse(path):
             name, options = parts[0], parts[1:]
             if word == "outside":
                 # An outside type: its full name and its constructor's parameters after the name.
-                m = re.match(r"^(\S+)\s*\((.*)\)\s*$", rest)
+                m = re.match(r"^([^\s(]+)\s*\((.*)\)\s*$", rest)
                 if not m:
                     raise SchemaError(f"{where}: expected 'outside Name(param: type, ...)'")
                 cur = Type(where, m.group(1), None, [])
@@ -163,6 +165,10 @@ def parse(path):
             raise SchemaError(f"{where}: '{word}' outside a type")
         elif word == "about":
             cur.about.append(rest)
+        elif word == "adapterAbout":
+            cur.adapter_about.append(rest)
+        elif word == "adapter":
+            cur.adapter_header = rest
         elif word == "include":
             cur.includes.append(rest)
         elif word == "nested":
@@ -270,10 +276,10 @@ def gen_class(t, known, source):
     includes = set(t.includes)
     includes |= {"hwmox/platform/kiv/Pattern.h", "hwmox/platform/kiv/Table.h", "hwmox/platform/kiv/Type.h"}
     for a in t.children():
-        child = known.get(a.ctype) or known.get(short(a.ctype))
-        if child is not None and not child.extern and child.schema is not t.schema:
-            includes.add(f"hwmox/{child.schema.classes}/{child.name}.h")
-        elif child is not None and not child.extern:
+        child = child_of(a, known)
+        if child.extern:
+            includes |= set(child.includes)
+        else:
             includes.add(f"hwmox/{child.schema.classes}/{child.name}.h")
     for inc in sorted(includes):
         w(f"#include <{inc}>")
@@ -449,7 +455,8 @@ def accessor_lines(t, a, known):
         return []
     if a.kind in ("single", "collection"):
         child = child_of(a, known)
-        params = child.params()
+        # A type nested in the child's class is named through it.
+        params = [(pn, f"{child.name}::{pt}" if pt in child.nested else pt, v) for pn, pt, v in child.params()]
         decl = ", ".join(["Kiv::Name const& name"] + [param_decl(pn, pt, v) for pn, pt, v in params])
         args = ", ".join(["name"] + [pn for pn, _, _ in params])
         ptr = f"Kiv::Ptr<{ty}>"
@@ -542,22 +549,33 @@ def member_lines(t):
 # ---- the stream adapters ------------------------------------------------------------------------
 
 
-def gen_adapters(s, source):
+def gen_adapters(s, source, known):
     out = []
     w = out.append
     w(f"// The stream adapters of the types of {source}: each type's class with the names its adapter")
-    w("// has (flow-out handlers, the flow-out's dirty bits and per-member dirty entries), each one")
-    w("// line forwarding to the engine by attribute id (platform/kiv/attrlog/NamedAdapter.h).")
+    w("// has (flow-out handlers, the flow-out's dirty bits and per-member dirty entries, and per child")
+    w("// attribute the maker, removal and lookup of the child's adapter), each one line forwarding to")
+    w("// the engine by attribute id (platform/kiv/attrlog/NamedAdapter.h).")
     w("//")
     w(f"// Generated from {source} by schema/kivgen.py.")
     w("#pragma once")
     w("")
     w("#include <array>")
     w("")
-    w("#include <hwmox/platform/kiv/attrlog/NamedAdapter.h>")
+    includes = {"hwmox/platform/kiv/attrlog/NamedAdapter.h"}
     for t in s.types:
-        if not t.extern:
-            w(f"#include <hwmox/{s.classes}/{t.name}.h>")
+        if t.extern:
+            continue
+        includes.add(f"hwmox/{s.classes}/{t.name}.h")
+        for a in t.children():
+            child = child_of(a, known)
+            if child.extern:
+                if child.adapter_header:
+                    includes.add(child.adapter_header)
+            elif child.schema is not s:
+                includes.add(f"hwmox/{child.schema.adapters}")
+    for inc in sorted(includes):
+        w(f"#include <{inc}>")
     w("")
     w(f"namespace {s.namespace} {{")
     for t in s.types:
@@ -566,9 +584,18 @@ def gen_adapters(s, source):
         c = t.name
         logged = [a for a in t.attrs if a.logged]
         w("")
+        for line in t.adapter_about:
+            w(f"// {line}".rstrip())
         w(f"class {c}::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<{c}, {c}::KivNboAttrLogSa> {{")
         w(" public:")
-        w("  using NamedAdapter::NamedAdapter;")
+        if "ownPlan" in t.options:
+            w(f"  KivNboAttrLogSa(Kiv_BitSet bits, Kiv::Ptr<{c}> const& entity, uint32_t n,")
+            w("                  Kiv::Ptr<Kiv::NboAttrLog::Out> const& out, Kiv::PtrInterface* context)")
+            w("      : NamedAdapter(bits, entity, n, out, context, plan()) {}")
+            w("  // One row per logged attribute, in attribute order (made by hand, in the type's adapter source).")
+            w("  static Kiv::AttrLog::Plan const& plan();")
+        else:
+            w("  using NamedAdapter::NamedAdapter;")
         w("  // The attributes the adapter has named operations for, in attribute order.")
         ids = ", ".join(f"{c}::k{a.cap}" for a in logged)
         w(f"  static constexpr std::array<Kiv::AttributeId, {len(logged)}> kivNamedIds{{{{{ids}}}}};")
@@ -610,6 +637,23 @@ def gen_adapters(s, source):
                 w(f"  void on{a.cap}({kd}) {{ flowOutOf({c}::k{a.cap}, key); }}")
             else:
                 w(f"  void on{a.cap}() {{ flowOutOf({c}::k{a.cap}); }}")
+        children = [a for a in t.children() if a.logged]
+        if children:
+            w("")
+            w("  // Per child attribute: the maker of the child's adapter on this log (announcing the child),")
+            w("  // its removal from the log, and the lookup, which finds nothing: a child's adapter is found")
+            w("  // through the child's own hook (kivNboAttrLogSa).")
+        for a in children:
+            child = child_of(a, known)
+            ct = child.name if child.extern else "::" + child.full
+            sa = f"Kiv::Ptr<{ct}::KivNboAttrLogSa>"
+            w(f"  {sa} {a.name}NboAttrLogAdapterIs(Kiv_BitSet bits, Kiv::Ptr<{ct}> const& child, uint32_t n,")
+            w("      Kiv::Ptr<Kiv::NboAttrLog::Out> const&, Kiv::PtrInterface* context) {")
+            w(f"    return childAdapterIs({c}::k{a.cap}, bits, child, n, context);")
+            w("  }")
+            w(f"  {sa} {a.name}NboAttrLogAdapterDel(Kiv::Ptr<{ct}> const& child) {{ return childAdapterDel(child); }}")
+            w(f"  {sa} {a.name}NboAttrLogAdapter(Kiv::Ptr<{ct} const> const&) {{ return nullptr; }}")
+            w(f"  {sa} {a.name}NboAttrLogAdapter(Kiv::Ptr<{ct} const> const&) const {{ return nullptr; }}")
         w("};")
     w("")
     w(f"}}  // namespace {s.namespace}")
@@ -648,6 +692,8 @@ def gen_source(schemas, known):
         w("")
         w("namespace {")
         for t in types:
+            if "ownPlan" in t.options:
+                continue  # registered by hand, with its plan
             ignore = [a for a in t.attrs if a.kind in LOGGED | {"ctorSettable"} and a.option("unlogged")]
             args = ""
             if ignore:
@@ -733,7 +779,7 @@ def main():
                                  formatted(gen_type_list(schemas), args.clang_format, args.style))
                 continue
             source = os.path.relpath(s.path, args.root) if args.root else s.path
-            text = gen_class(t, known, source) if t else gen_adapters(s, source)
+            text = gen_class(t, known, source) if t else gen_adapters(s, source, known)
             write_if_changed(os.path.join(args.out, rel), formatted(text, args.clang_format, args.style))
         write_if_changed(os.path.join(args.out, "kivgen.cpp"),
                          formatted(gen_source(schemas, known), args.clang_format, args.style))

@@ -18,7 +18,6 @@
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include <hwmox/platform/kiv/attrlog/Register.h>
-#include <hwmox/serialization/device/MoxConfigAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 #include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
 #include <hwmox/serialization/xcvr/XcvrAttrLog.h>
@@ -28,9 +27,6 @@ namespace {
 
 using namespace Hardware::Mox;
 
-// The device's driver settings (the configuration blocks are registered with their generated
-// classes).
-Registered<DriverConfig> const driverConfig;
 // An interrupt bit logs nothing of its own; its base's implementation stays off the log.
 Registered<InterruptBlockBit> const interruptBlockBit({Fru::IntCtrl::kImpl});
 

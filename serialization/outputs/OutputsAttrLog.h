@@ -1,7 +1,9 @@
-// The stream adapters of the outputs: the active type of their base is their one logged attribute;
-// the implementation stays off the log (serialization/Registrations.cpp).
+// The stream adapters of the outputs and of the interrupt bits. An output's one logged attribute is
+// the active type of its base; an interrupt bit logs nothing of its own. The implementations stay
+// off the log (serialization/Registrations.cpp).
 #pragma once
 
+#include <hwmox/hardware/InterruptBlockBit.h>
 #include <hwmox/hardware/RegisterGpo.h>
 #include <hwmox/hardware/SetClearGpo.h>
 #include <hwmox/platform/kiv/attrlog/NamedAdapter.h>
@@ -45,3 +47,16 @@ class RegisterGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<RegisterG
 };
 
 }  // namespace Hardware
+
+namespace Hardware::Mox {
+
+class InterruptBlockBit::KivNboAttrLogSa
+    : public Kiv::AttrLog::NamedAdapter<InterruptBlockBit, InterruptBlockBit::KivNboAttrLogSa> {
+ public:
+  using NamedAdapter::NamedAdapter;
+
+  // Nothing of its own is logged: its constructor parameters travel in its orphan record.
+  using FlowOut = Kiv::AttrLog::FlowOut;
+};
+
+}  // namespace Hardware::Mox

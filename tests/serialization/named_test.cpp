@@ -422,7 +422,10 @@ TEST(NamedOperations, EveryGeneratedAdapterNamesExactlyTheRowsItsPlanSends) {
   Kiv::Schema::forEachType([&]<class T>() {
     ++types;
     std::vector<Kiv::AttributeId> planned;
-    for (Kiv::AttrLog::Row const* r : Kiv::AttrLog::planFor<T>().rows)
+    // A type with a plan of its own (rows made by hand where it departs) names it on its class.
+    Kiv::AttrLog::Plan const* plan = &Kiv::AttrLog::planFor<T>();
+    if constexpr (requires { T::KivNboAttrLogSa::plan(); }) plan = &T::KivNboAttrLogSa::plan();
+    for (Kiv::AttrLog::Row const* r : plan->rows)
       if (r->kind() != Kiv::AttrLog::Kind::kIgnored) planned.push_back(r->id());
     auto const& named = T::KivNboAttrLogSa::kivNamedIds;
     EXPECT_EQ(planned, std::vector<Kiv::AttributeId>(named.begin(), named.end())) << T::_fwkType()->name();
