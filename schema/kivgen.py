@@ -312,7 +312,7 @@ def gen_class(t, known, source):
             w("   private:")
             w("    // Key slots of the maps, kept for the runtime's deferred delivery.")
             for a in slots:
-                w(f"    [[maybe_unused]] {a.key_type} kivKey{a.cap}_ = 0;")
+                w(f"    [[maybe_unused]] {a.key_type} kivKey{a.cap}_{{}};")
         w("  };")
     else:
         w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}> {{}};")
@@ -424,8 +424,9 @@ def alias_lines(t, known):
             out.append(f"  using {a.cap}Collection = Kiv::ChildCollection<{c}, {a.ctype}, k{a.cap}, "
                        f"Kiv::keyed<Kiv::Name>(&NotifieeConst::on{a.cap}){match_of(a)}>;")
         elif a.kind == "map":
+            refs = ", Kiv::MapKind::kReferences" if a.option("references") else ""
             out.append(f"  using {a.cap}Map = Kiv::ValueMap<{c}, Kiv{a.cap}, k{a.cap}, "
-                       f"Kiv::keyed<{a.key_type}>(&NotifieeConst::on{a.cap})>;")
+                       f"Kiv::keyed<{a.key_type}>(&NotifieeConst::on{a.cap}){refs}>;")
     return out
 
 

@@ -18,8 +18,8 @@
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include <hwmox/platform/kiv/attrlog/Register.h>
+#include <hwmox/serialization/hwfpga/HwFpgaAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
-#include <hwmox/serialization/userfpga/UserFpgaAttrLog.h>
 #include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
 namespace Kiv::AttrLog {
@@ -39,9 +39,8 @@ Registered<Cfp2Config> const cfp2;
 // The MDIO descriptor of a CFP2 slot, child of the slot: its three values.
 Registered<MoxMdio::AhamDesc> const ahamDesc;
 
-// The user FPGA and its blocks.
-Registered<UserFpgaConfig> const userFpgaConfig;
-Registered<UserFpgaError> const userFpgaError;
+// The user FPGA's blocks of the hardware layer (the configuration and its error block are
+// registered with their generated classes).
 Registered<Hardware::UserFpgaStatusBlock> const statusBlock;
 Registered<Hardware::UserFpgaProgrammingBlock> const programmingBlock;
 Registered<Hardware::HwFpgaBogon> const bogon;
