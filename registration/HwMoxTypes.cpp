@@ -17,7 +17,11 @@
 #include <hwmox/model/roots/Config.h>
 #include <hwmox/model/roots/Status.h>
 #include <hwmox/model/status/MoxStatus.h>
-#include <hwmox/model/status/StatusLeaves.h>
+#include <hwmox/model/status/Cfp2Status.h>
+#include <hwmox/model/status/MboStatus.h>
+#include <hwmox/model/status/QsfpPlusStatus.h>
+#include <hwmox/model/status/SfpPlusStatus.h>
+#include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include <hwmox/platform/neighbours/Led.h>

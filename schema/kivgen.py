@@ -21,12 +21,14 @@ import sys
 SCALARS = {"bool", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "int8_t", "int16_t", "int32_t",
            "int64_t", "float", "double", "unsigned", "int"}
 # Kinds of attribute lines, and which of them the stream adapter logs.
-KINDS = {"ctor", "ctorSettable", "settable", "single", "collection", "map", "action", "constant"}
+KINDS = {"ctor", "ctorSettable", "settable", "single", "collection", "map", "action", "constant", "row"}
 LOGGED = {"settable", "single", "collection", "map"}
 KEYED = {"collection", "map"}
 # Sections a verbatim block may go to.
 SECTIONS = {"head", "notifiee", "public", "statics", "private"}
-FIRST_ID = 258  # the first attribute number of a type with no base type
+FIRST_ID = 258
+# Key types that travel as text.
+TEXT_KEYS = {"Kiv::Name", "Kiv::String8"}  # the first attribute number of a type with no base type
 
 
 class SchemaError(Exception):
@@ -65,11 +67,16 @@ class Type:
         self.extern = False
         self.adapter_header = None  # an outside type: where its stream adapter class is declared
         self.adapter_about = []
+        self.adapters = None  # the stream adapters' header, when not the schema's
         self.ctor_params = []  # an outside type: (name, ctype) of its constructor after the name
 
     @property
     def keyed(self):
         return "keyed" in self.options
+
+    @property
+    def adapters_header(self):
+        return self.adapters or self.schema.adapters
 
     @property
     def full(self):
@@ -139,7 +146,10 @@ def parse(path):
         elif word == "classes":
             s.classes = rest
         elif word == "adapters":
-            s.adapters = rest
+            if cur is None:
+                s.adapters = rest
+            else:
+                cur.adapters = rest
         elif word in ("type", "outside"):
             parts = rest.split()
             if not parts:
@@ -172,7 +182,8 @@ def parse(path):
         elif word == "include":
             cur.includes.append(rest)
         elif word == "nested":
-            cur.nested.append(rest)
+            name, _, opt = rest.partition("|")
+            cur.nested.append((name.strip(), opt.strip() == "first"))
         elif word == "cpp":
             if rest not in SECTIONS:
                 raise SchemaError(f"{where}: cpp section '{rest}' is not one of {sorted(SECTIONS)}")
@@ -201,8 +212,9 @@ def parse(path):
             cur.attrs.append(a)
     if block is not None:
         raise SchemaError(f"{path}: a cpp block is not closed with 'end'")
-    if s.types and any(not t.extern for t in s.types) and (not s.classes or not s.adapters):
-        raise SchemaError(f"{path}: a schema of types names its 'classes' folder and its 'adapters' header")
+    for t in s.types:
+        if not t.extern and (not s.classes or not t.adapters_header):
+            raise SchemaError(f"{t.where}: a type needs the schema's 'classes' folder and an 'adapters' header")
     return s
 
 
@@ -306,13 +318,13 @@ def gen_class(t, known, source):
         w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}> {{")
         w("   public:")
         out.extend(handlers)
-        slots = [a for a in t.attrs if a.kind == "map"]
+        slots = [a for a in t.attrs if a.kind == "map" or (a.kind == "collection" and a.option("keySlot"))]
         if slots:
             w("")
             w("   private:")
             w("    // Key slots of the maps, kept for the runtime's deferred delivery.")
             for a in slots:
-                w(f"    [[maybe_unused]] {a.key_type} kivKey{a.cap}_{{}};")
+                w(f"    [[maybe_unused]] {a.key_type or 'Kiv::Name'} kivKey{a.cap}_{{}};")
         w("  };")
     else:
         w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}> {{}};")
@@ -353,7 +365,9 @@ def gen_class(t, known, source):
         out.extend(t.cpp["public"])
     w("")
     ctor = t.ctor_attrs()
-    if not ctor:
+    if "root" in t.options:
+        pass  # a root is made by the application alone, never from a record
+    elif not ctor:
         w("  static constexpr auto kivCtorParams() { return std::tuple<>(); }")
     else:
         items = ", ".join(f'Kiv::ctorParam<&{c}::{a.name}>("{a.name}")' for a in ctor)
@@ -361,8 +375,10 @@ def gen_class(t, known, source):
     w("")
     w("  // The attributes in registration order (platform/kiv/Table.h).")
     w("  static constexpr auto kivDescription() {")
-    rows = [f'"{t.full}"', "&Kiv::Entity::_fwkType", "Kiv::hasAttrLogInterfaceRow()"]
-    rows += [f"Kiv::nestedType<{n}>()" for n in t.nested]
+    rows = [f'"{t.full}"', "&Kiv::Entity::_fwkType"]
+    rows += [f"Kiv::nestedType<{n}>()" for n, first in t.nested if first]
+    rows.append("Kiv::hasAttrLogInterfaceRow()")
+    rows += [f"Kiv::nestedType<{n}>()" for n, first in t.nested if not first]
     rows += [row_of(t, a) for a in t.attrs]
     if t.keyed:
         rows.append("Kiv::keyRow()")
@@ -371,7 +387,7 @@ def gen_class(t, known, source):
     w("  static Kiv::KivType const* _fwkType();")
     for line in t.cpp.get("statics", []):
         w(line)
-    if t.children():
+    if t.children() or "unlinkFirst" in t.options:
         w("")
         w(" protected:")
         w(f"  ~{c}() override;")
@@ -452,12 +468,13 @@ def accessor_lines(t, a, known):
                 "  }"]
     if a.kind == "action":
         return [f"  void {n}Is(bool);"]
-    if a.kind == "constant":
+    if a.kind in ("constant", "row"):
         return []
     if a.kind in ("single", "collection"):
         child = child_of(a, known)
         # A type nested in the child's class is named through it.
-        params = [(pn, f"{child.name}::{pt}" if pt in child.nested else pt, v) for pn, pt, v in child.params()]
+        nested = {n for n, _ in child.nested}
+        params = [(pn, f"{child.name}::{pt}" if pt in nested else pt, v) for pn, pt, v in child.params()]
         decl = ", ".join(["Kiv::Name const& name"] + [param_decl(pn, pt, v) for pn, pt, v in params])
         args = ", ".join(["name"] + [pn for pn, _, _ in params])
         ptr = f"Kiv::Ptr<{ty}>"
@@ -483,7 +500,9 @@ def accessor_lines(t, a, known):
         kn = a.key_field or "key"
         vd = param_decl("value", v, by_value(v, False))
         out = [f"  {v} {n}({kd}) const {{ return {n}_.get(*this, {kn}); }}"]
-        if a.key_field:
+        if a.option("handSetter"):
+            out += [f"  void {n}Is({vd});", f"  Kiv::Ptr<Kiv{cap}> new{cap}({vd});"]
+        elif a.key_field:
             out += [f"  void {n}Is({vd}) {{ {n}_.set(*this, value.{kn}, value); }}",
                     f"  Kiv::Ptr<Kiv{cap}> new{cap}({vd}) {{ return {n}_.create(value.{kn}, value); }}"]
         else:
@@ -507,6 +526,8 @@ def row_of(t, a):
         row = f'Kiv::ctorSettable<&{c}::{n}, &{c}::{n}Is>(k{cap}, "{n}")'
     elif a.kind == "settable":
         row = f'Kiv::settable<&{c}::{n}, &{c}::{n}Is>(k{cap}, "{n}")'
+    elif a.kind == "row":
+        row = a.ctype
     elif a.kind == "action":
         row = f'Kiv::action<&{c}::{n}Is>(k{cap}, "{n}")'
     elif a.kind == "constant":
@@ -516,7 +537,7 @@ def row_of(t, a):
     elif a.kind == "collection":
         row = f'Kiv::collection<&{c}::{n}_>(k{cap}, "{n}")'
     elif a.kind == "map":
-        setter = f", &{c}::{n}Is" if a.key_field else ""
+        setter = f", &{c}::{n}Is" if a.key_field and not a.option("handSetter") else ""
         row = f'Kiv::map<&{c}::{n}_{setter}>(k{cap}, "{n}")'
         if a.option("scopeNoArgs"):
             row += ".withDefinition(Kiv::Definition::kScopeNoArgs)"
@@ -550,7 +571,16 @@ def member_lines(t):
 # ---- the stream adapters ------------------------------------------------------------------------
 
 
-def gen_adapters(s, source, known):
+def adapter_headers(s):
+    """The stream adapters' headers of a schema's types, in order."""
+    out = []
+    for t in s.types:
+        if not t.extern and t.adapters_header not in out:
+            out.append(t.adapters_header)
+    return out
+
+
+def gen_adapters(s, source, known, header):
     out = []
     w = out.append
     w(f"// The stream adapters of the types of {source}: each type's class with the names its adapter")
@@ -564,24 +594,21 @@ def gen_adapters(s, source, known):
     w("#include <array>")
     w("")
     includes = {"hwmox/platform/kiv/attrlog/NamedAdapter.h"}
-    for t in s.types:
-        if t.extern:
-            continue
+    mine = [t for t in s.types if not t.extern and t.adapters_header == header]
+    for t in mine:
         includes.add(f"hwmox/{s.classes}/{t.name}.h")
         for a in t.children():
             child = child_of(a, known)
             if child.extern:
                 if child.adapter_header:
                     includes.add(child.adapter_header)
-            elif child.schema is not s:
-                includes.add(f"hwmox/{child.schema.adapters}")
+            elif child.adapters_header != header:
+                includes.add(f"hwmox/{child.adapters_header}")
     for inc in sorted(includes):
         w(f"#include <{inc}>")
     w("")
     w(f"namespace {s.namespace} {{")
-    for t in s.types:
-        if t.extern:
-            continue
+    for t in mine:
         c = t.name
         logged = [a for a in t.attrs if a.logged]
         w("")
@@ -624,7 +651,7 @@ def gen_adapters(s, source, known):
         for a in keyed:
             kt = "Kiv::Name" if a.kind == "collection" else a.key_type
             kd = param_decl("key", kt, by_value(kt, False))
-            key = "Kiv::AttrLog::Key::of(Kiv::String8(key))" if a.kind == "collection" else "Kiv::AttrLog::Key::of(key)"
+            key = "Kiv::AttrLog::Key::of(Kiv::String8(key))" if kt in TEXT_KEYS else "Kiv::AttrLog::Key::of(key)"
             w(f"    void kivIs{a.cap}DirtyIs({kd}, bool b) {{ keyDirtyIs({c}::k{a.cap}, {key}, b); }}")
             w(f"    bool kivIs{a.cap}DirtyDel({kd}) {{ return keyDirtyDel({c}::k{a.cap}, {key}); }}")
         w("  };")
@@ -672,8 +699,8 @@ def gen_source(schemas, known):
     w("//")
     w("// Generated by schema/kivgen.py.")
     for s in schemas:
-        if any(not t.extern for t in s.types):
-            w(f"#include <hwmox/{s.adapters}>")
+        for h in adapter_headers(s):
+            w(f"#include <hwmox/{h}>")
     w("#include <hwmox/platform/kiv/attrlog/Register.h>")
     for s in schemas:
         types = [t for t in s.types if not t.extern]
@@ -682,7 +709,7 @@ def gen_source(schemas, known):
         w("")
         w(f"namespace {s.namespace} {{")
         for t in types:
-            if not t.children():
+            if not t.children() and "unlinkFirst" not in t.options:
                 continue
             w("")
             w(f"{t.name}::~{t.name}() {{")
@@ -714,8 +741,8 @@ def gen_type_list(schemas):
            "#pragma once",
            ""]
     for s in schemas:
-        if any(not t.extern for t in s.types):
-            out.append(f"#include <hwmox/{s.adapters}>")
+        for h in adapter_headers(s):
+            out.append(f"#include <hwmox/{h}>")
     out += ["", "namespace Kiv::Schema {", "",
             "// Calls f.template operator()<T>() for each generated type T, in schema order.",
             "template <class F>",
@@ -736,7 +763,8 @@ def outputs(schemas):
         for t in s.types:
             if not t.extern:
                 files[f"hwmox/{s.classes}/{t.name}.h"] = (s, t)
-        files[f"hwmox/{s.adapters}"] = (s, None)
+        for h in adapter_headers(s):
+            files[f"hwmox/{h}"] = (s, h)
     files["hwmox/serialization/SchemaTypes.h"] = (None, None)
     return files
 
@@ -780,7 +808,7 @@ def main():
                                  formatted(gen_type_list(schemas), args.clang_format, args.style))
                 continue
             source = os.path.relpath(s.path, args.root) if args.root else s.path
-            text = gen_class(t, known, source) if t else gen_adapters(s, source, known)
+            text = gen_adapters(s, source, known, t) if isinstance(t, str) else gen_class(t, known, source)
             write_if_changed(os.path.join(args.out, rel), formatted(text, args.clang_format, args.style))
         write_if_changed(os.path.join(args.out, "kivgen.cpp"),
                          formatted(gen_source(schemas, known), args.clang_format, args.style))

@@ -1,7 +1,8 @@
-// The stream adapters of the status tree: the root Status, each device's MoxStatus with its seven
-// member collections, the user-FPGA status and the four transceiver statuses, and the adapters of
-// the outside entities the tree holds (FPGA programmer statuses) or names (controller statuses,
-// temperature sensors), which log nothing of their own and travel by their names.
+// The stream adapters of the outside entities the status tree holds (FPGA programmer statuses) or
+// names (controller statuses, temperature sensors), which log nothing of their own and travel by
+// their names. The tree's own types (the root Status, each device's MoxStatus, the user-FPGA and
+// transceiver statuses) are registered with their generated classes (model/status/Status.kiv,
+// model/roots/Roots.kiv).
 //
 // Each is the engine's pattern over its type's description. What the status tree has of its own is
 // in the description and its codecs: a reset cause travels as its whole word and a word above 7
@@ -17,15 +18,6 @@ namespace Kiv::AttrLog {
 namespace {
 
 using namespace Hardware::Mox;
-
-Registered<Status> const status;
-// soft, watchdog and power name bits of resetCause: they are never logged on their own.
-Registered<MoxStatus> const moxStatus;
-Registered<UserFpgaStatus> const userFpgaStatus;
-Registered<SfpPlusStatus> const sfpPlusStatus;
-Registered<QsfpPlusStatus> const qsfpPlusStatus;
-Registered<MboStatus> const mboStatus;
-Registered<Cfp2Status> const cfp2Status;
 
 Registered<Hardware::FpgaProgrammerStatus> const fpgaProgrammerStatus;
 Registered<Environment::Temperature::TempSensorStatus> const tempSensorStatus;

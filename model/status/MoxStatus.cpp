@@ -1,4 +1,5 @@
-// Hardware::Mox::MoxStatus.
+// Hardware::Mox::MoxStatus: what its schema (Status.kiv) leaves to the hand, the setters of
+// tempSensorEnvStatus, which refuse a null target.
 #include <hwmox/model/status/MoxStatus.h>
 
 namespace Hardware::Mox {
@@ -24,19 +25,6 @@ Kiv::Ptr<MoxStatus::KivTempSensorEnvStatus> MoxStatus::newTempSensorEnvStatus(
     Kiv::Ptr<TempSensorStatus> const& target) {
   refuseNullTempSensorEnvStatus(target);
   return tempSensorEnvStatus_.create(target->name(), target);
-}
-
-// Children leave in attribute order, each counted and told, before the reactor list is emptied.
-// The tempSensorEnvStatus records go with the maps afterwards, without telling anyone: the targets
-// are not children.
-MoxStatus::~MoxStatus() {
-  fpgaProgrammerDelAll();
-  sfpPlusStatusDelAll();
-  qsfpPlusStatusDelAll();
-  mboStatusDelAll();
-  cfp2StatusDelAll();
-  userFpgaStatusDelAll();
-  kivNotifieesEmpty();
 }
 
 }  // namespace Hardware::Mox
