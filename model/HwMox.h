@@ -26,4 +26,8 @@
 #include <hwmox/model/status/SfpPlusStatus.h>
 #include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>

@@ -29,7 +29,11 @@
 #include <hwmox/model/status/SfpPlusStatus.h>
 #include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include <hwmox/platform/kiv/Handle.h>
 #include <hwmox/reflection/ValueHandles.h>
 

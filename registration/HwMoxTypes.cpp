@@ -23,7 +23,11 @@
 #include <hwmox/model/status/SfpPlusStatus.h>
 #include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include <hwmox/platform/neighbours/Led.h>
 #include <hwmox/platform/neighbours/Temperature.h>
 #include <hwmox/reflection/Handles.h>

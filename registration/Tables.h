@@ -33,7 +33,11 @@
 #include <hwmox/model/status/SfpPlusStatus.h>
 #include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include <hwmox/platform/fru/Gpo.h>
 #include <hwmox/platform/fru/Ham.h>
 #include <hwmox/platform/fru/IntCtrl.h>

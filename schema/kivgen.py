@@ -65,6 +65,8 @@ class Type:
         self.where, self.name, self.schema, self.options = where, name, schema, options
         self.about, self.includes, self.attrs, self.cpp, self.nested = [], [], [], {}, []
         self.extern = False
+        self.base_name = None
+        self.base = None  # the base type, a type of the same schema
         self.adapter_header = None  # an outside type: where its stream adapter class is declared
         self.adapter_about = []
         self.adapters = None  # the stream adapters' header, when not the schema's
@@ -89,7 +91,12 @@ class Type:
         """The constructor's parameters after the name, as (name, ctype, by value)."""
         if self.extern:
             return [(n, t, by_value(t, False)) for n, t in self.ctor_params]
-        return [(a.name, a.ctype, by_value(a.ctype, a.option("byValue"))) for a in self.ctor_attrs()]
+        own = [(a.name, a.ctype, by_value(a.ctype, a.option("byValue"))) for a in self.ctor_attrs()]
+        return (self.base.params() if self.base else []) + own
+
+    def logged(self):
+        """The logged attributes, the base type's first."""
+        return (self.base.logged() if self.base else []) + [a for a in self.attrs if a.logged]
 
     def children(self):
         return [a for a in self.attrs if a.kind in ("single", "collection")]
@@ -168,7 +175,13 @@ def parse(path):
                         raise SchemaError(f"{where}: parameter '{p}' has no type")
                     cur.ctor_params.append((pn.strip(), pt.strip()))
             else:
+                base = None
+                if options and options[0] == ":":
+                    if len(options) < 2:
+                        raise SchemaError(f"{where}: ':' names the base type")
+                    base, options = options[1], options[2:]
                 cur = Type(where, name, s, options)
+                cur.base_name = base
             s.types.append(cur)
             doc = []
         elif cur is None:
@@ -260,6 +273,12 @@ def check(schemas):
                 raise SchemaError(f"{t.where}: a type logs at most 64 attributes")
     for s in schemas:
         for t in s.types:
+            if t.base_name:
+                t.base = known.get(t.base_name)
+                if t.base is None or t.base.schema is not t.schema:
+                    raise SchemaError(f"{t.where}: base type {t.base_name} is not a type of this schema")
+                if t.base.keyed:
+                    raise SchemaError(f"{t.where}: a base type is not keyed; its derived types are")
             for a in t.attrs:
                 if a.kind in ("single", "collection") and a.ctype not in known and short(a.ctype) not in known:
                     raise SchemaError(f"{a.where}: child type {a.ctype} is declared in no schema")
@@ -287,6 +306,8 @@ def gen_class(t, known, source):
     w("")
     includes = set(t.includes)
     includes |= {"hwmox/platform/kiv/Pattern.h", "hwmox/platform/kiv/Table.h", "hwmox/platform/kiv/Type.h"}
+    if t.base:
+        includes.add(f"hwmox/{t.base.schema.classes}/{t.base.name}.h")
     for a in t.children():
         child = child_of(a, known)
         if child.extern:
@@ -298,7 +319,10 @@ def gen_class(t, known, source):
     w("")
     w(f"namespace {t.schema.namespace} {{")
     w("")
-    bases = f"public Kiv::EntityOf<{c}>" + (", public Kiv::HashLink" if t.keyed else "")
+    # A derived type derives from its base alone: the base's EntityOf answers for the reactor list
+    # (zero references) and the attribute-log facet; the type object is the derived type's own.
+    bases = f"public {t.base.name}" if t.base else f"public Kiv::EntityOf<{c}>"
+    bases += ", public Kiv::HashLink" if t.keyed else ""
     w(f"class {c} : {bases} {{")
     w(" public:")
     for a in t.attrs:
@@ -314,8 +338,9 @@ def gen_class(t, known, source):
     if t.cpp.get("head"):
         w("")
     handlers = notifiee_lines(t)
+    notifiee_base = f", {t.base.name}::NotifieeConst" if t.base else ""
     if handlers:
-        w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}> {{")
+        w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}{notifiee_base}> {{")
         w("   public:")
         out.extend(handlers)
         slots = [a for a in t.attrs if a.kind == "map" or (a.kind == "collection" and a.option("keySlot"))]
@@ -327,7 +352,7 @@ def gen_class(t, known, source):
                 w(f"    [[maybe_unused]] {a.key_type or 'Kiv::Name'} kivKey{a.cap}_{{}};")
         w("  };")
     else:
-        w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}> {{}};")
+        w(f"  class NotifieeConst : public Kiv::NotifieeConstOf<{c}{notifiee_base}> {{}};")
     w(f"  class Notifiee : public Kiv::NotifieeOf<{c}, NotifieeConst> {{}};")
     w("  class _Type;")
     w("  class GenericIf_;")
@@ -365,17 +390,22 @@ def gen_class(t, known, source):
         out.extend(t.cpp["public"])
     w("")
     ctor = t.ctor_attrs()
+    if t.base:
+        w(f"  Kiv::KivType const* fwkType() const override {{ return _fwkType(); }}")
+        w("")
     if "root" in t.options:
         pass  # a root is made by the application alone, never from a record
-    elif not ctor:
+    elif t.base and not ctor:
+        pass  # the base type's constructor parameters are the type's
+    elif not ctor and not t.params():
         w("  static constexpr auto kivCtorParams() { return std::tuple<>(); }")
     else:
-        items = ", ".join(f'Kiv::ctorParam<&{c}::{a.name}>("{a.name}")' for a in ctor)
+        items = ", ".join(f'Kiv::ctorParam<&{c}::{n}>("{n}")' for n, _, _ in t.params())
         w(f"  static constexpr auto kivCtorParams() {{ return std::make_tuple({items}); }}")
     w("")
     w("  // The attributes in registration order (platform/kiv/Table.h).")
     w("  static constexpr auto kivDescription() {")
-    rows = [f'"{t.full}"', "&Kiv::Entity::_fwkType"]
+    rows = [f'"{t.full}"', f"&{t.base.name}::_fwkType" if t.base else "&Kiv::Entity::_fwkType"]
     rows += [f"Kiv::nestedType<{n}>()" for n, first in t.nested if first]
     rows.append("Kiv::hasAttrLogInterfaceRow()")
     rows += [f"Kiv::nestedType<{n}>()" for n, first in t.nested if not first]
@@ -391,6 +421,10 @@ def gen_class(t, known, source):
         w("")
         w(" protected:")
         w(f"  ~{c}() override;")
+    elif t.base:
+        w("")
+        w(" protected:")
+        w(f"  ~{c}() override = default;")
     members = member_lines(t)
     if members or t.cpp.get("private"):
         w("")
@@ -450,8 +484,11 @@ def ctor_lines(t):
     c = t.name
     ctor = t.ctor_attrs()
     params = ", ".join(["Kiv::Name const& name"] + [param_decl(n, ty, v) for n, ty, v in t.params()])
-    inits = ", ".join(["EntityOf(name)"] + [f"{a.name}_({a.name})" for a in ctor])
-    explicit = "explicit " if not ctor else ""
+    head = "EntityOf(name)"
+    if t.base:
+        head = f"{t.base.name}(" + ", ".join(["name"] + [n for n, _, _ in t.base.params()]) + ")"
+    inits = ", ".join([head] + [f"{a.name}_({a.name})" for a in ctor])
+    explicit = "explicit " if not t.params() else ""
     return [f"  {explicit}{c}({params}) : {inits} {{}}"]
 
 
@@ -464,7 +501,8 @@ def accessor_lines(t, a, known):
         virt = "virtual " if a.option("virtual") else ""
         return [f"  {ty} {n}() const {{ return kivAccessCountInc(), {n}_; }}",
                 f"  {virt}void {n}Is({param_decl('v', ty, by_value(ty, a.option('byValue')))}) {{",
-                f"    Kiv::setAttribute<&NotifieeConst::on{cap}>(*this, {n}_, v, k{cap});",
+                f"    Kiv::setAttribute<&NotifieeConst::on{cap}{', Kiv::ReactorCast::kFiltered' if a.option('filtered') else ''}>"
+                f"(*this, {n}_, v, k{cap});",
                 "  }"]
     if a.kind == "action":
         return [f"  void {n}Is(bool);"]
@@ -479,8 +517,10 @@ def accessor_lines(t, a, known):
         args = ", ".join(["name"] + [pn for pn, _, _ in params])
         ptr = f"Kiv::Ptr<{ty}>"
         if a.kind == "single":
+            setter = (f"  {ptr} {n}Is({decl});" if a.option("handSetter") else
+                      f"  {ptr} {n}Is({decl}) {{ return {n}_.instantiate(*this, {args}); }}")
             return [f"  {ptr} {n}() const {{ return {n}_.get(*this); }}",
-                    f"  {ptr} {n}Is({decl}) {{ return {n}_.instantiate(*this, {args}); }}",
+                    setter,
                     f"  {ptr} new{cap}({decl}) {{ return {n}_.create(*this, {args}); }}",
                     f"  {ptr} {n}Del() {{ return {n}_.del(*this); }}"]
         out = [f"  {ptr} {n}(Kiv::Name const& name) const {{ return {n}_.lookup(*this, name); }}",
@@ -610,7 +650,14 @@ def gen_adapters(s, source, known, header):
     w(f"namespace {s.namespace} {{")
     for t in mine:
         c = t.name
-        logged = [a for a in t.attrs if a.logged]
+        logged = t.logged()  # the handlers reach the base type's attributes too
+        own = [a for a in t.attrs if a.logged]
+        # A derived type's own bits take the next word of a flow-out derived from its base's.
+        word = 0
+        b = t.base
+        while b:
+            word, b = word + 1, b.base
+        flow_base = f"{t.base.name}::KivNboAttrLogSa::FlowOut" if t.base else "Kiv::AttrLog::FlowOut"
         w("")
         for line in t.adapter_about:
             w(f"// {line}".rstrip())
@@ -633,19 +680,19 @@ def gen_adapters(s, source, known, header):
             w("  using FlowOut = Kiv::AttrLog::FlowOut;")
             w("};")
             continue
-        w("  class FlowOut : public Kiv::AttrLog::FlowOut {")
+        w(f"  class FlowOut : public {flow_base} {{")
         w("   public:")
-        w("    using Kiv::AttrLog::FlowOut::FlowOut;")
+        w(f"    using {flow_base}::FlowOut;")
         w("    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.")
-        w("    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {")
-        for a in logged:
+        w(f"    struct KivDirtyBitSet{word} : Kiv::AttrLog::DirtyBits {{")
+        for a in own:
             if a.kind in KEYED:
                 w(f"      void kiv{a.cap}HasSyncedIs(bool b) const {{ hasSyncedIs({c}::k{a.cap}, b); }}")
             else:
                 w(f"      void kivIs{a.cap}DirtyIs(bool b) const {{ dirtyIs({c}::k{a.cap}, b); }}")
         w("    };")
-        w("    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }")
-        keyed = [a for a in logged if a.kind in KEYED]
+        w(f"    KivDirtyBitSet{word} kivDirtyBitSet{word}() {{ return {{this}}; }}")
+        keyed = [a for a in own if a.kind in KEYED]
         if keyed:
             w("    // The dirty entry of one member: set (made when absent), removed (answering its flag).")
         for a in keyed:
@@ -665,7 +712,7 @@ def gen_adapters(s, source, known, header):
                 w(f"  void on{a.cap}({kd}) {{ flowOutOf({c}::k{a.cap}, key); }}")
             else:
                 w(f"  void on{a.cap}() {{ flowOutOf({c}::k{a.cap}); }}")
-        children = [a for a in t.children() if a.logged]
+        children = [a for a in t.children() if a.logged]  # the base type's are reached through its own
         if children:
             w("")
             w("  // Per child attribute: the maker of the child's adapter on this log (announcing the child),")
@@ -715,7 +762,8 @@ def gen_source(schemas, known):
             w(f"{t.name}::~{t.name}() {{")
             for a in t.children():
                 w(f"  {a.name}Del{'All' if a.kind == 'collection' else ''}();")
-            w("  kivNotifieesEmpty();")
+            if not t.base:
+                w("  kivNotifieesEmpty();")  # a base type's destructor empties the list of a derived one
             w("}")
         w("")
         w("namespace {")

@@ -1,26 +1,14 @@
-// The stream adapters of the configuration blocks, the transceiver configurations, the user FPGA
-// with its blocks, the outputs and the outside configurations they name: every type's logged
+// The stream adapters of the hand-written types: the interrupt bits, the outputs, the user-FPGA
+// blocks of the hardware layer and the outside configurations the model names. Every type's logged
 // attributes come from its description; a type's own line says only where it departs from the
-// pattern.
-#include <hwmox/hardware/InterruptBlockBit.h>
-#include <hwmox/hardware/RegisterGpo.h>
-#include <hwmox/hardware/SetClearGpo.h>
-#include <hwmox/hardware/UserFpgaBlocks.h>
-#include <hwmox/model/blocks/ExtResetCauseConfig.h>
-#include <hwmox/model/blocks/FlashRate.h>
-#include <hwmox/model/blocks/LedBlock.h>
-#include <hwmox/model/blocks/MicroblazeConfig.h>
-#include <hwmox/model/blocks/ModeControlBlock.h>
-#include <hwmox/model/blocks/MoxTempSensorConfig.h>
-#include <hwmox/model/blocks/SystemReset.h>
-#include <hwmox/model/blocks/VoltageRailBlock.h>
-#include <hwmox/model/device/DriverConfig.h>
-#include <hwmox/model/userfpga/UserFpgaConfig.h>
-#include <hwmox/model/xcvr/MoxXcvrConfig.h>
+// pattern. The library's own types are registered with their generated classes (schema/README.md).
 #include <hwmox/platform/kiv/attrlog/Register.h>
+#include <hwmox/platform/neighbours/Led.h>
+#include <hwmox/platform/neighbours/Mdio.h>
+#include <hwmox/platform/neighbours/Temperature.h>
+#include <hwmox/platform/neighbours/XcvrController.h>
 #include <hwmox/serialization/hwfpga/HwFpgaAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
-#include <hwmox/serialization/xcvr/XcvrAttrLog.h>
 
 namespace Kiv::AttrLog {
 namespace {
@@ -30,12 +18,6 @@ using namespace Hardware::Mox;
 // An interrupt bit logs nothing of its own; its base's implementation stays off the log.
 Registered<InterruptBlockBit> const interruptBlockBit({Fru::IntCtrl::kImpl});
 
-// Transceiver configurations, with the references of their base.
-Registered<MoxXcvrConfig> const xcvr;
-Registered<SfpPlusConfig> const sfp;
-Registered<QsfpPlusConfig> const qsfp;
-Registered<MboConfig> const mbo;
-Registered<Cfp2Config> const cfp2;
 // The MDIO descriptor of a CFP2 slot, child of the slot: its three values.
 Registered<MoxMdio::AhamDesc> const ahamDesc;
 

@@ -6,7 +6,11 @@
 #include <string>
 #include <typeinfo>
 
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include "tests/support/EventLog.h"
 #include "tests/support/Reactors.h"
 

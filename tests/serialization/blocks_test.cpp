@@ -81,7 +81,11 @@ TEST(Blocks, ALongDescriptionTravelsInPieces) {
 
 #include <hwmox/hardware/UserFpgaBlocks.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 
 namespace {
 

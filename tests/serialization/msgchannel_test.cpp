@@ -9,7 +9,11 @@
 #include <hwmox/hardware/UserFpgaBlocks.h>
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include <hwmox/platform/kiv/Dir.h>
 #include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 #include "tests/support/Gauge.h"

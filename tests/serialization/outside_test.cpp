@@ -6,7 +6,11 @@
 #include <hwmox/model/HwMox.h>
 #include <hwmox/model/blocks/LedBlock.h>
 #include <hwmox/model/blocks/MoxTempSensorConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"

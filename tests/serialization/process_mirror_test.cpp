@@ -20,7 +20,11 @@
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
 #include <hwmox/model/userfpga/UserFpgaConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include "tests/support/ProcessPair.h"
 #include "tests/support/TreeDump.h"
 

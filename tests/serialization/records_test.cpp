@@ -10,7 +10,11 @@
 #include <hwmox/model/blocks/ModeControlBlock.h>
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/xcvr/Cfp2Config.h>
+#include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
+#include <hwmox/model/xcvr/QsfpPlusConfig.h>
+#include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"
