@@ -35,75 +35,13 @@
 #include <hwmox/model/xcvr/QsfpPlusConfig.h>
 #include <hwmox/model/xcvr/SfpPlusConfig.h>
 #include <hwmox/platform/kiv/Handle.h>
+#include <hwmox/reflection/SchemaHandles.h>
 #include <hwmox/reflection/ValueHandles.h>
 
 namespace Hardware::Mox {
 
 using Kiv::Reflect::Handle;
 
-class FlashRate::GenericIf_ final : public Handle<FlashRate, FlashRate::GenericIf_> {
-  using Handle::Handle;
-};
-class LedBlock::GenericIf_ final : public Handle<LedBlock, LedBlock::GenericIf_> {
-  using Handle::Handle;
-};
-class MoxTempSensorConfig::GenericIf_ final : public Handle<MoxTempSensorConfig, MoxTempSensorConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class UserFpgaError::GenericIf_ final : public Handle<UserFpgaError, UserFpgaError::GenericIf_> {
-  using Handle::Handle;
-};
-class UserFpgaStatus::GenericIf_ final : public Handle<UserFpgaStatus, UserFpgaStatus::GenericIf_> {
-  using Handle::Handle;
-};
-class ModeControlBlock::GenericIf_ final : public Handle<ModeControlBlock, ModeControlBlock::GenericIf_> {
-  using Handle::Handle;
-};
-class VoltageRailBlock::GenericIf_ final : public Handle<VoltageRailBlock, VoltageRailBlock::GenericIf_> {
-  using Handle::Handle;
-};
-class SystemReset::GenericIf_ final : public Handle<SystemReset, SystemReset::GenericIf_> {
-  using Handle::Handle;
-};
-class MicroblazeConfig::GenericIf_ final : public Handle<MicroblazeConfig, MicroblazeConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class DriverConfig::GenericIf_ final : public Handle<DriverConfig, DriverConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class ExtResetCauseConfig::GenericIf_ final : public Handle<ExtResetCauseConfig, ExtResetCauseConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class UserFpgaConfig::GenericIf_ final : public Handle<UserFpgaConfig, UserFpgaConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class MoxXcvrConfig::GenericIf_ final : public Handle<MoxXcvrConfig, MoxXcvrConfig::GenericIf_> {
-  using Handle::Handle;
-};
-class SfpPlusConfig::GenericIf_ final : public Handle<SfpPlusConfig, SfpPlusConfig::GenericIf_, MoxXcvrConfig> {
-  using Handle::Handle;
-};
-class QsfpPlusConfig::GenericIf_ final : public Handle<QsfpPlusConfig, QsfpPlusConfig::GenericIf_, MoxXcvrConfig> {
-  using Handle::Handle;
-};
-class MboConfig::GenericIf_ final : public Handle<MboConfig, MboConfig::GenericIf_, MoxXcvrConfig> {
-  using Handle::Handle;
-};
-class Cfp2Config::GenericIf_ final : public Handle<Cfp2Config, Cfp2Config::GenericIf_, MoxXcvrConfig> {
-  using Handle::Handle;
-};
-class SfpPlusStatus::GenericIf_ final : public Handle<SfpPlusStatus, SfpPlusStatus::GenericIf_> {
-  using Handle::Handle;
-};
-class QsfpPlusStatus::GenericIf_ final : public Handle<QsfpPlusStatus, QsfpPlusStatus::GenericIf_> {
-  using Handle::Handle;
-};
-class MboStatus::GenericIf_ final : public Handle<MboStatus, MboStatus::GenericIf_> {
-  using Handle::Handle;
-};
-class Cfp2Status::GenericIf_ final : public Handle<Cfp2Status, Cfp2Status::GenericIf_> {
-  using Handle::Handle;
-};
 class InterruptBlockBit::GenericIf_ final
     : public Handle<InterruptBlockBit, InterruptBlockBit::GenericIf_, Fru::IntCtrl> {
   using Handle::Handle;
@@ -114,20 +52,6 @@ class InterruptBlockBitImpl::GenericIf_ final
     : public Handle<InterruptBlockBitImpl, InterruptBlockBitImpl::GenericIf_, Fru::IntCtrlImpl> {
  public:
   GenericIf_(Kiv::Ptr<InterruptBlockBitImpl> const& entity, bool isConst);
-};
-class Config::GenericIf_ final : public Handle<Config, Config::GenericIf_> {
-  using Handle::Handle;
-};
-class Status::GenericIf_ final : public Handle<Status, Status::GenericIf_> {
-  using Handle::Handle;
-};
-class MoxConfig::GenericIf_ final : public Handle<MoxConfig, MoxConfig::GenericIf_> {
-  using Handle::Handle;
-};
-// The reset-cause bits soft, watchdog and power are written into the stored word in place.
-class MoxStatus::GenericIf_ final : public Handle<MoxStatus, MoxStatus::GenericIf_> {
- public:
-  GenericIf_(Kiv::Ptr<MoxStatus> const& entity, bool isConst);
 };
 
 }  // namespace Hardware::Mox

@@ -74,67 +74,6 @@ class MoxStatusResetCause::_Type : public ValueTypeOf<MoxStatusResetCause, MoxSt
 
 class InterruptBlockBit::_Type : public Reflected<InterruptBlockBit, LoggedType> {};
 class InterruptBlockBitImpl::_Type : public Reflected<InterruptBlockBitImpl, DescribedType> {};
-class SystemReset::_Type : public Reflected<SystemReset, LoggedType> {};
-class DriverConfig::_Type : public Reflected<DriverConfig, LoggedType> {};
-class FlashRate::_Type : public Reflected<FlashRate, LoggedType> {};
-class LedBlock::_Type : public Reflected<LedBlock, LoggedType, true> {};
-class ExtResetCauseConfig::_Type : public Reflected<ExtResetCauseConfig, LoggedType> {};
-class MoxTempSensorConfig::_Type : public Reflected<MoxTempSensorConfig, LoggedType> {};
-class UserFpgaError::_Type : public Reflected<UserFpgaError, LoggedType> {};
-class UserFpgaConfig::_Type : public Reflected<UserFpgaConfig, LoggedType> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
-class UserFpgaStatus::_Type : public Reflected<UserFpgaStatus, LoggedType> {};
-class MoxXcvrConfig::_Type : public Reflected<MoxXcvrConfig, LoggedType> {};
-class SfpPlusConfig::_Type : public Reflected<SfpPlusConfig, LoggedType, true> {};
-class SfpPlusStatus::_Type : public Reflected<SfpPlusStatus, NamedLoggedType, true> {};
-class QsfpPlusConfig::_Type : public Reflected<QsfpPlusConfig, LoggedType, true> {};
-class QsfpPlusStatus::_Type : public Reflected<QsfpPlusStatus, NamedLoggedType, true> {};
-class MicroblazeConfig::_Type : public Reflected<MicroblazeConfig, LoggedType, true> {};
-class MboConfig::_Type : public Reflected<MboConfig, LoggedType, true> {};
-class MboStatus::_Type : public Reflected<MboStatus, NamedLoggedType, true> {};
-class Cfp2Config::_Type : public Reflected<Cfp2Config, LoggedType, true> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
-class Cfp2Status::_Type : public Reflected<Cfp2Status, NamedLoggedType, true> {};
-class ModeControlBlock::_Type : public Reflected<ModeControlBlock, LoggedType> {};
-class VoltageRailBlock::_Type : public Reflected<VoltageRailBlock, LoggedType> {};
-class MoxStatus::_Type : public Reflected<MoxStatus, NamedLoggedType, true> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
-class MoxConfig::_Type : public Reflected<MoxConfig, LoggedType, true> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
-class Config::_Type : public Reflected<Config, NamedLoggedType, true> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
-class Status::_Type : public Reflected<Status, NamedLoggedType, true> {
- public:
-  void childAttrLogIs(Kiv::Ptr<Kiv::KivAttr const> const& attr, Kiv::Ptr<Kiv::PtrInterface> const& child,
-                      Kiv::Ptr<Kiv::NboAttrLog::Out> const& out) const override {
-    Kiv::AttrLog::childAttrLogIs(*this, attr, child, out);
-  }
-};
 
 // ---- the lazy getters -------------------------------------------------------------------------
 
@@ -146,36 +85,14 @@ Kiv::KivType const* hwMoxType() {
 }
 }  // namespace
 
+// The types written in schemas.
+#include <hwmox/registration/SchemaTypeObjects.inc>
+
 Kiv::KivType const* SystemReset::_fwkType_ResetType() { return hwMoxType<SystemReset_ResetType__Type>(); }
 Kiv::KivType const* _fwkType_NmiHandlerType() { return hwMoxType<NmiHandlerType__Type>(); }
 Kiv::KivType const* _fwkType_SystemResetType() { return SystemReset::_fwkType_ResetType(); }
 Kiv::KivType const* MoxStatusResetCause::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBit::_fwkType() { return hwMoxType<_Type>(); }
 Kiv::KivType const* InterruptBlockBitImpl::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* SystemReset::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* DriverConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* FlashRate::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* LedBlock::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* ExtResetCauseConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MoxTempSensorConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* UserFpgaError::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* UserFpgaConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* UserFpgaStatus::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MoxXcvrConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* SfpPlusConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* SfpPlusStatus::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* QsfpPlusConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* QsfpPlusStatus::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MicroblazeConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MboConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MboStatus::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* Cfp2Config::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* Cfp2Status::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* ModeControlBlock::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* VoltageRailBlock::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MoxStatus::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* MoxConfig::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* Config::_fwkType() { return hwMoxType<_Type>(); }
-Kiv::KivType const* Status::_fwkType() { return hwMoxType<_Type>(); }
 
 }  // namespace Hardware::Mox
