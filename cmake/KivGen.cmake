@@ -8,7 +8,7 @@ find_package(Python3 3.9 REQUIRED COMPONENTS Interpreter)
 find_program(HWMOX_CLANG_FORMAT NAMES clang-format clang-format-14)
 
 file(GLOB_RECURSE HWMOX_SCHEMAS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/model/*.kiv
-     ${PROJECT_SOURCE_DIR}/schema/*.kiv)
+     ${PROJECT_SOURCE_DIR}/hardware/*.kiv)
 list(SORT HWMOX_SCHEMAS)
 set(HWMOX_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 set(HWMOX_KIVGEN ${PROJECT_SOURCE_DIR}/schema/kivgen.py)

@@ -74,16 +74,6 @@ class RegisterGpoImpl::GenericIf_ final : public Handle<RegisterGpoImpl, Registe
  public:
   GenericIf_(Kiv::Ptr<RegisterGpoImpl> const& entity, bool isConst);
 };
-class UserFpgaStatusBlock::GenericIf_ final : public Handle<UserFpgaStatusBlock, UserFpgaStatusBlock::GenericIf_> {
-  using Handle::Handle;
-};
-class UserFpgaProgrammingBlock::GenericIf_ final
-    : public Handle<UserFpgaProgrammingBlock, UserFpgaProgrammingBlock::GenericIf_> {
-  using Handle::Handle;
-};
-class HwFpgaBogon::GenericIf_ final : public Handle<HwFpgaBogon, HwFpgaBogon::GenericIf_> {
-  using Handle::Handle;
-};
 
 // A presence reactor's handle: no entity, no adapter, no change heard (the reactor pattern). It
 // holds its reactor counted and serves the reactor's four attributes: its input and its notifier

@@ -108,6 +108,8 @@ class Schema:
         self.namespace = ""
         self.classes = None
         self.adapters = None
+        # Where the type objects go (included by the source that defines the getter) and the getter.
+        self.type_objects = ("registration/SchemaTypeObjects.inc", "hwMoxType")
         self.types = []
 
 
@@ -152,6 +154,11 @@ def parse(path):
             s.namespace = rest
         elif word == "classes":
             s.classes = rest
+        elif word == "typeObjects":
+            parts = rest.split()
+            if len(parts) != 2:
+                raise SchemaError(f"{where}: expected 'typeObjects <file> <getter>'")
+            s.type_objects = (parts[0], parts[1])
         elif word == "adapters":
             if cur is None:
                 s.adapters = rest
@@ -553,6 +560,8 @@ def accessor_lines(t, a, known):
                 f"  void {n}DelAll() {{ {n}_.delAll(*this); }}",
                 f"  void {n}Notify({kd}) const {{ {n}_.notify(*this, {kn}); }}",
                 f"  {cap}Iterator {n}Iter() const {{ return {n}_.begin(); }}"]
+        if a.option("count"):
+            out.append(f"  uint32_t {n}s() const {{ return {n}_.size(); }}")
         return out
     raise SchemaError(f"{a.where}: no accessors for kind {a.kind}")
 
@@ -833,14 +842,17 @@ def gen_handles(schemas):
     return "\n".join(out) + "\n"
 
 
-def gen_type_objects(schemas):
-    """The type objects and lazy getters, included into the source that owns hwMoxType."""
+def gen_type_objects(schemas, path):
+    """The type objects and lazy getters of the schemas whose type objects go to path."""
     out = opening("The type objects and lazy getters of the generated types: each takes its name, base and rows",
                   "from its type's table and says how the runtime creates the type's entities (from an attribute",
                   "log; options: also from a name alone, from an argument list). A type with children hands",
-                  "each child's adapter the parent's log (childAttrLogIs). Included where hwMoxType is defined.",
+                  "each child's adapter the parent's log (childAttrLogIs). Included where the getter is defined.",
                   header=False)
     for s in schemas:
+        if s.type_objects[0] != path:
+            continue
+        getter = s.type_objects[1]
         for t in s.types:
             if t.extern:
                 continue
@@ -856,7 +868,7 @@ def gen_type_objects(schemas):
                         "};"]
             else:
                 out.append(head + "};")
-            out.append(f"Kiv::KivType const* {t.name}::_fwkType() {{ return hwMoxType<_Type>(); }}")
+            out.append(f"Kiv::KivType const* {t.name}::_fwkType() {{ return {getter}<_Type>(); }}")
     return "\n".join(out) + "\n"
 
 
@@ -872,7 +884,9 @@ def outputs(schemas):
             files[f"hwmox/{h}"] = (s, h)
     files["hwmox/serialization/SchemaTypes.h"] = (None, "types")
     files["hwmox/reflection/SchemaHandles.h"] = (None, "handles")
-    files["hwmox/registration/SchemaTypeObjects.inc"] = (None, "objects")
+    for s in schemas:
+        if any(not t.extern for t in s.types):
+            files[f"hwmox/{s.type_objects[0]}"] = (None, ("objects", s.type_objects[0]))
     return files
 
 
@@ -911,8 +925,11 @@ def main():
             return 0
         for rel, (s, t) in files.items():
             if s is None:
-                make = {"types": gen_type_list, "handles": gen_handles, "objects": gen_type_objects}[t]
-                write_if_changed(os.path.join(args.out, rel), formatted(make(schemas), args.clang_format, args.style))
+                if isinstance(t, tuple):
+                    text = gen_type_objects(schemas, t[1])
+                else:
+                    text = {"types": gen_type_list, "handles": gen_handles}[t](schemas)
+                write_if_changed(os.path.join(args.out, rel), formatted(text, args.clang_format, args.style))
                 continue
             source = os.path.relpath(s.path, args.root) if args.root else s.path
             text = gen_adapters(s, source, known, t) if isinstance(t, str) else gen_class(t, known, source)

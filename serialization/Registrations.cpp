@@ -1,13 +1,12 @@
-// The stream adapters of the hand-written types: the interrupt bits, the outputs, the user-FPGA
-// blocks of the hardware layer and the outside configurations the model names. Every type's logged
-// attributes come from its description; a type's own line says only where it departs from the
-// pattern. The library's own types are registered with their generated classes (schema/README.md).
+// The stream adapters of the hand-written types: the interrupt bits, the outputs and the outside
+// configurations the model names. Every type's logged attributes come from its description; a
+// type's own line says only where it departs from the pattern. The types written in schemas are
+// registered with their generated classes (schema/README.md).
 #include <hwmox/platform/kiv/attrlog/Register.h>
 #include <hwmox/platform/neighbours/Led.h>
 #include <hwmox/platform/neighbours/Mdio.h>
 #include <hwmox/platform/neighbours/Temperature.h>
 #include <hwmox/platform/neighbours/XcvrController.h>
-#include <hwmox/serialization/hwfpga/HwFpgaAttrLog.h>
 #include <hwmox/serialization/outputs/OutputsAttrLog.h>
 
 namespace Kiv::AttrLog {
@@ -20,12 +19,6 @@ Registered<InterruptBlockBit> const interruptBlockBit({Fru::IntCtrl::kImpl});
 
 // The MDIO descriptor of a CFP2 slot, child of the slot: its three values.
 Registered<MoxMdio::AhamDesc> const ahamDesc;
-
-// The user FPGA's blocks of the hardware layer (the configuration and its error block are
-// registered with their generated classes).
-Registered<Hardware::UserFpgaStatusBlock> const statusBlock;
-Registered<Hardware::UserFpgaProgrammingBlock> const programmingBlock;
-Registered<Hardware::HwFpgaBogon> const bogon;
 
 // Outputs: the active type of their base; the implementation stays off the log.
 Registered<Hardware::SetClearGpo> const setClearGpo({Fru::Gpo::kImpl});
