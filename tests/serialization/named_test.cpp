@@ -414,12 +414,12 @@ TEST_P(NamedChild, TheMakerAnnouncesTheChildOnTheParentsLogAndTheRemovalTakesItO
 INSTANTIATE_TEST_SUITE_P(Families, NamedChild, ::testing::ValuesIn(childCases()),
                          [](auto const& info) { return info.param.name; });
 
-// A generated adapter has a named operation for each attribute its plan sends, and for none that
-// it does not: the plan comes from the type's table, the operations from its schema, and a row added
-// to the one that the other lacks shows here.
-TEST(NamedOperations, EveryGeneratedAdapterNamesExactlyTheRowsItsPlanSends) {
+// An adapter (generated or hand-written) has a named operation for each attribute its plan sends,
+// and for none that it does not: the plan comes from the type's table, the operations from its
+// schema (or its hand-written class), and a row added to the one that the other lacks shows here.
+TEST(NamedOperations, EveryAdapterNamesExactlyTheRowsItsPlanSends) {
   int types = 0;
-  Kiv::Schema::forEachType([&]<class T>() {
+  auto const check = [&]<class T>() {
     ++types;
     std::vector<Kiv::AttributeId> planned;
     // A type with a plan of its own (rows made by hand where it departs) names it on its class.
@@ -429,8 +429,13 @@ TEST(NamedOperations, EveryGeneratedAdapterNamesExactlyTheRowsItsPlanSends) {
       if (r->kind() != Kiv::AttrLog::Kind::kIgnored) planned.push_back(r->id());
     auto const& named = T::KivNboAttrLogSa::kivNamedIds;
     EXPECT_EQ(planned, std::vector<Kiv::AttributeId>(named.begin(), named.end())) << T::_fwkType()->name();
-  });
-  EXPECT_GT(types, 0);
+  };
+  Kiv::Schema::forEachType(check);
+  // The hand-written adapters list theirs the same way.
+  check.template operator()<Hardware::SetClearGpo>();
+  check.template operator()<Hardware::RegisterGpo>();
+  check.template operator()<InterruptBlockBit>();
+  EXPECT_GT(types, 3);
 }
 
 }  // namespace
