@@ -69,16 +69,16 @@ class HamImplPresentReactorOf : public Fru::HamImpl::NotifieeConst {
     using Kiv::AttrForm;
     return Kiv::describe<Self>(
         name, &Kiv::Entity::NotifieeConst::_fwkType,
-        Kiv::plain(0, "kivFwkActivity", AttrForm::kValue, &Kiv::ActivityConfig::_fwkType, {0x08000001, 0x400, 0}),
+        Kiv::plain(0, "kivFwkActivity", AttrForm::kValue, &Kiv::ActivityConfig::_fwkType, Kiv::flags::kReactorActivity),
         Kiv::plain(kHamImplInput, "hamImplInput", AttrForm::kReference, &Fru::HamImpl::_fwkType,
-                   {0x08220001, 0x400, 0}),
-        Kiv::plain(133, "name", AttrForm::kValue, &Kiv::Name::_fwkType, {0x00220001, 0x400, 0}),
-        Kiv::plain(kImpl, implName, AttrForm::kReference, kImplType, {0x08220109, 0x40000400, 0x2}),
+                   Kiv::flags::kReactorInput),
+        Kiv::plain(133, "name", AttrForm::kValue, &Kiv::Name::_fwkType, Kiv::flags::kReactorName),
+        Kiv::plain(kImpl, implName, AttrForm::kReference, kImplType, Kiv::flags::kReactorImpl),
         Kiv::procedureOf<&HamImplPresentReactorOf::handleHardwarePresent>(kHandleHardwarePresent,
                                                                           "handleHardwarePresent"),
-        Kiv::scopeProcedure(0, "hasNotificationActiveIs", &Kiv::Builtin<bool>::_fwkType, {0x1, 0x400, 0},
+        Kiv::scopeProcedure(0, "hasNotificationActiveIs", &Kiv::Builtin<bool>::_fwkType, Kiv::flags::kScopeProcedure,
                             kHasNotificationActiveIsParams),
-        Kiv::scopeProcedure(0, "kivDoZombieReactors", &Kiv::Builtin<void*>::_fwkType, {0x1, 0x400, 0},
+        Kiv::scopeProcedure(0, "kivDoZombieReactors", &Kiv::Builtin<void*>::_fwkType, Kiv::flags::kScopeProcedure,
                             kDoZombieReactorsParams));
   }
 

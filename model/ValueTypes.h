@@ -160,21 +160,20 @@ struct Kiv::ValueTraits<Hardware::Mox::MoxStatusResetCause> {
 
 // Defined here, after the traits that give the type its codec.
 constexpr auto Hardware::Mox::MoxStatusResetCause::kivDescription() {
-  using Kiv::RegistryFlags;
   using R = MoxStatusResetCause;
-  constexpr RegistryFlags kBit{0x00220007, 0x00400400, 0x2};
-  constexpr RegistryFlags kNamedConstant{0x00000001, 0x40400010, 0x0};
-  constexpr RegistryFlags kConstant{0x00000001, 0x00400010, 0x0};
+  using Kiv::flags::kValueBit;
+  using Kiv::flags::kValueConstant;
+  using Kiv::flags::kValueNamedConstant;
   return Kiv::describeValue<R>(
       "Hardware::Mox::MoxStatus::ResetCause",
-      Kiv::plain(2, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
-      Kiv::plain(3, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
-      Kiv::plain(4, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kBit),
+      Kiv::plain(2, "soft", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kValueBit),
+      Kiv::plain(3, "watchdog", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kValueBit),
+      Kiv::plain(4, "power", Kiv::AttrForm::kValue, &Kiv::Builtin<bool>::_fwkType, kValueBit),
       Kiv::plain(5, "value", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
-                 {0x0022010d, 0x00000400, 0x2}),
+                 Kiv::flags::kValueWord),
       Kiv::plain(0, "hash", Kiv::AttrForm::kValue, &Kiv::Builtin<unsigned int>::_fwkType,
-                 {0x00200001, 0x00000400, 0x0}),
-      Kiv::constantOf<R>(6, "soft_", kNamedConstant), Kiv::constantOf<R>(7, "watchdog_", kNamedConstant),
-      Kiv::constantOf<R>(8, "power_", kNamedConstant), Kiv::constantOf<R>(9, "kivUniversal", kConstant),
-      Kiv::constantOf<R>(10, "kivEmpty", kConstant));
+                 Kiv::flags::kValueHash),
+      Kiv::constantOf<R>(6, "soft_", kValueNamedConstant), Kiv::constantOf<R>(7, "watchdog_", kValueNamedConstant),
+      Kiv::constantOf<R>(8, "power_", kValueNamedConstant), Kiv::constantOf<R>(9, "kivUniversal", kValueConstant),
+      Kiv::constantOf<R>(10, "kivEmpty", kValueConstant));
 }

@@ -101,6 +101,25 @@ inline constexpr RegistryFlags kImplReactorChild{0x08220143, 0x10000400, 0x0};
 inline constexpr RegistryFlags kGpoImplChild{0x08220101, 0x10000400, 0x0};
 inline constexpr RegistryFlags kGpoImplReactorChild{0x08220103, 0x10000400, 0x0};
 inline constexpr RegistryFlags kGpoImplValue{0x00220101, 0x00000400, 0x2};
+// A bit of a stored word that its owner reads and writes in place (MoxStatus's soft, watchdog and
+// power in its reset cause): readable and writable (0x2, 0x4), never logged on its own.
+inline constexpr RegistryFlags kStoredBit{0x00220007, 0x00000400, 0x0};
+// The rows of a value type made of a word (the reset cause): its bits (kStoredBit's words, with
+// 0x400000 in w1 and the introspection flags), its whole word (a readable constructor value,
+// 0x0022010d), the hash, and its constants, named (0x40000000 in w1) or the runtime's own.
+inline constexpr RegistryFlags kValueBit{0x00220007, 0x00400400, 0x2};
+inline constexpr RegistryFlags kValueWord{0x0022010d, 0x00000400, 0x2};
+inline constexpr RegistryFlags kValueHash{0x00200001, 0x00000400, 0x0};
+inline constexpr RegistryFlags kValueNamedConstant{0x00000001, 0x40400010, 0x0};
+inline constexpr RegistryFlags kValueConstant{0x00000001, 0x00400010, 0x0};
+// The rows of a presence reactor (a reactor, not an entity): its activity (an entity pointer read
+// alone), its input (a readable reference), its name, its implementation (kCtorParam's words with
+// kEntityPointer) and its scope procedures (readable only).
+inline constexpr RegistryFlags kReactorActivity{0x08000001, 0x00000400, 0x0};
+inline constexpr RegistryFlags kReactorInput{0x08220001, 0x00000400, 0x0};
+inline constexpr RegistryFlags kReactorName{0x00220001, 0x00000400, 0x0};
+inline constexpr RegistryFlags kReactorImpl{0x08220109, 0x40000400, 0x2};
+inline constexpr RegistryFlags kScopeProcedure{0x00000001, 0x00000400, 0x0};
 }  // namespace flags
 
 // An attribute listed in a type object's constructor.
