@@ -286,6 +286,18 @@ def check(schemas):
                     raise SchemaError(f"{t.where}: base type {t.base_name} is not a type of this schema")
                 if t.base.keyed:
                     raise SchemaError(f"{t.where}: a base type is not keyed; its derived types are")
+                inherited = {}
+                b = t.base
+                while b:
+                    inherited.update({a.number: (b, a) for a in b.attrs})
+                    inherited.update({a.name: (b, a) for a in b.attrs})
+                    b = b.base
+                for a in t.attrs:
+                    for k in (a.number, a.name):
+                        if k in inherited:
+                            b, other = inherited[k]
+                            raise SchemaError(f"{a.where}: {a.name} ({a.number}) repeats {b.name}'s {other.name} "
+                                              f"({other.number}), which {t.name} inherits")
             for a in t.attrs:
                 if a.kind in ("single", "collection") and a.ctype not in known and short(a.ctype) not in known:
                     raise SchemaError(f"{a.where}: child type {a.ctype} is declared in no schema")

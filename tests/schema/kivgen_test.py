@@ -42,6 +42,12 @@ class Refused(unittest.TestCase):
         ("a block for no place", "type A\n  cpp elsewhere\n  end\n", ":6: cpp section 'elsewhere' is not one of"),
         ("a line it cannot read", "type A\n  settable x: uint32_t\n", ":6: cannot read 'settable x: uint32_t'"),
         ("a base of another schema", "type B : Elsewhere keyed\n", ":5: base type Elsewhere is not a type of this schema"),
+        ("a derived number that repeats its base's",
+         "type B\n  258 settable x: uint32_t\ntype C : B keyed\n  258 settable y: uint32_t\n",
+         ":8: y (258) repeats B's x (258), which C inherits"),
+        ("a derived name that repeats its base's",
+         "type B\n  258 settable x: uint32_t\ntype C : B keyed\n  386 settable x: uint32_t\n",
+         ":8: x (386) repeats B's x (258), which C inherits"),
         ("too many logged attributes", "type A\n" + "".join(f"  {258 + i} settable a{i}: uint32_t\n" for i in range(65)),
          ":5: a type logs at most 64 attributes"),
     ]
