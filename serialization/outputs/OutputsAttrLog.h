@@ -12,9 +12,12 @@
 
 namespace Hardware {
 
-class SetClearGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<SetClearGpo, SetClearGpo::KivNboAttrLogSa> {
+// What the adapters of both kinds of output have: the one logged attribute of their base, the
+// active type. Self is the output type's own adapter class.
+template <class G, class Self>
+class GpoAdapter : public Kiv::AttrLog::NamedAdapter<G, Self> {
  public:
-  using NamedAdapter::NamedAdapter;
+  using Kiv::AttrLog::NamedAdapter<G, Self>::NamedAdapter;
   // The attributes the adapter has named operations for, in attribute order.
   static constexpr std::array<Kiv::AttributeId, 1> kivNamedIds{{Fru::Gpo::kActiveType}};
 
@@ -28,28 +31,18 @@ class SetClearGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<SetClearG
     KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
   };
 
-  // The flow-out handlers, one per logged attribute.
-  void onActiveType() { flowOutOf(Fru::Gpo::kActiveType); }
+  // The flow-out handler of the active type.
+  void onActiveType() { this->flowOutOf(Fru::Gpo::kActiveType); }
 };
 
-class RegisterGpo::KivNboAttrLogSa : public Kiv::AttrLog::NamedAdapter<RegisterGpo, RegisterGpo::KivNboAttrLogSa> {
+class SetClearGpo::KivNboAttrLogSa : public GpoAdapter<SetClearGpo, SetClearGpo::KivNboAttrLogSa> {
  public:
-  using NamedAdapter::NamedAdapter;
-  // The attributes the adapter has named operations for, in attribute order.
-  static constexpr std::array<Kiv::AttributeId, 1> kivNamedIds{{Fru::Gpo::kActiveType}};
+  using GpoAdapter::GpoAdapter;
+};
 
-  class FlowOut : public Kiv::AttrLog::FlowOut {
-   public:
-    using Kiv::AttrLog::FlowOut::FlowOut;
-    // One bit per logged attribute: a dirty bit, or a keyed attribute's has-synced bit.
-    struct KivDirtyBitSet0 : Kiv::AttrLog::DirtyBits {
-      void kivIsActiveTypeDirtyIs(bool b) const { dirtyIs(Fru::Gpo::kActiveType, b); }
-    };
-    KivDirtyBitSet0 kivDirtyBitSet0() { return {this}; }
-  };
-
-  // The flow-out handlers, one per logged attribute.
-  void onActiveType() { flowOutOf(Fru::Gpo::kActiveType); }
+class RegisterGpo::KivNboAttrLogSa : public GpoAdapter<RegisterGpo, RegisterGpo::KivNboAttrLogSa> {
+ public:
+  using GpoAdapter::GpoAdapter;
 };
 
 }  // namespace Hardware
