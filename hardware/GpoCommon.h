@@ -11,6 +11,7 @@
 #include <hwmox/platform/fru/Gpo.h>
 #include <hwmox/platform/fru/Ham.h>
 #include <hwmox/platform/kiv/Pattern.h>
+#include <hwmox/platform/kiv/Table.h>
 
 namespace Hardware {
 
@@ -98,6 +99,17 @@ class HamGpo : public Fru::Gpo {
                            Kiv::ctorParam<&HamGpo::bit>("bit"));
   }
   bool kivHasAttrLogInterface() const override { return true; }
+
+  // The table of an output type Self on this pattern, in registration order (platform/kiv/Table.h):
+  // the procedure that makes its implementation and its three constructor parameters.
+  template <class Self>
+  static constexpr auto describeAs(char const* name) {
+    return Kiv::describe<Self>(name, &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
+                               Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
+                               Kiv::ctorParam<&HamGpo::ham>(kHam, "ham"),
+                               Kiv::ctorParam<&HamGpo::offset>(kOffset, "offset"),
+                               Kiv::ctorParam<&HamGpo::bit>(kBit, "bit"));
+  }
 
   // Makes a new implementation named Impl::kImplName, with the output's active type and bit and a
   // child HAM at the output's offset, hands it over through implIs and then starts its presence

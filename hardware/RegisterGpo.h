@@ -71,13 +71,7 @@ class RegisterGpo : public HamGpo<RegisterGpoImpl> {
       : HamGpo(name, ham, offset, bit) {}
 
   // The attributes in registration order (platform/kiv/Table.h).
-  static constexpr auto kivDescription() {
-    return Kiv::describe<RegisterGpo>("Hardware::RegisterGpo", &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
-                                      Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
-                                      Kiv::ctorParam<&RegisterGpo::ham>(kHam, "ham"),
-                                      Kiv::ctorParam<&RegisterGpo::offset>(kOffset, "offset"),
-                                      Kiv::ctorParam<&RegisterGpo::bit>(kBit, "bit"));
-  }
+  static constexpr auto kivDescription() { return describeAs<RegisterGpo>("Hardware::RegisterGpo"); }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };

@@ -84,13 +84,7 @@ class SetClearGpo : public HamGpo<SetClearGpoImpl> {
       : HamGpo(name, ham, offset, bit) {}
 
   // The attributes in registration order (platform/kiv/Table.h).
-  static constexpr auto kivDescription() {
-    return Kiv::describe<SetClearGpo>("Hardware::SetClearGpo", &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
-                                      Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
-                                      Kiv::ctorParam<&SetClearGpo::ham>(kHam, "ham"),
-                                      Kiv::ctorParam<&SetClearGpo::offset>(kOffset, "offset"),
-                                      Kiv::ctorParam<&SetClearGpo::bit>(kBit, "bit"));
-  }
+  static constexpr auto kivDescription() { return describeAs<SetClearGpo>("Hardware::SetClearGpo"); }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };
