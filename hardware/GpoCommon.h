@@ -59,6 +59,25 @@ class HamGpoImpl : public Fru::GpoImpl {
   }
   Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactorDel() { return gpoHamImplPresentReactor_.del(*this); }
 
+  // The table of an implementation type Self on this pattern, in registration order
+  // (platform/kiv/Table.h): the three operations, the type's own rows (own), then ham, bit and the
+  // presence reactor, which change without telling anyone, so that no handle follows them.
+  template <class Self, class... Own>
+  static constexpr auto describeAs(char const* name, Own... own) {
+    return Kiv::describe<Self>(
+        name, &Fru::GpoImpl::_fwkType, Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
+        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
+        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"), own...,
+        Kiv::singleChildOf<&HamGpoImpl::ham>(kHam, "ham").withFlags(Kiv::flags::kGpoImplChild).withoutFollowing(),
+        Kiv::settable<&HamGpoImpl::bit, &HamGpoImpl::bitIs>(kBit, "bit")
+            .withFlags(Kiv::flags::kGpoImplValue)
+            .withoutFollowing(),
+        Kiv::singleChildOf<&HamGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
+                                                                  "gpoHamImplPresentReactor")
+            .withFlags(Kiv::flags::kGpoImplReactorChild)
+            .withoutFollowing());
+  }
+
  protected:
   explicit HamGpoImpl(Kiv::Name const& name) : GpoImpl(name) {}
   ~HamGpoImpl() override {

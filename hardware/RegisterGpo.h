@@ -34,22 +34,10 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   // Reads the register and stores whether the bit is set.
   void doRead() override;
 
-  // The attributes in registration order (platform/kiv/Table.h). ham, bit and the presence reactor
-  // change without telling anyone, so no handle follows them.
+  // The attributes in registration order (platform/kiv/Table.h): those of the pattern, with the
+  // type's own after the three operations.
   static constexpr auto kivDescription() {
-    return Kiv::describe<RegisterGpoImpl>(
-        "Hardware::RegisterGpoImpl", &Fru::GpoImpl::_fwkType,
-        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
-        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
-        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
-        Kiv::singleChildOf<&RegisterGpoImpl::ham>(kHam, "ham").withFlags(Kiv::flags::kGpoImplChild).withoutFollowing(),
-        Kiv::settable<&RegisterGpoImpl::bit, &RegisterGpoImpl::bitIs>(kBit, "bit")
-            .withFlags(Kiv::flags::kGpoImplValue)
-            .withoutFollowing(),
-        Kiv::singleChildOf<&RegisterGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
-                                                                       "gpoHamImplPresentReactor")
-            .withFlags(Kiv::flags::kGpoImplReactorChild)
-            .withoutFollowing());
+    return describeAs<RegisterGpoImpl>("Hardware::RegisterGpoImpl");
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }

@@ -39,24 +39,12 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   // Reads the clear register and stores whether the bit is set, whatever the active type.
   void doRead() override;
 
-  // The attributes in registration order (platform/kiv/Table.h). ham, bit and the presence reactor
-  // change without telling anyone, so no handle follows them.
+  // The attributes in registration order (platform/kiv/Table.h): those of the pattern, with the
+  // type's own after the three operations.
   static constexpr auto kivDescription() {
-    return Kiv::describe<SetClearGpoImpl>(
-        "Hardware::SetClearGpoImpl", &Fru::GpoImpl::_fwkType,
-        Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
-        Kiv::procedureOf<&Fru::GpoImpl::doClear>(Fru::GpoImpl::kDoClear, "doClear"),
-        Kiv::procedureOf<&Fru::GpoImpl::doRead>(Fru::GpoImpl::kDoRead, "doRead"),
+    return describeAs<SetClearGpoImpl>("Hardware::SetClearGpoImpl",
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
-        Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"),
-        Kiv::singleChildOf<&SetClearGpoImpl::ham>(kHam, "ham").withFlags(Kiv::flags::kGpoImplChild).withoutFollowing(),
-        Kiv::settable<&SetClearGpoImpl::bit, &SetClearGpoImpl::bitIs>(kBit, "bit")
-            .withFlags(Kiv::flags::kGpoImplValue)
-            .withoutFollowing(),
-        Kiv::singleChildOf<&SetClearGpoImpl::gpoHamImplPresentReactor>(kGpoHamImplPresentReactor,
-                                                                       "gpoHamImplPresentReactor")
-            .withFlags(Kiv::flags::kGpoImplReactorChild)
-            .withoutFollowing());
+        Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"));
   }
   static Kiv::KivType const* _fwkType();
   Kiv::KivType const* fwkType() const override { return _fwkType(); }
