@@ -578,25 +578,25 @@ def accessor_lines(t, a, known):
     raise SchemaError(f"{a.where}: no accessors for kind {a.kind}")
 
 
+# Each kind's table row, by the pattern's row makers (platform/kiv/Table.h).
+ROW_MAKERS = {
+    "ctor": "Kiv::ctorParam<&{c}::{n}>",
+    "ctorSettable": "Kiv::ctorSettable<&{c}::{n}, &{c}::{n}Is>",
+    "settable": "Kiv::settable<&{c}::{n}, &{c}::{n}Is>",
+    "action": "Kiv::action<&{c}::{n}Is>",
+    "constant": "Kiv::staticConstant<&{c}::{n}>",
+    "single": "Kiv::singleChild<&{c}::{n}_>",
+    "collection": "Kiv::collection<&{c}::{n}_>",
+}
+
+
 def row_of(t, a):
     c = t.name
     n, cap = a.name, a.cap
-    if a.kind == "ctor":
-        row = f'Kiv::ctorParam<&{c}::{n}>(k{cap}, "{n}")'
-    elif a.kind == "ctorSettable":
-        row = f'Kiv::ctorSettable<&{c}::{n}, &{c}::{n}Is>(k{cap}, "{n}")'
-    elif a.kind == "settable":
-        row = f'Kiv::settable<&{c}::{n}, &{c}::{n}Is>(k{cap}, "{n}")'
+    if a.kind in ROW_MAKERS:
+        row = ROW_MAKERS[a.kind].format(c=c, n=n) + f'(k{cap}, "{n}")'
     elif a.kind == "row":
         row = a.ctype
-    elif a.kind == "action":
-        row = f'Kiv::action<&{c}::{n}Is>(k{cap}, "{n}")'
-    elif a.kind == "constant":
-        row = f'Kiv::staticConstant<&{c}::{n}>(k{cap}, "{n}")'
-    elif a.kind == "single":
-        row = f'Kiv::singleChild<&{c}::{n}_>(k{cap}, "{n}")'
-    elif a.kind == "collection":
-        row = f'Kiv::collection<&{c}::{n}_>(k{cap}, "{n}")'
     elif a.kind == "map":
         setter = f", &{c}::{n}Is" if a.key_field and not a.option("handSetter") else ""
         row = f'Kiv::map<&{c}::{n}_{setter}>(k{cap}, "{n}")'
