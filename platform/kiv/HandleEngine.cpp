@@ -2,6 +2,8 @@
 #include <hwmox/platform/kiv/HandleEngine.h>
 
 #include <algorithm>
+#include <cassert>
+#include <limits>
 
 namespace Kiv::Reflect {
 
@@ -136,6 +138,11 @@ Row const* TypeDesc::row(AttributeId id) const {
 void TypeDesc::indexRows() {
   index_.clear();
   if (rows.empty()) return;
+  // row() finds a number by its distance from the first row's: the rows must ascend, and the
+  // index must hold every row's position.
+  assert(std::is_sorted(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.id < b.id; }) &&
+         "a handle's rows in ascending numbers");
+  assert(rows.size() <= static_cast<std::size_t>(std::numeric_limits<int16_t>::max()) && "rows past the index");
   index_.assign(static_cast<std::size_t>(rows.back().id - rows.front().id + 1), kNoRow);
   for (std::size_t i = 0; i < rows.size(); ++i)
     index_[static_cast<std::size_t>(rows[i].id - rows.front().id)] = static_cast<int16_t>(i);
@@ -222,6 +229,7 @@ void EntityHandle::adapterIs(Ptr<PtrInterface::NotifieeConst> const& reactor, Ha
 
 void HandleAdapterBase::slotsIs(TypeDesc const& desc) {
   slots_.reset(desc.keySlots ? new KeySlot[desc.keySlots] : nullptr);
+  slotCount_ = desc.keySlots;
   for (Row const& r : desc.rows) {
     if (r.notified && r.attr->keyed() && r.attr->keyCodec) slots_[r.slot].key.reset(new ValueSlot(*r.attr->keyCodec));
   }

@@ -32,6 +32,7 @@
 //     in a plain box.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -220,7 +221,10 @@ class HandleAdapterBase {
   virtual PtrInterface::NotifieeConst& reactor() = 0;
   EntityHandle* handle() const { return handle_; }
   void handleIs(EntityHandle* h) { handle_ = h; }
-  KeySlot& slot(std::size_t i) { return slots_[i]; }
+  KeySlot& slot(std::size_t i) {
+    assert(i < slotCount_ && "a key slot past the adapter's slots (a keyed row that is not followed?)");
+    return slots_[i];
+  }
   void slotsIs(TypeDesc const& desc);
   // Activation and zombie marks of the adapter, passing on to the handle as the pattern says.
   void activeIs(bool active);
@@ -231,6 +235,7 @@ class HandleAdapterBase {
  private:
   EntityHandle* handle_ = nullptr;
   std::unique_ptr<KeySlot[]> slots_;
+  std::size_t slotCount_ = 0;
 };
 
 }  // namespace Kiv::Reflect
