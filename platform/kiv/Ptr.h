@@ -57,15 +57,21 @@ class PtrInterface {
   PtrInterface(PtrInterface const&) noexcept : word_(kNotificationActiveFlag) {}
   PtrInterface& operator=(PtrInterface const&) noexcept { return *this; }
 
-  void referencesInc() const noexcept { referencesInc(VFPtrInterface::enableThreadSafePointers); }
-  void referencesDec() const noexcept { referencesDec(VFPtrInterface::enableThreadSafePointers); }
+  // Inlined wherever a reference is taken or dropped: a call would cost more than the count.
+  [[gnu::always_inline]] void referencesInc() const noexcept {
+    referencesInc(VFPtrInterface::enableThreadSafePointers);
+  }
+  [[gnu::always_inline]] void referencesDec() const noexcept {
+    referencesDec(VFPtrInterface::enableThreadSafePointers);
+  }
   // The same with the thread-safe-pointer switch read once by the caller (hot loops).
-  void referencesInc(bool atomic) const noexcept { detail::countInc(word_, atomic); }
-  void referencesDec(bool atomic) const noexcept {
+  [[gnu::always_inline]] void referencesInc(bool atomic) const noexcept { detail::countInc(word_, atomic); }
+  [[gnu::always_inline]] void referencesDec(bool atomic) const noexcept {
     // A release without a reference would wrap the count and destroy the object twice.
     assert((word_.load(std::memory_order_relaxed) & kCountMask) != 0 && "reference count going below zero");
     uint32_t const after = detail::countDec(word_, atomic);
-    if ((after & (kCountMask | kDestroyingFlag)) == 0) const_cast<PtrInterface*>(this)->kivLastReferenceGone();
+    if ((after & (kCountMask | kDestroyingFlag)) == 0) [[unlikely]]
+      const_cast<PtrInterface*>(this)->kivLastReferenceGone();
   }
   // Keeps the object for good: one reference nobody will ever drop.
   void referencesLeak() const noexcept { referencesInc(); }

@@ -3,6 +3,7 @@
 // know, and the text forms and readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -140,6 +141,82 @@ TEST(ValueCodec, EveryValueTypeEncodesDecodesWritesAndReadsThroughItsTypeObject)
       EXPECT_EQ(cut.position(), 0u);
     }
   }
+}
+
+// A staging encoder (a record composed in the writer's own memory) gives the bytes a plain one
+// appends, whatever room it has: what does not fit moves what it staged onto the vector, in
+// order, after what the vector held.
+TEST(Encoder, StagedInTheCallersMemoryGivesTheSameBytesWhateverItsRoom) {
+  Bytes const before{0xee, 0xdd};
+  Bytes const prefix{1, 2, 3};
+  auto writeAll = [](Encoder& out) {
+    out.u8(0xab);
+    out.u16(0x1234);
+    out.string("fr1");
+    out.u32(0x10);
+    out.u64(0x0102030405060708ull);
+    out.boolean(true);
+    out.real(-2.5);
+    out.string(std::string(40, 'x'));
+    out.entityId(7);
+  };
+  Bytes expected = before;
+  expected.insert(expected.end(), prefix.begin(), prefix.end());
+  {
+    Encoder plain(expected);
+    writeAll(plain);
+  }
+  for (std::size_t room = prefix.size(); room <= 96; ++room) {
+    SCOPED_TRACE(room);
+    Bytes b = before;
+    std::vector<uint8_t> stage(room);
+    std::copy(prefix.begin(), prefix.end(), stage.begin());
+    Encoder out(b, stage.data(), stage.data() + prefix.size(), stage.data() + room);
+    writeAll(out);
+    EXPECT_EQ(out.size(), expected.size());
+    if (uint8_t* end = out.kivStagedEnd()) {
+      // Everything fitted: the vector is untouched and the stage holds the rest.
+      EXPECT_EQ(b, before);
+      b.insert(b.end(), stage.data(), end);
+    }
+    EXPECT_EQ(b, expected);
+  }
+  // bytes() moves what is staged onto the vector.
+  Bytes b;
+  uint8_t stage[16] = {9};
+  Encoder out(b, stage, stage + 1, stage + sizeof stage);
+  out.u16(0x0102);
+  EXPECT_EQ(out.bytes(), (Bytes{9, 1, 2}));
+  EXPECT_EQ(out.kivStagedEnd(), nullptr);
+  out.u8(3);
+  EXPECT_EQ(b, (Bytes{9, 1, 2, 3}));
+}
+
+// An input that reads the caller's bytes where they lie reads what a copy would, and a writer
+// of an id into the record never changes the caller's bytes.
+TEST(In, AViewOfTheCallersBytesReadsAsACopyAndTakesItsOwnCopyToBeWritten) {
+  Bytes const record{0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 5, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0};
+  Bytes caller = record;
+  In in(Bytes{});
+  in.kivRecordViewIs(caller.data(), caller.size());
+  EXPECT_EQ(in.size(), record.size());
+  EXPECT_EQ(in.kivData(), caller.data());
+  EXPECT_EQ(in.nextU32(), 7u);
+  in.kivEntityIdOverwriteAt(4, 0x1122334455667788ull);
+  EXPECT_EQ(caller, record) << "the overwrite went into the caller's bytes";
+  EXPECT_NE(in.kivData(), caller.data());
+  EXPECT_EQ(in.nextU64(), 0x1122334455667788ull);
+  EXPECT_EQ(in.nextDouble(), 1.0);
+  EXPECT_THROW(in.nextU8(), Kiv::RangeException);
+  EXPECT_EQ(in.remaining(), 0u);
+  // A read past the end refuses and moves nothing, in a view as in a copy.
+  in.kivRecordViewIs(caller.data(), 3);
+  EXPECT_THROW(in.nextU32(), Kiv::RangeException);
+  EXPECT_EQ(in.position(), 0u);
+  // Done with the record: the input holds nothing of it.
+  in.kivRecordDone();
+  EXPECT_EQ(in.size(), 0u);
+  EXPECT_THROW(in.nextU8(), Kiv::RangeException);
 }
 
 TEST(ValueCodec, MalformedValuesAreRefusedAndMoveNothing) {

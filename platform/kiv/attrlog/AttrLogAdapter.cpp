@@ -49,9 +49,11 @@ std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
   return std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
 }
 
-Row const* Plan::row(AttributeId id) const {
+Row const* Plan::rowSearched(AttributeId id) const {
   auto it = lowerBound(id);
-  return it != rows.end() && (*it)->id() == id ? *it : nullptr;
+  if (it == rows.end() || (*it)->id() != id) return nullptr;
+  lastRow_.value.store(static_cast<std::size_t>(it - rows.begin()), std::memory_order_relaxed);
+  return *it;
 }
 
 std::size_t Plan::index(Row const* r) const {
@@ -193,21 +195,15 @@ Adapter::~Adapter() {
 
 void Adapter::kivListenIs() { isRegisteredNotifieeIs(true); }
 
-Entity& Adapter::entityOrThrow() const {
-  Entity* e = entity();
-  if (!e) Kiv::throwInternalException("stream adapter whose entity is gone");
-  return *e;
-}
+void Adapter::refuseEntityGone() { Kiv::throwInternalException("stream adapter whose entity is gone"); }
 
 uint64_t Adapter::idOf(Entity const* e, bool announce) const {
   return e ? e->entityId(nboAttrLogOut(), announce, true, true) : 0;
 }
 
-void Adapter::requireEnd(In& in, Row const& row) const {
-  if (in.remaining() != 0) {
-    Kiv::throwRangeException(
-        Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(), in.remaining()));
-  }
+void Adapter::refuseRest(In& in, Row const& row) {
+  Kiv::throwRangeException(
+      Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(), in.remaining()));
 }
 
 void Adapter::onChange(AttributeId id, Key const* key) {
@@ -221,7 +217,7 @@ void Adapter::onChange(AttributeId id, Key const* key) {
   onAttribute(*row);
 }
 
-void Adapter::onChangeOf(AttributeId id, void const* key) {
+void Adapter::onKivChange(AttributeId id, void const* key) {
   // The echo of a value the peer's record is setting: known without looking the row up.
   if (flag(kActive) && echoArmed_ && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
       !echo_.row->child() && !echo_.row->keyed()) {
@@ -229,14 +225,22 @@ void Adapter::onChangeOf(AttributeId id, void const* key) {
     return;
   }
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row || row->kind() == Kind::kIgnored) return;
-  if (row->keyed()) {
-    if (!key) return;
-    Key const k = row->keyOf(key);
-    onKey(*row, k);
-    return;
+  if (!row) return;
+  switch (row->kind()) {
+    case Kind::kIgnored:
+      return;
+    case Kind::kValue:
+      // The steady path first, here rather than a call further down.
+      if (!sendValueNow(*row)) onAttributeGated(*row);
+      return;
+    case Kind::kValueMap:
+    case Kind::kReferenceMap:
+    case Kind::kChildCollection:
+      if (key) onKey(*row, row->keyOf(key));
+      return;
+    default:
+      onAttributeGated(*row);
   }
-  onAttribute(*row);
 }
 
 // The notification as the runtime replays it: a keyed attribute's member by its key as the
@@ -508,7 +512,8 @@ void Adapter::sendAttribute(Row const& row) {
   // A value names nothing the record could have to announce first: written whole when it can be.
   if (row.kind() == Kind::kValue && !announcing()) {
     Out* const out = nboAttrLogOut().ptr();
-    if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() && writeValue(row, e, *out)) {
+    if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() &&
+        writeValue(row, e, *out, *out->connection())) {
       if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
       return;
     }
@@ -593,23 +598,64 @@ bool Adapter::sendValueNow(Row const& row) {
   if (!c || c->closed() || c->freeSpace() == 0) return false;
   Entity const* const e = entity();
   if (!e || Kiv::kivOutOfTreeOn(*e, out)) return false;
-  return writeValue(row, *e, *out);
+  return writeValue(row, *e, *out, *c);
 }
 
-[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out) {
+[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out,
+                                                       Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
   Form const f = row.form();
-  out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+  uint32_t const fixed = f.variable ? 0 : f.fixed;
+  // The frame's length, the header and the payload composed here and appended in one go; a
+  // payload longer than this takes goes onto the stage as it is written.
+  constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
+  alignas(8) uint8_t frame[kHead + 64];
+  encodeRecordHeader(frame + kFrameLengthSize, MsgHeader{entityId(), row.id(), f.variable, fixed, 0, false});
+  std::vector<uint8_t>& b = c.kivStage();
+  std::size_t const start = b.size();
+  Encoder enc(b, frame, frame + kHead, frame + sizeof frame);
+  bool encoded;
   try {
-    row.write(*this, e);
+    encoded = row.encodeValue(e, enc);
   } catch (...) {
-    out.kivRecordDiscard();
+    if (!enc.kivStagedEnd()) b.resize(start);
     return false;
   }
-  return out.kivValueRecordEnd();
+  if (!encoded) {
+    // A row whose payload needs the log: the record as the log stages it.
+    out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+    try {
+      row.write(*this, e);
+    } catch (...) {
+      out.kivRecordDiscard();
+      return false;
+    }
+    return out.kivValueRecordEnd();
+  }
+  uint8_t* const staged = enc.kivStagedEnd();
+  std::size_t const size = staged ? static_cast<std::size_t>(staged - frame) : b.size() - start;
+  if ((!f.variable && size - kHead != fixed) || size - kFrameLengthSize > kMaxFrame) {
+    if (!staged) b.resize(start);
+    return false;
+  }
+  uint32_t const length = static_cast<uint32_t>(size - kFrameLengthSize);
+  if (staged) {
+    BigEndian::store<uint32_t>(frame, length);
+    b.insert(b.end(), frame, staged);
+  } else {
+    BigEndian::store<uint32_t>(b.data() + start, length);
+  }
+  out.kivRecordAppended();
+  c.kivRecordCommitted();
+  return true;
 }
 
 void Adapter::onAttribute(Row const& row) {
   if (row.kind() == Kind::kValue && sendValueNow(row)) return;
+  onAttributeGated(row);
+}
+
+void Adapter::onAttributeGated(Row const& row) {
   if (row.kind() == Kind::kText) {
     if (flag(kActive) && (!echo_.row || isEcho(row, nullptr))) return;
     bool const done = sendText(row);
@@ -1100,7 +1146,9 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 // On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
 // two added about 7% to the mirror's instructions a record).
 [[gnu::always_inline]] inline Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
-  Ptr<In> in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
+  Out const* const out = nboAttrLogOut().ptr();
+  Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
+  Ptr<In> in(c ? c->kivIn() : nullptr);
   if (!in) return nullptr;
   if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
   anchor.telIs(this);

@@ -240,7 +240,12 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
   }
-  in_->kivRecordIs(payload, n);
+  // The input reads the frame where it lies, for this record alone.
+  struct Done {
+    ConnectionIn& in;
+    ~Done() { in.kivRecordDone(); }
+  } const done{*in_};
+  in_->kivRecordViewIs(payload, n);
   sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), nullptr);
 }
 

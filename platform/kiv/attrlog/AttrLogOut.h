@@ -86,6 +86,9 @@ class Out : public PtrInterface {
   // Only while no record is staged.
   void kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength);
   bool kivValueRecordEnd();
+  // A record the caller appended to the connection's stage whole (a value's record composed at
+  // once, only while no record is staged): counted, and committed by the caller.
+  void kivRecordAppended() { ++records_; }
   // Drops the record being staged, if any.
   void kivRecordDiscard();
   bool recordOpen() const { return state_ != State::kIdle; }

@@ -255,13 +255,19 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
     return;
   }
   Kiv::NboAttrLog::Encoder enc = out.payload();
+  encodeValue(e, enc);
+}
+
+bool TableRow::encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
+  if (row_.kind == AttrForm::kReference) return false;
   if (row_.hooks->encode) {
     row_.hooks->encode(e, enc);
-    return;
+    return true;
   }
   Slot slot(*row_.valueCodec);
   row_.hooks->get(e, slot.get());
   row_.valueCodec->encode(enc, slot.get());
+  return true;
 }
 
 void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
