@@ -134,16 +134,16 @@ class Ptr {
   using element_type = T;
   Ptr() noexcept : p_(nullptr) {}
   Ptr(std::nullptr_t) noexcept : p_(nullptr) {}
-  Ptr(T* p) noexcept : p_(p) { inc(); }
-  Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
+  [[gnu::always_inline]] Ptr(T* p) noexcept : p_(p) { inc(); }
+  [[gnu::always_inline]] Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
   Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) {
+  [[gnu::always_inline]] Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) {
     inc();
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}
-  ~Ptr() { dec(); }
+  [[gnu::always_inline]] ~Ptr() { dec(); }
 
   // The new target is counted before the old one is dropped, so the drop may destroy the old
   // target safely even when it is the only thing holding the new one.
@@ -191,10 +191,10 @@ class Ptr {
 
  private:
   // Through the counted base: the target may be the remains of a destroyed object (see the top).
-  void inc() const noexcept {
+  [[gnu::always_inline]] void inc() const noexcept {
     if (p_) static_cast<PtrInterface const*>(p_)->referencesInc();
   }
-  void dec() const noexcept {
+  [[gnu::always_inline]] void dec() const noexcept {
     if (p_) static_cast<PtrInterface const*>(p_)->referencesDec();
   }
   T* p_;

@@ -218,12 +218,17 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 }
 
 void Adapter::onKivChange(AttributeId id, void const* key) {
-  // The echo of a value the peer's record is setting: known without looking the row up.
-  if (flag(kActive) && echoArmed_ && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
+  // The echo of a value the peer's record is setting: known without looking the row up, and
+  // without the frame the rest needs.
+  if (echoArmed_ && key == nullptr && flag(kActive) && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
       !echo_.row->child() && !echo_.row->keyed()) {
     echoArmed_ = false;
     return;
   }
+  changed(id, key);
+}
+
+void Adapter::changed(AttributeId id, void const* key) {
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row) return;
   switch (row->kind()) {

@@ -468,6 +468,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Gate gate(Row const& row, Key const* key);
   void markDirty(Row const& row, Key const* key, bool heldBack);
 
+  // A change that is not the echo of a peer's record.
+  [[gnu::noinline]] void changed(AttributeId id, void const* key);
   // onAttribute past the steady path of a value.
   void onAttributeGated(Row const& row);
   void sendAttribute(Row const& row);
