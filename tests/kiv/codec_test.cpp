@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,12 +144,9 @@ TEST(ValueCodec, EveryValueTypeEncodesDecodesWritesAndReadsThroughItsTypeObject)
   }
 }
 
-// A staging encoder (a record composed in the writer's own memory) gives the bytes a plain one
-// appends, whatever room it has: what does not fit moves what it staged onto the vector, in
-// order, after what the vector held.
-TEST(Encoder, StagedInTheCallersMemoryGivesTheSameBytesWhateverItsRoom) {
-  Bytes const before{0xee, 0xdd};
-  Bytes const prefix{1, 2, 3};
+// An encoder onto a connection's buffer gives the bytes an encoder onto a vector appends, after
+// what the buffer held, whatever room the buffer had when it began (it grows as it goes).
+TEST(Encoder, OntoABufferGivesTheBytesAVectorGetsWhereverTheBufferGrows) {
   auto writeAll = [](Encoder& out) {
     out.u8(0xab);
     out.u16(0x1234);
@@ -157,39 +155,62 @@ TEST(Encoder, StagedInTheCallersMemoryGivesTheSameBytesWhateverItsRoom) {
     out.u64(0x0102030405060708ull);
     out.boolean(true);
     out.real(-2.5);
-    out.string(std::string(40, 'x'));
+    out.string(std::string(300, 'x'));
+    out.string("");
     out.entityId(7);
   };
-  Bytes expected = before;
-  expected.insert(expected.end(), prefix.begin(), prefix.end());
-  {
+  for (std::size_t held = 0; held <= 600; held += 7) {
+    SCOPED_TRACE(held);
+    Bytes expected(held, 0x5a);
     Encoder plain(expected);
     writeAll(plain);
-  }
-  for (std::size_t room = prefix.size(); room <= 96; ++room) {
-    SCOPED_TRACE(room);
-    Bytes b = before;
-    std::vector<uint8_t> stage(room);
-    std::copy(prefix.begin(), prefix.end(), stage.begin());
-    Encoder out(b, stage.data(), stage.data() + prefix.size(), stage.data() + room);
+    Kiv::ByteBuffer b;
+    for (std::size_t i = 0; i < held; ++i) b.push_back(0x5a);
+    Encoder out(b);
     writeAll(out);
     EXPECT_EQ(out.size(), expected.size());
-    if (uint8_t* end = out.kivStagedEnd()) {
-      // Everything fitted: the vector is untouched and the stage holds the rest.
-      EXPECT_EQ(b, before);
-      b.insert(b.end(), stage.data(), end);
-    }
-    EXPECT_EQ(b, expected);
+    EXPECT_EQ(std::vector<uint8_t>(b), expected);
   }
-  // bytes() moves what is staged onto the vector.
-  Bytes b;
-  uint8_t stage[16] = {9};
-  Encoder out(b, stage, stage + 1, stage + sizeof stage);
-  out.u16(0x0102);
-  EXPECT_EQ(out.bytes(), (Bytes{9, 1, 2}));
-  EXPECT_EQ(out.kivStagedEnd(), nullptr);
-  out.u8(3);
-  EXPECT_EQ(b, (Bytes{9, 1, 2, 3}));
+}
+
+// The buffer itself: appends, room asked and taken, sizes, the drop of its front.
+TEST(ByteBuffer, AppendsGrowsResizesAndDropsItsFront) {
+  Kiv::ByteBuffer b;
+  EXPECT_TRUE(b.empty());
+  Bytes model;
+  for (int i = 0; i < 2000; ++i) {
+    uint8_t const v = static_cast<uint8_t>(i * 7);
+    if (i % 3 == 0) {
+      b.push_back(v);
+      model.push_back(v);
+    } else {
+      uint8_t const two[2] = {v, static_cast<uint8_t>(v + 1)};
+      b.append(two, 2);
+      model.insert(model.end(), two, two + 2);
+    }
+  }
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  uint8_t* p = b.reserveMore(4);
+  EXPECT_GE(b.capacity() - b.size(), 4u);
+  std::memcpy(p, "wxyz", 4);
+  EXPECT_EQ(b.size(), model.size()) << "reserved room is not part of the buffer";
+  b.grownBy(4);
+  model.insert(model.end(), {'w', 'x', 'y', 'z'});
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  b.resize(model.size() + 3);
+  model.resize(model.size() + 3);
+  EXPECT_EQ(std::vector<uint8_t>(b), model) << "a longer buffer ends in zero bytes";
+  b.eraseFront(1001);
+  model.erase(model.begin(), model.begin() + 1001);
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  EXPECT_EQ(b[0], model[0]);
+  b.resize(10);
+  model.resize(10);
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  b.eraseFront(50);
+  EXPECT_TRUE(b.empty());
+  b.append(nullptr, 0);
+  EXPECT_EQ(b.size(), 0u);
 }
 
 // An input that reads the caller's bytes where they lie reads what a copy would, and a writer

@@ -7,31 +7,22 @@
 
 namespace Kiv::NboAttrLog {
 
-void Encoder::kivUnstage() const {
-  if (!at_) return;
-  bytes_->insert(bytes_->end(), begin_, at_);
-  begin_ = at_ = nullptr;
-}
-
 void Encoder::putOnVector(uint64_t v, std::size_t n) {
-  kivUnstage();
   if (n == 1) {
-    bytes_->push_back(static_cast<uint8_t>(v));
+    vector_->push_back(static_cast<uint8_t>(v));
   } else {
-    BigEndian::append(*bytes_, v, n);
+    BigEndian::append(*vector_, v, n);
   }
 }
 
 void Encoder::string(std::string_view v) {
   if (v.size() > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", v.size()));
   u32(static_cast<uint32_t>(v.size()));
-  if (at_ && static_cast<std::size_t>(end_ - at_) >= v.size()) {
-    if (!v.empty()) std::memcpy(at_, v.data(), v.size());
-    at_ += v.size();
-    return;
+  if (buffer_) {
+    buffer_->append(v.data(), v.size());
+  } else {
+    vector_->insert(vector_->end(), v.begin(), v.end());
   }
-  kivUnstage();
-  bytes_->insert(bytes_->end(), v.begin(), v.end());
 }
 
 void In::refuseShort(std::size_t n, char const* what) const {

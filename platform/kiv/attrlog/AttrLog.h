@@ -14,6 +14,7 @@
 // as far as the bytes are there.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <hwmox/platform/kiv/attrlog/BigEndian.h>
+#include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include <hwmox/platform/kiv/Entity.h>
 #include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
@@ -38,12 +40,9 @@ namespace NboAttrLog {
 //   out.u32(0x10);       // 00 00 00 10
 class Encoder {
  public:
-  explicit Encoder(std::vector<uint8_t>& bytes) noexcept : bytes_(&bytes) {}
-  // Stages into the caller's memory [begin, end), of which [begin, at) holds bytes already, as if
-  // they and what follows were appended to bytes: a record composed in one place and appended in
-  // one go. What does not fit moves everything staged onto bytes, and the rest goes there.
-  Encoder(std::vector<uint8_t>& bytes, uint8_t* begin, uint8_t* at, uint8_t* end) noexcept
-      : bytes_(&bytes), begin_(begin), at_(at), end_(end) {}
+  explicit Encoder(std::vector<uint8_t>& bytes) noexcept : vector_(&bytes) {}
+  // Onto a connection's buffer, where every value is stored in place, inline.
+  explicit Encoder(ByteBuffer& bytes) noexcept : buffer_(&bytes) {}
 
   void u8(uint8_t v) { put(v, 1); }
   void u16(uint16_t v) { put(v, 2); }
@@ -61,35 +60,28 @@ class Encoder {
   // An entity by the id the log knows it under; 0 for null.
   void entityId(EntityId id) { u64(id); }
 
-  // Everything written, staged bytes included (moved onto the vector first).
-  std::vector<uint8_t>& bytes() const {
-    kivUnstage();
-    return *bytes_;
+  // The vector an encoder made on one writes to.
+  std::vector<uint8_t>& bytes() const noexcept {
+    assert(vector_ && "the bytes of an encoder onto a vector");
+    return *vector_;
   }
-  std::size_t size() const noexcept { return bytes_->size() + (at_ ? static_cast<std::size_t>(at_ - begin_) : 0); }
-
-  // Staging: the end of what is staged, or null once it went onto the vector.
-  uint8_t* kivStagedEnd() const noexcept { return at_; }
-  // Moves what is staged onto the vector; from then on everything goes there.
-  void kivUnstage() const;
+  std::size_t size() const noexcept { return buffer_ ? buffer_->size() : vector_->size(); }
 
  private:
   // The n low bytes of v, most significant first.
   [[gnu::always_inline]] void put(uint64_t v, std::size_t n) {
-    if (at_ && end_ - at_ >= 8) [[likely]] {
-      // One word stored whole; the bytes past n are overwritten by what follows, or left.
-      BigEndian::store<uint64_t>(at_, v << (8 * (8 - n)));
-      at_ += n;
+    if (buffer_) [[likely]] {
+      // One word stored whole; the bytes past n are not part of the buffer (yet).
+      BigEndian::store<uint64_t>(buffer_->reserveMore(8), v << (8 * (8 - n)));
+      buffer_->grownBy(n);
       return;
     }
     putOnVector(v, n);
   }
   void putOnVector(uint64_t v, std::size_t n);
 
-  std::vector<uint8_t>* bytes_;
-  mutable uint8_t* begin_ = nullptr;
-  mutable uint8_t* at_ = nullptr;
-  uint8_t* end_ = nullptr;
+  ByteBuffer* buffer_ = nullptr;
+  std::vector<uint8_t>* vector_ = nullptr;
 };
 
 class In : public PtrInterface {

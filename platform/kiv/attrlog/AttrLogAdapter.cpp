@@ -611,23 +611,25 @@ bool Adapter::sendValueNow(Row const& row) {
   using namespace Kiv::NboAttrLog;
   Form const f = row.form();
   uint32_t const fixed = f.variable ? 0 : f.fixed;
-  // The frame's length, the header and the payload composed here and appended in one go; a
-  // payload longer than this takes goes onto the stage as it is written.
+  // The frame's length, the header and the payload written in place on the stage, the length
+  // once the payload is there.
   constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
-  alignas(8) uint8_t frame[kHead + 64];
-  encodeRecordHeader(frame + kFrameLengthSize, MsgHeader{entityId(), row.id(), f.variable, fixed, 0, false});
-  std::vector<uint8_t>& b = c.kivStage();
+  Kiv::ByteBuffer& b = c.kivStage();
   std::size_t const start = b.size();
-  Encoder enc(b, frame, frame + kHead, frame + sizeof frame);
+  encodeRecordHeader(b.reserveMore(kHead) + kFrameLengthSize,
+                     MsgHeader{entityId(), row.id(), f.variable, fixed, 0, false});
+  b.grownBy(kHead);
+  Encoder enc(b);
   bool encoded;
   try {
     encoded = row.encodeValue(e, enc);
   } catch (...) {
-    if (!enc.kivStagedEnd()) b.resize(start);
+    b.resize(start);
     return false;
   }
   if (!encoded) {
     // A row whose payload needs the log: the record as the log stages it.
+    b.resize(start);
     out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
     try {
       row.write(*this, e);
@@ -637,19 +639,12 @@ bool Adapter::sendValueNow(Row const& row) {
     }
     return out.kivValueRecordEnd();
   }
-  uint8_t* const staged = enc.kivStagedEnd();
-  std::size_t const size = staged ? static_cast<std::size_t>(staged - frame) : b.size() - start;
+  std::size_t const size = b.size() - start;
   if ((!f.variable && size - kHead != fixed) || size - kFrameLengthSize > kMaxFrame) {
-    if (!staged) b.resize(start);
+    b.resize(start);
     return false;
   }
-  uint32_t const length = static_cast<uint32_t>(size - kFrameLengthSize);
-  if (staged) {
-    BigEndian::store<uint32_t>(frame, length);
-    b.insert(b.end(), frame, staged);
-  } else {
-    BigEndian::store<uint32_t>(b.data() + start, length);
-  }
+  BigEndian::store<uint32_t>(b.data() + start, static_cast<uint32_t>(size - kFrameLengthSize));
   out.kivRecordAppended();
   c.kivRecordCommitted();
   return true;

@@ -79,8 +79,7 @@ void AttrLogConnection::start() {
   NboAttrLog::Hello hello;
   hello.side = static_cast<uint8_t>(side_);
   NboAttrLog::encodeHello(frame + NboAttrLog::kFrameLengthSize, hello);
-  std::vector<uint8_t>& b = kivStage();
-  b.insert(b.end(), frame, frame + sizeof frame);
+  kivStage().append(frame, sizeof frame);
   kivCommit();
 }
 

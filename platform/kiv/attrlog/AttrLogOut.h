@@ -108,9 +108,9 @@ class Out : public PtrInterface {
 
  private:
   enum class State { kIdle, kHeader, kPayload };
-  std::vector<uint8_t>& stage() const;
+  ByteBuffer& stage() const;
   // Appends a record's frame length (0 until it ends) and header to b, and remembers them.
-  void stageHeader(std::vector<uint8_t>& b, MsgHeader const& h);
+  void stageHeader(ByteBuffer& b, MsgHeader const& h);
   void closeSection();
 
   AttrLogConnection* connection_;
