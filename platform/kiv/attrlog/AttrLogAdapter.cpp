@@ -22,6 +22,20 @@ namespace {
 // never more often than there are entities to announce on the way.
 constexpr int kMaxRestarts = 256;
 
+// A counted reference for the length of a call, the thread-safe switch read by the caller.
+struct Held {
+  Kiv::PtrInterface const* p;
+  bool atomic;
+  [[gnu::always_inline]] Held(Kiv::PtrInterface const* q, bool a) noexcept : p(q), atomic(a) {
+    if (p) p->referencesInc(atomic);
+  }
+  [[gnu::always_inline]] ~Held() {
+    if (p) p->referencesDec(atomic);
+  }
+  Held(Held const&) = delete;
+  Held& operator=(Held const&) = delete;
+};
+
 }  // namespace
 
 // ---- plan -------------------------------------------------------------------------------------
@@ -1145,10 +1159,10 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 
 // On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
 // two added about 7% to the mirror's instructions a record).
-[[gnu::always_inline]] inline Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
+[[gnu::always_inline]] inline In* Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
   Out const* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
-  Ptr<In> in(c ? c->kivIn() : nullptr);
+  In* const in = c ? c->kivIn() : nullptr;
   if (!in) return nullptr;
   if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
   anchor.telIs(this);
@@ -1164,12 +1178,13 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
                                         Ptr<In> const& given) {
   bool const apply = !given;
   IsActiveAnchor anchor;
-  Ptr<In> const in = apply ? peerRecord(id, anchor) : given;
+  In* const in = apply ? peerRecord(id, anchor) : given.ptr();
   if (!in) return;
   Entity& e = entityOrThrow();
-  // An application's reactor may drop the entity or this adapter while the record is applied.
-  Ptr<Entity> const holdEntity(&e);
-  Ptr<Kiv::StreamAdapter> const holdSelf(this);
+  // An application's reactor may drop the input's connection, the entity or this adapter while
+  // the record is applied: all three are held, the thread-safe switch read once for them.
+  bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Held const holdIn(in, atomic), holdEntity(&e, atomic), holdSelf(this, atomic);
   if (id == kSyncModeRecord) {
     applySyncMode(e, *in);
     return;

@@ -486,7 +486,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The peer's record to apply, on the reverse log, with the adapter marked active for it (what it
   // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
   // may not take.
-  Ptr<In> peerRecord(AttributeId id, IsActiveAnchor& anchor);
+  In* peerRecord(AttributeId id, IsActiveAnchor& anchor);
   void applySyncMode(Entity& e, In& in);
   // One record of row by its kind; false for one the row does not take (the deletion of a value or
   // a text), which the runtime handles.

@@ -222,7 +222,8 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
   demux_->kivReleaseRetired();
 }
 
-void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
+// Inlined into onFrame: every record of the peer passes here.
+[[gnu::always_inline]] inline void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
   NboAttrLog::MsgHeader const h = NboAttrLog::decodeRecordHeader(body, size);
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
   std::size_t const n = size - NboAttrLog::kRecordHeaderSize;
