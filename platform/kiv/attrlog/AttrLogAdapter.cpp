@@ -605,7 +605,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 // directly, and the log is open with room. The record is the one sendAttribute writes, the gate's
 // questions answered from the flags at once. Answers false, having written nothing, wherever the
 // general path has to decide (it then writes the record, or keeps what is owed, as always).
-bool Adapter::sendValueNow(Row const& row) {
+[[gnu::always_inline]] inline bool Adapter::sendValueNow(Row const& row) {
   constexpr Kiv_BitSet kSteady = kWantsNotifications | kDirect;
   constexpr Kiv_BitSet kNotSteady =
       kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
