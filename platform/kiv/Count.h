@@ -7,7 +7,7 @@
 
 namespace Kiv::detail {
 
-inline void countInc(std::atomic<uint32_t>& word, bool atomic) noexcept {
+[[gnu::always_inline]] inline void countInc(std::atomic<uint32_t>& word, bool atomic) noexcept {
   if (atomic) {
     word.fetch_add(1, std::memory_order_relaxed);
   } else {
@@ -16,7 +16,7 @@ inline void countInc(std::atomic<uint32_t>& word, bool atomic) noexcept {
 }
 
 // Returns the word after the release; the caller decides from it whether the object goes.
-inline uint32_t countDec(std::atomic<uint32_t>& word, bool atomic) noexcept {
+[[gnu::always_inline]] inline uint32_t countDec(std::atomic<uint32_t>& word, bool atomic) noexcept {
   if (atomic) return word.fetch_sub(1, std::memory_order_acq_rel) - 1;
   uint32_t const after = word.load(std::memory_order_relaxed) - 1;
   word.store(after, std::memory_order_relaxed);

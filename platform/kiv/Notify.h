@@ -106,6 +106,8 @@ class NotifyRun {
     if (r->references() == 0) [[unlikely]]
       return holdBefore(r);
     prev_ = r;
+    // A reactor of the list: never null, which spares the loop its test.
+    if (!r) __builtin_unreachable();
     return r;
   }
   void holdFromStart(NotifieeConstBase* head);
@@ -152,10 +154,9 @@ struct TellNothing {
 // Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
 // hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor that hears
 // every change.
-template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
-          class G = TellNothing>
-void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
-  if (e.kivNotifieeCount() == 0) return;
+// The loop itself, for a list that has reactors.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) {
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
@@ -192,6 +193,14 @@ void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}
       scope.reopen();
     }
   }
+}
+
+template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
+          class G = TellNothing>
+[[gnu::always_inline]] inline void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
+  // An entity nobody listens to pays this test and no call.
+  if (e.kivNotifieeCount() == 0) return;
+  notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, generic);
 }
 
 // Calls a handler without arguments, or with a key, on every reactor.

@@ -29,7 +29,7 @@ namespace Kiv {
 // Runs the typed handler call(r) on every reactor, each followed by the generic change hook
 // (Entity.h) on the reactors that hear every change; a reactor that hears only the hook is told
 // through it alone. key is null or points to the change's key.
-[[gnu::noinline]] inline void tellChange(NotifieeConstBase& r, AttributeId id, void const* key) {
+[[gnu::always_inline]] inline void tellChange(NotifieeConstBase& r, AttributeId id, void const* key) {
   r.onKivChange(id, key);
 }
 

@@ -57,15 +57,21 @@ class PtrInterface {
   PtrInterface(PtrInterface const&) noexcept : word_(kNotificationActiveFlag) {}
   PtrInterface& operator=(PtrInterface const&) noexcept { return *this; }
 
-  void referencesInc() const noexcept { referencesInc(VFPtrInterface::enableThreadSafePointers); }
-  void referencesDec() const noexcept { referencesDec(VFPtrInterface::enableThreadSafePointers); }
+  // Inlined wherever a reference is taken or dropped: a call would cost more than the count.
+  [[gnu::always_inline]] void referencesInc() const noexcept {
+    referencesInc(VFPtrInterface::enableThreadSafePointers);
+  }
+  [[gnu::always_inline]] void referencesDec() const noexcept {
+    referencesDec(VFPtrInterface::enableThreadSafePointers);
+  }
   // The same with the thread-safe-pointer switch read once by the caller (hot loops).
-  void referencesInc(bool atomic) const noexcept { detail::countInc(word_, atomic); }
-  void referencesDec(bool atomic) const noexcept {
+  [[gnu::always_inline]] void referencesInc(bool atomic) const noexcept { detail::countInc(word_, atomic); }
+  [[gnu::always_inline]] void referencesDec(bool atomic) const noexcept {
     // A release without a reference would wrap the count and destroy the object twice.
     assert((word_.load(std::memory_order_relaxed) & kCountMask) != 0 && "reference count going below zero");
     uint32_t const after = detail::countDec(word_, atomic);
-    if ((after & (kCountMask | kDestroyingFlag)) == 0) const_cast<PtrInterface*>(this)->kivLastReferenceGone();
+    if ((after & (kCountMask | kDestroyingFlag)) == 0) [[unlikely]]
+      const_cast<PtrInterface*>(this)->kivLastReferenceGone();
   }
   // Keeps the object for good: one reference nobody will ever drop.
   void referencesLeak() const noexcept { referencesInc(); }
@@ -128,16 +134,16 @@ class Ptr {
   using element_type = T;
   Ptr() noexcept : p_(nullptr) {}
   Ptr(std::nullptr_t) noexcept : p_(nullptr) {}
-  Ptr(T* p) noexcept : p_(p) { inc(); }
-  Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
+  [[gnu::always_inline]] Ptr(T* p) noexcept : p_(p) { inc(); }
+  [[gnu::always_inline]] Ptr(Ptr const& o) noexcept : p_(o.p_) { inc(); }
   Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) {
+  [[gnu::always_inline]] Ptr(Ptr<U> const& o) noexcept : p_(o.ptr()) {
     inc();
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ptr(Ptr<U>&& o) noexcept : p_(o.release()) {}
-  ~Ptr() { dec(); }
+  [[gnu::always_inline]] ~Ptr() { dec(); }
 
   // The new target is counted before the old one is dropped, so the drop may destroy the old
   // target safely even when it is the only thing holding the new one.
@@ -185,10 +191,10 @@ class Ptr {
 
  private:
   // Through the counted base: the target may be the remains of a destroyed object (see the top).
-  void inc() const noexcept {
+  [[gnu::always_inline]] void inc() const noexcept {
     if (p_) static_cast<PtrInterface const*>(p_)->referencesInc();
   }
-  void dec() const noexcept {
+  [[gnu::always_inline]] void dec() const noexcept {
     if (p_) static_cast<PtrInterface const*>(p_)->referencesDec();
   }
   T* p_;

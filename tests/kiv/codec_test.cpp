@@ -3,7 +3,9 @@
 // know, and the text forms and readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,6 +142,102 @@ TEST(ValueCodec, EveryValueTypeEncodesDecodesWritesAndReadsThroughItsTypeObject)
       EXPECT_EQ(cut.position(), 0u);
     }
   }
+}
+
+// An encoder onto a connection's buffer gives the bytes an encoder onto a vector appends, after
+// what the buffer held, whatever room the buffer had when it began (it grows as it goes).
+TEST(Encoder, OntoABufferGivesTheBytesAVectorGetsWhereverTheBufferGrows) {
+  auto writeAll = [](Encoder& out) {
+    out.u8(0xab);
+    out.u16(0x1234);
+    out.string("fr1");
+    out.u32(0x10);
+    out.u64(0x0102030405060708ull);
+    out.boolean(true);
+    out.real(-2.5);
+    out.string(std::string(300, 'x'));
+    out.string("");
+    out.entityId(7);
+  };
+  for (std::size_t held = 0; held <= 600; held += 7) {
+    SCOPED_TRACE(held);
+    Bytes expected(held, 0x5a);
+    Encoder plain(expected);
+    writeAll(plain);
+    Kiv::ByteBuffer b;
+    for (std::size_t i = 0; i < held; ++i) b.push_back(0x5a);
+    Encoder out(b);
+    writeAll(out);
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(b), expected);
+  }
+}
+
+// The buffer itself: appends, room asked and taken, sizes, the drop of its front.
+TEST(ByteBuffer, AppendsGrowsResizesAndDropsItsFront) {
+  Kiv::ByteBuffer b;
+  EXPECT_TRUE(b.empty());
+  Bytes model;
+  for (int i = 0; i < 2000; ++i) {
+    uint8_t const v = static_cast<uint8_t>(i * 7);
+    if (i % 3 == 0) {
+      b.push_back(v);
+      model.push_back(v);
+    } else {
+      uint8_t const two[2] = {v, static_cast<uint8_t>(v + 1)};
+      b.append(two, 2);
+      model.insert(model.end(), two, two + 2);
+    }
+  }
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  uint8_t* p = b.reserveMore(4);
+  EXPECT_GE(b.capacity() - b.size(), 4u);
+  std::memcpy(p, "wxyz", 4);
+  EXPECT_EQ(b.size(), model.size()) << "reserved room is not part of the buffer";
+  b.grownBy(4);
+  model.insert(model.end(), {'w', 'x', 'y', 'z'});
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  b.resize(model.size() + 3);
+  model.resize(model.size() + 3);
+  EXPECT_EQ(std::vector<uint8_t>(b), model) << "a longer buffer ends in zero bytes";
+  b.eraseFront(1001);
+  model.erase(model.begin(), model.begin() + 1001);
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  EXPECT_EQ(b[0], model[0]);
+  b.resize(10);
+  model.resize(10);
+  EXPECT_EQ(std::vector<uint8_t>(b), model);
+  b.eraseFront(50);
+  EXPECT_TRUE(b.empty());
+  b.append(nullptr, 0);
+  EXPECT_EQ(b.size(), 0u);
+}
+
+// An input that reads the caller's bytes where they lie reads what a copy would, and a writer
+// of an id into the record never changes the caller's bytes.
+TEST(In, AViewOfTheCallersBytesReadsAsACopyAndTakesItsOwnCopyToBeWritten) {
+  Bytes const record{0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 5, 0x3f, 0xf0, 0, 0, 0, 0, 0, 0};
+  Bytes caller = record;
+  In in(Bytes{});
+  in.kivRecordViewIs(caller.data(), caller.size());
+  EXPECT_EQ(in.size(), record.size());
+  EXPECT_EQ(in.kivData(), caller.data());
+  EXPECT_EQ(in.nextU32(), 7u);
+  in.kivEntityIdOverwriteAt(4, 0x1122334455667788ull);
+  EXPECT_EQ(caller, record) << "the overwrite went into the caller's bytes";
+  EXPECT_NE(in.kivData(), caller.data());
+  EXPECT_EQ(in.nextU64(), 0x1122334455667788ull);
+  EXPECT_EQ(in.nextDouble(), 1.0);
+  EXPECT_THROW(in.nextU8(), Kiv::RangeException);
+  EXPECT_EQ(in.remaining(), 0u);
+  // A read past the end refuses and moves nothing, in a view as in a copy.
+  in.kivRecordViewIs(caller.data(), 3);
+  EXPECT_THROW(in.nextU32(), Kiv::RangeException);
+  EXPECT_EQ(in.position(), 0u);
+  // Done with the record: the input holds nothing of it.
+  in.kivRecordDone();
+  EXPECT_EQ(in.size(), 0u);
+  EXPECT_THROW(in.nextU8(), Kiv::RangeException);
 }
 
 TEST(ValueCodec, MalformedValuesAreRefusedAndMoveNothing) {

@@ -7,57 +7,57 @@
 
 namespace Kiv::NboAttrLog {
 
-void Encoder::real(double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  u64(bits);
+void Encoder::putOnVector(uint64_t v, std::size_t n) {
+  if (n == 1) {
+    vector_->push_back(static_cast<uint8_t>(v));
+  } else {
+    BigEndian::append(*vector_, v, n);
+  }
 }
 
 void Encoder::string(std::string_view v) {
   if (v.size() > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", v.size()));
   u32(static_cast<uint32_t>(v.size()));
-  bytes_.insert(bytes_.end(), v.begin(), v.end());
+  if (buffer_) {
+    buffer_->append(v.data(), v.size());
+  } else {
+    vector_->insert(vector_->end(), v.begin(), v.end());
+  }
 }
 
-void In::need(std::size_t n, char const* what) const {
-  if (n > remaining()) {
-    throwRangeException(format("attribute log record ends early: %s needs %zu bytes at offset %zu, %zu left", what, n,
-                               position_, remaining()));
-  }
+void In::refuseShort(std::size_t n, char const* what) const {
+  throwRangeException(format("attribute log record ends early: %s needs %zu bytes at offset %zu, %zu left", what, n,
+                             position_, remaining()));
 }
 
 uint64_t In::bigEndian(std::size_t n, char const* what) {
   need(n, what);
-  uint8_t const* p = bytes_.data() + position_;
+  uint8_t const* p = data_ + position_;
   position_ += n;
   return BigEndian::loadN(p, n);
 }
 
 uint8_t In::nextU8() { return static_cast<uint8_t>(bigEndian(1, "u8")); }
 uint16_t In::nextU16() { return static_cast<uint16_t>(bigEndian(2, "u16")); }
-uint32_t In::nextU32() { return static_cast<uint32_t>(bigEndian(4, "u32")); }
-uint64_t In::nextU64() { return bigEndian(8, "u64"); }
 
 void In::kivEntityIdOverwriteAt(std::size_t at, EntityId id) {
-  if (at > bytes_.size() || bytes_.size() - at < 8) {
-    throwRangeException(format("no entity id at offset %zu of a record of %zu bytes", at, bytes_.size()));
+  if (at > size_ || size_ - at < 8) {
+    throwRangeException(format("no entity id at offset %zu of a record of %zu bytes", at, size_));
+  }
+  if (data_ != bytes_.data()) {
+    // A view of the caller's bytes: the record's own copy takes the id.
+    bytes_.assign(data_, data_ + size_);
+    data_ = bytes_.data();
   }
   BigEndian::store<uint64_t>(bytes_.data() + at, id);
 }
 
 bool In::nextbool() {
   need(1, "bool");
-  uint8_t const b = bytes_[position_];
+  uint8_t const b = data_[position_];
   if (b > 1) throwRangeException(format("attribute log bool at offset %zu is %u, not 0 or 1", position_, b));
   ++position_;
   return b == 1;
-}
-
-double In::nextDouble() {
-  uint64_t const bits = bigEndian(8, "double");
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
 }
 
 String8 In::nextString() {
@@ -68,7 +68,7 @@ String8 In::nextString() {
     throwRangeException(format("attribute log record ends early: text of %u bytes at offset %zu, %zu left", length,
                                start, remaining() - 4));
   }
-  String8 s(std::string_view(reinterpret_cast<char const*>(bytes_.data() + position_), length));
+  String8 s(std::string_view(reinterpret_cast<char const*>(data_ + position_), length));
   position_ += length;
   return s;
 }

@@ -14,6 +14,7 @@
 // as far as the bytes are there.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include <hwmox/platform/kiv/attrlog/BigEndian.h>
+#include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include <hwmox/platform/kiv/Entity.h>
 #include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
@@ -38,33 +40,61 @@ namespace NboAttrLog {
 //   out.u32(0x10);       // 00 00 00 10
 class Encoder {
  public:
-  explicit Encoder(std::vector<uint8_t>& bytes) noexcept : bytes_(bytes) {}
+  explicit Encoder(std::vector<uint8_t>& bytes) noexcept : vector_(&bytes) {}
+  // Onto a connection's buffer, where every value is stored in place, inline.
+  explicit Encoder(ByteBuffer& bytes) noexcept : buffer_(&bytes) {}
 
-  void u8(uint8_t v) { bytes_.push_back(v); }
-  void u16(uint16_t v) { BigEndian::append(bytes_, v, 2); }
-  void u32(uint32_t v) { BigEndian::append(bytes_, v, 4); }
-  void u64(uint64_t v) { BigEndian::append(bytes_, v, 8); }
-  void boolean(bool v) { bytes_.push_back(v ? 1 : 0); }
+  void u8(uint8_t v) { put(v, 1); }
+  void u16(uint16_t v) { put(v, 2); }
+  void u32(uint32_t v) { put(v, 4); }
+  void u64(uint64_t v) { put(v, 8); }
+  void boolean(bool v) { put(v ? 1 : 0, 1); }
   // The IEEE 754 bits, as a u64.
-  void real(double v);
+  void real(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    u64(bits);
+  }
   // A u32 length, then the bytes. Raises RangeException for a text longer than a u32 can say.
   void string(std::string_view v);
   // An entity by the id the log knows it under; 0 for null.
   void entityId(EntityId id) { u64(id); }
 
-  std::vector<uint8_t>& bytes() const noexcept { return bytes_; }
-  std::size_t size() const noexcept { return bytes_.size(); }
+  // The vector an encoder made on one writes to.
+  std::vector<uint8_t>& bytes() const noexcept {
+    assert(vector_ && "the bytes of an encoder onto a vector");
+    return *vector_;
+  }
+  std::size_t size() const noexcept { return buffer_ ? buffer_->size() : vector_->size(); }
 
  private:
-  std::vector<uint8_t>& bytes_;
+  // The n low bytes of v, most significant first.
+  [[gnu::always_inline]] void put(uint64_t v, std::size_t n) {
+    if (buffer_) [[likely]] {
+      // One word stored whole; the bytes past n are not part of the buffer (yet).
+      BigEndian::store<uint64_t>(buffer_->reserveMore(8), v << (8 * (8 - n)));
+      buffer_->grownBy(n);
+      return;
+    }
+    putOnVector(v, n);
+  }
+  void putOnVector(uint64_t v, std::size_t n);
+
+  ByteBuffer* buffer_ = nullptr;
+  std::vector<uint8_t>* vector_ = nullptr;
 };
 
 class In : public PtrInterface {
  public:
-  explicit In(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  explicit In(std::string_view bytes) : bytes_(bytes.begin(), bytes.end()) {}
+  explicit In(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)), data_(bytes_.data()), size_(bytes_.size()) {}
+  explicit In(std::string_view bytes)
+      : bytes_(bytes.begin(), bytes.end()), data_(bytes_.data()), size_(bytes_.size()) {}
   In(void const* data, std::size_t size)
-      : bytes_(static_cast<uint8_t const*>(data), static_cast<uint8_t const*>(data) + size) {}
+      : bytes_(static_cast<uint8_t const*>(data), static_cast<uint8_t const*>(data) + size),
+        data_(bytes_.data()),
+        size_(bytes_.size()) {}
+  In(In const&) = delete;
+  In& operator=(In const&) = delete;
 
   uint8_t nextU8();
   // The same readers under the names the stream adapters use.
@@ -73,12 +103,17 @@ class In : public PtrInterface {
   // Skips n bytes of the record.
   void nextBytes(std::size_t n);
   uint16_t nextU16();
-  uint32_t nextU32();
-  uint64_t nextU64();
+  uint32_t nextU32() { return static_cast<uint32_t>(word<uint32_t>("u32")); }
+  uint64_t nextU64() { return word<uint64_t>("u64"); }
   // One byte, 0 or 1; any other byte is malformed.
   bool nextbool();
   // The IEEE 754 bits of a double, as a u64.
-  double nextDouble();
+  double nextDouble() {
+    uint64_t const bits = word<uint64_t>("double");
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
   Seconds nextSeconds() { return nextDouble(); }
   // A u32 length, then that many bytes.
   String8 nextString();
@@ -107,8 +142,8 @@ class In : public PtrInterface {
   void rewind(std::size_t to) {
     if (to <= position_) position_ = to;
   }
-  std::size_t size() const { return bytes_.size(); }
-  std::size_t remaining() const { return bytes_.size() - position_; }
+  std::size_t size() const { return size_; }
+  std::size_t remaining() const { return size_ - position_; }
 
   // Enum values that a reader met and that its enum does not know; the raw numbers are kept.
   uint32_t unknownEnums() const { return unknownEnums_; }
@@ -116,14 +151,30 @@ class In : public PtrInterface {
 
   // Makes the bytes of a new record the input, read from its start (a connection's input log
   // holds one record at a time).
-  uint8_t const* kivData() const { return bytes_.data(); }
+  uint8_t const* kivData() const { return data_; }
   // Writes id over the eight bytes at position at of the record, big-endian, as nextEntityId()
   // reads them (the record is one buffer, so nothing wraps). The read position stays; eight bytes
   // that do not lie within the record raise RangeException and change nothing.
   void kivEntityIdOverwriteAt(std::size_t at, EntityId id);
-  void kivPositionIs(std::size_t p) { position_ = p <= bytes_.size() ? p : bytes_.size(); }
+  void kivPositionIs(std::size_t p) { position_ = p <= size_ ? p : size_; }
   void kivRecordIs(uint8_t const* data, std::size_t size) {
     bytes_.assign(data, data + size);
+    data_ = bytes_.data();
+    size_ = size;
+    position_ = 0;
+  }
+  // The same without a copy: the input reads the caller's bytes, which must stand until the next
+  // record (or kivRecordDone). Overwriting an id copies them first.
+  void kivRecordViewIs(uint8_t const* data, std::size_t size) {
+    data_ = data;
+    size_ = size;
+    position_ = 0;
+  }
+  // No record: what a view pointed into may go.
+  void kivRecordDone() {
+    bytes_.clear();
+    data_ = bytes_.data();
+    size_ = 0;
     position_ = 0;
   }
 
@@ -134,9 +185,25 @@ class In : public PtrInterface {
  private:
   // Reads n bytes big-endian; raises, without moving, when fewer are left.
   uint64_t bigEndian(std::size_t n, char const* what);
-  void need(std::size_t n, char const* what) const;
+  // The same for a whole word, inline; the refusal is not.
+  template <class T>
+  T word(char const* what) {
+    if (size_ - position_ < sizeof(T)) [[unlikely]]
+      refuseShort(sizeof(T), what);
+    T const v = BigEndian::load<T>(data_ + position_);
+    position_ += sizeof(T);
+    return v;
+  }
+  void need(std::size_t n, char const* what) const {
+    if (n > remaining()) [[unlikely]]
+      refuseShort(n, what);
+  }
+  [[noreturn]] void refuseShort(std::size_t n, char const* what) const;
 
+  // The record's own copy, unless the input reads a view of the caller's bytes.
   std::vector<uint8_t> bytes_;
+  uint8_t const* data_;
+  std::size_t size_;
   std::size_t position_ = 0;
   std::unordered_map<EntityId, Ptr<Entity>> entities_;
   uint32_t unknownEnums_ = 0;

@@ -22,6 +22,20 @@ namespace {
 // never more often than there are entities to announce on the way.
 constexpr int kMaxRestarts = 256;
 
+// A counted reference for the length of a call, the thread-safe switch read by the caller.
+struct Held {
+  Kiv::PtrInterface const* p;
+  bool atomic;
+  [[gnu::always_inline]] Held(Kiv::PtrInterface const* q, bool a) noexcept : p(q), atomic(a) {
+    if (p) p->referencesInc(atomic);
+  }
+  [[gnu::always_inline]] ~Held() {
+    if (p) p->referencesDec(atomic);
+  }
+  Held(Held const&) = delete;
+  Held& operator=(Held const&) = delete;
+};
+
 }  // namespace
 
 // ---- plan -------------------------------------------------------------------------------------
@@ -49,9 +63,11 @@ std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
   return std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
 }
 
-Row const* Plan::row(AttributeId id) const {
+Row const* Plan::rowSearched(AttributeId id) const {
   auto it = lowerBound(id);
-  return it != rows.end() && (*it)->id() == id ? *it : nullptr;
+  if (it == rows.end() || (*it)->id() != id) return nullptr;
+  lastRow_.value.store(static_cast<std::size_t>(it - rows.begin()), std::memory_order_relaxed);
+  return *it;
 }
 
 std::size_t Plan::index(Row const* r) const {
@@ -193,21 +209,15 @@ Adapter::~Adapter() {
 
 void Adapter::kivListenIs() { isRegisteredNotifieeIs(true); }
 
-Entity& Adapter::entityOrThrow() const {
-  Entity* e = entity();
-  if (!e) Kiv::throwInternalException("stream adapter whose entity is gone");
-  return *e;
-}
+void Adapter::refuseEntityGone() { Kiv::throwInternalException("stream adapter whose entity is gone"); }
 
 uint64_t Adapter::idOf(Entity const* e, bool announce) const {
   return e ? e->entityId(nboAttrLogOut(), announce, true, true) : 0;
 }
 
-void Adapter::requireEnd(In& in, Row const& row) const {
-  if (in.remaining() != 0) {
-    Kiv::throwRangeException(
-        Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(), in.remaining()));
-  }
+void Adapter::refuseRest(In& in, Row const& row) {
+  Kiv::throwRangeException(
+      Kiv::format("attribute log record %d has %zu bytes its reader does not take", row.id(), in.remaining()));
 }
 
 void Adapter::onChange(AttributeId id, Key const* key) {
@@ -221,22 +231,35 @@ void Adapter::onChange(AttributeId id, Key const* key) {
   onAttribute(*row);
 }
 
-void Adapter::onChangeOf(AttributeId id, void const* key) {
-  // The echo of a value the peer's record is setting: known without looking the row up.
-  if (flag(kActive) && echoArmed_ && key == nullptr && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
+void Adapter::onKivChange(AttributeId id, void const* key) {
+  // The echo of a value the peer's record is setting: known without looking the row up, and
+  // without the frame the rest needs.
+  if (echoArmed_ && key == nullptr && flag(kActive) && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
       !echo_.row->child() && !echo_.row->keyed()) {
     echoArmed_ = false;
     return;
   }
+  changed(id, key);
+}
+
+void Adapter::changed(AttributeId id, void const* key) {
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row || row->kind() == Kind::kIgnored) return;
-  if (row->keyed()) {
-    if (!key) return;
-    Key const k = row->keyOf(key);
-    onKey(*row, k);
-    return;
+  if (!row) return;
+  switch (row->kind()) {
+    case Kind::kIgnored:
+      return;
+    case Kind::kValue:
+      // The steady path first, here rather than a call further down.
+      if (!sendValueNow(*row)) onAttributeGated(*row);
+      return;
+    case Kind::kValueMap:
+    case Kind::kReferenceMap:
+    case Kind::kChildCollection:
+      if (key) onKey(*row, row->keyOf(key));
+      return;
+    default:
+      onAttributeGated(*row);
   }
-  onAttribute(*row);
 }
 
 // The notification as the runtime replays it: a keyed attribute's member by its key as the
@@ -508,7 +531,8 @@ void Adapter::sendAttribute(Row const& row) {
   // A value names nothing the record could have to announce first: written whole when it can be.
   if (row.kind() == Kind::kValue && !announcing()) {
     Out* const out = nboAttrLogOut().ptr();
-    if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() && writeValue(row, e, *out)) {
+    if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() &&
+        writeValue(row, e, *out, *out->connection())) {
       if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
       return;
     }
@@ -581,7 +605,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 // directly, and the log is open with room. The record is the one sendAttribute writes, the gate's
 // questions answered from the flags at once. Answers false, having written nothing, wherever the
 // general path has to decide (it then writes the record, or keeps what is owed, as always).
-bool Adapter::sendValueNow(Row const& row) {
+[[gnu::always_inline]] inline bool Adapter::sendValueNow(Row const& row) {
   constexpr Kiv_BitSet kSteady = kWantsNotifications | kDirect;
   constexpr Kiv_BitSet kNotSteady =
       kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
@@ -593,23 +617,59 @@ bool Adapter::sendValueNow(Row const& row) {
   if (!c || c->closed() || c->freeSpace() == 0) return false;
   Entity const* const e = entity();
   if (!e || Kiv::kivOutOfTreeOn(*e, out)) return false;
-  return writeValue(row, *e, *out);
+  return writeValue(row, *e, *out, *c);
 }
 
-[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out) {
+[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out,
+                                                       Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
   Form const f = row.form();
-  out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+  uint32_t const fixed = f.variable ? 0 : f.fixed;
+  // The frame's length, the header and the payload written in place on the stage, the length
+  // once the payload is there.
+  constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  encodeRecordHeader(b.reserveMore(kHead) + kFrameLengthSize,
+                     MsgHeader{entityId(), row.id(), f.variable, fixed, 0, false});
+  b.grownBy(kHead);
+  Encoder enc(b);
+  bool encoded;
   try {
-    row.write(*this, e);
+    encoded = row.encodeValue(e, enc);
   } catch (...) {
-    out.kivRecordDiscard();
+    b.resize(start);
     return false;
   }
-  return out.kivValueRecordEnd();
+  if (!encoded) {
+    // A row whose payload needs the log: the record as the log stages it.
+    b.resize(start);
+    out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+    try {
+      row.write(*this, e);
+    } catch (...) {
+      out.kivRecordDiscard();
+      return false;
+    }
+    return out.kivValueRecordEnd();
+  }
+  std::size_t const size = b.size() - start;
+  if ((!f.variable && size - kHead != fixed) || size - kFrameLengthSize > kMaxFrame) {
+    b.resize(start);
+    return false;
+  }
+  BigEndian::store<uint32_t>(b.data() + start, static_cast<uint32_t>(size - kFrameLengthSize));
+  out.kivRecordAppended();
+  c.kivRecordCommitted();
+  return true;
 }
 
 void Adapter::onAttribute(Row const& row) {
   if (row.kind() == Kind::kValue && sendValueNow(row)) return;
+  onAttributeGated(row);
+}
+
+void Adapter::onAttributeGated(Row const& row) {
   if (row.kind() == Kind::kText) {
     if (flag(kActive) && (!echo_.row || isEcho(row, nullptr))) return;
     bool const done = sendText(row);
@@ -1099,8 +1159,10 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 
 // On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
 // two added about 7% to the mirror's instructions a record).
-[[gnu::always_inline]] inline Ptr<In> Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
-  Ptr<In> in = nboAttrLogOut() ? nboAttrLogOut()->reverseLog() : nullptr;
+[[gnu::always_inline]] inline In* Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
+  Out const* const out = nboAttrLogOut().ptr();
+  Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
+  In* const in = c ? c->kivIn() : nullptr;
   if (!in) return nullptr;
   if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
   anchor.telIs(this);
@@ -1116,12 +1178,13 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
                                         Ptr<In> const& given) {
   bool const apply = !given;
   IsActiveAnchor anchor;
-  Ptr<In> const in = apply ? peerRecord(id, anchor) : given;
+  In* const in = apply ? peerRecord(id, anchor) : given.ptr();
   if (!in) return;
   Entity& e = entityOrThrow();
-  // An application's reactor may drop the entity or this adapter while the record is applied.
-  Ptr<Entity> const holdEntity(&e);
-  Ptr<Kiv::StreamAdapter> const holdSelf(this);
+  // An application's reactor may drop the input's connection, the entity or this adapter while
+  // the record is applied: all three are held, the thread-safe switch read once for them.
+  bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Held const holdIn(in, atomic), holdEntity(&e, atomic), holdSelf(this, atomic);
   if (id == kSyncModeRecord) {
     applySyncMode(e, *in);
     return;

@@ -111,6 +111,9 @@ class Row {
   virtual Form form() const { return Form{}; }
   // Writes the payload (may raise EntityIdUnavailableException, AttrLogRecordException).
   virtual void write(Adapter&, Entity const&) const {}
+  // Writes the payload of a value that needs nothing of the log (not a reference) to enc; false,
+  // writing nothing, for a row whose payload does.
+  virtual bool encodeValue(Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
 
@@ -166,10 +169,29 @@ struct Plan {
   // child. The whole state is then a record a row, each written as a change of it would be, none
   // naming an entity the peer may not know yet.
   bool valuesOnly() const;
-  Row const* row(AttributeId id) const;
+  // The row of attribute id, or null. The one found last is asked first (a run of changes or
+  // records is mostly of one attribute), checked against the rows as they stand.
+  [[gnu::always_inline]] Row const* row(AttributeId id) const {
+    std::size_t const i = lastRow_.value.load(std::memory_order_relaxed);
+    if (i < rows.size() && rows[i]->id() == id) [[likely]]
+      return rows[i];
+    return rowSearched(id);
+  }
   std::size_t index(Row const* r) const;
 
  private:
+  Row const* rowSearched(AttributeId id) const;
+  // Where row() found a row last; a plan made from another starts afresh.
+  struct Last {
+    mutable std::atomic<std::size_t> value{0};
+    Last() = default;
+    Last(Last const&) {}
+    Last& operator=(Last const&) {
+      value.store(0, std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  Last lastRow_;
   std::size_t search(Row const* r) const;
   std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
   // valuesOnly, found at its first use (the rows are complete by then): -1 not yet, else 0 or 1.
@@ -280,7 +302,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // A change of attribute id (and of the member key, for a keyed attribute) of the entity.
   void onChange(AttributeId id, Key const* key);
   // The same with the key as the entity's notification passes it.
-  void onChangeOf(AttributeId id, void const* key);
+  void onChangeOf(AttributeId id, void const* key) { Adapter::onKivChange(id, key); }
   // The flow-out of one attribute, or of one key of a keyed attribute.
   void onAttribute(Row const& row);
   void onKey(Row const& row, Key const& key);
@@ -308,7 +330,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // only with much room: such state goes by the drain, which is cheaper for it.)
   void kivWholeStateOwed(bool atOnce) override;
   // The adapter is its own reactor of the entity (Entity.h: it hears only the generic hook).
-  void onKivChange(AttributeId id, void const* key) override { onChangeOf(id, key); }
+  void onKivChange(AttributeId id, void const* key) override;
   // The entity's last reference went: the adapter leaves its demultiplexer and stops listening.
   void onZeroReferences() override;
 
@@ -414,7 +436,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
   void childIdTaken(In& in, std::size_t at) const;
   // Refuses a record with bytes its reader did not take, before anything of it is applied.
-  void requireEnd(In& in, Row const& row) const;
+  void requireEnd(In& in, Row const& row) const {
+    if (in.remaining() != 0) [[unlikely]]
+      refuseRest(in, row);
+  }
 
  protected:
   // Whether the child make kept (made is existing) is a single child the demultiplexer reports
@@ -433,6 +458,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     Key const* key = nullptr;
   };
   bool isEcho(Row const& row, Key const* key);
+  [[noreturn]] static void refuseRest(In& in, Row const& row);
   // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
   // notifications, on an open log. A read-only adapter raises here.
   bool mayWrite(Row const& row) const;
@@ -442,11 +468,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   Gate gate(Row const& row, Key const* key);
   void markDirty(Row const& row, Key const* key, bool heldBack);
 
+  // A change that is not the echo of a peer's record.
+  [[gnu::noinline]] void changed(AttributeId id, void const* key);
+  // onAttribute past the steady path of a value.
+  void onAttributeGated(Row const& row);
   void sendAttribute(Row const& row);
   bool sendValueNow(Row const& row);
   // Writes a value's record whole; false, having written nothing, when it cannot (the general
   // path then says why).
-  bool writeValue(Row const& row, Entity const& e, Out& out);
+  bool writeValue(Row const& row, Entity const& e, Out& out, Kiv::AttrLogConnection& c);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
@@ -456,7 +486,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The peer's record to apply, on the reverse log, with the adapter marked active for it (what it
   // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
   // may not take.
-  Ptr<In> peerRecord(AttributeId id, IsActiveAnchor& anchor);
+  In* peerRecord(AttributeId id, IsActiveAnchor& anchor);
   void applySyncMode(Entity& e, In& in);
   // One record of row by its kind; false for one the row does not take (the deletion of a value or
   // a text), which the runtime handles.
@@ -475,7 +505,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // demultiplexer, takes the mode.
   void syncModeOfEveryAdapter(Entity& e, SyncMode mode);
   void runTransactions();
-  Entity& entityOrThrow() const;
+  Entity& entityOrThrow() const {
+    Entity* e = entity();
+    if (!e) [[unlikely]]
+      refuseEntityGone();
+    return *e;
+  }
+  [[noreturn]] static void refuseEntityGone();
 
   // Listening is switched off and on by the adapter's activity and zombie state, apart from the
   // adapter's own activity flag: whether it listens, and whether it was linked when it stopped.

@@ -79,8 +79,7 @@ void AttrLogConnection::start() {
   NboAttrLog::Hello hello;
   hello.side = static_cast<uint8_t>(side_);
   NboAttrLog::encodeHello(frame + NboAttrLog::kFrameLengthSize, hello);
-  std::vector<uint8_t>& b = kivStage();
-  b.insert(b.end(), frame, frame + sizeof frame);
+  kivStage().append(frame, sizeof frame);
   kivCommit();
 }
 
@@ -223,7 +222,8 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
   demux_->kivReleaseRetired();
 }
 
-void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
+// Inlined into onFrame: every record of the peer passes here.
+[[gnu::always_inline]] inline void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
   NboAttrLog::MsgHeader const h = NboAttrLog::decodeRecordHeader(body, size);
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
   std::size_t const n = size - NboAttrLog::kRecordHeaderSize;
@@ -240,7 +240,12 @@ void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
   }
-  in_->kivRecordIs(payload, n);
+  // The input reads the frame where it lies, for this record alone.
+  struct Done {
+    ConnectionIn& in;
+    ~Done() { in.kivRecordDone(); }
+  } const done{*in_};
+  in_->kivRecordViewIs(payload, n);
   sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), nullptr);
 }
 

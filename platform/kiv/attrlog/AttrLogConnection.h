@@ -61,6 +61,7 @@ class AttrLogConnection : public ByteConnection {
   String8 const& peerName() const { return peerName_; }
   Ptr<NboAttrLog::Out> const& out() const { return out_; }
   Ptr<NboAttrLog::In> in() const { return in_; }
+  ConnectionIn* kivIn() const { return in_.ptr(); }
   NboAttrLog::Demuxer* demux() const { return demux_.ptr(); }
   bool helloReceived() const { return helloReceived_; }
 

@@ -103,10 +103,6 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
 
 Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapter>(kivAdapter(id)); }
 
-StreamAdapter* Demuxer::kivAdapter(EntityId id) const {
-  if ((id & 1) == 0) return nullptr;
-  return adapters_.find(id >> 1);
-}
 
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   std::vector<Ptr<StreamAdapter>> v;

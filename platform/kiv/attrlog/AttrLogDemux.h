@@ -166,7 +166,10 @@ class Demuxer : public PtrInterface {
   void adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id = 0);
   Ptr<StreamAdapter> adapter(EntityId id) const;
   // The same uncounted, for a caller that calls into the adapter at once (which holds itself).
-  StreamAdapter* kivAdapter(EntityId id) const;
+  StreamAdapter* kivAdapter(EntityId id) const {
+    if ((id & 1) == 0) return nullptr;
+    return adapters_.find(id >> 1);
+  }
   // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
   // The id is remembered as gone (the last kGoneIds of them): records the peer wrote for it
   // before it learnt that the entity went are no fault of the peer's.

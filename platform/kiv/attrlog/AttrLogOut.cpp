@@ -12,28 +12,28 @@ namespace Kiv::NboAttrLog {
 
 namespace {
 
-void patch32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) { BigEndian::store<uint32_t>(b.data() + at, v); }
+void patch32(ByteBuffer& b, std::size_t at, uint32_t v) { BigEndian::store<uint32_t>(b.data() + at, v); }
 
 }  // namespace
 
-std::vector<uint8_t>& Out::stage() const {
+ByteBuffer& Out::stage() const {
   if (!connection_ || connection_->closed()) throwInternalException("attribute log output is closed");
   return connection_->kivStage();
 }
 
-void Out::stageHeader(std::vector<uint8_t>& b, MsgHeader const& h) {
+void Out::stageHeader(ByteBuffer& b, MsgHeader const& h) {
   recordStart_ = b.size();
   // The frame's length (set when the record ends) and the header, composed in place and appended
   // in one go, each field stored whole.
   uint8_t frame[kFrameLengthSize + kRecordHeaderSize] = {};
   encodeRecordHeader(frame + kFrameLengthSize, h);
-  b.insert(b.end(), frame, frame + sizeof frame);
+  b.append(frame, sizeof frame);
   header_ = h;
   section_ = 0;
 }
 
 void Out::nextHeaderIs(MsgHeader const& h) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   // A writer that starts again replaces what it staged before.
   if (state_ != State::kIdle) kivRecordDiscard();
   stageHeader(b, h);
@@ -41,7 +41,7 @@ void Out::nextHeaderIs(MsgHeader const& h) {
 }
 
 void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength) {
-  std::vector<uint8_t>& b = connection_->kivStage();
+  ByteBuffer& b = connection_->kivStage();
   assert(state_ == State::kIdle && "a value record begun while another is staged");
   stageHeader(b, MsgHeader{entity, attr, variableLength, variableLength ? 0 : fixedLength, 0, false});
   payloadStart_ = b.size();
@@ -49,7 +49,7 @@ void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLe
 }
 
 bool Out::kivValueRecordEnd() {
-  std::vector<uint8_t>& b = connection_->kivStage();
+  ByteBuffer& b = connection_->kivStage();
   std::size_t const payload = b.size() - payloadStart_;
   std::size_t const frame = b.size() - recordStart_ - kFrameLengthSize;
   if ((!header_.variableLength && payload != header_.fixedLength) || frame > kMaxFrame) {
@@ -64,7 +64,7 @@ bool Out::kivValueRecordEnd() {
 }
 
 void Out::tokenIs(TransactToken token) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (token == TransactToken::kBegin) {
     if (state_ != State::kHeader) throwInternalException("attribute log token 1 without a record header");
     payloadStart_ = b.size();
@@ -92,51 +92,54 @@ void Out::tokenIs(TransactToken token) {
 }
 
 void Out::currentPayloadSectionIs(uint8_t n) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log payload section outside a record");
   if (n <= section_) throwInternalException(format("attribute log payload section %u after section %u", n, section_));
   closeSection();
   b.push_back(n);
   sectionStart_ = b.size();
-  BigEndian::append(b, 0, 4);
+  b.resize(b.size() + sizeof(uint32_t));
   section_ = n;
 }
 
 void Out::closeSection() {
   if (section_ == 0 || sectionStart_ == 0) return;
-  std::vector<uint8_t>& b = connection_->kivStage();
+  ByteBuffer& b = connection_->kivStage();
   // The section's length counts the bytes after its own u32.
   patch32(b, sectionStart_, static_cast<uint32_t>(b.size() - sectionStart_ - sizeof(uint32_t)));
   sectionStart_ = 0;
 }
 
 void Out::bytesIs(void const* data, std::size_t size) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
   auto const* p = static_cast<uint8_t const*>(data);
-  b.insert(b.end(), p, p + size);
+  b.append(p, size);
 }
 
 Encoder Out::payload() {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
   return Encoder(b);
 }
 
 void Out::bigEndianIs(uint64_t v, int bytes) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (state_ != State::kPayload) throwInternalException("attribute log value written outside a record's payload");
-  BigEndian::append(b, v, static_cast<std::size_t>(bytes));
+  assert(bytes >= 1 && bytes <= 8 && "a big-endian number takes 1 to 8 bytes");
+  uint8_t w[8];
+  BigEndian::store<uint64_t>(w, v << (8 * (8 - bytes)));
+  b.append(w, static_cast<std::size_t>(bytes));
 }
 
 void Out::transactionMarkerIs(EntityId entity, AttributeId attr, uint8_t type, uint32_t n) {
-  std::vector<uint8_t>& b = stage();
+  ByteBuffer& b = stage();
   if (state_ != State::kIdle) throwInternalException("attribute log transaction marker inside a record");
   if (type >= kMarkerTypes) throwInternalException(format("attribute log transaction type %u", type));
   uint8_t frame[kFrameLengthSize + kMarkerSize];
   BigEndian::store<uint32_t>(frame, kMarkerSize);
   encodeMarker(frame + kFrameLengthSize, Marker{entity, attr, type, n});
-  b.insert(b.end(), frame, frame + sizeof frame);
+  b.append(frame, sizeof frame);
   ++records_;
   connection_->kivRecordCommitted();
 }
@@ -145,7 +148,7 @@ void Out::kivRecordDiscard() {
   if (state_ == State::kIdle) return;
   state_ = State::kIdle;
   if (!connection_) return;
-  std::vector<uint8_t>& b = connection_->kivStage();
+  ByteBuffer& b = connection_->kivStage();
   if (recordStart_ <= b.size()) b.resize(recordStart_);
 }
 

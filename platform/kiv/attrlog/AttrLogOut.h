@@ -86,6 +86,9 @@ class Out : public PtrInterface {
   // Only while no record is staged.
   void kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength);
   bool kivValueRecordEnd();
+  // A record the caller appended to the connection's stage whole (a value's record composed at
+  // once, only while no record is staged): counted, and committed by the caller.
+  void kivRecordAppended() { ++records_; }
   // Drops the record being staged, if any.
   void kivRecordDiscard();
   bool recordOpen() const { return state_ != State::kIdle; }
@@ -105,9 +108,9 @@ class Out : public PtrInterface {
 
  private:
   enum class State { kIdle, kHeader, kPayload };
-  std::vector<uint8_t>& stage() const;
+  ByteBuffer& stage() const;
   // Appends a record's frame length (0 until it ends) and header to b, and remembers them.
-  void stageHeader(std::vector<uint8_t>& b, MsgHeader const& h);
+  void stageHeader(ByteBuffer& b, MsgHeader const& h);
   void closeSection();
 
   AttrLogConnection* connection_;

@@ -112,7 +112,7 @@ void ByteConnection::compactOutput() {
   // Keep the buffer's start near its front without moving bytes on every write: the rest moves
   // only once at least as much has gone out, so each byte is moved at most once on average.
   if (head_ * 2 < out_.size()) return;
-  out_.erase(out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(head_));
+  out_.eraseFront(head_);
   committed_ -= head_;
   head_ = 0;
 }

@@ -27,6 +27,7 @@
 
 #include <hwmox/platform/kiv/FileDescriptorIo.h>
 #include <hwmox/platform/kiv/Ptr.h>
+#include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include <hwmox/platform/kiv/String.h>
 #include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
@@ -77,7 +78,7 @@ class ByteConnection : public PtrInterface {
     return used >= limit_ ? 0 : limit_ - used;
   }
   // Staging: bytes appended after the committed end are sent only once committed.
-  std::vector<uint8_t>& kivStage() { return out_; }
+  ByteBuffer& kivStage() { return out_; }
   std::size_t kivCommitted() const { return committed_; }
   void kivCommit() {
     committedEver_ += out_.size() - committed_;
@@ -115,7 +116,7 @@ class ByteConnection : public PtrInterface {
   bool reading_ = false;
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
-  std::vector<uint8_t> out_;
+  ByteBuffer out_;
   std::size_t head_ = 0;       // first byte not yet sent
   std::size_t committed_ = 0;  // end of the committed bytes
   uint64_t committedEver_ = 0;

@@ -255,28 +255,39 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
     return;
   }
   Kiv::NboAttrLog::Encoder enc = out.payload();
+  encodeValue(e, enc);
+}
+
+bool TableRow::encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
+  if (row_.kind == AttrForm::kReference) return false;
   if (row_.hooks->encode) {
     row_.hooks->encode(e, enc);
-    return;
+    return true;
   }
   Slot slot(*row_.valueCodec);
   row_.hooks->get(e, slot.get());
   row_.valueCodec->encode(enc, slot.get());
+  return true;
 }
+
+namespace {
+// The key of a record that has none (a value, a reference, a single child), made once.
+Key const kNoKey;
+}  // namespace
 
 void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
   if (row_.kind == AttrForm::kReference) {
     Ptr<Entity> ref = in.nextEntity();
     sa.requireEnd(in, *this);
     if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
-    if (apply && !sa.asPeer(*this, Key(), [&] { return row_.hooks->set(e, &ref); }))
+    if (apply && !sa.asPeer(*this, kNoKey, [&] { return row_.hooks->set(e, &ref); }))
       throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return;
   }
   Slot slot(*row_.valueCodec);
   row_.valueCodec->decode(in, slot.get());
   sa.requireEnd(in, *this);
-  if (apply) sa.asPeer(*this, Key(), [&] { return row_.hooks->set(e, slot.get()); });
+  if (apply) sa.asPeer(*this, kNoKey, [&] { return row_.hooks->set(e, slot.get()); });
 }
 
 Kiv::String8 TableRow::text(Entity const& e) const {
@@ -454,7 +465,7 @@ Key TableRow::readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* 
 Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
   if (row_.kind == AttrForm::kSingleChild) {
     sa.requireEnd(in, *this);
-    if (apply) sa.asPeer(*this, Key(), [&] { row_.hooks->del(e, nullptr); });
+    if (apply) sa.asPeer(*this, kNoKey, [&] { row_.hooks->del(e, nullptr); });
     return Key();
   }
   Slot key(*row_.keyCodec);

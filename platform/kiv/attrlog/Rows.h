@@ -24,6 +24,7 @@ class TableRow : public Row {
 
   Form form() const override;
   void write(Adapter& sa, Entity const& e) const override;
+  bool encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const override;
   void read(Adapter& sa, In& in, Entity& e, bool apply) const override;
 
   Kiv::String8 text(Entity const& e) const override;

@@ -195,7 +195,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // whole state went again when it was announced again, but that may have gone out before another
   // of the roots was announced (the walk takes them together).
   virtual void kivReferencesInto(EntitySet const&) {}
-  virtual Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
+  Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.
   void onZeroReferences() override;
 
