@@ -132,6 +132,10 @@ struct AttrHooks {
   // Values: the current value written as its codec writes it, with no slot between the getter and
   // the codec (the attribute log's steady path; counts one access).
   void (*encode)(Entity const& e, NboAttrLog::Encoder& out) = nullptr;
+  // Settable values: the value read from in as its codec reads it and set through the setter, with
+  // no slot between them (the attribute log's steady path). False, setting nothing, when in holds
+  // more than the value: the record is refused whole.
+  bool (*decodeSet)(Entity& e, NboAttrLog::In& in) = nullptr;
 };
 
 struct TypeTable;
@@ -589,10 +593,32 @@ constexpr auto encodeHookOf() -> void (*)(Entity const&, NboAttrLog::Encoder&) {
   }
 }
 
+template <auto kGet, auto kSet>
+bool decodeSetHook(Entity& e, NboAttrLog::In& in) {
+  using Info = AccessorValue<decltype(kGet)>;
+  typename Info::Value const v = ValueTraits<typename Info::Value>::decode(in);
+  if (in.remaining() != 0) return false;
+  (static_cast<typename Info::Class&>(e).*kSet)(v);
+  return true;
+}
+// A settable value's decode hook; none for a reference (its id is resolved and its type checked).
+template <auto kGet, auto kSet>
+constexpr auto decodeSetHookOf() -> bool (*)(Entity&, NboAttrLog::In&) {
+  using V = typename AccessorValue<decltype(kGet)>::Value;
+  if constexpr (!IsPtrOf<V>::value && requires(NboAttrLog::In& in) { ValueTraits<V>::decode(in); }) {
+    return &decodeSetHook<kGet, kSet>;
+  } else {
+    return nullptr;
+  }
+}
+
 template <auto kGet>
 inline constexpr AttrHooks kGetHooks{.get = &getHook<kGet>, .encode = encodeHookOf<kGet>()};
 template <auto kGet, auto kSet>
-inline constexpr AttrHooks kSetHooks{.get = &getHook<kGet>, .set = &setHook<kGet, kSet>, .encode = encodeHookOf<kGet>()};
+inline constexpr AttrHooks kSetHooks{.get = &getHook<kGet>,
+                                     .set = &setHook<kGet, kSet>,
+                                     .encode = encodeHookOf<kGet>(),
+                                     .decodeSet = decodeSetHookOf<kGet, kSet>()};
 
 template <class>
 struct MemberOf;

@@ -15,6 +15,8 @@
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
 #include <hwmox/model/xcvr/QsfpPlusConfig.h>
 #include <hwmox/model/xcvr/SfpPlusConfig.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/WireBytes.h"
@@ -113,6 +115,55 @@ TEST_F(Records, AnActiveTypeTheTypeDoesNotKnowIsCountedAndKept) {
   EXPECT_EQ(apply(*gpo, Fru::Gpo::kActiveType, be(7, 4)), "");
   EXPECT_EQ(static_cast<uint32_t>(gpo->activeType()), 7u);
   EXPECT_EQ(b->demux()->unknownEnums(), unknown + 1);
+}
+
+// A plain value's direct hooks (the steady path on both ends) write the bytes its codec writes,
+// and read them into the setter, refusing bytes left over before anything is set.
+TEST_F(Records, APlainValuesDirectHooksWriteAndReadWhatItsRowDoes) {
+  using Kiv::AttrLog::Adapter;
+  using Kiv::AttrLog::Row;
+  std::size_t checked = 0, applied = 0;
+  for (Kiv::Entity* source : std::initializer_list<Kiv::Entity*>{rail.ptr(), mode.ptr(), sfp.ptr(), driver.ptr()}) {
+    Ptr<Kiv::Entity> const m = HwMoxTest::mirrorOf<Kiv::Entity>(*b, source->name().str());
+    ASSERT_TRUE(m) << source->name().str();
+    auto const* sa = dynamic_cast<Adapter const*>(source->kivNboAttrLogSa(a->out()).ptr());
+    ASSERT_NE(sa, nullptr);
+    auto const encoded = [](Row const& row, Kiv::Entity const& e, bool direct) {
+      Kiv::ByteBuffer buf;
+      Kiv::NboAttrLog::Encoder enc(buf);
+      if (direct) {
+        row.directEncode()(e, enc);
+      } else {
+        EXPECT_TRUE(row.encodeValue(e, enc));
+      }
+      return std::vector<uint8_t>(buf);
+    };
+    for (Row const* row : sa->plan().rows) {
+      if (!row->directEncode()) continue;
+      SCOPED_TRACE(source->name().str() + " attribute " + std::to_string(row->id()));
+      ++checked;
+      EXPECT_EQ(row->directForm().variable, row->form().variable);
+      EXPECT_EQ(row->directForm().fixed, row->form().fixed);
+      std::vector<uint8_t> const bytes = encoded(*row, *source, true);
+      EXPECT_EQ(bytes, encoded(*row, *source, false));
+      if (!row->directApply() || bytes.empty() || (row->directForm().variable && bytes.size() != 8)) continue;
+      // Another value of the same size, so that a change shows.
+      std::vector<uint8_t> other = bytes;
+      other.back() ^= 1;
+      std::vector<uint8_t> longer = other;
+      longer.push_back(0);
+      Kiv::NboAttrLog::In tooLong(longer.data(), longer.size());
+      EXPECT_FALSE(row->directApply()(*m, tooLong));
+      EXPECT_EQ(encoded(*row, *m, false), bytes);
+      Kiv::NboAttrLog::In exact(other.data(), other.size());
+      EXPECT_TRUE(row->directApply()(*m, exact));
+      EXPECT_EQ(exact.remaining(), 0u);
+      EXPECT_EQ(encoded(*row, *m, false), other);
+      ++applied;
+    }
+  }
+  EXPECT_GE(checked, 6u);
+  EXPECT_GE(applied, 4u);
 }
 
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {

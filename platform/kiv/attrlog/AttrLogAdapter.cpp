@@ -234,8 +234,7 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 void Adapter::onKivChange(AttributeId id, void const* key) {
   // The echo of a value the peer's record is setting: known without looking the row up, and
   // without the frame the rest needs.
-  if (echoArmed_ && key == nullptr && flag(kActive) && echo_.row && echo_.row->id() == (id < 0 ? -id : id) &&
-      !echo_.row->child() && !echo_.row->keyed()) {
+  if (echoArmed_ && echoValue_ == (id < 0 ? -id : id) && key == nullptr && flag(kActive)) {
     echoArmed_ = false;
     return;
   }
@@ -623,7 +622,8 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 [[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out,
                                                        Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
-  Form const f = row.form();
+  Row::DirectEncode const direct = row.directEncode();
+  Form const f = direct ? row.directForm() : row.form();
   uint32_t const fixed = f.variable ? 0 : f.fixed;
   // The frame's length, the header and the payload written in place on the stage, the length
   // once the payload is there.
@@ -636,7 +636,12 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   Encoder enc(b);
   bool encoded;
   try {
-    encoded = row.encodeValue(e, enc);
+    if (direct) {
+      direct(e, enc);
+      encoded = true;
+    } else {
+      encoded = row.encodeValue(e, enc);
+    }
   } catch (...) {
     b.resize(start);
     return false;
@@ -1249,7 +1254,20 @@ void Adapter::applySyncMode(Entity& e, In& in) {
   return false;
 }
 
+namespace {
+// The key of a record that has none.
+Key const kNoKey;
+}  // namespace
+
 [[gnu::always_inline]] inline void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
+  if (Row::DirectApply const direct = row.directApply(); direct && apply) {
+    // A plain value: read into the setter at once; bytes left over refuse the record before it
+    // sets anything.
+    asPeer(row, kNoKey, [&] {
+      if (!direct(e, in)) requireEnd(in, row);
+    });
+    return;
+  }
   row.read(*this, in, e, apply);
   if (row.kind() == Kind::kReference) msgChannelModeIs(Kiv::MsgChannel::kBinding);
   if (!apply) onAttribute(row);

@@ -117,6 +117,17 @@ class Row {
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
 
+  // ---- a plain value's steady path ------------------------------------------------------------
+  // A value whose payload needs nothing of the log may carry hooks that write its payload from the
+  // entity and read one into the entity's setter (false, setting nothing, when bytes are left
+  // over), with the record's form: the same bytes and the same setter as form(), encodeValue() and
+  // read() above, without the row's calls between. Null for every other row.
+  using DirectEncode = void (*)(Entity const&, Kiv::NboAttrLog::Encoder&);
+  using DirectApply = bool (*)(Entity&, In&);
+  DirectEncode directEncode() const { return directEncode_; }
+  DirectApply directApply() const { return directApply_; }
+  Form directForm() const { return directForm_; }
+
   // ---- texts ---------------------------------------------------------------------------------
   virtual Kiv::String8 text(Entity const&) const { return {}; }
   virtual void textIs(Entity&, Kiv::String8 const&) const {}
@@ -149,9 +160,21 @@ class Row {
   // constructor arguments) names an entity at or below root.
   virtual bool namesBelow(Entity const&, Key const&, Kiv::EntitySet const&) const { return false; }
 
+ protected:
+  // Only for a row of kind kValue.
+  void directIs(Form form, DirectEncode encode, DirectApply apply) {
+    assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
+    directForm_ = form;
+    directEncode_ = encode;
+    directApply_ = apply;
+  }
+
  private:
   AttributeId id_;
   Kind kind_;
+  Form directForm_;
+  DirectEncode directEncode_ = nullptr;
+  DirectApply directApply_ = nullptr;
   mutable std::size_t planIndex_ = 0;
 };
 
@@ -372,13 +395,16 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     struct Restore {
       Adapter* sa;
       Echo saved;
+      AttributeId savedValue;
       bool armed;
       ~Restore() {
         sa->echo_ = saved;
+        sa->echoValue_ = savedValue;
         sa->echoArmed_ = armed;
       }
-    } restore{this, echo_, echoArmed_};
+    } restore{this, echo_, echoValue_, echoArmed_};
     echo_ = Echo{&row, &key};
+    echoValue_ = row.child() || row.keyed() ? kNoEchoValue : row.id();
     echoArmed_ = true;
     return mutate();
   }
@@ -557,6 +583,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
+  // The attribute of echo_.row when that is a value, a reference or a text (its echo is known by
+  // the attribute alone), else a number no attribute has.
+  static constexpr AttributeId kNoEchoValue = -1;
+  AttributeId echoValue_ = kNoEchoValue;
 };
 
 }  // namespace Kiv::AttrLog

@@ -201,6 +201,8 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
                        std::strcmp(row.keyAttrName, "name") == 0) {
   // The forms are the same for every record of the row: found once.
   form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
+  if (kind == Kind::kValue && row_.kind == AttrForm::kValue && row_.hooks && row_.valueCodec)
+    directIs(form_, row_.hooks->encode, row_.hooks->decodeSet);
   memberForm_ = Form{true, 0};
   deletionForm_ = row_.kind == AttrForm::kSingleChild ? Form{false, 0} : Form{true, 0};
   if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
