@@ -542,17 +542,10 @@ def accessor_lines(t, a, known):
                     setter,
                     f"  {ptr} new{cap}({decl}) {{ return {n}_.create(*this, {args}); }}",
                     f"  {ptr} {n}Del() {{ return {n}_.del(*this); }}"]
-        out = [f"  {ptr} {n}(Kiv::Name const& name) const {{ return {n}_.lookup(*this, name); }}",
-               f"  {ptr} {n}Is({decl}) {{ return {n}_.instantiate(*this, {args}); }}",
-               f"  {ptr} new{cap}({decl}) {{ return {n}_.create(*this, {args}); }}",
-               f"  {ptr} {n}Del(Kiv::Name const& name) {{ return {n}_.del(*this, name); }}",
-               f"  {ptr} {n}Del({cap}Iterator& it) {{ return {n}_.del(*this, it); }}",
-               f"  void {n}DelAll() {{ {n}_.delAll(*this); }}",
-               f"  void {n}Notify(Kiv::Name const& name) const {{ {n}_.notify(*this, name); }}",
-               f"  {cap}Iterator {n}Iter() const {{ return {n}_.begin(); }}"]
-        if a.option("count"):
-            out.append(f"  uint32_t {n}s() const {{ return {n}_.size(); }}")
-        return out
+        return [f"  {ptr} {n}(Kiv::Name const& name) const {{ return {n}_.lookup(*this, name); }}",
+                f"  {ptr} {n}Is({decl}) {{ return {n}_.instantiate(*this, {args}); }}",
+                f"  {ptr} new{cap}({decl}) {{ return {n}_.create(*this, {args}); }}"] + keyed_tail(
+                    a, ptr, "Kiv::Name const& name", "name")
     if a.kind == "map":
         k, v = a.key_type, a.value_type
         kd = param_decl(a.key_field or "key", k, by_value(k, False))
@@ -567,14 +560,7 @@ def accessor_lines(t, a, known):
         else:
             out += [f"  void {n}Is({kd}, {vd}) {{ {n}_.set(*this, {kn}, value); }}",
                     f"  Kiv::Ptr<Kiv{cap}> new{cap}({kd}, {vd}) {{ return {n}_.create({kn}, value); }}"]
-        out += [f"  {v} {n}Del({kd}) {{ return {n}_.del(*this, {kn}); }}",
-                f"  {v} {n}Del({cap}Iterator& it) {{ return {n}_.del(*this, it); }}",
-                f"  void {n}DelAll() {{ {n}_.delAll(*this); }}",
-                f"  void {n}Notify({kd}) const {{ {n}_.notify(*this, {kn}); }}",
-                f"  {cap}Iterator {n}Iter() const {{ return {n}_.begin(); }}"]
-        if a.option("count"):
-            out.append(f"  uint32_t {n}s() const {{ return {n}_.size(); }}")
-        return out
+        return out + keyed_tail(a, v, kd, kn)
     raise SchemaError(f"{a.where}: no accessors for kind {a.kind}")
 
 
@@ -588,6 +574,20 @@ ROW_MAKERS = {
     "single": "Kiv::singleChild<&{c}::{n}_>",
     "collection": "Kiv::collection<&{c}::{n}_>",
 }
+
+
+def keyed_tail(a, ret, key_decl, key):
+    """What every keyed attribute has: removal by key and by iterator, removal of all, notification of
+    one key, the iterator, and the count when asked for."""
+    n, cap = a.name, a.cap
+    out = [f"  {ret} {n}Del({key_decl}) {{ return {n}_.del(*this, {key}); }}",
+           f"  {ret} {n}Del({cap}Iterator& it) {{ return {n}_.del(*this, it); }}",
+           f"  void {n}DelAll() {{ {n}_.delAll(*this); }}",
+           f"  void {n}Notify({key_decl}) const {{ {n}_.notify(*this, {key}); }}",
+           f"  {cap}Iterator {n}Iter() const {{ return {n}_.begin(); }}"]
+    if a.option("count"):
+        out.append(f"  uint32_t {n}s() const {{ return {n}_.size(); }}")
+    return out
 
 
 def row_of(t, a):
