@@ -814,7 +814,7 @@ def gen_type_list(schemas):
     for s in schemas:
         for h in adapter_headers(s):
             out.append(f"#include <hwmox/{h}>")
-    out += ["", "namespace Kiv::Schema {", "",
+    out += ["", "namespace Hardware::Mox::schema {", "",
             "// Calls f.template operator()<T>() for each generated type T, in schema order.",
             "template <class F>",
             "void forEachType(F&& f) {"]
@@ -822,7 +822,7 @@ def gen_type_list(schemas):
         for t in s.types:
             if not t.extern:
                 out.append(f"  f.template operator()<{t.full}>();")
-    out += ["}", "", "}  // namespace Kiv::Schema"]
+    out += ["}", "", "}  // namespace Hardware::Mox::schema"]
     return "\n".join(out) + "\n"
 
 

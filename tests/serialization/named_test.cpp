@@ -430,7 +430,7 @@ TEST(NamedOperations, EveryAdapterNamesExactlyTheRowsItsPlanSends) {
     auto const& named = T::KivNboAttrLogSa::kivNamedIds;
     EXPECT_EQ(planned, std::vector<Kiv::AttributeId>(named.begin(), named.end())) << T::_fwkType()->name();
   };
-  Kiv::Schema::forEachType(check);
+  Hardware::Mox::schema::forEachType(check);
   // The hand-written adapters list theirs the same way.
   check.template operator()<Hardware::SetClearGpo>();
   check.template operator()<Hardware::RegisterGpo>();
