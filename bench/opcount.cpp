@@ -8,6 +8,7 @@
 //   hwmox-opcount PAIR COUNT     forks the mirror; the sender runs inside measured(), the mirror
 //                                inside mirrored(); COUNT is the changes, or for a resync the
 //                                members in each collection of each of kResyncDevices devices
+//                                (flat.*: of one device)
 //
 // In a pair, the socket takes everything the sender writes (its buffers are made large enough),
 // and the mirror starts reading once the sender has written the last byte, so that neither side
@@ -208,10 +209,14 @@ struct Pair {
     ::close(gp[0]);
     return Pair{sv[0], gp[1], pid};
   }
-  // Says "all written" and waits for the mirror to end; false when it failed.
-  bool finish() {
+  // Lets the mirror go on (one byte on the go pipe).
+  void go1() const {
     char const c = 1;
     if (::write(go, &c, 1) != 1) std::abort();
+  }
+  // Says "all written" and waits for the mirror to end; false when it failed.
+  bool finish() {
+    go1();
     int status = 0;
     ::waitpid(child, &status, 0);
     if (socket >= 0) ::close(socket);
@@ -386,6 +391,83 @@ Runner attrLogResyncPair() {
   };
 }
 
+// The configuration tree of one device, for the cost of a member as the collections grow: resent
+// whole into an empty mirror (flat.resync), or resent whole again into a mirror that holds it
+// (flat.resend: every collection between its begin and end markers, the mirror confirming each
+// member it holds). The mirror's figure is the reading and applying of the resend alone.
+Runner attrLogFlatPair(bool again) {
+  return [again](long members) {
+    Kiv::Ptr<Hardware::Mox::Config> config = new Hardware::Mox::Config("config");
+    HwMoxTest::buildTree(*config, nullptr, 1, int(members));
+    Kiv::Ptr<Hardware::Mox::MoxConfig> const device = config->moxConfig("mox0");
+    Kiv::Ptr<Hardware::Mox::Config> done = new Hardware::Mox::Config("done");
+    Pair p = Pair::start([again](int s, int go) {
+      Kiv::Ptr<Kiv::AttrLogConnection> c =
+          new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(s), Kiv::AttrLogConnection::Side::kSecond);
+      awaitGo(go);
+      auto const hasDone = [&] {
+        std::vector<Kiv::Ptr<Kiv::Entity>> const o = c->orphans();
+        return !o.empty() && o.back()->name().str() == "done";
+      };
+      auto const resent = [&] {
+        for (Kiv::Ptr<Kiv::Entity> const& e : c->orphans()) {
+          if (e->name().str() != "config") continue;
+          Kiv::Ptr<Hardware::Mox::MoxConfig> const d = static_cast<Hardware::Mox::Config*>(e.ptr())->moxConfig("mox0");
+          return d && d->peluErrorRegisterOffset() == 1;
+        }
+        return false;
+      };
+      if (again) {
+        // The tree as it stands first, uncounted; then the sender is told, and writes the resend.
+        while (!hasDone()) {
+          c->readable();
+          if (c->closed()) std::_Exit(4);
+        }
+        Kiv::Ptr<Hardware::Mox::Config> ready = new Hardware::Mox::Config("ready");
+        c->mount(ready);
+        flushAll(*c);
+        awaitGo(go);
+      }
+      mirrored([&] {
+        c->readable();
+        if (c->closed()) std::_Exit(4);
+        return again ? !resent() : !hasDone();
+      });
+      if (c->recordErrors() != 0) std::_Exit(5);
+    });
+    Kiv::Ptr<Kiv::AttrLogConnection> c =
+        new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(p.socket), Kiv::AttrLogConnection::Side::kFirst);
+    p.socket = -1;
+    auto const send = [&] {
+      c->mount(config);
+      flushAll(*c);
+      c->mount(done);
+      flushAll(*c);
+    };
+    if (!again) {
+      measured(1, send);
+    } else {
+      send();
+      p.go1();
+      while (c->orphans().empty()) {
+        pollfd fd{c->readDescriptor(), POLLIN, 0};
+        ::poll(&fd, 1, 1000);
+        c->readable();
+        if (c->closed()) std::exit(1);
+      }
+      Kiv::Ptr<Kiv::StreamAdapter> const adapter = device->kivNboAttrLogSa(c->out());
+      if (!adapter) std::abort();
+      measured(1, [&] {
+        c->demux()->createFlowOut(adapter, Kiv::ConnectDesc(), false, 0);
+        flushAll(*c);
+        device->peluErrorRegisterOffsetIs(1);
+        flushAll(*c);
+      });
+    }
+    if (!p.finish()) std::exit(1);
+  };
+}
+
 // The same tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree.
 Runner handWrittenResyncPair() {
   return [](long members) {
@@ -417,7 +499,9 @@ std::vector<Operation> pairs() {
           {"mirror.protobuf", protobufPair},
           {"mirror.flatbuffers", flatbuffersPair},
           {"resync.attrLog", attrLogResyncPair},
-          {"resync.handWritten", handWrittenResyncPair}};
+          {"resync.handWritten", handWrittenResyncPair},
+          {"flat.resync", [] { return attrLogFlatPair(false); }},
+          {"flat.resend", [] { return attrLogFlatPair(true); }}};
 }
 
 }  // namespace HwMoxOpCount

@@ -18,6 +18,13 @@
 # mirror.* send COUNT1 and COUNT2 changes of one rate, figures per change (the sender's less the
 # empty round); resync.* resend a configuration tree of ten devices with RESYNC1 and RESYNC2
 # members in each of the fifteen collections, figures per member.
+#
+#   scripts/callgrind.sh flat             the cost of a member as the collections grow
+#
+# flat: a tree of one device, resent whole into an empty mirror (flat.resync) and resent whole
+# again into a mirror that holds it (flat.resend), with M and 2M members in each collection: the
+# figure is the difference a member, for M of FLAT_SIZES (10 100 1000 10000 unless set). Flat is
+# the same figure at every M.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -79,6 +86,23 @@ perUnit() {
   b=$(pairCounted "void HwMoxOpCount::$side*" "$opcount" "$op" "$n2")
   echo $(((b - a) / ((n2 - n1) * units)))
 }
+
+if [ "${1:-}" = flat ]; then
+  printf '%-14s %-8s %-12s %s\n' "pair" "members" "sender" "mirror (instructions a member, M to 2M)"
+  for op in flat.resync flat.resend; do
+    for m in ${FLAT_SIZES:-10 100 1000 10000}; do
+      line=""
+      for side in measured mirrored; do
+        a=$(pairCounted "void HwMoxOpCount::$side*" "$opcount" "$op" "$m")
+        b=$(pairCounted "void HwMoxOpCount::$side*" "$opcount" "$op" $((2 * m)))
+        line="$line $(((b - a) / (m * collections)))"
+      done
+      read -r s r <<<"$line"
+      printf '%-14s %-8d %-12d %d\n' "$op" "$m" "$s" "$r"
+    done
+  done
+  exit 0
+fi
 
 mapfile -t knownPairs < <("$opcount" pairs)
 isPair() {
