@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include <hwmox/model/HwMox.h>
@@ -16,6 +17,7 @@
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"
+#include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 
 namespace {
@@ -386,6 +388,60 @@ TEST_F(Backlog, ACollectionSentWholeGoesOnPastAMemberThatWaitsForItsTarget) {
   for (auto const& w : waiting) EXPECT_TRUE(mm->tempSensorEnvStatus(w->name())) << w->name().c_str();
   EXPECT_FALSE(c->demux()->hasDeferredOutput());
   EXPECT_TRUE(HwTest::treesEqual(*status, *ms));
+}
+
+// A walk stopped for room again and again (a socket of a few KiB read in bursts, more members
+// than a drain's turn takes), with members held back among those that go: whatever the output's
+// limit, each member goes once. The held ones wait, and the end marker with them, until their
+// targets are there.
+TEST(CollectionWalk, AWalkStoppedForRoomAmongHeldMembersSendsEachMemberOnce) {
+  namespace Temp = Environment::Temperature;
+  for (std::size_t limit : {std::size_t(0), std::size_t(64), std::size_t(300), std::size_t(1000), std::size_t(5000)}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    Ptr<Status> const st = new Status("st");
+    Ptr<MoxStatus> const s = st->moxStatusIs("moxA");
+    std::vector<Ptr<Temp::TempSensorStatus>> waiting, known;
+    for (int i = 0; i < 300; ++i) {
+      // Every seventh member names a sensor the peer does not know yet, the others known ones.
+      auto& list = i % 7 == 3 ? waiting : known;
+      list.push_back(new Temp::TempSensorStatus("sensor" + std::to_string(1000 + i)));
+      s->tempSensorEnvStatusIs(list.back());
+    }
+    HwTest::RecordTap tap;
+    for (auto const& k : known) tap.end->mount(k);
+    tap.frames();
+    if (limit != 0) HwTest::narrow(*tap.end, limit);
+    tap.end->mount(st);
+    uint64_t id = 0;  // the member's adapter is made when the walk reaches it
+    std::map<std::vector<uint8_t>, int> sent;
+    int begins = 0, ends = 0;
+    auto const take = [&] {
+      for (int burst = 0; burst < 3; ++burst) {
+        std::vector<HwTest::Frame> const frames = tap.frames();
+        if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = id ? nullptr : s->kivNboAttrLogSa(tap.end->out())) {
+          id = sa->entityId();
+        }
+        for (HwTest::Frame const& f : frames) {
+          if (f.entity != id || f.attr != MoxStatus::kTempSensorEnvStatus) continue;
+          if (f.kind == 2) ++sent[f.payload];
+          if (f.kind == 3 && f.markerType == 0) ++begins;
+          if (f.kind == 3 && f.markerType == 2) ++ends;
+        }
+      }
+    };
+    take();
+    EXPECT_EQ(sent.size(), known.size());
+    for (auto const& [payload, n] : sent) EXPECT_EQ(n, 1);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 0);
+    for (auto const& w : waiting) tap.end->mount(w);
+    take();
+    EXPECT_EQ(sent.size(), known.size() + waiting.size());
+    for (auto const& [payload, n] : sent) EXPECT_EQ(n, 1);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(tap.end->demux()->hasDeferredOutput());
+  }
 }
 
 // A device whose constructor argument names an entity away on another connection is announced

@@ -92,11 +92,15 @@ RecordTap::~RecordTap() {
 std::vector<Frame> RecordTap::frames() {
   std::vector<Frame> out;
   for (int round = 0; round < 100000; ++round) {
+    uint64_t const committed = end->bytesCommitted();
     end->writable();
     uint8_t buf[65536];
     ssize_t const n = ::read(peer_, buf, sizeof buf);
     if (n > 0) in_.insert(in_.end(), buf, buf + n);
-    if (n <= 0 && !end->wantsWrite()) break;
+    if (n > 0) continue;
+    // Done when nothing is left to write, or nothing more can go (what is owed waits for an
+    // entity the peer does not know yet).
+    if (!end->wantsWrite() || (end->bytesCommitted() == committed && end->buffered() == 0)) break;
   }
   std::size_t pos = 0;
   namespace Log = Kiv::NboAttrLog;

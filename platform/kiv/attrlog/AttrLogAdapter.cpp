@@ -158,8 +158,8 @@ Key const* FlowOut::bookmarkAt(std::size_t i) const {
 }
 void FlowOut::bookmarkAtIs(std::size_t i, Key const& key) { slotAtIs(bookmarks_, i, key); }
 void FlowOut::bookmarkAtDel(std::size_t i) { slotAtDel(bookmarks_, i); }
-std::vector<Key>* FlowOut::walkKeysAt(std::size_t i) { return slotAt(walkKeys_, i); }
-void FlowOut::walkKeysAtIs(std::size_t i, std::vector<Key> keys) { slotAtIs(walkKeys_, i, std::move(keys)); }
+FlowOut::Walk* FlowOut::walkKeysAt(std::size_t i) { return slotAt(walkKeys_, i); }
+void FlowOut::walkKeysAtIs(std::size_t i, Walk walk) { slotAtIs(walkKeys_, i, std::move(walk)); }
 void FlowOut::walkKeysAtDel(std::size_t i) { slotAtDel(walkKeys_, i); }
 Kiv::TextPosition* FlowOut::textAt(std::size_t i) { return slotAt(texts_, i); }
 void FlowOut::textAtIs(std::size_t i, Kiv::TextPosition p) { slotAtIs(texts_, i, std::move(p)); }
@@ -777,21 +777,21 @@ bool Adapter::sendCollection(Row const& row) {
     // In key order, the order a bookmark is resumed by: the keys the walk started with when it
     // stopped before, else the collection's.
     std::vector<Key> keys;
+    std::size_t pos = 0;
     Key const* const at = st->bookmarkAt(i);
-    if (std::vector<Key>* kept = at ? st->walkKeysAt(i) : nullptr) {
-      // Resumed and searched by halving: a stopped walk keeps its keys in key order.
-      assert(std::is_sorted(kept->begin(), kept->end()));
-      keys = std::move(*kept);
+    if (FlowOut::Walk* kept = at ? st->walkKeysAt(i) : nullptr) {
+      keys = std::move(kept->keys);
+      pos = kept->from;
+      assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
     } else {
       keys = row.keys(e);
       // The rows give their keys in hash order already: sorted only for equal hashes.
       if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+      // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
+      if (at) pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
     }
     st->walkKeysAtDel(i);
-    std::size_t pos = 0;
     if (at) {
-      // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
       st->bookmarkAtDel(i);
     } else {
       sendTransactionMarker(row.id(), kBegin, 0);
@@ -801,7 +801,8 @@ bool Adapter::sendCollection(Row const& row) {
     // goes on with the others, and comes back for the held ones alone; the end marker goes out
     // only once every member has (the peer would delete the ones missing). A walk stopped for
     // room goes on at the member it stopped at, after the held ones.
-    std::vector<Key> held;
+    std::vector<std::size_t> held;
+    std::size_t next = keys.size();
     bool stopped = false;
     for (; pos < keys.size(); ++pos) {
       Key const& k = keys[pos];
@@ -810,20 +811,30 @@ bool Adapter::sendCollection(Row const& row) {
       bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
       bool const room = continueFlowOut();
       if (owed && room) {
-        held.push_back(k);
+        held.push_back(pos);
         continue;
       }
       if (owed || !room) {
-        std::size_t const next = owed ? pos : pos + 1;
-        held.insert(held.end(), std::make_move_iterator(keys.begin() + static_cast<std::ptrdiff_t>(next)),
-                    std::make_move_iterator(keys.end()));
-        stopped = !held.empty();
+        next = owed ? pos : pos + 1;
+        stopped = !held.empty() || next < keys.size();
         break;
       }
     }
-    if (!held.empty()) {
-      st->bookmarkAtIs(i, held.front());
-      st->walkKeysAtIs(i, std::move(held));
+    if (!held.empty() || next < keys.size()) {
+      // What is left of the walk lies together: the held keys move up to stand right before the
+      // rest (each moves right, never onto one still to move), in key order.
+      std::size_t const from = next - held.size();
+      for (std::size_t j = held.size(); j-- > 0;) {
+        if (held[j] != from + j) keys[from + j] = std::move(keys[held[j]]);
+      }
+      FlowOut::Walk walk{std::move(keys), from};
+      // Only held members are left: the spent keys go, since the walk may wait a while.
+      if (!stopped) {
+        walk.keys.erase(walk.keys.begin(), walk.keys.begin() + static_cast<std::ptrdiff_t>(from));
+        walk.from = 0;
+      }
+      st->bookmarkAtIs(i, walk.keys[walk.from]);
+      st->walkKeysAtIs(i, std::move(walk));
       if (stopped) return false;
       // Only held members are left of the walk: the members changed since go meanwhile.
       waiting = true;
@@ -837,7 +848,7 @@ bool Adapter::sendCollection(Row const& row) {
   // would go twice, the second time announced again (and all it holds sent again).
   FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
   std::vector<Key> walk;
-  if (std::vector<Key> const* held = waiting ? st->walkKeysAt(i) : nullptr) walk = *held;
+  if (FlowOut::Walk const* held = waiting ? st->walkKeysAt(i) : nullptr) walk = held->keys;
   bool owed = false;
   for (auto it = dirty.begin(); it != dirty.end();) {
     if (!continueFlowOut()) return false;

@@ -280,11 +280,16 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   Key const* bookmarkAt(std::size_t i) const;
   void bookmarkAtIs(std::size_t i, Key const& key);
   void bookmarkAtDel(std::size_t i);
-  // The keys of collection i as its stopped walk saw them at its start, in key order, or null: a
-  // walk resumed goes on through these, so that each resume costs no walk of the whole collection
-  // (members made since are owed as changed keys, or went out at once).
-  std::vector<Key>* walkKeysAt(std::size_t i);
-  void walkKeysAtIs(std::size_t i, std::vector<Key> keys);
+  // The keys of collection i as its stopped walk saw them at its start, or null: a walk resumed
+  // goes on through keys[from] onwards, in key order, so that each resume costs no walk of the
+  // whole collection (members made since are owed as changed keys, or went out at once) and a stop
+  // moves no keys but the held ones. What lies before from is spent.
+  struct Walk {
+    std::vector<Key> keys;
+    std::size_t from = 0;
+  };
+  Walk* walkKeysAt(std::size_t i);
+  void walkKeysAtIs(std::size_t i, Walk walk);
   void walkKeysAtDel(std::size_t i);
   // The position of text i when part of it went out, or null.
   Kiv::TextPosition* textAt(std::size_t i);
@@ -306,7 +311,7 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   uint64_t synced_ = 0;
   std::vector<DirtyKeys> dirtyKeys_;
   std::vector<std::pair<std::size_t, Key>> bookmarks_;
-  std::vector<std::pair<std::size_t, std::vector<Key>>> walkKeys_;
+  std::vector<std::pair<std::size_t, Walk>> walkKeys_;
   std::vector<std::pair<std::size_t, Kiv::TextPosition>> texts_;
 
   void dueFrom(AttributeId start);
