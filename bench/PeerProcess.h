@@ -44,10 +44,14 @@ struct Peer {
     ::close(ap[1]);
     return Peer{pid, sv[0], ap[0]};
   }
-  // Waits for one acknowledgement, calling serve() whenever the socket may take more.
-  void awaitAck(std::function<void()> const& serve = nullptr) const {
+  // Waits for one acknowledgement, calling serve() whenever the socket has bytes for it, or may take
+  // more while wantsWrite() says there is more to write.
+  void awaitAck(std::function<void()> const& serve = nullptr, std::function<bool()> const& wantsWrite = nullptr) const {
     for (;;) {
-      pollfd fds[2] = {{ack, POLLIN, 0}, {socket, short(serve ? (POLLIN | POLLOUT) : 0), 0}};
+      // Room to write is waited for only while there is something to write: a socket with room
+      // would wake the wait at once, and the sender would spin beside its peer.
+      short const events = short(POLLIN | (wantsWrite && wantsWrite() ? POLLOUT : 0));
+      pollfd fds[2] = {{ack, POLLIN, 0}, {socket, serve ? events : short(0), 0}};
       ::poll(fds, serve ? 2 : 1, 1000);
       if (fds[0].revents & (POLLIN | POLLHUP)) {  // a peer that ended without answering: abort
         char c;

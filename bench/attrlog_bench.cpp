@@ -126,7 +126,8 @@ void BM_Mirror100k_AttrLog(benchmark::State& state) {
     c->readable();
     c->writable();
   };
-  peer.awaitAck(serve);  // the mirror is there, at rate 0
+  auto const wantsWrite = [&] { return c->wantsWrite(); };
+  peer.awaitAck(serve, wantsWrite);  // the mirror is there, at rate 0
   double base = 0;
   uint64_t const records = c->out()->records();
   uint64_t const bytes = c->bytesCommitted();
@@ -137,7 +138,7 @@ void BM_Mirror100k_AttrLog(benchmark::State& state) {
     }
     base += kChanges;
     c->writable();
-    peer.awaitAck(serve);
+    peer.awaitAck(serve, wantsWrite);
   }
   state.counters["records/round"] = double(c->out()->records() - records) / double(state.iterations());
   state.counters["bytes/change"] = double(c->bytesCommitted() - bytes) / double(state.iterations()) / kChanges;
