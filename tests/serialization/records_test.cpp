@@ -208,6 +208,31 @@ TEST_F(Records, APlainValuesRecordLeavesNoEchoArmedBehindIt) {
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
 }
 
+// The peer's records for an entity whose adapter here has left the log since are no fault of the
+// peer's: dropped and counted, also right after a record for that entity was applied.
+TEST_F(Records, ARecordForAnEntityGoneHereSinceIsDroppedAndCounted) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  Ptr<ModeControlBlock> mmode = mirror<ModeControlBlock>("mode");
+  ASSERT_TRUE(mrail && mmode);
+  rail->regOffsetIs(31);
+  KivTest::pump(*a, *b);
+  ASSERT_EQ(mrail->regOffset(), 31u);
+  uint64_t const stale = b->staleRecords(), errors = b->recordErrors();
+  auto sa = mrail->kivNboAttrLogSa(b->out());
+  Kiv::EntityId const id = sa->entityId();
+  sa->doRemountSelf(nullptr);
+  ASSERT_FALSE(b->demux()->adapter(id));
+  rail->regOffsetIs(32);
+  rail->regOffsetIs(33);
+  mode->driveResetsGpoIs(nullptr);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(mrail->regOffset(), 31u);
+  EXPECT_EQ(b->staleRecords(), stale + 2);
+  EXPECT_EQ(b->recordErrors(), errors) << b->lastRecordError();
+  // The records of the entities still here apply as before.
+  EXPECT_FALSE(mmode->driveResetsGpo());
+}
+
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   auto sa = rail->kivNboAttrLogSa(a->out());
   uint64_t const records = a->out()->records();

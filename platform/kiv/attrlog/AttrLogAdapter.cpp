@@ -1186,25 +1186,28 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
   In* const in = apply ? peerRecord(id, anchor) : given.ptr();
   if (!in) return;
   Entity& e = entityOrThrow();
+  // Most of what a peer sends is a plain value's record: its row's hook reads it into the setter,
+  // and the rest of the dispatch stays out of the way (and out of this frame).
+  Row const* direct = nullptr;
+  if (apply && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) [[likely]] {
+    Row const* const row = plan_.row(id);
+    if (row && row->directApply()) [[likely]]
+      direct = row;
+  }
   // An application's reactor may drop the input's connection, the entity or this adapter while
   // the record is applied: all three are held, the thread-safe switch read once for them.
   bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
   Held const holdIn(in, atomic), holdEntity(&e, atomic), holdSelf(this, atomic);
-  // Most of what a peer sends is a plain value's record: its row's hook reads it into the setter,
-  // and the rest of the dispatch stays out of the way (and out of this frame).
-  if (apply && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) [[likely]] {
-    Row const* const row = plan_.row(id);
-    if (row && row->directApply()) [[likely]] {
-      applyDirect(*row, e, *in);
-      return;
-    }
+  if (direct) [[likely]] {
+    applyDirect(*direct, e, *in);
+    return;
   }
-  deserialize(id, options, n, given, e, *in);
+  deserialize(id, options, n, given, *in);
 }
 
-void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, Entity& e,
-                          In& in) {
+void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, In& in) {
   bool const apply = !given;
+  Entity& e = entityOrThrow();
   if (id == kSyncModeRecord) {
     applySyncMode(e, in);
     return;

@@ -517,7 +517,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // handleAttrDeserialization past a plain value's record: the sync-mode message, a wrapper, and
   // every record by its row's kind.
   [[gnu::noinline]] void deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given,
-                                     Entity& e, In& in);
+                                     In& in);
   // A plain value's record (its row has a direct hook), applied as the peer's.
   void applyDirect(Row const& row, Entity& e, In& in);
   // One record of row by its kind; false for one the row does not take (the deletion of a value or

@@ -234,7 +234,7 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
     orphan(h.entityId, payload, n);
     return;
   }
-  Ptr<StreamAdapter> const sa(demux_->kivAdapter(h.entityId));
+  Ptr<StreamAdapter> const sa(demux_->kivRecordAdapter(h.entityId));
   if (!sa && demux_->goneEntityId(h.entityId)) {
     ++staleRecords_;
     return;
