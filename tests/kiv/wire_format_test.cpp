@@ -77,8 +77,9 @@ TEST(WireFormat, HeadersOutOfFormAreRefusedNamingTheFault) {
       {"shorter than a header", Bytes(Log::kRecordHeaderSize - 1), "shorter than its header"},
       {"unknown flag", body(0x4, 259, 0, 0), "flags 0x4"},
       {"no attribute has the id", body(0, std::numeric_limits<int32_t>::min(), 0, 0), "which no attribute has"},
-      {"fixed length past the payload", body(0, 259, 4, 2), "fixed length 4 and has 2"},
-      {"variable length with a fixed length", body(Log::kVariableLengthFlag, 259, 4, 4), "variable length 4"},
+      {"fixed length past the payload", body(0, 259, 4, 2), "record 259 says fixed length 4 and has 2 payload bytes"},
+      {"variable length with a fixed length", body(Log::kVariableLengthFlag, 259, 4, 4),
+       "record 259 says variable length 4 and has 4 payload bytes"},
   };
   for (Case const& c : cases) {
     try {

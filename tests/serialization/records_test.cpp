@@ -166,6 +166,73 @@ TEST_F(Records, APlainValuesDirectHooksWriteAndReadWhatItsRowDoes) {
   EXPECT_GE(applied, 4u);
 }
 
+// The echo a plain value's record arms is gone once the record is through, applied or refused:
+// the record's own change does not go back, the mirror's next change of the same value does.
+TEST_F(Records, APlainValuesRecordLeavesNoEchoArmedBehindIt) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  ASSERT_TRUE(mrail);
+  uint32_t expected = mrail->regOffset();
+  struct Step {
+    char const* what;
+    std::vector<uint8_t> payload;  // empty: the mirror's own change
+    uint32_t value;
+    bool refused;
+  };
+  Step const steps[] = {
+      {"a record with a byte too many", be(21, 5), 21, true},
+      {"the mirror's own change after it", {}, 22, false},
+      {"a record cut short", be(23, 2), 23, true},
+      {"an applied record", be(24, 4), 24, false},
+      {"the mirror's own change after that", {}, 25, false},
+      {"the same value again from the peer", be(25, 4), 25, false},
+      {"and the mirror's own change", {}, 26, false},
+  };
+  for (Step const& s : steps) {
+    SCOPED_TRACE(s.what);
+    uint64_t const sent = b->out()->records();
+    if (s.payload.empty()) {
+      mrail->regOffsetIs(s.value);
+      expected = s.value;
+      EXPECT_EQ(b->out()->records(), sent + 1);
+      KivTest::pump(*a, *b);
+      EXPECT_EQ(rail->regOffset(), s.value);
+      continue;
+    }
+    std::string const error = apply(*mrail, VoltageRailBlock::kRegOffset, s.payload);
+    EXPECT_EQ(error.empty(), !s.refused) << error;
+    if (!s.refused) expected = s.value;
+    EXPECT_EQ(mrail->regOffset(), expected);
+    EXPECT_EQ(b->out()->records(), sent);  // neither the echo nor anything of a refusal goes back
+    EXPECT_FALSE(mrail->kivNboAttrLogSa(b->out())->flag(StreamAdapter::kActive));
+  }
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
+// The peer's records for an entity whose adapter here has left the log since are no fault of the
+// peer's: dropped and counted, also right after a record for that entity was applied.
+TEST_F(Records, ARecordForAnEntityGoneHereSinceIsDroppedAndCounted) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  Ptr<ModeControlBlock> mmode = mirror<ModeControlBlock>("mode");
+  ASSERT_TRUE(mrail && mmode);
+  rail->regOffsetIs(31);
+  KivTest::pump(*a, *b);
+  ASSERT_EQ(mrail->regOffset(), 31u);
+  uint64_t const stale = b->staleRecords(), errors = b->recordErrors();
+  auto sa = mrail->kivNboAttrLogSa(b->out());
+  Kiv::EntityId const id = sa->entityId();
+  sa->doRemountSelf(nullptr);
+  ASSERT_FALSE(b->demux()->adapter(id));
+  rail->regOffsetIs(32);
+  rail->regOffsetIs(33);
+  mode->driveResetsGpoIs(nullptr);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(mrail->regOffset(), 31u);
+  EXPECT_EQ(b->staleRecords(), stale + 2);
+  EXPECT_EQ(b->recordErrors(), errors) << b->lastRecordError();
+  // The records of the entities still here apply as before.
+  EXPECT_FALSE(mmode->driveResetsGpo());
+}
+
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   auto sa = rail->kivNboAttrLogSa(a->out());
   uint64_t const records = a->out()->records();

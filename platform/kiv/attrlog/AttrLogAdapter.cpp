@@ -1197,22 +1197,40 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
   In* const in = apply ? peerRecord(id, anchor) : given.ptr();
   if (!in) return;
   Entity& e = entityOrThrow();
+  // Most of what a peer sends is a plain value's record: its row's hook reads it into the setter,
+  // and the rest of the dispatch stays out of the way (and out of this frame).
+  Row const* direct = nullptr;
+  if (apply && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) [[likely]] {
+    Row const* const row = plan_.row(id);
+    if (row && row->directApply()) [[likely]]
+      direct = row;
+  }
   // An application's reactor may drop the input's connection, the entity or this adapter while
   // the record is applied: all three are held, the thread-safe switch read once for them.
   bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
   Held const holdIn(in, atomic), holdEntity(&e, atomic), holdSelf(this, atomic);
+  if (direct) [[likely]] {
+    applyDirect(*direct, e, *in);
+    return;
+  }
+  deserialize(id, options, n, given, *in);
+}
+
+void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, In& in) {
+  bool const apply = !given;
+  Entity& e = entityOrThrow();
   if (id == kSyncModeRecord) {
-    applySyncMode(e, *in);
+    applySyncMode(e, in);
     return;
   }
   std::size_t skipTo = 0;
   if ((id == kWrapperRecord || id == -kWrapperRecord) && plan_.hasChildren()) {
-    Unwrapped const w = unwrap(plan_, *in, id, n);
+    Unwrapped const w = unwrap(plan_, in, id, n);
     id = w.id;
     skipTo = w.skipTo;
   }
   Row const* row = plan_.row(id < 0 ? -id : id);
-  if (!row || !readRecord(*row, id, e, *in, n, skipTo, apply)) doBaseKivNboAttrLogSaMsg(id, options, n, given);
+  if (!row || !readRecord(*row, id, e, in, n, skipTo, apply)) doBaseKivNboAttrLogSaMsg(id, options, n, given);
 }
 
 void Adapter::applySyncMode(Entity& e, In& in) {
@@ -1270,13 +1288,28 @@ namespace {
 Key const kNoKey;
 }  // namespace
 
+[[gnu::always_inline]] inline void Adapter::applyDirect(Row const& row, Entity& e, In& in) {
+  // As asPeer does it, with nothing to save: the adapter was not active before this record
+  // (peerRecord), so no echo is armed, and none is once the setter has returned or raised.
+  assert(!echoArmed_ && !echo_.row && echoValue_ == kNoEchoValue && "a record's echo armed over another's");
+  struct Disarm {
+    Adapter* sa;
+    ~Disarm() {
+      sa->echo_ = Echo{};
+      sa->echoValue_ = kNoEchoValue;
+      sa->echoArmed_ = false;
+    }
+  } const disarm{this};
+  echo_ = Echo{&row, &kNoKey};
+  echoValue_ = row.id();
+  echoArmed_ = true;
+  // Read into the setter at once; bytes left over refuse the record before it sets anything.
+  if (!row.directApply()(e, in)) requireEnd(in, row);
+}
+
 [[gnu::always_inline]] inline void Adapter::readValueRecord(Row const& row, Entity& e, In& in, bool apply) {
-  if (Row::DirectApply const direct = row.directApply(); direct && apply) {
-    // A plain value: read into the setter at once; bytes left over refuse the record before it
-    // sets anything.
-    asPeer(row, kNoKey, [&] {
-      if (!direct(e, in)) requireEnd(in, row);
-    });
+  if (row.directApply() && apply) {
+    applyDirect(row, e, in);
     return;
   }
   row.read(*this, in, e, apply);

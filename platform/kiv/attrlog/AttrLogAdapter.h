@@ -519,6 +519,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // may not take.
   In* peerRecord(AttributeId id, IsActiveAnchor& anchor);
   void applySyncMode(Entity& e, In& in);
+  // handleAttrDeserialization past a plain value's record: the sync-mode message, a wrapper, and
+  // every record by its row's kind.
+  [[gnu::noinline]] void deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given,
+                                     In& in);
+  // A plain value's record (its row has a direct hook), applied as the peer's.
+  void applyDirect(Row const& row, Entity& e, In& in);
   // One record of row by its kind; false for one the row does not take (the deletion of a value or
   // a text), which the runtime handles.
   bool readRecord(Row const& row, AttributeId id, Entity& e, In& in, uint32_t n, std::size_t skipTo, bool apply);

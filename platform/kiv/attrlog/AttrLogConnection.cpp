@@ -52,6 +52,9 @@ Sections readSections(uint8_t const* p, std::size_t n) {
   return s;
 }
 
+// The input an adapter is handed for a record of the peer: none, it reads the connection's own.
+Ptr<NboAttrLog::In> const kFromTheConnection;
+
 }  // namespace
 
 Ptr<Entity> ConnectionIn::kivEntityOf(EntityId id) const {
@@ -228,10 +231,10 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
   std::size_t const n = size - NboAttrLog::kRecordHeaderSize;
   if (h.attrId == StreamAdapter::kOrphanRecord) {
-    orphan(h, payload, n);
+    orphan(h.entityId, payload, n);
     return;
   }
-  Ptr<StreamAdapter> const sa(demux_->kivAdapter(h.entityId));
+  Ptr<StreamAdapter> const sa(demux_->kivRecordAdapter(h.entityId));
   if (!sa && demux_->goneEntityId(h.entityId)) {
     ++staleRecords_;
     return;
@@ -246,7 +249,7 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
     ~Done() { in.kivRecordDone(); }
   } const done{*in_};
   in_->kivRecordViewIs(payload, n);
-  sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), nullptr);
+  sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), kFromTheConnection);
 }
 
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
@@ -265,9 +268,9 @@ void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   sa->handleAttrTransaction(m.attrId, static_cast<StreamAdapter::AttrTransactionType>(m.type), m.n);
 }
 
-void AttrLogConnection::orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t n) {
-  if (h.entityId != 1) {
-    throwRangeException(format("orphan record for entity id %llu, not 1", (unsigned long long)h.entityId));
+void AttrLogConnection::orphan(EntityId target, uint8_t const* payload, std::size_t n) {
+  if (target != 1) {
+    throwRangeException(format("orphan record for entity id %llu, not 1", (unsigned long long)target));
   }
   Sections const s = readSections(payload, n);
   // Section 4: the id the entity travels under.

@@ -108,7 +108,8 @@ class AttrLogConnection : public ByteConnection {
   void hello(uint8_t const* body, std::size_t size);
   void record(uint8_t const* body, std::size_t size);
   void marker(uint8_t const* body, std::size_t size);
-  void orphan(NboAttrLog::MsgHeader const& h, uint8_t const* payload, std::size_t size);
+  // An orphan record for target (which must be 1), of size payload bytes.
+  void orphan(EntityId target, uint8_t const* payload, std::size_t size);
   void recordError(String8 const& text);
 
   Side side_;

@@ -139,6 +139,10 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if ((id & 1) == 0) return nullptr;
   Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
   if (!sa) return nullptr;
+  if (id == recordId_) {
+    recordId_ = 0;
+    recordAdapter_ = nullptr;
+  }
   if (gone_.insert(id).second) {
     goneOrder_.push_back(id);
     if (goneOrder_.size() > kGoneIds) {

@@ -170,6 +170,19 @@ class Demuxer : public PtrInterface {
     if ((id & 1) == 0) return nullptr;
     return adapters_.find(id >> 1);
   }
+  // The same for the peer's records, which arrive in runs for one entity: the adapter found last
+  // is asked first (it stays in the table, and so is the one of its id, until reactorDel). Id 0,
+  // which names nothing, finds the null of an empty memo.
+  StreamAdapter* kivRecordAdapter(EntityId id) {
+    if (id == recordId_) [[likely]]
+      return recordAdapter_;
+    StreamAdapter* const sa = kivAdapter(id);
+    if (sa) {
+      recordId_ = id;
+      recordAdapter_ = sa;
+    }
+    return sa;
+  }
   // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
   // The id is remembered as gone (the last kGoneIds of them): records the peer wrote for it
   // before it learnt that the entity went are no fault of the peer's.
@@ -276,6 +289,9 @@ class Demuxer : public PtrInterface {
   uint32_t unknownEnums_ = 0;
   std::vector<Ptr<StreamAdapter>> retired_;
   void releaseRetired();
+  // What kivRecordAdapter found last (0 and null: nothing).
+  EntityId recordId_ = 0;
+  StreamAdapter* recordAdapter_ = nullptr;
 };
 
 // Every attribute-log demultiplexer of the process.

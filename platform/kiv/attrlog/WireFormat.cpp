@@ -37,9 +37,15 @@ void refuseRecordAttribute(AttributeId attr) {
   throwRangeException(format("attribute log record names attribute %d, which no attribute has", attr));
 }
 
-void refuseRecordLength(MsgHeader const& h, std::size_t payload) {
-  throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", h.attrId,
-                             h.variableLength ? "variable" : "fixed", h.fixedLength, payload));
+void refuseRecordLength(uint8_t const* body, std::size_t size) {
+  // Read again here, so that the header's fields stay out of memory on the way that takes them.
+  EntityId entity;
+  AttributeId attr;
+  decodeTarget(body, entity, attr);
+  bool const variable = (body[RecordField::kFlags] & kVariableLengthFlag) != 0;
+  uint32_t const fixed = BigEndian::load<uint32_t>(body + RecordField::kFixedLength);
+  throwRangeException(format("attribute log record %d says %s length %u and has %zu payload bytes", attr,
+                             variable ? "variable" : "fixed", fixed, size - kRecordHeaderSize));
 }
 
 }  // namespace detail

@@ -136,7 +136,8 @@ namespace detail {
 [[noreturn]] void refuseShortRecord(std::size_t size);
 [[noreturn]] void refuseRecordFlags(AttributeId attr, uint8_t flags);
 [[noreturn]] void refuseRecordAttribute(AttributeId attr);
-[[noreturn]] void refuseRecordLength(MsgHeader const& h, std::size_t payload);
+// The fixed length of the record frame's body of size bytes disagrees with its payload.
+[[noreturn]] void refuseRecordLength(uint8_t const* body, std::size_t size);
 }  // namespace detail
 
 // The header of a record frame's body of size bytes (kind included), checked: the body holds a
@@ -157,9 +158,8 @@ inline MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size) {
   h.flag = (flags & kHeaderFlag) != 0;
   h.fixedLength = BigEndian::load<uint32_t>(body + RecordField::kFixedLength);
   h.word = BigEndian::load<uint32_t>(body + RecordField::kWord);
-  std::size_t const n = size - kRecordHeaderSize;
-  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != n) [[unlikely]]
-    detail::refuseRecordLength(h, n);
+  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != size - kRecordHeaderSize) [[unlikely]]
+    detail::refuseRecordLength(body, size);
   return h;
 }
 
