@@ -205,12 +205,16 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
   return nullptr;
 }
 
+// An entity without reactors (a member just made, say) has no adapter on any log: answered
+// without the search.
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+  if (!kivNotifiees().head) return nullptr;
   return kivAttrLogAdapterFind(*this, out);
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
-  return const_cast<Entity*>(this)->kivNboAttrLogSa(out);
+  if (!kivNotifiees().head) return nullptr;
+  return kivAttrLogAdapterFind(*const_cast<Entity*>(this), out);
 }
 
 namespace {
