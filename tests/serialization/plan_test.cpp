@@ -92,7 +92,9 @@ TEST(Plan, AFreshFlowOutOwesEveryRowAtOrAfterItsStart) {
     for (std::size_t i = 0; i < plan.rows.size(); ++i) {
       bool const due = plan.rows[i]->kind() != Kind::kIgnored && plan.rows[i]->id() >= start;
       EXPECT_EQ(owes(*st, i), due) << "start " << start << ", row " << plan.rows[i]->id();
-      if (plan.rows[i]->kind() == Kind::kIgnored) EXPECT_FALSE(st->dirty(i) || st->synced(i)) << plan.rows[i]->id();
+      if (plan.rows[i]->kind() == Kind::kIgnored) {
+        EXPECT_FALSE(st->dirty(i) || st->synced(i)) << plan.rows[i]->id();
+      }
       any = any || due;
     }
     EXPECT_EQ(st->hasDirtyAttributes(), any) << "start " << start;

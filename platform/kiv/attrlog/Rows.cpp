@@ -176,8 +176,11 @@ ArgumentRows const& argumentRows(Kiv::KivType const* t) {
 void writeArguments(Adapter& sa, Entity const& e) {
   ArgumentRows const& a = argumentRows(e.fwkType());
   Kiv::TypeTable const* table = a.table;
-  if (!table) return;
+  if (!table || table->ctorArgs.size() < 2) return;
   Out& out = *sa.nboAttrLogOut();
+  // One encoder for them all: finding an argument's id writes nothing (it announces, if anything,
+  // by discarding the record and raising).
+  Kiv::NboAttrLog::Encoder enc = out.payload();
   for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
     Kiv::CtorArg const& arg = table->ctorArgs[i];
     Kiv::AttrRow const* r = a.rows[i - 1];
@@ -185,14 +188,18 @@ void writeArguments(Adapter& sa, Entity const& e) {
       Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
     }
     if (arg.codec) {
+      if (r->hooks->encode && r->valueCodec == arg.codec) {
+        // The accessor's own encoder writes what the codec would of the value it gets.
+        r->hooks->encode(e, enc);
+        continue;
+      }
       Slot slot(*arg.codec);
       r->hooks->get(e, slot.get());
-      Kiv::NboAttrLog::Encoder enc = out.payload();
       arg.codec->encode(enc, slot.get());
     } else {
       Ptr<Entity> ref;
       r->hooks->get(e, &ref);
-      out.payload().entityId(sa.idOf(ref.ptr(), true));
+      enc.entityId(sa.idOf(ref.ptr(), true));
     }
   }
 }
