@@ -1342,6 +1342,7 @@ void Adapter::memberSeen(Row const& row, Key const& key) {
   if (m == busy_->marked.end()) return;
   Marks& marks = m->second;
   assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
+  if (marks.keys.empty()) return;  // a collection the mirror held nothing of (a resync into a fresh one)
   auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
   if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
 }

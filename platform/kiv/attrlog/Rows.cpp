@@ -150,12 +150,13 @@ struct ArgumentRows {
   std::vector<Kiv::AttrRow const*> rows;
 };
 
-ArgumentRows const& argumentRows(Kiv::KivType const* t) {
-  // The last type asked, asked again for every member of a collection: in the static TLS block,
-  // reached without a call.
-  [[gnu::tls_model("initial-exec")]] thread_local Kiv::KivType const* lastType = nullptr;
-  [[gnu::tls_model("initial-exec")]] thread_local ArgumentRows const* last = nullptr;
-  if (last && lastType == t) return *last;
+// The last type asked, asked again for every member of a collection: in the static TLS block,
+// reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local Kiv::KivType const* lastArgumentsType = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local ArgumentRows const* lastArguments = nullptr;
+
+// Another type than the last: found in the thread's table, made there on its first use.
+[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Kiv::KivType const* t) {
   thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
   auto [it, made] = byType.try_emplace(t);
   if (made) {
@@ -166,21 +167,27 @@ ArgumentRows const& argumentRows(Kiv::KivType const* t) {
         a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
     }
   }
-  lastType = t;
-  last = &it->second;
+  lastArgumentsType = t;
+  lastArguments = &it->second;
   return it->second;
+}
+
+ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+  if (lastArguments && lastArgumentsType == t) return *lastArguments;
+  return argumentRowsFound(t);
 }
 
 }  // namespace
 
-void writeArguments(Adapter& sa, Entity const& e) {
+namespace {
+
+// The constructor arguments of e after its name, onto enc (the record's payload): finding an
+// argument's id writes nothing (it announces, if anything, by discarding the record and raising),
+// so that one encoder serves them all.
+void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
   ArgumentRows const& a = argumentRows(e.fwkType());
   Kiv::TypeTable const* table = a.table;
-  if (!table || table->ctorArgs.size() < 2) return;
-  Out& out = *sa.nboAttrLogOut();
-  // One encoder for them all: finding an argument's id writes nothing (it announces, if anything,
-  // by discarding the record and raising).
-  Kiv::NboAttrLog::Encoder enc = out.payload();
+  if (!table) return;
   for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
     Kiv::CtorArg const& arg = table->ctorArgs[i];
     Kiv::AttrRow const* r = a.rows[i - 1];
@@ -202,6 +209,15 @@ void writeArguments(Adapter& sa, Entity const& e) {
       enc.entityId(sa.idOf(ref.ptr(), true));
     }
   }
+}
+
+}  // namespace
+
+void writeArguments(Adapter& sa, Entity const& e) {
+  ArgumentRows const& a = argumentRows(e.fwkType());
+  if (!a.table || a.table->ctorArgs.size() < 2) return;
+  Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
+  writeArgumentsTo(sa, e, enc);
 }
 
 // ---- the row ----------------------------------------------------------------------------------
@@ -365,8 +381,11 @@ Form TableRow::deletionForm() const { return deletionForm_; }
 
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
-  out.payload().string(c.name().view());
-  writeArguments(sa, c);
+  {
+    Kiv::NboAttrLog::Encoder enc = out.payload();
+    enc.string(c.name().view());
+    writeArgumentsTo(sa, c, enc);
+  }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = sa.childAdapter(const_cast<Entity&>(c));
   out.payload().entityId(ca->entityId());
   // The peer knows the child's id once this record has gone out.
