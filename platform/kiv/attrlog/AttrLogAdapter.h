@@ -555,6 +555,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;
+  // The attribute of echo_.row when that is a value, a reference or a text (its echo is known by
+  // the attribute alone), else a number no attribute has.
+  static constexpr AttributeId kNoEchoValue = -1;
+  AttributeId echoValue_ = kNoEchoValue;
   Plan const& plan_;
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet: the keys held
   // at its begin, in order, and which of them a record has named since.
@@ -589,10 +593,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
-  // The attribute of echo_.row when that is a value, a reference or a text (its echo is known by
-  // the attribute alone), else a number no attribute has.
-  static constexpr AttributeId kNoEchoValue = -1;
-  AttributeId echoValue_ = kNoEchoValue;
 };
 
 }  // namespace Kiv::AttrLog

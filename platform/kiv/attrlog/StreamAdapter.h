@@ -213,11 +213,12 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   EntityId entityId_ = 0;
   uint32_t number_;
   SyncMode syncMode_ = 0;
-  bool contextIsEntry_ = false;
-  bool announced_ = false;
-  bool mountedAlone_ = false;
-  bool awaitsParent_ = false;
-  bool owesWhole_ = false;
+  // One byte for the flags, so that the engine's adapter fills the rest of this word.
+  bool contextIsEntry_ : 1 = false;
+  bool announced_ : 1 = false;
+  bool mountedAlone_ : 1 = false;
+  bool awaitsParent_ : 1 = false;
+  bool owesWhole_ : 1 = false;
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
