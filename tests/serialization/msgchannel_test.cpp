@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <hwmox/hardware/RegisterGpo.h>
 #include <hwmox/hardware/UserFpgaBlocks.h>
@@ -435,6 +436,51 @@ TEST_F(MsgChannels, TheChannelPeerIsAnotherAdapterOfTheSameChannel) {
   one->msgChannelIs(nullptr);
   EXPECT_EQ(one->msgChannel(), nullptr);
   EXPECT_EQ(one->context(), nullptr);
+}
+
+// The entry an adapter holds is its context while it has one, and holds the entry counted: each
+// row of made-with contexts and entries given later (null: the entry taken away) leaves the
+// context, the entry and the entries' counts as they should be, and an adapter that goes lets its
+// entry go.
+TEST(MsgChannelOfAnAdapter, TheEntryIsTheContextAndIsHeldUntilItIsReplacedOrTheAdapterGoes) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Channel::Constrainer> channel = new Channel::Constrainer();
+  Ptr<Channel::Constrainer::KivEntry> x = channel->entryNew(), y = channel->entryNew();
+  uint32_t const xRefs = x->references(), yRefs = y->references();
+  using Entry = Channel::Constrainer::KivEntry;
+  struct Case {
+    char const* what;
+    Kiv::PtrInterface* madeWith;
+    std::vector<Entry*> given;
+    Kiv::PtrInterface* context;  // after the steps
+    Entry* entry;
+  };
+  Case const cases[] = {
+      {"made without a context", nullptr, {}, nullptr, nullptr},
+      {"made with another context", channel.ptr(), {}, channel.ptr(), nullptr},
+      {"made with an entry", x.ptr(), {}, x.ptr(), x.ptr()},
+      {"made with an entry, given another", x.ptr(), {y.ptr()}, y.ptr(), y.ptr()},
+      {"made with an entry, given the same twice", x.ptr(), {x.ptr(), x.ptr()}, x.ptr(), x.ptr()},
+      {"made with an entry, taken away", x.ptr(), {nullptr}, nullptr, nullptr},
+      {"another context, given an entry", channel.ptr(), {y.ptr()}, y.ptr(), y.ptr()},
+      {"another context, none taken away", channel.ptr(), {nullptr}, channel.ptr(), nullptr},
+      {"given one, another, then taken away", nullptr, {x.ptr(), y.ptr(), nullptr}, nullptr, nullptr},
+  };
+  for (Case const& k : cases) {
+    Ptr<VoltageRailBlock> rail = new VoltageRailBlock("rail");
+    Ptr<Kiv::Entity::KivNboAttrLogSa> sa =
+        rail->kivNboAttrLogSaIs(StreamAdapter::kDefaultBits, 0, a->out(), k.madeWith);
+    for (Entry* e : k.given) sa->msgChannelIs(e);
+    EXPECT_EQ(sa->context(), k.context) << k.what;
+    EXPECT_EQ(sa->msgChannel(), k.entry) << k.what;
+    EXPECT_EQ(x->references(), xRefs + (k.entry == x.ptr() ? 1 : 0)) << k.what;
+    EXPECT_EQ(y->references(), yRefs + (k.entry == y.ptr() ? 1 : 0)) << k.what;
+    rail->kivNboAttrLogSaDel(a->out());
+    sa = nullptr;
+    rail = nullptr;
+    EXPECT_EQ(x->references(), xRefs) << k.what;
+    EXPECT_EQ(y->references(), yRefs) << k.what;
+  }
 }
 
 }  // namespace

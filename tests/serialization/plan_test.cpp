@@ -1,5 +1,6 @@
 // A plan's rows by attribute id: every lookup answers the row the plan holds now, in whatever
-// order the ids come, also once the rows have changed since an earlier lookup.
+// order the ids come, also once the rows have changed since an earlier lookup. And what a fresh
+// flow-out state owes by the plan's rows: every row at or after its start, whatever the kinds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,8 @@
 
 namespace {
 
+using Kiv::AttrLog::FlowOut;
+using Kiv::AttrLog::Key;
 using Kiv::AttrLog::Kind;
 using Kiv::AttrLog::Plan;
 using Kiv::AttrLog::Row;
@@ -29,7 +32,7 @@ TEST(Plan, ARowIsFoundByItsIdInAnyOrderAndAfterTheRowsChange) {
     Kiv::AttributeId id;
     Row const* row;
   };
-  Ask const asks[] = {{259, b}, {259, b}, {258, a}, {257, nullptr}, {300, c}, {0, nullptr},
+  Ask const asks[] = {{259, b}, {259, b},       {258, a}, {257, nullptr},  {300, c}, {0, nullptr},
                       {259, b}, {301, nullptr}, {258, a}, {-259, nullptr}, {300, c}};
   for (Ask const& k : asks) EXPECT_EQ(plan.row(k.id), k.row) << k.id;
 
@@ -54,6 +57,70 @@ TEST(Plan, ARowIsFoundByItsIdInAnyOrderAndAfterTheRowsChange) {
   EXPECT_EQ(kept.row(300), nullptr);
   EXPECT_EQ(kept.row(290), d);
   EXPECT_EQ(kept.row(259), b);
+}
+
+// What a flow-out state made from start owes, row by row: a value, reference, text or single child
+// is dirty, a keyed attribute not synced, when its id is at or after start; an ignored row owes
+// nothing. The same once everything is due again.
+TEST(Plan, AFreshFlowOutOwesEveryRowAtOrAfterItsStart) {
+  std::vector<std::unique_ptr<Row>> made;
+  Plan plan;
+  Kind const kinds[] = {
+      Kind::kValue,    Kind::kIgnored, Kind::kChildCollection, Kind::kText,         Kind::kReference,
+      Kind::kValueMap, Kind::kIgnored, Kind::kSingleChild,     Kind::kReferenceMap, Kind::kChildCollection,
+      Kind::kValue};
+  Kiv::AttributeId id = 258;
+  for (Kind k : kinds) {
+    made.push_back(std::make_unique<Row>(id, k));
+    plan.rows.push_back(made.back().get());
+    id += 3;
+  }
+  auto const keyed = [](Kind k) {
+    return k == Kind::kChildCollection || k == Kind::kValueMap || k == Kind::kReferenceMap;
+  };
+  auto const owes = [&](FlowOut const& st, std::size_t i) {
+    return keyed(plan.rows[i]->kind()) ? !st.synced(i) : st.dirty(i);
+  };
+  std::vector<Kiv::AttributeId> starts = {0, 1, 257, 0x7fffffff};
+  for (Row const* r : plan.rows) {
+    starts.push_back(r->id());
+    starts.push_back(r->id() + 1);
+  }
+  for (Kiv::AttributeId start : starts) {
+    Kiv::Ptr<FlowOut> st = new FlowOut(nullptr, nullptr, Kiv::ConnectDesc(), false, start, plan);
+    bool any = false;
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+      bool const due = plan.rows[i]->kind() != Kind::kIgnored && plan.rows[i]->id() >= start;
+      EXPECT_EQ(owes(*st, i), due) << "start " << start << ", row " << plan.rows[i]->id();
+      if (plan.rows[i]->kind() == Kind::kIgnored) {
+        EXPECT_FALSE(st->dirty(i) || st->synced(i)) << plan.rows[i]->id();
+      }
+      any = any || due;
+    }
+    EXPECT_EQ(st->hasDirtyAttributes(), any) << "start " << start;
+    st->allDue();
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+      EXPECT_EQ(owes(*st, i), plan.rows[i]->kind() != Kind::kIgnored) << "all due, row " << plan.rows[i]->id();
+    }
+  }
+
+  // Nothing owed but one changed key of a keyed row: still something to send.
+  Kiv::Ptr<FlowOut> st = new FlowOut(nullptr, nullptr, Kiv::ConnectDesc(), false, 0x7fffffff, plan);
+  EXPECT_FALSE(st->hasDirtyAttributes());
+  st->dirtyKeys(9)[Key::of(7)] = FlowOut::kKeyFlag;
+  EXPECT_TRUE(st->hasDirtyAttributes());
+  st->dirtyKeys(9).clear();
+  EXPECT_FALSE(st->hasDirtyAttributes());
+
+  // A plan made from another, with other rows, owes by its own rows.
+  st = nullptr;
+  std::vector<Row const*> const rows = plan.rows;
+  Plan other = std::move(plan);
+  other.rows = {rows[2], rows[3]};
+  Kiv::Ptr<FlowOut> fresh = new FlowOut(nullptr, nullptr, Kiv::ConnectDesc(), false, 0, other);
+  EXPECT_FALSE(fresh->synced(0));
+  EXPECT_TRUE(fresh->dirty(1));
+  EXPECT_FALSE(fresh->dirty(0) || fresh->dirty(2) || fresh->synced(1));
 }
 
 }  // namespace

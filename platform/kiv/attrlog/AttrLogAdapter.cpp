@@ -44,6 +44,27 @@ bool Plan::hasChildren() const {
   return std::any_of(rows.begin(), rows.end(), [](Row const* r) { return r->child(); });
 }
 
+Plan::Masks Plan::masks() const {
+  int8_t const found = masksFound_.value.load(std::memory_order_acquire);
+  if (found > 0) {
+    return Masks{keyedMask_.value.load(std::memory_order_relaxed), dirtiedMask_.value.load(std::memory_order_relaxed),
+                 true};
+  }
+  if (found < 0 || rows.size() > 64) {
+    masksFound_.value.store(-1, std::memory_order_relaxed);
+    return Masks{};
+  }
+  Masks m{0, 0, true};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->kind() == Kind::kIgnored) continue;
+    (rows[i]->keyed() ? m.keyed : m.dirtied) |= uint64_t(1) << i;
+  }
+  keyedMask_.value.store(m.keyed, std::memory_order_relaxed);
+  dirtiedMask_.value.store(m.dirtied, std::memory_order_relaxed);
+  masksFound_.value.store(1, std::memory_order_release);
+  return m;
+}
+
 bool Plan::valuesOnly() const {
   int8_t known = valuesOnly_.value.load(std::memory_order_relaxed);
   if (known < 0) {
@@ -90,14 +111,26 @@ std::size_t Plan::search(Row const* r) const {
 FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::ConnectDesc const& d, bool b,
                  AttributeId start, Plan const& plan)
     : Kiv::NboAttrLog::FlowOut(out, sa, d, b, start), plan_(plan) {
-  for (std::size_t i = 0; i < plan.rows.size(); ++i) {
-    if (plan.rows[i]->keyed()) syncedIs(i, true);
+  if (Plan::Masks const m = plan.masks(); m.fits) {
+    synced_ = m.keyed;
+  } else {
+    for (std::size_t i = 0; i < plan.rows.size(); ++i) {
+      if (plan.rows[i]->keyed()) syncedIs(i, true);
+    }
   }
   dueFrom(start);
 }
 
 // Everything at or after the start is to be sent: values dirty, collections not synced.
 void FlowOut::dueFrom(AttributeId start) {
+  if (start == 0) {
+    // From the first attribute: every row, a word at a time.
+    if (Plan::Masks const m = plan_.masks(); m.fits) {
+      dirty_ |= m.dirtied;
+      synced_ &= ~m.keyed;
+      return;
+    }
+  }
   for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
     if (plan_.rows[i]->kind() == Kind::kIgnored) continue;
     if (static_cast<uint32_t>(start) > static_cast<uint32_t>(plan_.rows[i]->id())) continue;
@@ -121,6 +154,13 @@ void FlowOut::allDue() {
 
 bool FlowOut::hasDirtyAttributes() const {
   if (Kiv::NboAttrLog::FlowOut::hasDirtyAttributes() || dirty_ != 0) return true;
+  if (Plan::Masks const m = plan_.masks(); m.fits) {
+    if ((m.keyed & ~synced_) != 0) return true;
+    for (std::size_t i = 0; i < dirtyKeys_.size(); ++i) {
+      if (((m.keyed >> i) & 1) != 0 && !dirtyKeys_[i].empty()) return true;
+    }
+    return false;
+  }
   for (std::size_t i = 0; i < plan_.rows.size(); ++i) {
     if (plan_.rows[i]->keyed() && (!synced(i) || !dirtyKeys(i).empty())) return true;
   }
@@ -1346,6 +1386,7 @@ void Adapter::memberSeen(Row const& row, Key const& key) {
   if (m == busy_->marked.end()) return;
   Marks& marks = m->second;
   assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
+  if (marks.keys.empty()) return;  // a collection the mirror held nothing of (a resync into a fresh one)
   auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
   if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
 }

@@ -201,34 +201,40 @@ struct Plan {
     return rowSearched(id);
   }
   std::size_t index(Row const* r) const;
+  // The rows by kind as bit words, bit i for rows[i]: the keyed rows, and the values, references,
+  // texts and single children (what a dirty bit stands for). Found at their first use, as
+  // valuesOnly is; a plan of more than 64 rows has none (fits is false).
+  struct Masks {
+    uint64_t keyed = 0;
+    uint64_t dirtied = 0;
+    bool fits = false;
+  };
+  Masks masks() const;
 
  private:
   Row const* rowSearched(AttributeId id) const;
-  // Where row() found a row last; a plan made from another starts afresh.
-  struct Last {
-    mutable std::atomic<std::size_t> value{0};
-    Last() = default;
-    Last(Last const&) {}
-    Last& operator=(Last const&) {
-      value.store(0, std::memory_order_relaxed);
+  // What a plan finds for itself at first use (the rows are complete by then) and keeps; a plan
+  // made from another finds it anew (it starts at kFresh).
+  template <class T, T kFresh>
+  struct Kept {
+    mutable std::atomic<T> value{kFresh};
+    Kept() = default;
+    Kept(Kept const&) {}
+    Kept& operator=(Kept const&) {
+      value.store(kFresh, std::memory_order_relaxed);
       return *this;
     }
   };
-  Last lastRow_;
+  // Where row() found a row last.
+  Kept<std::size_t, 0> lastRow_;
   std::size_t search(Row const* r) const;
   std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
-  // valuesOnly, found at its first use (the rows are complete by then): -1 not yet, else 0 or 1.
-  // A plan made from another finds it anew.
-  struct Found {
-    mutable std::atomic<int8_t> value{-1};
-    Found() = default;
-    Found(Found const&) {}
-    Found& operator=(Found const&) {
-      value.store(-1, std::memory_order_relaxed);
-      return *this;
-    }
-  };
-  Found valuesOnly_;
+  // valuesOnly: -1 not yet, else 0 or 1.
+  Kept<int8_t, -1> valuesOnly_;
+  // masks(): masksFound_ is 1 once the words are stored, -1 for a plan they do not fit.
+  Kept<uint64_t, 0> keyedMask_;
+  Kept<uint64_t, 0> dirtiedMask_;
+  Kept<int8_t, 0> masksFound_;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
@@ -560,6 +566,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The bits children's adapters get while a type object asks for one (childAttrLogIs).
   bool childBitsGiven_ = false;
   Kiv_BitSet childBits_ = 0;
+  // The attribute of echo_.row when that is a value, a reference or a text (its echo is known by
+  // the attribute alone), else a number no attribute has.
+  static constexpr AttributeId kNoEchoValue = -1;
+  AttributeId echoValue_ = kNoEchoValue;
   Plan const& plan_;
   // Per keyed row, the keys a peer's collection transaction has not confirmed yet: the keys held
   // at its begin, in order, and which of them a record has named since.
@@ -594,10 +604,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
-  // The attribute of echo_.row when that is a value, a reference or a text (its echo is known by
-  // the attribute alone), else a number no attribute has.
-  static constexpr AttributeId kNoEchoValue = -1;
-  AttributeId echoValue_ = kNoEchoValue;
 };
 
 }  // namespace Kiv::AttrLog

@@ -103,7 +103,6 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
 
 Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapter>(kivAdapter(id)); }
 
-
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   std::vector<Ptr<StreamAdapter>> v;
   v.reserve(adapters_.size());
@@ -186,8 +185,7 @@ void Demuxer::queue(StreamAdapter* adapter, FlowOut* st) {
   queue_.push_back(Ptr<StreamAdapter>(adapter));
 }
 
-void Demuxer::unparkAll() {
-  if (parked_.empty()) return;
+void Demuxer::unparkParked() {
   std::vector<Ptr<StreamAdapter>> parked;
   parked.swap(parked_);
   for (Ptr<StreamAdapter> const& sa : parked) {

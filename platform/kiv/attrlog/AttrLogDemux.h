@@ -224,8 +224,11 @@ class Demuxer : public PtrInterface {
   bool continueFlowOut() const;
   std::size_t queuedAdapters() const { return queue_.size(); }
   std::size_t parkedAdapters() const { return parked_.size(); }
-  // Gives parked adapters another turn (something they may have waited for has happened).
-  void unparkAll();
+  // Gives parked adapters another turn (something they may have waited for has happened). Asked
+  // on every adapter made and announced: with none parked, answered inline.
+  void unparkAll() {
+    if (!parked_.empty()) unparkParked();
+  }
   // Drops the adapter's flow-out state (after freeResyncState) and takes it out of the queues.
   void kivFlowOutRelease(StreamAdapter* adapter);
 
@@ -268,6 +271,8 @@ class Demuxer : public PtrInterface {
  private:
   void queue(StreamAdapter* adapter, FlowOut* state);
   void sendPendingAborts(StreamAdapter* adapter, FlowOut* state);
+  // unparkAll with something parked.
+  void unparkParked();
 
   AttrLogConnection* connection_;
   IdTable<StreamAdapter> adapters_;

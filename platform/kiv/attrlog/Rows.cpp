@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
 #include <unordered_map>
 
@@ -89,7 +90,7 @@ Kiv::AttrRow const* rowNamed(Kiv::KivType const* t, char const* name) {
 
 // The constructor arguments of one instantiation record (after the name), read into slots on the
 // stack: a value into its slot, a reference checked for its type. No type takes more than
-// kMost arguments.
+// kMost arguments. Only the slots the record fills are made, and only those are destroyed.
 class Arguments {
  public:
   static constexpr std::size_t kMost = 24;
@@ -98,7 +99,11 @@ class Arguments {
   Arguments& operator=(Arguments const&) = delete;
   ~Arguments() {
     for (std::size_t i = 0; i < n_; ++i) {
-      if (values_[i]) values_[i]->~Slot();
+      if (values_[i]) {
+        values_[i]->~Slot();
+      } else {
+        entity(i).~Ptr();
+      }
     }
   }
   void read(In& in, std::span<Kiv::CtorArg const> args) {
@@ -106,27 +111,31 @@ class Arguments {
     for (std::size_t i = 1; i < args.size(); ++i) {
       Kiv::CtorArg const& arg = args[i];
       std::size_t const k = n_;
-      values_[k] = nullptr;
-      ++n_;
       if (arg.codec) {
         values_[k] = new (storage_[k]) Slot(*arg.codec);
+        ++n_;
         arg.codec->decode(in, values_[k]->get());
         slots_[k] = values_[k]->get();
       } else {
-        entities_[k] = in.nextEntity();
-        if (entities_[k] && arg.type && !isA(*entities_[k], arg.type()))
-          throw Kiv::AttrLogEntityException("Entity is the wrong type");
-        slots_[k] = &entities_[k];
+        values_[k] = nullptr;
+        Ptr<Entity>& ref = *new (storage_[k]) Ptr<Entity>();
+        ++n_;
+        ref = in.nextEntity();
+        if (ref && arg.type && !isA(*ref, arg.type())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+        slots_[k] = &ref;
       }
     }
   }
   void const* const* data() const { return slots_; }
 
  private:
+  Ptr<Entity>& entity(std::size_t i) { return *std::launder(reinterpret_cast<Ptr<Entity>*>(storage_[i])); }
+
+  // Each place holds a value's slot (values_ names it) or a reference (values_ is null).
+  static constexpr std::size_t kPlace = sizeof(Slot) > sizeof(Ptr<Entity>) ? sizeof(Slot) : sizeof(Ptr<Entity>);
   std::size_t n_ = 0;
-  alignas(Slot) unsigned char storage_[kMost][sizeof(Slot)];
+  alignas(Slot) alignas(Ptr<Entity>) unsigned char storage_[kMost][kPlace];
   Slot* values_[kMost];
-  Ptr<Entity> entities_[kMost];
   void const* slots_[kMost];
 };
 
@@ -141,10 +150,13 @@ struct ArgumentRows {
   std::vector<Kiv::AttrRow const*> rows;
 };
 
-ArgumentRows const& argumentRows(Kiv::KivType const* t) {
-  thread_local Kiv::KivType const* lastType = nullptr;
-  thread_local ArgumentRows const* last = nullptr;
-  if (last && lastType == t) return *last;
+// The last type asked, asked again for every member of a collection: in the static TLS block,
+// reached without a call.
+[[gnu::tls_model("initial-exec")]] thread_local Kiv::KivType const* lastArgumentsType = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local ArgumentRows const* lastArguments = nullptr;
+
+// Another type than the last: found in the thread's table, made there on its first use.
+[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Kiv::KivType const* t) {
   thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
   auto [it, made] = byType.try_emplace(t);
   if (made) {
@@ -155,18 +167,27 @@ ArgumentRows const& argumentRows(Kiv::KivType const* t) {
         a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
     }
   }
-  lastType = t;
-  last = &it->second;
+  lastArgumentsType = t;
+  lastArguments = &it->second;
   return it->second;
+}
+
+ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+  if (lastArguments && lastArgumentsType == t) return *lastArguments;
+  return argumentRowsFound(t);
 }
 
 }  // namespace
 
-void writeArguments(Adapter& sa, Entity const& e) {
+namespace {
+
+// The constructor arguments of e after its name, onto enc (the record's payload): finding an
+// argument's id writes nothing (it announces, if anything, by discarding the record and raising),
+// so that one encoder serves them all.
+void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
   ArgumentRows const& a = argumentRows(e.fwkType());
   Kiv::TypeTable const* table = a.table;
   if (!table) return;
-  Out& out = *sa.nboAttrLogOut();
   for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
     Kiv::CtorArg const& arg = table->ctorArgs[i];
     Kiv::AttrRow const* r = a.rows[i - 1];
@@ -174,16 +195,29 @@ void writeArguments(Adapter& sa, Entity const& e) {
       Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
     }
     if (arg.codec) {
+      if (r->hooks->encode && r->valueCodec == arg.codec) {
+        // The accessor's own encoder writes what the codec would of the value it gets.
+        r->hooks->encode(e, enc);
+        continue;
+      }
       Slot slot(*arg.codec);
       r->hooks->get(e, slot.get());
-      Kiv::NboAttrLog::Encoder enc = out.payload();
       arg.codec->encode(enc, slot.get());
     } else {
       Ptr<Entity> ref;
       r->hooks->get(e, &ref);
-      out.payload().entityId(sa.idOf(ref.ptr(), true));
+      enc.entityId(sa.idOf(ref.ptr(), true));
     }
   }
+}
+
+}  // namespace
+
+void writeArguments(Adapter& sa, Entity const& e) {
+  ArgumentRows const& a = argumentRows(e.fwkType());
+  if (!a.table || a.table->ctorArgs.size() < 2) return;
+  Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
+  writeArgumentsTo(sa, e, enc);
 }
 
 // ---- the row ----------------------------------------------------------------------------------
@@ -198,7 +232,9 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
       keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
                   row.valueCodec && !textCodec(row.keyCodec)),
       keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
-                       std::strcmp(row.keyAttrName, "name") == 0) {
+                       std::strcmp(row.keyAttrName, "name") == 0),
+      nameKey_(row.kind == AttrForm::kCollection && row.keyCodec && row.keyCodec->size == sizeof(Kiv::Name) &&
+               std::strcmp(row.keyCodec->typeName, Kiv::ValueTraits<Kiv::Name>::name) == 0) {
   // The forms are the same for every record of the row: found once.
   form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
   if (kind == Kind::kValue && row_.kind == AttrForm::kValue && row_.hooks && row_.valueCodec)
@@ -310,7 +346,7 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
 }
 
 bool TableRow::present(Entity const& e, Key const& k) const {
-  if (row_.kind == AttrForm::kSingleChild) return bool(child(e, k));
+  if (row_.kind == AttrForm::kSingleChild || nameKey_) return bool(child(e, k));
   Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (row_.kind == AttrForm::kCollection || row_.kind == AttrForm::kReferenceMap) {
@@ -327,6 +363,12 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
     row_.hooks->get(e, &c);
     return c;
   }
+  if (nameKey_) {
+    // A collection keyed by name: the key's text is the name, without a slot made and gone.
+    Kiv::Name const name(k.text);
+    if (!row_.hooks->find(e, &name, &c)) return nullptr;
+    return c;
+  }
   Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   if (!row_.hooks->find(e, key.get(), &c)) return nullptr;
@@ -339,8 +381,11 @@ Form TableRow::deletionForm() const { return deletionForm_; }
 
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
-  out.payload().string(c.name().view());
-  writeArguments(sa, c);
+  {
+    Kiv::NboAttrLog::Encoder enc = out.payload();
+    enc.string(c.name().view());
+    writeArgumentsTo(sa, c, enc);
+  }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = sa.childAdapter(const_cast<Entity&>(c));
   out.payload().entityId(ca->entityId());
   // The peer knows the child's id once this record has gone out.
@@ -524,7 +569,7 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
         Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", row.id(),
                     static_cast<unsigned long long>(id)));
   }
-  if (Ptr<Kiv::StreamAdapter> other = d->adapter(id); other && other->kivNotifierEntity() != existing) {
+  if (Kiv::StreamAdapter const* other = d->kivAdapter(id); other && other->kivNotifierEntity() != existing) {
     Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
                                          row.id(), static_cast<unsigned long long>(id)));
   }

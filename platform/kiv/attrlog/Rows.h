@@ -63,6 +63,7 @@ class TableRow : public Row {
   KeySlotKind keySlot_;
   bool keyInValue_;       // a map whose key is a field of its value sends the value alone
   bool keyIsTargetName_;  // a reference map filed under its targets' names sends the target alone
+  bool nameKey_;          // a child collection keyed by Kiv::Name: its key slot is the key's text
   Form form_, memberForm_, deletionForm_;
 };
 

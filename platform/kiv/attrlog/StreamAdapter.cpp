@@ -22,20 +22,35 @@ StreamAdapter::SyncMode StreamAdapter::SyncModeInstance(uint32_t v) {
 }
 
 StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> const& out, PtrInterface* context)
-    : out_(out), context_(context), msgChannel_(dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context)), number_(n) {
+    : out_(out), context_(context), number_(n) {
+  if (dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context)) {
+    context->referencesInc();
+    contextIsEntry_ = true;
+  }
   kiv_bitSetIs(bits);
 }
 
 void StreamAdapter::msgChannelIs(MsgChannel::Constrainer::KivEntry* entry) {
-  msgChannel_ = entry;
-  if (entry || dynamic_cast<MsgChannel::Constrainer::KivEntry*>(context_)) context_ = entry;
+  // The new entry taken before the old one is let go (it may be the same one).
+  MsgChannel::Constrainer::KivEntry* const was = msgChannel();
+  if (entry) {
+    entry->referencesInc();
+    context_ = entry;
+    contextIsEntry_ = true;
+  } else if (contextIsEntry_) {
+    context_ = nullptr;
+    contextIsEntry_ = false;
+  }
+  if (was) was->referencesDec();
 }
 
 void StreamAdapter::msgChannelModeIs(MsgChannel::Mode mode) const {
-  if (msgChannel_) msgChannel_->modeIs(mode);
+  if (MsgChannel::Constrainer::KivEntry* entry = msgChannel()) entry->modeIs(mode);
 }
 
-StreamAdapter::~StreamAdapter() = default;
+StreamAdapter::~StreamAdapter() {
+  if (contextIsEntry_) context_->referencesDec();
+}
 
 NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
 
@@ -205,12 +220,16 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
   return nullptr;
 }
 
+// An entity without reactors (a member just made, say) has no adapter on any log: answered
+// without the search.
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
+  if (!kivNotifiees().head) return nullptr;
   return kivAttrLogAdapterFind(*this, out);
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
-  return const_cast<Entity*>(this)->kivNboAttrLogSa(out);
+  if (!kivNotifiees().head) return nullptr;
+  return kivAttrLogAdapterFind(*const_cast<Entity*>(this), out);
 }
 
 namespace {

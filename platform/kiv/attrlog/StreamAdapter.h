@@ -103,7 +103,9 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // The message-channel entry (MsgChannel.h), possibly none: the context the adapter was made
   // with when that is an entry, or one given later. The adapter sets its mode to kBinding after
   // each reference, child or member record it reads, and to kSynchronized on a sync-mode message.
-  MsgChannel::Constrainer::KivEntry* msgChannel() const { return msgChannel_.ptr(); }
+  MsgChannel::Constrainer::KivEntry* msgChannel() const {
+    return contextIsEntry_ ? static_cast<MsgChannel::Constrainer::KivEntry*>(context_) : nullptr;
+  }
   void msgChannelIs(MsgChannel::Constrainer::KivEntry* entry);
   // Sets the entry's mode when there is an entry; nothing otherwise.
   void msgChannelModeIs(MsgChannel::Mode mode) const;
@@ -205,15 +207,18 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
  private:
   Ptr<NboAttrLog::Out> out_;
   Ptr<NboAttrLog::FlowOut> flowOut_;
+  // The context, counted while it is the adapter's message-channel entry (contextIsEntry_): the
+  // entry is always the context when there is one, so one word holds both.
   PtrInterface* context_;
-  Ptr<MsgChannel::Constrainer::KivEntry> msgChannel_;
   EntityId entityId_ = 0;
   uint32_t number_;
   SyncMode syncMode_ = 0;
-  bool announced_ = false;
-  bool mountedAlone_ = false;
-  bool awaitsParent_ = false;
-  bool owesWhole_ = false;
+  // One byte for the flags, so that the engine's adapter fills the rest of this word.
+  bool contextIsEntry_ : 1 = false;
+  bool announced_ : 1 = false;
+  bool mountedAlone_ : 1 = false;
+  bool awaitsParent_ : 1 = false;
+  bool owesWhole_ : 1 = false;
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
