@@ -156,10 +156,9 @@ struct TellNothing {
   void operator()(NotifieeConstBase&) const {}
 };
 
-// Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
-// hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor that hears
-// every change.
-// What one reactor of the list is told.
+// What one reactor of the list is told: call(r) when it is of type R, generic(r) when it hears only
+// the generic hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor
+// that hears every change.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 [[gnu::always_inline]] inline void tellReactor(NotifieeConstBase* base, F& call, G& generic) {
   // The reactor of type R, or null (a filtered list: one of another type, passed over).
@@ -187,7 +186,8 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   }
 }
 
-// The loop itself, for a list that has reactors.
+// Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
+// hook, as tellReactor says. The loop itself, for a list that has reactors.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) {
   NotifyRun run(e);
