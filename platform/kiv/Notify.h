@@ -206,6 +206,15 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   }
 }
 
+// The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
+// inline keeps its own in registers rather than in memory the loop could reach.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void notifyListedReactorsWithCopy(Entity const& e, AttributeId id, F& call,
+                                                                G const& generic) {
+  G copy = generic;
+  notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, copy);
+}
+
 // A counted reference to the reactor of a run that has no other, for as long as the run lasts.
 // Only where references are not counted atomically.
 class OnlyReactorHold {
@@ -229,7 +238,7 @@ class OnlyReactorHold {
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 [[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, AttributeId id, F& call, G& generic) {
   if (VFPtrInterface::enableThreadSafePointers || e.kivDestroying()) [[unlikely]] {
-    notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+    notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
     return;
   }
   NotifieeConstBase* const base = e.kivNotifiees().head;
@@ -254,7 +263,7 @@ template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterT
   if (n == 1) [[likely]] {
     notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, id, call, generic);
   } else {
-    notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+    notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
   }
 }
 
