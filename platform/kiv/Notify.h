@@ -66,6 +66,10 @@ class NotifyRun {
       : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
+      // Not linked, the run is not told when the entity goes. It keeps the entity while the entity
+      // is being destroyed (which outlasts the run); for any other the report without it is the
+      // same as the report for one that stands.
+      if (!e.kivDestroying()) entity_ = nullptr;
     } else {
       e.runs_ = this;
       linked_ = true;
@@ -77,7 +81,8 @@ class NotifyRun {
   NotifyRun(NotifyRun const&) = delete;
   NotifyRun& operator=(NotifyRun const&) = delete;
 
-  // The entity, while it stands.
+  // The entity, while it stands (a run counted from the start: while it is being destroyed), for
+  // the report of a failure.
   Entity const* entity() const { return entity_; }
   // The last reactor of the walk: the loop keeps it at hand for next().
   NotifieeConstBase* last() const { return last_; }
@@ -137,7 +142,7 @@ class NotifyRun {
 
 // Tells r that its handler for id failed. While e is being destroyed (a destructor, which must not
 // throw, is telling its removals) a report that fails itself ends here and the run goes on. A null
-// e is an entity the run outlived.
+// e is an entity the run outlived, or one it does not follow that is not being destroyed.
 [[gnu::noinline]] void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id);
 
 // How a reactor of the list is reached as the handler's reactor type R: directly when every reactor
@@ -151,10 +156,38 @@ struct TellNothing {
   void operator()(NotifieeConstBase&) const {}
 };
 
+// What one reactor of the list is told: call(r) when it is of type R, generic(r) when it hears only
+// the generic hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor
+// that hears every change.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void tellReactor(NotifieeConstBase* base, F& call, G& generic) {
+  // The reactor of type R, or null (a filtered list: one of another type, passed over).
+  auto const asR = [](NotifieeConstBase* b) -> R* {
+    if constexpr (kCast == ReactorCast::kDirect) {
+      return static_cast<R*>(b);
+    } else {
+      return dynamic_cast<R*>(b);
+    }
+  };
+  // A reactor that hears only its typed handlers (the common one) pays one test for the others.
+  NotifieeConstBase::Hook const hook = base->kivHook();
+  if (hook == NotifieeConstBase::kTypedOnly) [[likely]] {
+    if constexpr (kCast == ReactorCast::kDirect) {
+      call(*static_cast<R*>(base));
+    } else if (R* r = asR(base)) {
+      call(*r);
+    }
+  } else if (hook == NotifieeConstBase::kGenericOnly) {
+    // Not an R at all: never cast to one.
+    generic(*base);
+  } else if (R* r = asR(base)) {
+    call(*r);
+    if constexpr (kGenericAfterTyped) generic(*base);
+  }
+}
+
 // Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
-// hook; with kGenericAfterTyped (a change) generic(r) also follows call(r) on a reactor that hears
-// every change.
-// The loop itself, for a list that has reactors.
+// hook, as tellReactor says. The loop itself, for a list that has reactors.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) {
   NotifyRun run(e);
@@ -162,31 +195,9 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   // the next (nothing else runs in between) and is closed around the report of a failure only.
   Expect scope(expect::kNotification);
   NotifieeConstBase const* const last = run.last();
-  // The reactor of type R, or null (a filtered list: one of another type, passed over).
-  auto const asR = [](NotifieeConstBase* base) -> R* {
-    if constexpr (kCast == ReactorCast::kDirect) {
-      return static_cast<R*>(base);
-    } else {
-      return dynamic_cast<R*>(base);
-    }
-  };
   for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
-    // A reactor that hears only its typed handlers (the common one) pays one test for the others.
-    NotifieeConstBase::Hook const hook = base->kivHook();
     try {
-      if (hook == NotifieeConstBase::kTypedOnly) [[likely]] {
-        if constexpr (kCast == ReactorCast::kDirect) {
-          call(*static_cast<R*>(base));
-        } else if (R* r = asR(base)) {
-          call(*r);
-        }
-      } else if (hook == NotifieeConstBase::kGenericOnly) {
-        // Not an R at all: never cast to one.
-        generic(*base);
-      } else if (R* r = asR(base)) {
-        call(*r);
-        if constexpr (kGenericAfterTyped) generic(*base);
-      }
+      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
     } catch (...) {
       scope.close();
       reportNotificationException(run.entity(), *base, id);
@@ -195,12 +206,65 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   }
 }
 
+// The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
+// inline keeps its own in registers rather than in memory the loop could reach.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void notifyListedReactorsWithCopy(Entity const& e, AttributeId id, F& call,
+                                                                G const& generic) {
+  G copy = generic;
+  notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, copy);
+}
+
+// A counted reference to the reactor of a run that has no other, for as long as the run lasts.
+// Only where references are not counted atomically.
+class OnlyReactorHold {
+ public:
+  [[gnu::always_inline]] explicit OnlyReactorHold(NotifieeConstBase* r) noexcept : r_(r) { r->referencesInc(false); }
+  [[gnu::always_inline]] ~OnlyReactorHold() { r_->referencesDec(false); }
+  OnlyReactorHold(OnlyReactorHold const&) = delete;
+  OnlyReactorHold& operator=(OnlyReactorHold const&) = delete;
+
+ private:
+  NotifieeConstBase* r_;
+};
+
+// The same for a list of one reactor, the common case: the run is its counted form from the start,
+// which for one reactor is a reference to it around its call. With nothing else to walk, nothing
+// can pull the walk out from under it, so the run keeps no record in the entity. The loop takes
+// the rest: references counted atomically, and an entity being destroyed (its destructor or its
+// last reference telling the run), which the loop knows for the report of a failure. Any other
+// entity may go during the call, and the report for one that stands and is not being destroyed
+// is the same as for one that has gone: the run reports without it.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, AttributeId id, F& call, G& generic) {
+  if (VFPtrInterface::enableThreadSafePointers || e.kivDestroying()) [[unlikely]] {
+    notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+    return;
+  }
+  NotifieeConstBase* const base = e.kivNotifiees().head;
+  Expect scope(expect::kNotification);
+  // Dropped inside the scope, as a run drops the reactor it has called.
+  OnlyReactorHold const hold(base);
+  try {
+    tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+  } catch (...) {
+    scope.close();
+    reportNotificationException(nullptr, *base, id);
+    scope.reopen();
+  }
+}
+
 template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
           class G = TellNothing>
 [[gnu::always_inline]] inline void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
+  uint32_t const n = e.kivNotifieeCount();
   // An entity nobody listens to pays this test and no call.
-  if (e.kivNotifieeCount() == 0) return;
-  notifyListedReactors<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+  if (n == 0) return;
+  if (n == 1) [[likely]] {
+    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+  } else {
+    notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+  }
 }
 
 // Calls a handler without arguments, or with a key, on every reactor.

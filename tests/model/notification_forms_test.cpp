@@ -211,6 +211,51 @@ Case const kCases[] = {
      {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.destroyed", "r16.rate", "r17.rate",
       "r18.rate", "r19.rate", "r20.rate", "r21.destroyed",
       "counts r10=1 r11=1 r12=1 r13=1 r14=1 r16=1 r17=1 r18=1 r19=1 r20=1"}},
+    // An entity with one reactor: its run holds that reactor and keeps no record in the entity.
+    {"the only reactor drops its own last reference: it goes once its call is over",
+     [](World& w) {
+       auto* a = w.listen("a");
+       a->action = [&w, a] {
+         w.drop("a");
+         a->log->add("a.still here");
+       };
+       w.change(1);
+     },
+     {"change 1", "a.rate", "a.still here", "a.destroyed", "counts"}},
+    {"the only reactor, held by nobody, is called and destroyed by the run",
+     [](World& w) {
+       w.orphan("o");
+       w.change(1);
+     },
+     {"change 1", "o.rate", "o.destroyed", "counts"}},
+    {"the only reactor fails: reported to itself; a failing report reaches the caller",
+     [](World& w) {
+       w.listen("a")->throws = true;
+       w.change(1);
+       w.held["a"]->reportThrows = true;
+       w.change(2);
+     },
+     {"change 1", "a.rate", "a.exception 259", "counts a=1", "change 2", "a.rate", "a.exception 259",
+      "escaped a report", "counts a=1"}},
+    {"an entity destroyed during the call of its only reactor, which then fails",
+     [](World& w) {
+       FlashRate* f = w.f.ptr();
+       auto* a = w.listen("a");
+       a->isWeakReferenceIs(true);
+       a->action = [&w] { w.f = nullptr; };
+       a->throws = true;
+       w.change(f, 1);
+     },
+     {"change 1", "a.rate", "a.zero", "a.exception 259", "counts a=1"}},
+    {"a nested change of an entity with one reactor drops that reactor in the inner call",
+     [](World& w) {
+       w.listen("y")->action = [&w] {
+         if (w.f->rate() == 1) w.f->rateIs(2);
+         else w.drop("y");
+       };
+       w.change(1);
+     },
+     {"change 1", "y.rate", "y.rate", "y.destroyed", "counts"}},
     {"a reactor already passed goes during the run",
      [](World& w) {
        w.listen("a");

@@ -91,7 +91,7 @@ class AttrLogConnection : public ByteConnection {
   uint64_t sendErrors() const { return sendErrors_; }
   String8 const& lastSendError() const { return lastSendError_; }
   void kivSendError(String8 const& text);
-  void kivRecordCommitted() {
+  [[gnu::always_inline]] void kivRecordCommitted() {
     kivCommit();
     if (buffered() >= bufferLimit()) flush();
   }

@@ -240,7 +240,7 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
 // of it there, and nothing of it goes.
 // Asked on every change an adapter writes: the common answer (the top is a root) inline.
 bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out);
-inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
+[[gnu::always_inline]] inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
   Entity const* top = &e;
   while (Entity const* p = top->kivParent()) top = p;
   return top->parentAttrId() != 0 && kivOutOfTreeBelowTop(e, out);
