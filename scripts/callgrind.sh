@@ -79,6 +79,8 @@ perUnit() {
   local op=$1 side=$2 n1 n2 units a b
   if [[ $op == resync.* ]]; then
     n1=$resync1 n2=$resync2 units=$((resyncDevices * collections))
+  elif [[ $op == flat.* ]]; then
+    n1=$resync1 n2=$resync2 units=$collections
   else
     n1=$count1 n2=$count2 units=1
   fi
@@ -119,7 +121,8 @@ if [ $# -gt 0 ]; then
   done
 else
   mapfile -t ops < <("$opcount" list | grep -v '^empty$')
-  pairOps=("${knownPairs[@]}")
+  # The flat.* pairs are the `flat` mode's.
+  mapfile -t pairOps < <(printf '%s\n' "${knownPairs[@]}" | grep -v '^flat\.')
 fi
 empty=$(perRound empty)
 if [ ${#ops[@]} -gt 0 ]; then
@@ -133,7 +136,7 @@ if [ ${#pairOps[@]} -gt 0 ]; then
   printf '%-28s %-12s %s\n' "pair" "sender" "mirror (instructions per change; resync: per member)"
   for op in "${pairOps[@]}"; do
     sender=$(perUnit "$op" measured)
-    [[ $op == resync.* ]] || sender=$((sender - empty))
+    [[ $op == resync.* || $op == flat.* ]] || sender=$((sender - empty))
     printf '%-28s %-12d %d\n' "$op" "$sender" "$(perUnit "$op" mirrored)"
   done
 fi
