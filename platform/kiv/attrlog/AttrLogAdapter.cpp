@@ -1259,9 +1259,12 @@ Ptr<In> const kFromTheConnection;
   // its reactors run, the entity (the notification loop stands the entity going during a
   // reactor's call); after the setter only the adapter is touched (its echo disarmed, its active
   // mark cleared). Every other record holds the input and the entity too.
-  bool const holdAll = !direct || atomic;
-  Held const holdIn(holdAll ? in : nullptr, atomic), holdEntity(holdAll ? &e : nullptr, atomic);
-  if (direct) [[likely]] {
+  if (direct && !atomic) [[likely]] {
+    applyDirect(*direct, e, *in);
+    return;
+  }
+  Held const holdIn(in, atomic), holdEntity(&e, atomic);
+  if (direct) {
     applyDirect(*direct, e, *in);
     return;
   }

@@ -153,11 +153,13 @@ void ByteConnection::readable() {
   // A reactor of a record handed over below may call in again: the frames it would read are the
   // ones this call is handing over, so it returns at once and this call goes on with them.
   if (reading_) return;
+  // Held before the mark below, which is cleared on the way out: a reactor may drop the last
+  // outside reference.
+  Ptr<ByteConnection> self(this);
   struct Reading {
     bool& flag;
     ~Reading() { flag = false; }
   } reading{reading_ = true};
-  Ptr<ByteConnection> self(this);
   bool eof = false;
   uint8_t chunk[kReadChunk];
   // Each chunk's complete frames are handed over before the next is read, so a fast peer cannot
