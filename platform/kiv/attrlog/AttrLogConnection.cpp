@@ -228,7 +228,7 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
   return handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
 }
 
-// Inlined into onFrame: every record of the peer passes here.
+// Inlined into frame: every record of the peer passes here.
 [[gnu::always_inline]] inline void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
   NboAttrLog::MsgHeader const h = NboAttrLog::decodeRecordHeader(body, size);
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;

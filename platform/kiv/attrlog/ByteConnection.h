@@ -13,7 +13,8 @@
 //
 // On the wire every frame is a u32 big-endian length and that many bytes. A length of 0 or above
 // kMaxFrame cannot be a frame of ours: the stream is out of step and the connection fails. Each
-// complete frame is handed to onFrame(); bytes of a frame that has not fully arrived are kept.
+// complete frame is handed over (onFrames(), by default to onFrame() one by one); bytes of a frame
+// that has not fully arrived are kept.
 //
 // Output is buffered. Bytes are appended by the writer above (the attribute log) and become
 // sendable when the writer commits them, so that a record being staged is never sent in part. The
