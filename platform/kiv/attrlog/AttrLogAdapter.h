@@ -524,8 +524,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
   // may not take.
   In* peerRecord(AttributeId id, IsActiveAnchor& anchor);
-  // handleAttrDeserialization, inlined into it and into kivPeerRecord; apply is !given.
-  void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply);
   void applySyncMode(Entity& e, In& in);
   // handleAttrDeserialization past a plain value's record: the sync-mode message, a wrapper, and
   // every record by its row's kind.
@@ -610,6 +608,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
  public:
   // handleAttrDeserialization holds the adapter itself.
   void kivPeerRecord(AttributeId id, uint32_t n) override;
+
+ private:
+  // handleAttrDeserialization, inlined into it and into kivPeerRecord; apply is !given.
+  void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply);
 };
 
 }  // namespace Kiv::AttrLog
