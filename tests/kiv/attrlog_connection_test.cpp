@@ -431,6 +431,52 @@ TEST_F(MalformedFrames, FramesSplitAtEveryByteAcrossTwoReadsArriveWholeAndInOrde
   EXPECT_NE(b->closeReason().view().find("out of step"), std::string_view::npos) << b->closeReason();
 }
 
+// The frames of one read are handed over together: what ends the connection at one of them (a
+// length out of step, a reactor of the record before it closing the connection) leaves the
+// frames behind it in that read unapplied, and the frames before it applied.
+TEST_F(MalformedFrames, WhatEndsTheConnectionInTheMiddleOfAReadLeavesTheFramesBehindIt) {
+  struct Closer : Gauge::Notifiee {
+    AttrLogConnection* c = nullptr;
+    uint32_t at = 0;
+    void onLevel() override {
+      if (c && notifier()->level() == at) c->close("closed by a reactor");
+    }
+  };
+  struct Case {
+    char const* what;
+    bool outOfStep;
+    char const* reason;
+  };
+  for (Case const& c : {Case{"a length out of step", true, "out of step"},
+                        Case{"a reactor closing the connection", false, "closed by a reactor"}}) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Ptr<Gauge> m = mirror();
+    Ptr<Closer> r = new Closer();
+    r->notifierIs(m);
+    r->isRegisteredNotifieeIs(true);
+    if (!c.outOfStep) {
+      r->c = b.ptr();
+      r->at = 22;
+    }
+    std::vector<uint8_t> stream;
+    auto add = [&](uint32_t level) {
+      std::vector<uint8_t> const body = record(id, 259, 0, 4, big(level, 4));
+      stream = cat({stream, big(body.size(), 4), body});
+    };
+    add(21);
+    add(22);
+    if (c.outOfStep) stream = cat({stream, big(Kiv::ByteConnection::kMaxFrame + 1, 4)});
+    add(23);
+    deliverRaw(stream);
+    EXPECT_TRUE(b->closed());
+    EXPECT_NE(b->closeReason().view().find(c.reason), std::string_view::npos) << b->closeReason();
+    EXPECT_EQ(m->level(), 22u);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+    r->notifierIs(nullptr);
+  }
+}
+
 TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {
   std::vector<uint8_t> body = record(id, 259, 0, 4, big(999, 4));
   std::vector<uint8_t> frame = Log::frameOf(body);

@@ -233,6 +233,94 @@ TEST_F(Records, ARecordForAnEntityGoneHereSinceIsDroppedAndCounted) {
   EXPECT_FALSE(mmode->driveResetsGpo());
 }
 
+// A reactor of the mirror that, hearing a plain value's record applied, drops what the apply path
+// was using: the entity and its adapter, the adapter alone, or the connection. Nothing is used
+// after it is freed (the sanitizer build), the records behind it in the same read go on as the
+// adapters that still stand take them, and nothing is refused.
+TEST_F(Records, AReactorThatDropsTheEntityItsAdapterOrTheConnectionDuringARecordFreesNothingInUse) {
+  struct Dropper : VoltageRailBlock::Notifiee {
+    std::function<void()> drop;
+    std::vector<uint32_t> heard;
+    void onRegOffset() override {
+      heard.push_back(notifier()->regOffset());
+      if (auto d = std::move(drop)) d();
+    }
+  };
+  enum class What { kEntityAndAdapter, kAdapter, kConnection };
+  struct Case {
+    char const* what;
+    What drop;
+  };
+  for (Case const c : {Case{"the entity and its adapter", What::kEntityAndAdapter},
+                       Case{"the adapter, remounted off the log", What::kAdapter},
+                       Case{"the connection's last outside reference", What::kConnection}}) {
+    SCOPED_TRACE(c.what);
+    Ptr<AttrLogConnection> a2, b2;
+    std::tie(a2, b2) = AttrLogConnection::socketPair();
+    Ptr<VoltageRailBlock> source = new VoltageRailBlock("rail2");
+    Ptr<VoltageRailBlock> other = new VoltageRailBlock("rail3");
+    a2->mount(source);
+    a2->mount(other);
+    KivTest::pump(*a2, *b2);
+    Ptr<VoltageRailBlock> mrail = HwMoxTest::mirrorOf<VoltageRailBlock>(*b2, "rail2");
+    Ptr<VoltageRailBlock> mother = HwMoxTest::mirrorOf<VoltageRailBlock>(*b2, "rail3");
+    ASSERT_TRUE(mrail && mother);
+    Kiv::StreamAdapter* const sa = mrail->kivNboAttrLogSa(b2->out()).ptr();
+    Kiv::EntityId const id = sa->entityId();
+    Ptr<Dropper> r = new Dropper();
+    r->notifierIs(mrail);
+    r->isRegisteredNotifieeIs(true);
+    Kiv::AttrLogConnection* const reader = b2.ptr();
+    switch (c.drop) {
+      case What::kEntityAndAdapter:
+        r->drop = [&] {
+          mrail = nullptr;
+          r->notifierIs(nullptr);
+          reader->demux()->reactorDel(id);
+        };
+        break;
+      case What::kAdapter:
+        r->drop = [sa] { sa->doRemountSelf(nullptr); };
+        break;
+      case What::kConnection:
+        r->drop = [&] { b2 = nullptr; };
+        break;
+    }
+    // Three records in one read: the one whose reactor drops, one more of the same entity, and
+    // one of another.
+    source->regOffsetIs(41);
+    source->regOffsetIs(42);
+    other->regOffsetIs(5);
+    a2->flush();
+    uint64_t const stale = reader->staleRecords();
+    if (c.drop == What::kConnection) {
+      // The connection stands until the read returns, and applies every record of it.
+      reader->readable();
+      EXPECT_EQ(mrail->regOffset(), 42u);
+      EXPECT_EQ(r->heard, (std::vector<uint32_t>{41, 42}));
+      EXPECT_EQ(mother->regOffset(), 5u);
+      r->notifierIs(nullptr);
+      continue;
+    }
+    reader->readable();
+    EXPECT_EQ(r->heard, std::vector<uint32_t>{41});
+    EXPECT_FALSE(b2->demux()->adapter(id));
+    EXPECT_EQ(b2->staleRecords(), stale + 1);
+    EXPECT_EQ(b2->recordErrors(), 0u) << b2->lastRecordError();
+    EXPECT_FALSE(b2->closed()) << b2->closeReason();
+    if (mrail) {
+      EXPECT_EQ(mrail->regOffset(), 41u);
+    }
+    EXPECT_EQ(mother->regOffset(), 5u);
+    r->notifierIs(nullptr);
+    // The connection goes on with what still has its adapter.
+    other->regOffsetIs(7);
+    KivTest::pump(*a2, *b2);
+    EXPECT_EQ(mother->regOffset(), 7u);
+    EXPECT_EQ(b2->recordErrors(), 0u) << b2->lastRecordError();
+  }
+}
+
 TEST_F(Records, TheGateSendsNothingWhileApplyingOrWithoutWantOrLog) {
   auto sa = rail->kivNboAttrLogSa(a->out());
   uint64_t const records = a->out()->records();

@@ -1230,9 +1230,18 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
   return in;
 }
 
-void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
-                                        Ptr<In> const& given) {
-  bool const apply = !given;
+namespace {
+// What a record of the peer is read from: the connection's own input (none of the caller's).
+Ptr<In> const kFromTheConnection;
+}  // namespace
+
+[[gnu::always_inline]] inline void Adapter::receive(AttributeId id, DeserializationOptions options, uint32_t n,
+                                                    Ptr<In> const& given, bool apply) {
+  // An application's reactor may drop the input's connection, the entity or this adapter while
+  // the record is applied. The adapter is held first, so that it outlives its active mark (the
+  // anchor clears it on the way out); the thread-safe switch is read once for every hold.
+  bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Held const holdSelf(this, atomic);
   IsActiveAnchor anchor;
   In* const in = apply ? peerRecord(id, anchor) : given.ptr();
   if (!in) return;
@@ -1245,16 +1254,30 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
     if (row && row->directApply()) [[likely]]
       direct = row;
   }
-  // An application's reactor may drop the input's connection, the entity or this adapter while
-  // the record is applied: all three are held, the thread-safe switch read once for them.
-  bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
-  Held const holdIn(in, atomic), holdEntity(&e, atomic), holdSelf(this, atomic);
-  if (direct) [[likely]] {
+  // Such a record needs nothing else held unless another thread may drop references: the hook
+  // reads the whole record before it calls the setter, which touches neither the input nor, once
+  // its reactors run, the entity (the notification loop stands the entity going during a
+  // reactor's call); after the setter only the adapter is touched (its echo disarmed, its active
+  // mark cleared). Every other record holds the input and the entity too.
+  if (direct && !atomic) [[likely]] {
+    applyDirect(*direct, e, *in);
+    return;
+  }
+  Held const holdIn(in, atomic), holdEntity(&e, atomic);
+  if (direct) {
     applyDirect(*direct, e, *in);
     return;
   }
   deserialize(id, options, n, given, *in);
 }
+
+void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions options, uint32_t n,
+                                        Ptr<In> const& given) {
+  receive(id, options, n, given, !given);
+}
+
+// The connection's call for every record of the peer: the same, with the input known.
+void Adapter::kivPeerRecord(AttributeId id, uint32_t n) { receive(id, 0, n, kFromTheConnection, true); }
 
 void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, In& in) {
   bool const apply = !given;

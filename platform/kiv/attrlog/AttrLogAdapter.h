@@ -604,6 +604,14 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
+
+ public:
+  // handleAttrDeserialization holds the adapter itself.
+  void kivPeerRecord(AttributeId id, uint32_t n) override;
+
+ private:
+  // handleAttrDeserialization, inlined into it and into kivPeerRecord; apply is !given.
+  void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply);
 };
 
 }  // namespace Kiv::AttrLog

@@ -52,9 +52,6 @@ Sections readSections(uint8_t const* p, std::size_t n) {
   return s;
 }
 
-// The input an adapter is handed for a record of the peer: none, it reads the connection's own.
-Ptr<NboAttrLog::In> const kFromTheConnection;
-
 }  // namespace
 
 Ptr<Entity> ConnectionIn::kivEntityOf(EntityId id) const {
@@ -201,7 +198,7 @@ void AttrLogConnection::hello(uint8_t const* body, std::size_t size) {
   helloReceived_ = true;
 }
 
-void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
+[[gnu::always_inline]] inline void AttrLogConnection::frame(uint8_t const* body, std::size_t size) {
   if (!helloReceived_) [[unlikely]] {
     hello(body, size);
     return;
@@ -225,7 +222,13 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
   demux_->kivReleaseRetired();
 }
 
-// Inlined into onFrame: every record of the peer passes here.
+void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) { frame(body, size); }
+
+std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
+  return handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
+}
+
+// Inlined into frame: every record of the peer passes here.
 [[gnu::always_inline]] inline void AttrLogConnection::record(uint8_t const* body, std::size_t size) {
   NboAttrLog::MsgHeader const h = NboAttrLog::decodeRecordHeader(body, size);
   uint8_t const* payload = body + NboAttrLog::kRecordHeaderSize;
@@ -234,7 +237,8 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
     orphan(h.entityId, payload, n);
     return;
   }
-  Ptr<StreamAdapter> const sa(demux_->kivRecordAdapter(h.entityId));
+  // Held while the record is applied by its adapter (kivPeerRecord): not here.
+  StreamAdapter* const sa = demux_->kivRecordAdapter(h.entityId);
   if (!sa && demux_->goneEntityId(h.entityId)) {
     ++staleRecords_;
     return;
@@ -249,7 +253,7 @@ void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) {
     ~Done() { in.kivRecordDone(); }
   } const done{*in_};
   in_->kivRecordViewIs(payload, n);
-  sa->handleAttrDeserialization(h.attrId, 0, static_cast<uint32_t>(n), kFromTheConnection);
+  sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n));
 }
 
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {

@@ -99,11 +99,14 @@ class AttrLogConnection : public ByteConnection {
  protected:
   ~AttrLogConnection() override;
   void onFrame(uint8_t const* body, std::size_t size) override;
+  std::size_t onFrames(uint8_t const* data, std::size_t size) override;
   void onRoom() override;
   bool hasDeferredOutput() const override;
 
  private:
   void start();
+  // One frame of the peer, inlined into onFrames (every frame passes here) and onFrame.
+  void frame(uint8_t const* body, std::size_t size);
   // The peer's first frame, which must be its hello; a peer that does not speak the log is left.
   void hello(uint8_t const* body, std::size_t size);
   void record(uint8_t const* body, std::size_t size);

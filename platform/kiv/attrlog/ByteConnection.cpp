@@ -153,11 +153,13 @@ void ByteConnection::readable() {
   // A reactor of a record handed over below may call in again: the frames it would read are the
   // ones this call is handing over, so it returns at once and this call goes on with them.
   if (reading_) return;
+  // Held before the mark below, which is cleared on the way out: a reactor may drop the last
+  // outside reference.
+  Ptr<ByteConnection> self(this);
   struct Reading {
     bool& flag;
     ~Reading() { flag = false; }
   } reading{reading_ = true};
-  Ptr<ByteConnection> self(this);
   bool eof = false;
   uint8_t chunk[kReadChunk];
   // Each chunk's complete frames are handed over before the next is read, so a fast peer cannot
@@ -223,21 +225,12 @@ std::size_t ByteConnection::completeKept(uint8_t const* chunk, std::size_t size)
   return at;
 }
 
-std::size_t ByteConnection::handOver(uint8_t const* data, std::size_t size) {
-  std::size_t pos = 0;
-  while (!closed_ && size - pos >= kLength) {
-    uint32_t const length = frameLength(data + pos);
-    if (length == 0 || length > kMaxFrame) {
-      close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
-      return pos;
-    }
-    if (size - pos - kLength < length) break;
-    pos += kLength;
-    std::size_t const at = pos;
-    pos += length;
-    onFrame(data + at, length);
-  }
-  return pos;
+std::size_t ByteConnection::onFrames(uint8_t const* data, std::size_t size) {
+  return handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { onFrame(body, n); });
+}
+
+void ByteConnection::refuseFrameLength(uint32_t length) {
+  close(format("the peer sent a frame of %u bytes, outside 1 to %u: the stream is out of step", length, kMaxFrame));
 }
 
 void ByteConnection::close(String8 const& reason) {

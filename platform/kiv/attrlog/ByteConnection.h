@@ -13,7 +13,8 @@
 //
 // On the wire every frame is a u32 big-endian length and that many bytes. A length of 0 or above
 // kMaxFrame cannot be a frame of ours: the stream is out of step and the connection fails. Each
-// complete frame is handed to onFrame(); bytes of a frame that has not fully arrived are kept.
+// complete frame is handed over (onFrames(), by default to onFrame() one by one); bytes of a frame
+// that has not fully arrived are kept.
 //
 // Output is buffered. Bytes are appended by the writer above (the attribute log) and become
 // sendable when the writer commits them, so that a record being staged is never sent in part. The
@@ -93,6 +94,14 @@ class ByteConnection : public PtrInterface {
   ~ByteConnection() override = default;
   // One frame's bytes (without its length).
   virtual void onFrame(uint8_t const* body, std::size_t size) = 0;
+  // Every complete frame of data in turn, while the connection stays open; answers how many bytes
+  // they took. Each goes to onFrame(), unless a subclass takes them all here, through
+  // handOverEach, so that a frame costs it no call of its own.
+  virtual std::size_t onFrames(uint8_t const* data, std::size_t size);
+  // The frames of data, each handed to each(body, size), as onFrames() hands them; a length out of
+  // step closes the connection.
+  template <class F>
+  std::size_t handOverEach(uint8_t const* data, std::size_t size, F&& each);
   // The buffer is below its limit: a writer with deferred output may write now.
   virtual void onRoom() {}
   // True when the writer above has deferred output it would write given room.
@@ -103,8 +112,9 @@ class ByteConnection : public PtrInterface {
   void compactOutput();
   ssize_t writeSome(uint8_t const* data, std::size_t size);
   ssize_t readSome(uint8_t* data, std::size_t size);
-  // Hands every complete frame of data to onFrame(); answers how many bytes they took.
-  std::size_t handOver(uint8_t const* data, std::size_t size);
+  // Hands every complete frame of data over (onFrames()); answers how many bytes they took.
+  std::size_t handOver(uint8_t const* data, std::size_t size) { return onFrames(data, size); }
+  void refuseFrameLength(uint32_t length);
   // Completes the frame kept in the input from the start of a chunk and hands it over once
   // whole; answers how many bytes of the chunk it took.
   std::size_t completeKept(uint8_t const* chunk, std::size_t size);
@@ -122,5 +132,25 @@ class ByteConnection : public PtrInterface {
   uint64_t committedEver_ = 0;
   std::vector<uint8_t> in_;
 };
+
+template <class F>
+[[gnu::always_inline]] inline std::size_t ByteConnection::handOverEach(uint8_t const* data, std::size_t size,
+                                                                      F&& each) {
+  constexpr std::size_t kLength = NboAttrLog::kFrameLengthSize;
+  std::size_t pos = 0;
+  while (!closed_ && size - pos >= kLength) {
+    uint32_t const length = BigEndian::load<uint32_t>(data + pos);
+    if (length == 0 || length > kMaxFrame) [[unlikely]] {
+      refuseFrameLength(length);
+      return pos;
+    }
+    if (size - pos - kLength < length) break;
+    pos += kLength;
+    std::size_t const at = pos;
+    pos += length;
+    each(data + at, std::size_t(length));
+  }
+  return pos;
+}
 
 }  // namespace Kiv

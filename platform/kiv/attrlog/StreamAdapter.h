@@ -219,6 +219,16 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool mountedAlone_ : 1 = false;
   bool awaitsParent_ : 1 = false;
   bool owesWhole_ : 1 = false;
+
+ public:
+  // A record of the peer, as the connection hands it over: read from the connection's input (the
+  // call of handleAttrDeserialization without an input of its own), with the adapter held while
+  // the record is applied. An adapter that holds itself for as long as it is at the record takes
+  // the call without that hold.
+  virtual void kivPeerRecord(AttributeId id, uint32_t n) {
+    Ptr<StreamAdapter> const self(this);
+    handleAttrDeserialization(id, 0, n, nullptr);
+  }
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
