@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <utility>
 
 namespace Kiv::Reflect {
 
@@ -21,61 +22,43 @@ bool isAttribute(AttrRow const& r) { return r.id != kUnnumbered && r.kind != Att
 KivType const* valueTypeOrNull(AttrRow const& r) { return r.valueType ? r.valueType() : nullptr; }
 KivType const* keyTypeOrNull(AttrRow const& r) { return r.keyType ? r.keyType() : nullptr; }
 
-bool settableRow(AttrRow const& r) { return r.hooks && r.hooks->set && !(r.flags.w0 & KivAttr::kCtorParam); }
+// The view's kinds that are the handle's as they are.
+constexpr std::pair<RowKind, Kind> kSameKinds[] = {
+    {RowKind::kConstant, Kind::kConstant},   {RowKind::kCollection, Kind::kCollection},
+    {RowKind::kValueMap, Kind::kValueMap},   {RowKind::kReferenceMap, Kind::kReferenceMap},
+    {RowKind::kProcedure, Kind::kProcedure}, {RowKind::kAction, Kind::kAction},
+};
 
-// The row as reflection serves it; false for a row nothing acts on (left to the base).
-bool viewOf(AttrRow const& r, Row& out) {
-  if (!isAttribute(r)) return false;
-  AttrHooks const* h = r.hooks;
+// The handle's kind of a row its view says is acted on: a value or reference reads only unless the
+// view calls it settable, a single child the type does not make is reached read only.
+Kind kindOf(RowView const& v) {
+  if (v.kind == RowKind::kValue) return v.settable ? Kind::kValue : Kind::kCtorValue;
+  if (v.kind == RowKind::kReference) return v.settable ? Kind::kReference : Kind::kCtorReference;
+  if (v.kind == RowKind::kSingleChild) return v.instantiates ? Kind::kSingleChild : Kind::kCtorReference;
+  for (auto const& [from, to] : kSameKinds) {
+    if (from == v.kind) return to;
+  }
+  assert(false && "a row its view says nothing acts on");
+  return Kind::kFollowedOnly;
+}
+
+// The row as reflection serves it, from its table's view; false for a row nothing acts on (left
+// to the base).
+bool handleRowOf(RowView const& v, Row& out) {
+  AttrRow const& r = *v.attr;
+  if (!isAttribute(r) || v.kind == RowKind::kInert) return false;
+  out.view = &v;
   out.attr = &r;
   out.id = r.id;
   out.name = r.name;
-  out.constTarget = r.constTarget;
-  out.notified = r.followed;
-  if (r.kind == AttrForm::kValue || r.kind == AttrForm::kConstant || r.kind == AttrForm::kValueMap ||
-      r.kind == AttrForm::kProcedure) {
+  out.kind = kindOf(v);
+  if (v.keyed()) out.nullKeyText = r.keyAttrName ? r.keyAttrName : "kiv_index";
+  if (v.kind == RowKind::kValue || v.kind == RowKind::kConstant || v.kind == RowKind::kValueMap ||
+      v.kind == RowKind::kProcedure) {
     KivType const* t = valueTypeOrNull(r);
     out.ownValueHandle = t && t->codec() && t->hasOwnValueHandle();
   }
-  switch (r.kind) {
-    case AttrForm::kValue:
-      if (!h || !h->get) return false;
-      out.kind = settableRow(r) ? Kind::kValue : Kind::kCtorValue;
-      return true;
-    case AttrForm::kReference:
-      if (!h || !h->get) return false;
-      out.kind = settableRow(r) ? Kind::kReference : Kind::kCtorReference;
-      return true;
-    case AttrForm::kConstant:
-      if (!h || !h->get) return false;
-      out.kind = Kind::kConstant;
-      return true;
-    case AttrForm::kSingleChild:
-      if (!h || !h->get) return false;
-      out.kind = h->instantiate ? Kind::kSingleChild : Kind::kCtorReference;
-      return true;
-    case AttrForm::kCollection:
-    case AttrForm::kValueMap:
-    case AttrForm::kReferenceMap:
-      if (!h) return false;
-      out.kind = r.kind == AttrForm::kCollection ? Kind::kCollection
-                 : r.kind == AttrForm::kValueMap ? Kind::kValueMap
-                                                 : Kind::kReferenceMap;
-      out.nullKeyText = r.keyAttrName ? r.keyAttrName : "kiv_index";
-      out.keyInValue = r.kind != AttrForm::kCollection && r.keyAttrName != nullptr;
-      return true;
-    case AttrForm::kProcedure:
-      if (!h || !h->call) return false;
-      out.kind = Kind::kProcedure;
-      return true;
-    case AttrForm::kAction:
-      if (!h || !h->invoke) return false;
-      out.kind = Kind::kAction;
-      return true;
-    case AttrForm::kNestedType:
-      break;
-  }
-  return false;
+  return true;
 }
 
 }  // namespace
@@ -91,35 +74,36 @@ TypeDesc::TypeDesc(TypeTable const& table, std::initializer_list<TypeTable const
     return std::any_of(rows.begin(), rows.end(), [&](Row const& x) { return x.id == id; });
   };
   // A followed row is followed only: served by whoever serves it (the type's special, else the base).
-  auto followedOnly = [](AttrRow const& r) {
+  auto followedOnly = [](RowView const& v) {
     Row row;
-    row.attr = &r;
-    row.id = r.id;
-    row.name = r.name;
+    row.view = &v;
+    row.attr = v.attr;
+    row.id = v.attr->id;
+    row.name = v.attr->name;
     row.kind = Kind::kFollowedOnly;
-    row.notified = true;
     return row;
   };
   for (AttrRow const& r : table.attrs) {
     Row row;
     if (!isAttribute(r) || held(r.id)) continue;
-    if (viewOf(r, row)) {
+    RowView const& v = table.view(r);
+    if (handleRowOf(v, row)) {
       rows.push_back(row);
-    } else if (r.followed) {
-      rows.push_back(followedOnly(r));  // a child without hooks, say
+    } else if (v.followed) {
+      rows.push_back(followedOnly(v));  // a child without hooks, say
     }
   }
   // What a base type's table has that this type's handle follows: served by the base handle.
   for (TypeTable const* base : baseTables) {
     for (AttrRow const& r : base->attrs) {
-      if (!r.followed || !isAttribute(r) || held(r.id)) continue;
-      rows.push_back(followedOnly(r));
+      if (!isAttribute(r) || held(r.id)) continue;
+      if (RowView const& v = base->view(r); v.followed) rows.push_back(followedOnly(v));
     }
   }
   std::sort(rows.begin(), rows.end(), [](Row const& a, Row const& b) { return a.id < b.id; });
   indexRows();
   for (Row& r : rows) {
-    if (r.notified && r.attr->keyed()) r.slot = keySlots++;
+    if (r.notified() && r.view->keyed()) r.slot = keySlots++;
   }
   if (table.base && table.base() != Entity::_fwkType() && table.base() != Entity::NotifieeConst::_fwkType()) {
     fallback = Fallback::kBaseHandle;
@@ -231,7 +215,9 @@ void HandleAdapterBase::slotsIs(TypeDesc const& desc) {
   slots_.reset(desc.keySlots ? new KeySlot[desc.keySlots] : nullptr);
   slotCount_ = desc.keySlots;
   for (Row const& r : desc.rows) {
-    if (r.notified && r.attr->keyed() && r.attr->keyCodec) slots_[r.slot].key.reset(new ValueSlot(*r.attr->keyCodec));
+    if (!r.notified() || !r.view->keyed()) continue;
+    assert(r.slot < slotCount_ && "a followed keyed row's slot within the adapter's slots");
+    slots_[r.slot].key.reset(new ValueSlot(*r.view->key.codec));
   }
 }
 
@@ -271,7 +257,7 @@ void HandleAdapterBase::zombieIs(bool marked) {
 void HandleAdapterBase::kivAttributeChanged(AttributeId id, void const* key) {
   if (!handle_) return;
   Row const* row = handle_->desc().row(id);
-  if (!row || !row->notified) return;
+  if (!row || !row->notified()) return;
   handle_->forward(*row, key);
 }
 
@@ -451,7 +437,7 @@ Ptr<GenericIf> valueOp(Request const& r) {
 Ptr<GenericIf> referenceOp(Request const& r) {
   refuseKey(r);
   if (r.op.opId == Op::kGet) {
-    return entityOf(r.row.constTarget || r.isConst, [&](void* slot) { r.hooks().get(r.entity(), slot); });
+    return entityOf(r.row.attr->constTarget || r.isConst, [&](void* slot) { r.hooks().get(r.entity(), slot); });
   }
   if (r.op.opId != Op::kSet || r.row.kind != Kind::kReference) notSupported(r.row, r.op);
   Ptr<Entity> target = targetOf(r.row, r.value.ptr());
@@ -498,7 +484,7 @@ Ptr<GenericIf> memberExists(Request const& r) {
 // under its valueKey, an entity under its name.
 Ptr<GenericIf> fileUnderOwnKey(Request const& r) {
   refuseKey(r);
-  ValueSlot k(*r.row.attr->keyCodec);
+  ValueSlot k(*r.row.view->key.codec);
   if (r.row.kind == Kind::kValueMap) {
     void const* v = valueArg(r);
     r.hooks().valueKey(v, k.get());
@@ -522,7 +508,7 @@ Ptr<GenericIf> setMember(Request const& r) {
     refuseKey(r);
     return instantiate(r);
   }
-  if (r.row.keyInValue) return fileUnderOwnKey(r);
+  if (r.row.view->filedUnderOwnKey()) return fileUnderOwnKey(r);
   void const* k = unboxKey(r.row, r.key.ptr());
   if (r.row.kind == Kind::kValueMap) {
     void const* v = valueArg(r);
@@ -674,7 +660,7 @@ constexpr AttributeId kAllPendingKeyless = -2;  // all of them, collections told
 }  // namespace
 
 void EntityHandle::forward(Row const& row, void const* key) {
-  if (!row.attr->keyed()) return deliver(row);
+  if (!row.view->keyed()) return deliver(row);
   if (!adapter_) return;
   if (!key) return onAttribute(row.id);  // a keyless notice: told at once
   KeySlot& s = adapter_->slot(row.slot);
@@ -714,8 +700,8 @@ void EntityHandle::handleNotification(ActivityConfig* config) {
   ActivitySm* const sm = actsm();
   if (p > kNonePending) {
     Row const* row = desc_->row(p);
-    if (row && row->notified) {
-      if (!row->attr->keyed()) {
+    if (row && row->notified()) {
+      if (!row->view->keyed()) {
         deliver(*row);
       } else if (adapter_) {
         replayKeyed(*row);
@@ -727,9 +713,9 @@ void EntityHandle::handleNotification(ActivityConfig* config) {
   NotifieeConst::handleNotification(config);
   if (p != kSeveralPending && p != kAllPendingKeyless) return;
   for (Row const& row : desc_->rows) {
-    if (!row.notified) continue;
+    if (!row.notified()) continue;
     redispatch(sm);
-    if (!row.attr->keyed()) {
+    if (!row.view->keyed()) {
       deliver(row);
     } else if (adapter_) {
       if (p == kAllPendingKeyless) {

@@ -19,12 +19,15 @@
 // (kivOnAttribute) and then tells its own reactors (onAttribute), with the key of a keyed change
 // boxed. A deferred change is replayed by handleNotification in ascending attribute order.
 //
-// What the table says and reflection reads from it, per row:
-//   - kind: a value or reference with a set hook and without the constructor-parameter flag is
-//     settable; with it (or without a set hook) it is read only;
+// What the table says and reflection reads from it, per row (the row's view, TypeTable::view, holds
+// the facts the attribute log reads too):
+//   - kind: the view's; a value or reference the view calls settable (a set hook, no
+//     constructor-parameter flag) is settable here, any other read only; a single child the type
+//     does not make is reached read only;
 //   - the text of a missing key: the row's key attribute ("name" for collections, "causeId"), or
 //     "kiv_index" for a map keyed by a plain value;
-//   - a map with a key attribute files a value under the key the value carries: 128 takes no key;
+//   - a map filed under the key its members carry (the view's filedUnderOwnKey): 128 takes no key;
+//   - the key slot: a keyed row's key is held in a slot of the view's key codec;
 //   - constTarget: a reference to a const entity comes back const;
 //   - followed: the handle tells its reactors of the row's changes and replays it (a base type's
 //     followed rows too, for a handle that names the base);
@@ -60,21 +63,21 @@ enum class Kind : uint8_t {
                    // it), or one without hooks that the type's special serves
 };
 
-// The reflective view of one table row.
+// The reflective view of one table row: the table's view of it (RowView, what every engine makes of
+// the row), and what a handle adds.
 struct Row {
-  AttrRow const* attr = nullptr;
+  RowView const* view = nullptr;
+  AttrRow const* attr = nullptr;  // the view's row
   AttributeId id = 0;
   char const* name = nullptr;
   Kind kind = Kind::kCtorValue;
   char const* nullKeyText = nullptr;
-  bool keyInValue = false;
-  bool constTarget = false;
-  bool notified = false;        // the row is followed (AttrRow::followed): its changes reach the handle's
-                                // reactors, and a full replay replays it
   bool ownValueHandle = false;  // a value of a type that makes its own value handle (KivType)
   std::size_t slot = 0;         // keyed and notified: the adapter's key slot
 
   bool keyed() const { return kind == Kind::kCollection || kind == Kind::kValueMap || kind == Kind::kReferenceMap; }
+  // The row is followed: its changes reach the handle's reactors, and a full replay replays it.
+  bool notified() const { return view->followed; }
 };
 
 // Where a handle sends what it does not own.

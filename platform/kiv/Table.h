@@ -28,6 +28,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -185,6 +186,149 @@ struct AttrRow {
   }
 };
 
+// ---- what the engines make of a row ----------------------------------------------------------
+
+// A row's kind as the engines that act on an entity through its table start from it: its form,
+// where the row has the hook that form is reached by (the getter of a value, a reference, a
+// constant or a single child; the call of a procedure; the invocation of an action; the hooks of a
+// keyed row), and kInert for a row nothing acts on (a nested type, an unnumbered row, the
+// runtime's own state that only the registry knows).
+enum class RowKind : uint8_t {
+  kInert,
+  kValue,
+  kReference,
+  kConstant,
+  kSingleChild,
+  kCollection,
+  kValueMap,
+  kReferenceMap,
+  kProcedure,
+  kAction,
+};
+
+// How a keyed row's key is held in a slot of its key type (what the row's hooks take and give, and
+// what its change notifications point at): a text (Kiv::String8, Kiv::Name), or an unsigned
+// integer of 1, 2 or 4 bytes (every other key). A slot made from the key's codec holds any of them.
+enum class KeyHold : uint8_t { kNone, kText, kU8, kU16, kU32 };
+struct KeySlotForm {
+  ValueCodec const* codec = nullptr;  // the key's codec; null for a row without keys
+  KeyHold hold = KeyHold::kNone;
+};
+
+// One row as the engines see it, found once per row beside its table (TypeTable::view): the
+// reflective handles and the attribute log read these facts here, and derive only their own
+// distinctions from them.
+struct RowView {
+  AttrRow const* attr = nullptr;
+  RowKind kind = RowKind::kInert;
+  KeySlotForm key;  // keyed rows
+  // A value or a reference with a setter that is no constructor parameter: a reflective handle
+  // sets it. Every other value or reference a handle only reads.
+  bool settable = false;
+  // On the attribute log: a logged value or reference with a setter (also a constructor parameter
+  // that is settable), a logged single child the type makes, a logged keyed row.
+  bool logged = false;
+  // A value of a text type: on the log it travels in pieces.
+  bool text = false;
+  // A single child the type makes from constructor arguments; without, a handle reaches it read
+  // only and the log leaves it out.
+  bool instantiates = false;
+  // Its changes are told to reactors (AttrRow::followed).
+  bool followed = false;
+  // A value map whose members are filed under a key their value carries: the value goes alone.
+  bool keyInValue = false;
+  // A reference map whose members are filed under their targets' names: the target goes alone.
+  bool keyIsTargetName = false;
+  // A child collection keyed by Kiv::Name: a member's key is its name.
+  bool nameKey = false;
+
+  constexpr bool keyed() const {
+    return kind == RowKind::kCollection || kind == RowKind::kValueMap || kind == RowKind::kReferenceMap;
+  }
+  // A map whose members carry the key they are filed under: a write of one names no key.
+  constexpr bool filedUnderOwnKey() const { return keyInValue || keyIsTargetName; }
+};
+
+namespace detail {
+
+constexpr RowKind rowKindOf(AttrRow const& r) {
+  if (r.id == 0 || !r.hooks) return RowKind::kInert;
+  AttrHooks const& h = *r.hooks;
+  switch (r.kind) {
+    case AttrForm::kValue:
+      return h.get ? RowKind::kValue : RowKind::kInert;
+    case AttrForm::kReference:
+      return h.get ? RowKind::kReference : RowKind::kInert;
+    case AttrForm::kConstant:
+      return h.get ? RowKind::kConstant : RowKind::kInert;
+    case AttrForm::kSingleChild:
+      return h.get ? RowKind::kSingleChild : RowKind::kInert;
+    case AttrForm::kCollection:
+      return RowKind::kCollection;
+    case AttrForm::kValueMap:
+      return RowKind::kValueMap;
+    case AttrForm::kReferenceMap:
+      return RowKind::kReferenceMap;
+    case AttrForm::kProcedure:
+      return h.call ? RowKind::kProcedure : RowKind::kInert;
+    case AttrForm::kAction:
+      return h.invoke ? RowKind::kAction : RowKind::kInert;
+    case AttrForm::kNestedType:
+      break;
+  }
+  return RowKind::kInert;
+}
+
+constexpr KeyHold keyHoldOf(ValueCodec const& c) {
+  if (c.isText) return KeyHold::kText;
+  if (c.fixedLength == 1) return KeyHold::kU8;
+  if (c.fixedLength == 2) return KeyHold::kU16;
+  return KeyHold::kU32;
+}
+
+constexpr bool isText(ValueCodec const* c) { return c && c->isText; }
+constexpr bool named(char const* text, std::string_view name) { return text && name == text; }
+
+}  // namespace detail
+
+// The view of row r, whose address it keeps.
+constexpr RowView rowViewOf(AttrRow const& r) {
+  RowView v;
+  v.attr = &r;
+  v.kind = detail::rowKindOf(r);
+  v.followed = r.followed;
+  bool const value = v.kind == RowKind::kValue || v.kind == RowKind::kReference;
+  bool const setter = value && r.hooks->set;
+  v.settable = setter && !(r.flags.w0 & KivAttr::kCtorParam);
+  v.text = v.kind == RowKind::kValue && detail::isText(r.valueCodec);
+  v.instantiates = v.kind == RowKind::kSingleChild && r.hooks->instantiate;
+  v.logged = (r.flags.w1 & KivAttr::kLogged) && (setter || v.instantiates || v.keyed());
+  if (v.keyed() && r.keyCodec) v.key = KeySlotForm{r.keyCodec, detail::keyHoldOf(*r.keyCodec)};
+  v.keyInValue = v.kind == RowKind::kValueMap && r.keyAttrName;
+  v.keyIsTargetName = v.kind == RowKind::kReferenceMap && r.keyAttrName;
+  v.nameKey = v.kind == RowKind::kCollection && r.keyCodec && r.keyCodec->size == sizeof(Name) &&
+              detail::named(r.keyCodec->typeName, ValueTraits<Name>::name);
+  return v;
+}
+
+namespace detail {
+
+// What a row's view takes for granted of its row: a keyed row has its key's codec; a value map
+// filed under its value's key finds that key in the value (its hooks' valueKey), under a key
+// attribute that is not the members' name and a key that is no text (the log reads it off the
+// value's record); a reference map filed under its targets' names is keyed by Kiv::Name under
+// "name". Asserted for every row when its table's views are made.
+constexpr bool viewable(AttrRow const& r) {
+  RowView const v = rowViewOf(r);
+  if (r.keyed() != v.keyed()) return false;  // a keyed row without hooks
+  if (v.keyed() && !r.keyCodec) return false;
+  if (v.keyInValue) return r.hooks->valueKey && !named(r.keyAttrName, "name") && !isText(r.keyCodec) && r.valueCodec;
+  if (v.keyIsTargetName) return named(r.keyAttrName, "name") && r.keyCodec == &codecOf<Name>;
+  return true;
+}
+
+}  // namespace detail
+
 struct TypeTable {
   char const* name;  // the full name
   TypeGetter type;
@@ -194,6 +338,21 @@ struct TypeTable {
   std::span<CtorArg const> ctorArgs;
   std::span<AttrRow const> attrs;  // own rows in registration order
   ValueCodec const* codec;         // value and enum types
+  // The views of attrs, one a row in their order, made once on first use (kTableOf's tables have
+  // them; the address of a hook or a codec is not a constant every build can test).
+  std::span<RowView const> (*rowViews)() = nullptr;
+
+  // The view of one of the table's own rows.
+  RowView const& view(AttrRow const& r) const {
+    assert(rowViews && "a table made with its rows' views");
+    std::span<RowView const> const views = rowViews();
+    assert(views.size() == attrs.size() && "a view a row");
+    assert(&r >= attrs.data() && &r < attrs.data() + attrs.size() && "a row of this table");
+    RowView const& v = views[static_cast<std::size_t>(&r - attrs.data())];
+    assert(v.attr == &r && "the view of the row asked for");
+    assert((v.kind == RowKind::kInert || row(r.id) == &r) && "a row acted on is found by its number in its table");
+    return v;
+  }
 
   // The own row numbered id (nested types and rows numbered 0 are never found), or null.
   constexpr AttrRow const* row(AttributeId id) const {
@@ -502,12 +661,27 @@ constexpr std::span<AttrRow const> checkedRows() {
   return kDescriptionOf<E>.rows;
 }
 
+// The views of E's rows, one a row in the rows' order, each keeping its row's address: made once,
+// on first use (where the build can, when the program is loaded, as constants).
+template <class E>
+std::span<RowView const> viewsOf() {
+  static std::array<RowView, kDescriptionOf<E>.rows.size()> const views = [] {
+    std::array<RowView, kDescriptionOf<E>.rows.size()> v{};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      assert(viewable(kDescriptionOf<E>.rows[i]) && "a keyed row's key is what its view takes it for");
+      v[i] = rowViewOf(kDescriptionOf<E>.rows[i]);
+    }
+    return v;
+  }();
+  return views;
+}
+
 }  // namespace detail
 
 template <class E>
 inline constexpr TypeTable kTableOf{kDescriptionOf<E>.name,   selfGetterOf<E>(), kDescriptionOf<E>.base,
                                     kDescriptionOf<E>.kind,   sizeof(E),         ctorArgSpanOf<E>(),
-                                    detail::checkedRows<E>(), typeCodecOf<E>()};
+                                    detail::checkedRows<E>(), typeCodecOf<E>(),  &detail::viewsOf<E>};
 
 // The table of a described class or value type.
 template <class E>

@@ -2,6 +2,7 @@
 #include <hwmox/platform/kiv/attrlog/Rows.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <span>
@@ -11,7 +12,6 @@
 
 namespace Kiv::AttrLog {
 
-using Kiv::AttrForm;
 using Kiv::ValueCodec;
 using Kiv::ValueSlot;
 
@@ -69,8 +69,6 @@ class Slot {
   std::unique_ptr<ValueSlot> heap_;
   void* p_;
 };
-
-bool textCodec(ValueCodec const* c) { return c && c->isText; }
 
 // The record form of a value, as its codec gives it: booleans, integers and enums fixed-length.
 Form formOf(ValueCodec const* c) {
@@ -222,26 +220,36 @@ void writeArguments(Adapter& sa, Entity const& e) {
 
 // ---- the row ----------------------------------------------------------------------------------
 
-TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
-    : Row(row.id, kind),
-      row_(row),
-      keySlot_(textCodec(row.keyCodec)                          ? KeySlotKind::kText
-               : row.keyCodec && row.keyCodec->fixedLength == 1 ? KeySlotKind::kU8
-               : row.keyCodec && row.keyCodec->fixedLength == 2 ? KeySlotKind::kU16
-                                                                : KeySlotKind::kU32),
-      keyInValue_(row.kind == AttrForm::kValueMap && row.keyAttrName && std::strcmp(row.keyAttrName, "name") != 0 &&
-                  row.valueCodec && !textCodec(row.keyCodec)),
-      keyIsTargetName_(row.kind == AttrForm::kReferenceMap && row.keyAttrName &&
-                       std::strcmp(row.keyAttrName, "name") == 0),
-      nameKey_(row.kind == AttrForm::kCollection && row.keyCodec && row.keyCodec->size == sizeof(Kiv::Name) &&
-               std::strcmp(row.keyCodec->typeName, Kiv::ValueTraits<Kiv::Name>::name) == 0) {
+Kind logKindOf(Kiv::RowView const& view) {
+  assert(view.logged && "a row the log carries");
+  switch (view.kind) {
+    case Kiv::RowKind::kValue:
+      return view.text ? Kind::kText : Kind::kValue;
+    case Kiv::RowKind::kReference:
+      return Kind::kReference;
+    case Kiv::RowKind::kSingleChild:
+      return Kind::kSingleChild;
+    case Kiv::RowKind::kCollection:
+      return Kind::kChildCollection;
+    case Kiv::RowKind::kValueMap:
+      return Kind::kValueMap;
+    case Kiv::RowKind::kReferenceMap:
+      return Kind::kReferenceMap;
+    default:
+      break;
+  }
+  Kiv::throwInternalException(Kiv::String8("attribute ") + view.attr->name + " is logged and of no kind the log takes");
+}
+
+TableRow::TableRow(Kiv::RowView const& view, Kind kind) : Row(view.attr->id, kind), view_(view), row_(*view.attr) {
+  assert(view.keyed() == keyed() && (!keyed() || view.key.hold != Kiv::KeyHold::kNone) &&
+         "a keyed row of the log is keyed in its view, with its key slot");
   // The forms are the same for every record of the row: found once.
-  form_ = row_.kind == AttrForm::kReference ? Form{true, 0} : formOf(row_.valueCodec);
-  if (kind == Kind::kValue && row_.kind == AttrForm::kValue && row_.hooks && row_.valueCodec)
-    directIs(form_, row_.hooks->encode, row_.hooks->decodeSet);
+  form_ = kind == Kind::kReference ? Form{true, 0} : formOf(row_.valueCodec);
+  if (kind == Kind::kValue && row_.valueCodec) directIs(form_, row_.hooks->encode, row_.hooks->decodeSet);
   memberForm_ = Form{true, 0};
-  deletionForm_ = row_.kind == AttrForm::kSingleChild ? Form{false, 0} : Form{true, 0};
-  if (row_.kind == AttrForm::kValueMap && !keyInValue_) {
+  deletionForm_ = kind == Kind::kSingleChild ? Form{false, 0} : Form{true, 0};
+  if (kind == Kind::kValueMap && !view_.keyInValue) {
     Form const k = formOf(row_.keyCodec), v = formOf(row_.valueCodec);
     if (!k.variable && !v.variable) {
       memberForm_ = Form{false, k.fixed + v.fixed};
@@ -251,31 +259,37 @@ TableRow::TableRow(Kiv::AttrRow const& row, Kind kind)
 }
 
 Key TableRow::keyOf(void const* slot) const {
-  switch (keySlot_) {
-    case KeySlotKind::kText:
+  switch (view_.key.hold) {
+    case Kiv::KeyHold::kText:
       return Key::of(*static_cast<Kiv::String8 const*>(slot));
-    case KeySlotKind::kU8:
+    case Kiv::KeyHold::kU8:
       return Key::of(*static_cast<uint8_t const*>(slot));
-    case KeySlotKind::kU16:
+    case Kiv::KeyHold::kU16:
       return Key::of(*static_cast<uint16_t const*>(slot));
-    case KeySlotKind::kU32:
+    case Kiv::KeyHold::kNone:
+      assert(false && "the key of a row without keys");
+      break;
+    case Kiv::KeyHold::kU32:
       break;
   }
   return Key::of(*static_cast<uint32_t const*>(slot));
 }
 
 void TableRow::keyInto(Key const& k, void* slot) const {
-  switch (keySlot_) {
-    case KeySlotKind::kText:
+  switch (view_.key.hold) {
+    case Kiv::KeyHold::kText:
       *static_cast<Kiv::String8*>(slot) = k.text;
       return;
-    case KeySlotKind::kU8:
+    case Kiv::KeyHold::kU8:
       *static_cast<uint8_t*>(slot) = static_cast<uint8_t>(k.number);
       return;
-    case KeySlotKind::kU16:
+    case Kiv::KeyHold::kU16:
       *static_cast<uint16_t*>(slot) = static_cast<uint16_t>(k.number);
       return;
-    case KeySlotKind::kU32:
+    case Kiv::KeyHold::kNone:
+      assert(false && "a key into a row without keys");
+      break;
+    case Kiv::KeyHold::kU32:
       break;
   }
   *static_cast<uint32_t*>(slot) = static_cast<uint32_t>(k.number);
@@ -285,7 +299,7 @@ Form TableRow::form() const { return form_; }
 
 void TableRow::write(Adapter& sa, Entity const& e) const {
   Out& out = *sa.nboAttrLogOut();
-  if (row_.kind == AttrForm::kReference) {
+  if (kind() == Kind::kReference) {
     Ptr<Entity> ref;
     row_.hooks->get(e, &ref);
     uint64_t const id = sa.idOf(ref.ptr(), false);
@@ -297,7 +311,7 @@ void TableRow::write(Adapter& sa, Entity const& e) const {
 }
 
 bool TableRow::encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
-  if (row_.kind == AttrForm::kReference) return false;
+  if (kind() == Kind::kReference) return false;
   if (row_.hooks->encode) {
     row_.hooks->encode(e, enc);
     return true;
@@ -314,7 +328,7 @@ Key const kNoKey;
 }  // namespace
 
 void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
-  if (row_.kind == AttrForm::kReference) {
+  if (kind() == Kind::kReference) {
     Ptr<Entity> ref = in.nextEntity();
     sa.requireEnd(in, *this);
     if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
@@ -346,10 +360,10 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
 }
 
 bool TableRow::present(Entity const& e, Key const& k) const {
-  if (row_.kind == AttrForm::kSingleChild || nameKey_) return bool(child(e, k));
+  if (kind() == Kind::kSingleChild || view_.nameKey) return bool(child(e, k));
   Slot key(*row_.keyCodec);
   keyInto(k, key.get());
-  if (row_.kind == AttrForm::kCollection || row_.kind == AttrForm::kReferenceMap) {
+  if (kind() == Kind::kChildCollection || kind() == Kind::kReferenceMap) {
     Ptr<Entity> out;
     return row_.hooks->find(e, key.get(), &out);
   }
@@ -359,11 +373,11 @@ bool TableRow::present(Entity const& e, Key const& k) const {
 
 Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
   Ptr<Entity> c;
-  if (row_.kind == AttrForm::kSingleChild) {
+  if (kind() == Kind::kSingleChild) {
     row_.hooks->get(e, &c);
     return c;
   }
-  if (nameKey_) {
+  if (view_.nameKey) {
     // A collection keyed by name: the key's text is the name, without a slot made and gone.
     Kiv::Name const name(k.text);
     if (!row_.hooks->find(e, &name, &c)) return nullptr;
@@ -400,10 +414,10 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
   Out& out = *sa.nboAttrLogOut();
   Slot key(*row_.keyCodec);
   keyInto(k, key.get());
-  if (row_.kind == AttrForm::kReferenceMap) {
+  if (kind() == Kind::kReferenceMap) {
     Ptr<Entity> ref;
     if (!row_.hooks->find(e, key.get(), &ref)) return;
-    if (!keyIsTargetName_) {
+    if (!view_.keyIsTargetName) {
       Kiv::NboAttrLog::Encoder enc = out.payload();
       row_.keyCodec->encode(enc, key.get());
     }
@@ -413,12 +427,12 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
   Slot value(*row_.valueCodec);
   if (!row_.hooks->find(e, key.get(), value.get())) return;
   Kiv::NboAttrLog::Encoder enc = out.payload();
-  if (!keyInValue_) row_.keyCodec->encode(enc, key.get());
+  if (!view_.keyInValue) row_.keyCodec->encode(enc, key.get());
   row_.valueCodec->encode(enc, value.get());
 }
 
 void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
-  if (row_.kind == AttrForm::kSingleChild) return;
+  if (kind() == Kind::kSingleChild) return;
   Slot key(*row_.keyCodec);
   keyInto(k, key.get());
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
@@ -428,8 +442,8 @@ void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
 Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
   if (Row::child()) return readChild(sa, in, e, apply, skipTo);
   Slot key(*row_.keyCodec);
-  if (!keyInValue_ && !keyIsTargetName_) row_.keyCodec->decode(in, key.get());
-  if (row_.kind == AttrForm::kReferenceMap) return readReferenceMember(sa, in, e, apply, key.get());
+  if (!view_.filedUnderOwnKey()) row_.keyCodec->decode(in, key.get());
+  if (kind() == Kind::kReferenceMap) return readReferenceMember(sa, in, e, apply, key.get());
   return readValueMember(sa, in, e, apply, key.get());
 }
 
@@ -442,7 +456,7 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
     if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
     in.nextBytes(skipTo - in.position());
   }
-  Key const key = row_.kind == AttrForm::kSingleChild ? Key() : Key::of(Kiv::String8(name));
+  Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(name));
   Ptr<Entity> const existing = child(e, key);
   std::size_t const idAt = in.position();
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
@@ -470,7 +484,7 @@ Key TableRow::readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, vo
   Ptr<Entity> ref = in.nextEntity();
   sa.requireEnd(in, *this);
   if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
-  if (keyIsTargetName_) {
+  if (view_.keyIsTargetName) {
     // Filed under the target's own name: a record that names no entity files nothing.
     if (!ref) {
       Kiv::throwRangeException(Kiv::format("reference record %d names no entity to file under its name", id()));
@@ -494,7 +508,7 @@ Key TableRow::readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* 
   Slot value(*row_.valueCodec);
   row_.valueCodec->decode(in, value.get());
   sa.requireEnd(in, *this);
-  if (keyInValue_) {
+  if (view_.keyInValue) {
     // The key is the value's own field: the map's hook files it under that key.
     Kiv::AttrRow const& r = row_;
     std::vector<uint8_t> bytes;
@@ -510,7 +524,7 @@ Key TableRow::readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* 
 }
 
 Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
-  if (row_.kind == AttrForm::kSingleChild) {
+  if (kind() == Kind::kSingleChild) {
     sa.requireEnd(in, *this);
     if (apply) sa.asPeer(*this, kNoKey, [&] { row_.hooks->del(e, nullptr); });
     return Key();
@@ -523,7 +537,7 @@ Key TableRow::readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const {
 }
 
 void TableRow::del(Adapter&, Entity& e, Key const& k) const {
-  if (row_.kind == AttrForm::kSingleChild) {
+  if (kind() == Kind::kSingleChild) {
     row_.hooks->del(e, nullptr);
     return;
   }
@@ -533,12 +547,12 @@ void TableRow::del(Adapter&, Entity& e, Key const& k) const {
 }
 
 bool TableRow::namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const {
-  if (row_.kind == AttrForm::kReference) {
+  if (kind() == Kind::kReference) {
     Ptr<Entity> ref;
     row_.hooks->get(e, &ref);
     return Kiv::kivAtOrBelow(ref.ptr(), roots);
   }
-  if (row_.kind == AttrForm::kReferenceMap) return Kiv::kivAtOrBelow(child(e, k).ptr(), roots);
+  if (kind() == Kind::kReferenceMap) return Kiv::kivAtOrBelow(child(e, k).ptr(), roots);
   if (!Row::child()) return false;
   Ptr<Entity> const c = child(e, k);
   return c && argumentsNameBelow(*c, roots);
@@ -592,34 +606,9 @@ std::vector<std::unique_ptr<Row const>> logRows(Kiv::KivType const* t, std::vect
         rows.push_back(std::make_unique<IgnoredRow>(r.id));
         continue;
       }
-      if (!r.hooks || !(r.flags.w1 & Kiv::KivAttr::kLogged)) continue;
-      Kind kind;
-      switch (r.kind) {
-        case AttrForm::kValue:
-          if (!r.hooks->set) continue;
-          kind = textCodec(r.valueCodec) ? Kind::kText : Kind::kValue;
-          break;
-        case AttrForm::kReference:
-          if (!r.hooks->set) continue;
-          kind = Kind::kReference;
-          break;
-        case AttrForm::kSingleChild:
-          if (!r.hooks->instantiate) continue;
-          kind = Kind::kSingleChild;
-          break;
-        case AttrForm::kCollection:
-          kind = Kind::kChildCollection;
-          break;
-        case AttrForm::kValueMap:
-          kind = Kind::kValueMap;
-          break;
-        case AttrForm::kReferenceMap:
-          kind = Kind::kReferenceMap;
-          break;
-        default:
-          continue;
-      }
-      rows.push_back(std::make_unique<TableRow>(r, kind));
+      Kiv::RowView const& v = table->view(r);
+      if (!v.logged) continue;
+      rows.push_back(std::make_unique<TableRow>(v, logKindOf(v)));
     }
   }
   std::sort(rows.begin(), rows.end(), [](auto const& a, auto const& b) { return a->id() < b->id(); });

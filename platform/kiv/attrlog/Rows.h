@@ -16,11 +16,14 @@ Kiv::TypeTable const* tableOfType(Kiv::KivType const* t);
 // Whether entity e is of type t or of a type derived from it.
 bool isA(Entity const& e, Kiv::KivType const* t);
 
+// A logged row of a table, driven by the table's view of it (Kiv::RowView): its kind, its key slot
+// and how its members are filed.
 class TableRow : public Row {
  public:
-  // kind is what the engine makes of the row (a settable text travels in pieces).
-  TableRow(Kiv::AttrRow const& row, Kind kind);
+  // kind is what the engine makes of the view's kind (logKindOf).
+  TableRow(Kiv::RowView const& view, Kind kind);
   Kiv::AttrRow const& attr() const { return row_; }
+  Kiv::RowView const& view() const { return view_; }
 
   Form form() const override;
   void write(Adapter& sa, Entity const& e) const override;
@@ -56,16 +59,14 @@ class TableRow : public Row {
   Key readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
   Key readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
 
-  // How a key slot of this row is held: a text, or an unsigned integer of 1, 2 or 4 bytes.
-  enum class KeySlotKind : uint8_t { kText, kU8, kU16, kU32 };
-
-  Kiv::AttrRow const& row_;
-  KeySlotKind keySlot_;
-  bool keyInValue_;       // a map whose key is a field of its value sends the value alone
-  bool keyIsTargetName_;  // a reference map filed under its targets' names sends the target alone
-  bool nameKey_;          // a child collection keyed by Kiv::Name: its key slot is the key's text
+  Kiv::RowView const& view_;
+  Kiv::AttrRow const& row_;  // the view's row
   Form form_, memberForm_, deletionForm_;
 };
+
+// The engine's kind of a row the log carries (RowView::logged): the view's kind, a text apart (it
+// travels in pieces).
+Kind logKindOf(Kiv::RowView const& view);
 
 // A settable attribute that is not on the log: a record for it is skipped by its length and
 // changes nothing.
