@@ -273,15 +273,17 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 }
 
 void Adapter::onKivChange(AttributeId id, void const* key) {
-  // The echo of a value the peer's record is setting: known without looking the row up, and
-  // without the frame the rest needs.
-  if (echoArmed_ && echoValue_ == (id < 0 ? -id : id) && key == nullptr && flag(kActive)) {
-    echoArmed_ = false;
-    return;
-  }
-  // The value the steady path wrote last, with nothing of the adapter's own changed since: its
-  // record goes at once when the log and the tree allow.
-  if (std::size_t const s = kivSteady()) {
+  if (echoArmed_) {
+    // The echo of a value the peer's record is setting: known without looking the row up, and
+    // without the frame the rest needs.
+    if (echoValue_ == (id < 0 ? -id : id) && key == nullptr && flag(kActive)) {
+      echoArmed_ = false;
+      return;
+    }
+  } else if (std::size_t const s = kivSteady()) {
+    // The value the steady path wrote last, with nothing of the adapter's own changed since: its
+    // record goes at once when the log and the tree allow. (Not while a peer's record is applied:
+    // the steady state is given up then.)
     Row const& row = *plan_.rows[s - 1];
     if (row.id() == id) [[likely]] {
       steadyChanged(row);
@@ -678,11 +680,8 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 // The adapter's own facts the steady path asks: the flags, announced, no flow-out state, no
 // children being announced, a log.
 bool Adapter::steadyHolds() const {
-  constexpr Kiv_BitSet kSteady = kWantsNotifications | kDirect;
-  constexpr Kiv_BitSet kNotSteady =
-      kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
-  return (kiv_bitSet() & (kSteady | kNotSteady)) == kSteady && announced() && !kivFlowOut() && !announcing() &&
-         nboAttrLogOut();
+  return (kiv_bitSet() & (kSteadyFlags | kUnsteadyFlags)) == kSteadyFlags && announced() && !kivFlowOut() &&
+         !announcing() && nboAttrLogOut();
 }
 
 // What the steady state leaves to ask at each change: a record is not being staged, the log is

@@ -57,7 +57,8 @@ NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->
 void StreamAdapter::kivAnnouncedIs(bool b) {
   if (b) awaitsParent_ = false;
   if (b == announced_) return;
-  steady_ = 0;
+  // (Held only while announced: a record names the entity only then.)
+  if (!b) steady_ = 0;
   announced_ = b;
   if (b && owesWhole_) {
     owesWhole_ = false;
