@@ -577,6 +577,126 @@ TEST_F(Backlog, AMemberMadeOnTheMirrorDuringThePeersResendIsKeptAndSent) {
   EXPECT_TRUE(equal());
 }
 
+// A plain value written at once keeps its adapter in the steady state, in which its next change
+// asks only the log and the tree. Each fact of the adapter's own that the state stands for gives
+// it up where it changes: the change after it is written at once, owed, or neither, as the gate
+// says for that fact, and what is owed arrives in order; once the fact is back, changes go at once
+// again.
+TEST_F(Backlog, EachFactTheSteadyStateFoldsGivesItUpWhereItChanges) {
+  using Kiv::StreamAdapter;
+  enum class Then { kAtOnce, kOwed, kNothing };
+  struct Case {
+    char const* what;
+    std::function<void(StreamAdapter&)> set, unset;
+    Then then;
+    // Not one of the adapter's own facts: asked at every change, the state kept.
+    bool askedEachChange = false;
+  };
+  StreamAdapter::IsActiveAnchor applying;
+  Kiv::StreamAdapter::Kiv_BitSet given = 0;
+  auto const flag = [](Kiv::StreamAdapter::Kiv_BitSet f, bool on) {
+    return [f, on](StreamAdapter& sa) { sa.flagIs(f, on); };
+  };
+  std::vector<Case> const cases = {
+      {"applying a peer's record", [&](StreamAdapter& sa) { applying.telIs(&sa); },
+       [&](StreamAdapter&) { applying.telIs(nullptr); }, Then::kNothing},
+      {"suppressed", flag(StreamAdapter::kSuppressed, true), flag(StreamAdapter::kSuppressed, false), Then::kNothing},
+      {"held by the message channel", [](StreamAdapter& sa) { sa.notificationDisabledDueToMsgChannelIs(true); },
+       [](StreamAdapter& sa) { sa.notificationDisabledDueToMsgChannelIs(false); }, Then::kNothing},
+      {"filtered", flag(StreamAdapter::kFiltered, true), flag(StreamAdapter::kFiltered, false), Then::kNothing},
+      {"not wanting notifications", flag(StreamAdapter::kWantsNotifications, false),
+       flag(StreamAdapter::kWantsNotifications, true), Then::kNothing},
+      {"read-only (the change is refused)", flag(StreamAdapter::kReadOnly, true),
+       flag(StreamAdapter::kReadOnly, false), Then::kNothing},
+      {"flags handed down that filter it",
+       [&](StreamAdapter& sa) {
+         given = sa.kiv_bitSet();
+         sa.notificationFlagsIs(given | StreamAdapter::kFiltered);
+       },
+       [&](StreamAdapter& sa) { sa.notificationFlagsIs(given); }, Then::kNothing},
+      {"out of direct mode", flag(StreamAdapter::kDirect, false), flag(StreamAdapter::kDirect, true), Then::kAtOnce},
+      {"its drain running", flag(StreamAdapter::kDraining, true), flag(StreamAdapter::kDraining, false),
+       Then::kAtOnce},
+      {"flow-out state waiting",
+       [&](StreamAdapter& sa) {
+         a->demux()->createFlowOut(Ptr<StreamAdapter>(&sa), Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
+       },
+       [](StreamAdapter&) {}, Then::kOwed},
+      {"no longer announced (what is above it was announced again)",
+       [](StreamAdapter& sa) { sa.kivAwaitsParentIs(); }, [](StreamAdapter& sa) { sa.kivAnnouncedIs(true); },
+       Then::kOwed},
+      // The reactor base's own setter passes by the adapter's: the flag word is asked again.
+      {"filtered through the reactor base's flag word (asked at every change)",
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() | StreamAdapter::kFiltered); },
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kFiltered); }, Then::kNothing, true},
+      {"read-only through the reactor base's flag word (asked at every change)",
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() | StreamAdapter::kReadOnly); },
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kReadOnly); }, Then::kNothing, true},
+      {"the log full (asked at every change)", [&](StreamAdapter&) { a->bufferLimitIs(0); },
+       [&](StreamAdapter&) { a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit); }, Then::kOwed, true},
+  };
+  Ptr<FlashRate> const fr = dev("mox0").flashRate("fr0");
+  Ptr<FlashRate> const mfr = mdev("mox0").flashRate("fr0");
+  ASSERT_TRUE(fr && mfr);
+  Ptr<StreamAdapter> const sa = fr->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(sa);
+  double v = 100.0;
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t records = a->out()->records();
+    fr->rateIs(v += 1.0);
+    ASSERT_EQ(a->out()->records(), records + 1);
+    ASSERT_NE(sa->kivSteady(), 0);
+    double const before = v;
+    c.set(*sa);
+    EXPECT_EQ(sa->kivSteady() != 0, c.askedEachChange);
+    records = a->out()->records();
+    fr->rateIs(v += 1.0);
+    EXPECT_EQ(a->out()->records(), records + (c.then == Then::kAtOnce ? 1 : 0));
+    // A change owed is kept in order with what follows it while the fact stands.
+    if (c.then == Then::kOwed) fr->rateIs(v += 1.0);
+    c.unset(*sa);
+    pump();
+    EXPECT_EQ(mfr->rate(), c.then == Then::kNothing ? before : v);
+    records = a->out()->records();
+    fr->rateIs(v += 1.0);
+    EXPECT_EQ(a->out()->records(), records + 1) << "not at once once the fact is back";
+    pump();
+    EXPECT_EQ(mfr->rate(), v);
+    EXPECT_TRUE(equal());
+  }
+  // Two values of one entity changed in turn take the state over from each other, and each goes
+  // at once.
+  MoxConfig& d = dev("mox1");
+  uint64_t const records = a->out()->records();
+  for (uint32_t i = 0; i < 4; ++i) {
+    d.scratchRegisterOffsetIs(0x700 + i);
+    d.revisionRegisterOffsetIs(0x800 + i);
+  }
+  EXPECT_EQ(a->out()->records(), records + 8);
+  pump();
+  EXPECT_EQ(mdev("mox1").scratchRegisterOffset(), 0x703u);
+  EXPECT_EQ(mdev("mox1").revisionRegisterOffset(), 0x803u);
+  EXPECT_TRUE(equal());
+}
+
+// Taken out of its tree (its device deletes it while something still holds it), an entity whose
+// changes went at once writes nothing more: the tree is asked at every change.
+TEST_F(Backlog, AnEntityTakenOutOfItsTreeWritesNothingMoreFromTheSteadyState) {
+  Ptr<FlashRate> const fr = dev("mox0").flashRate("fr1");
+  ASSERT_TRUE(fr);
+  fr->rateIs(3.5);
+  ASSERT_NE(fr->kivNboAttrLogSa(a->out())->kivSteady(), 0);
+  Ptr<FlashRate> const kept = dev("mox0").flashRateDel("fr1");
+  ASSERT_EQ(kept, fr);
+  uint64_t const records = a->out()->records();
+  fr->rateIs(4.5);
+  EXPECT_EQ(a->out()->records(), records);
+  pump();
+  EXPECT_FALSE(mdev("mox0").flashRate("fr1"));
+  EXPECT_TRUE(equal());
+}
+
 // What a sender owes for members made and removed before the peer heard of them stays bounded by
 // the tree, however many there were.
 TEST_F(Backlog, OwedStateOfMembersMadeAndRemovedUnheardStaysBounded) {

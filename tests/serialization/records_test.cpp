@@ -386,8 +386,12 @@ TEST_F(Records, AChangeTheLogTakesAtOnceIsTheRecordTheDrainWritesLater) {
   for (Case const& c : cases) {
     std::vector<uint8_t> const now = recordOf([&] { c.change(true); }, false);
     recordOf([&] { c.change(false); }, false);
+    // Written from the steady state the changes before left the adapter in.
+    std::vector<uint8_t> const steady = recordOf([&] { c.change(true); }, false);
+    recordOf([&] { c.change(false); }, false);
     std::vector<uint8_t> const later = recordOf([&] { c.change(true); }, true);
     EXPECT_EQ(now, later) << c.what;
+    EXPECT_EQ(steady, c.record) << c.what;
     EXPECT_EQ(now, c.record) << c.what;
   }
   KivTest::pump(*a, *b);

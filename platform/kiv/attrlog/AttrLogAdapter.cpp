@@ -3,6 +3,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -272,13 +273,37 @@ void Adapter::onChange(AttributeId id, Key const* key) {
 }
 
 void Adapter::onKivChange(AttributeId id, void const* key) {
-  // The echo of a value the peer's record is setting: known without looking the row up, and
-  // without the frame the rest needs.
-  if (echoArmed_ && echoValue_ == (id < 0 ? -id : id) && key == nullptr && flag(kActive)) {
-    echoArmed_ = false;
-    return;
+  if (echoArmed_) {
+    // The echo of a value the peer's record is setting: known without looking the row up, and
+    // without the frame the rest needs.
+    if (echoValue_ == (id < 0 ? -id : id) && key == nullptr && flag(kActive)) {
+      echoArmed_ = false;
+      return;
+    }
+  } else if (std::size_t const s = kivSteady()) {
+    // The value the steady path wrote last, with nothing of the adapter's own changed since: its
+    // record goes at once when the log and the tree allow. (Not while a peer's record is applied:
+    // the steady state is given up then.)
+    Row const& row = *plan_.rows[s - 1];
+    if (row.id() == id) [[likely]] {
+      steadyChanged(row);
+      return;
+    }
   }
   changed(id, key);
+}
+
+void Adapter::steadyChanged(Row const& row) {
+  // The flag word is asked again: it is the reactor's own, and whoever writes it through the
+  // reactor base (kiv_bitSetIs) passes by the setters that give the steady state up.
+  if ((kiv_bitSet() & (kSteadyFlags | kUnsteadyFlags)) != kSteadyFlags) [[unlikely]] {
+    kivSteadyIs(0);
+    changed(row.id(), nullptr);
+    return;
+  }
+  // What changed() does for the value when the log cannot take it now.
+  if (!writeSteady(row)) [[unlikely]]
+    onAttributeGated(row);
 }
 
 void Adapter::changed(AttributeId id, void const* key) {
@@ -643,27 +668,90 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
 // The steady path of a value's change: the adapter owes nothing, is known to the peer and writes
 // directly, and the log is open with room. The record is the one sendAttribute writes, the gate's
 // questions answered from the flags at once. Answers false, having written nothing, wherever the
-// general path has to decide (it then writes the record, or keeps what is owed, as always).
+// general path has to decide (it then writes the record, or keeps what is owed, as always). A value
+// with hooks leaves the adapter in the steady state: its next change skips the adapter's own
+// questions, which have the same answers until one of their facts changes.
 [[gnu::always_inline]] inline bool Adapter::sendValueNow(Row const& row) {
-  constexpr Kiv_BitSet kSteady = kWantsNotifications | kDirect;
-  constexpr Kiv_BitSet kNotSteady =
-      kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
-  if ((kiv_bitSet() & (kSteady | kNotSteady)) != kSteady || !announced() || kivFlowOut()) return false;
-  if (announcing()) return false;
-  Out* const out = nboAttrLogOut().ptr();
-  if (!out || out->recordOpen()) return false;
-  Kiv::AttrLogConnection* const c = out->connection();
-  if (!c || c->closed() || c->freeSpace() == 0) return false;
-  Entity const* const e = entity();
-  if (!e || Kiv::kivOutOfTreeOn(*e, out)) return false;
-  return writeValue(row, *e, *out, *c);
+  if (!steadyHolds()) return false;
+  if (row.directEncode()) {
+    // Kept until one of the adapter's facts changes: the next change of this value asks the rest.
+    if (std::size_t const i = plan_.index(&row); i < UINT8_MAX) kivSteadyIs(static_cast<uint8_t>(i + 1));
+    return writeSteady(row);
+  }
+  Out& out = *nboAttrLogOut();
+  Entity const* e;
+  Kiv::AttrLogConnection* const c = logTakes(out, e);
+  return c && writeValue(row, *e, out, *c);
+}
+
+// The adapter's own facts the steady path asks: the flags, announced, no flow-out state, no
+// children being announced, a log.
+bool Adapter::steadyHolds() const {
+  return (kiv_bitSet() & (kSteadyFlags | kUnsteadyFlags)) == kSteadyFlags && announced() && !kivFlowOut() &&
+         !announcing() && nboAttrLogOut();
+}
+
+// What the steady state leaves to ask at each change: a record is not being staged, the log is
+// open with room, the entity (e) is in its tree. The connection when they hold, else null.
+[[gnu::always_inline]] inline Kiv::AttrLogConnection* Adapter::logTakes(Out const& out, Entity const*& e) const {
+  if (out.recordOpen()) return nullptr;
+  Kiv::AttrLogConnection* const c = out.connection();
+  if (!c || c->closed() || !c->hasFreeSpace()) return nullptr;
+  e = entity();
+  if (!e || Kiv::kivOutOfTreeOn(*e, &out)) return nullptr;
+  return c;
+}
+
+[[gnu::always_inline]] inline bool Adapter::writeSteady(Row const& row) {
+  assert(steadyHolds() && "the steady state stands for the adapter's own facts");
+  Out& out = *nboAttrLogOut();
+  Entity const* e;
+  Kiv::AttrLogConnection* const c = logTakes(out, e);
+  return c && writeDirect(row, row.directEncode(), *e, out, *c);
+}
+
+// The record composed on the stage from start, its length set, counted and committed; false,
+// having dropped it, when a fixed form's payload is not its length (whole: the size of the frame it
+// makes, 0 for a variable form) or the frame is too long.
+[[gnu::always_inline]] static inline bool committed(Kiv::ByteBuffer& b, std::size_t start, std::size_t whole, Out& out,
+                                                    Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
+  std::size_t const size = b.size() - start;
+  if ((whole != 0 && size != whole) || size - kFrameLengthSize > kMaxFrame) [[unlikely]] {
+    b.resize(start);
+    return false;
+  }
+  BigEndian::store<uint32_t>(b.data() + start, static_cast<uint32_t>(size - kFrameLengthSize));
+  out.kivRecordAppended();
+  c.kivRecordCommitted();
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Adapter::writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e,
+                                                        Out& out, Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  uint8_t* const at = b.reserveMore(kHead);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, entityId());
+  b.grownBy(kHead);
+  Encoder enc(b);
+  try {
+    direct(e, enc);
+  } catch (...) {
+    b.resize(start);
+    return false;
+  }
+  return committed(b, start, row.directFrameSize(), out, c);
 }
 
 [[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out,
                                                        Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
-  Row::DirectEncode const direct = row.directEncode();
-  Form const f = direct ? row.directForm() : row.form();
+  if (Row::DirectEncode const direct = row.directEncode()) return writeDirect(row, direct, e, out, c);
+  Form const f = row.form();
   uint32_t const fixed = f.variable ? 0 : f.fixed;
   // The frame's length, the header and the payload written in place on the stage, the length
   // once the payload is there.
@@ -676,12 +764,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   Encoder enc(b);
   bool encoded;
   try {
-    if (direct) {
-      direct(e, enc);
-      encoded = true;
-    } else {
-      encoded = row.encodeValue(e, enc);
-    }
+    encoded = row.encodeValue(e, enc);
   } catch (...) {
     b.resize(start);
     return false;
@@ -698,15 +781,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
     }
     return out.kivValueRecordEnd();
   }
-  std::size_t const size = b.size() - start;
-  if ((!f.variable && size - kHead != fixed) || size - kFrameLengthSize > kMaxFrame) {
-    b.resize(start);
-    return false;
-  }
-  BigEndian::store<uint32_t>(b.data() + start, static_cast<uint32_t>(size - kFrameLengthSize));
-  out.kivRecordAppended();
-  c.kivRecordCommitted();
-  return true;
+  return committed(b, start, Row::frameSizeOf(f), out, c);
 }
 
 void Adapter::onAttribute(Row const& row) {

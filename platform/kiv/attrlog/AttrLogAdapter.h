@@ -127,6 +127,14 @@ class Row {
   DirectEncode directEncode() const { return directEncode_; }
   DirectApply directApply() const { return directApply_; }
   Form directForm() const { return directForm_; }
+  // The record of such a value as it starts on the wire, the frame's length and the header, with
+  // the entity id and the length 0 (the writer's id goes in its place, the length once the payload
+  // is there): copied whole in front of each of its records.
+  static constexpr std::size_t kDirectHeadSize = Kiv::NboAttrLog::kFrameLengthSize + Kiv::NboAttrLog::kRecordHeaderSize;
+  uint8_t const* directHead() const { return directHead_; }
+  std::size_t directFrameSize() const { return directFrameSize_; }
+  // The size of the whole frame of a record of form f, its length included; 0 for a variable form.
+  static std::size_t frameSizeOf(Form f) { return f.variable ? 0 : kDirectHeadSize + std::size_t(f.fixed); }
 
   // ---- texts ---------------------------------------------------------------------------------
   virtual Kiv::String8 text(Entity const&) const { return {}; }
@@ -164,9 +172,13 @@ class Row {
   // Only for a row of kind kValue.
   void directIs(Form form, DirectEncode encode, DirectApply apply) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
+    using namespace Kiv::NboAttrLog;
     directForm_ = form;
     directEncode_ = encode;
     directApply_ = apply;
+    encodeRecordHeader(directHead_ + kFrameLengthSize,
+                       MsgHeader{0, id_, form.variable, form.variable ? 0 : form.fixed, 0, false});
+    directFrameSize_ = frameSizeOf(form);
   }
 
  private:
@@ -176,6 +188,8 @@ class Row {
   DirectEncode directEncode_ = nullptr;
   DirectApply directApply_ = nullptr;
   mutable std::size_t planIndex_ = 0;
+  std::size_t directFrameSize_ = 0;
+  uint8_t directHead_[kDirectHeadSize] = {};
 };
 
 // What the engine knows of a type: its type names for the orphan record (most derived first),
@@ -507,13 +521,25 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
   // A change that is not the echo of a peer's record.
   [[gnu::noinline]] void changed(AttributeId id, void const* key);
+  // A change of the value the steady state names (kivSteady()), apart from the rest, so that the
+  // other changes and the echoes pay nothing of its frame.
+  [[gnu::noinline]] void steadyChanged(Row const& row);
   // onAttribute past the steady path of a value.
   void onAttributeGated(Row const& row);
   void sendAttribute(Row const& row);
   bool sendValueNow(Row const& row);
+  // The steady state (kivSteady()): the place in the plan, plus one, of the plain value with hooks
+  // that the steady path wrote last, kept while the adapter's own facts that path asks stand as it
+  // wants them (steadyHolds()). A change of that value then asks only what the log and the tree say
+  // (writeSteady()).
+  bool steadyHolds() const;
+  bool writeSteady(Row const& row);
+  Kiv::AttrLogConnection* logTakes(Out const& out, Entity const*& e) const;
   // Writes a value's record whole; false, having written nothing, when it cannot (the general
   // path then says why).
   bool writeValue(Row const& row, Entity const& e, Out& out, Kiv::AttrLogConnection& c);
+  // The same for a value with hooks: its head copied whole, the entity id in its place.
+  bool writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e, Out& out, Kiv::AttrLogConnection& c);
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
@@ -589,7 +615,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     std::vector<Ptr<Entity>> returning;
     bool idle() const { return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty(); }
   };
+  // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
+    kivSteadyIs(0);
     if (!busy_) busy_ = std::make_unique<Busy>();
     return *busy_;
   }

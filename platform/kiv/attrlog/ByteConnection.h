@@ -78,6 +78,8 @@ class ByteConnection : public PtrInterface {
     std::size_t const used = out_.size() - head_;
     return used >= limit_ ? 0 : limit_ - used;
   }
+  // freeSpace() > 0, in one comparison.
+  bool hasFreeSpace() const { return out_.size() - head_ < limit_; }
   // Staging: bytes appended after the committed end are sent only once committed.
   ByteBuffer& kivStage() { return out_; }
   std::size_t kivCommitted() const { return committed_; }

@@ -57,6 +57,8 @@ NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->
 void StreamAdapter::kivAnnouncedIs(bool b) {
   if (b) awaitsParent_ = false;
   if (b == announced_) return;
+  // (Held only while announced: a record names the entity only then.)
+  if (!b) steady_ = 0;
   announced_ = b;
   if (b && owesWhole_) {
     owesWhole_ = false;
@@ -148,6 +150,7 @@ void StreamAdapter::doRemountSelf(Ptr<NboAttrLog::Out> const& out) {
   awaitsParent_ = false;
   owesWhole_ = false;
   out_ = out;
+  steady_ = 0;
   if (out_ && out_->demux()) out_->demux()->adapterIs(self, 0);
 }
 

@@ -56,6 +56,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   static constexpr Kiv_BitSet kInheritedFlagsMask = 0xffffc3cf;
   // What the runtime gives the adapters it makes.
   static constexpr Kiv_BitSet kDefaultBits = kWantsNotifications | kDirect;
+  // The flags of an adapter whose changes may go by the steady path (kivSteady()): all of the first
+  // set, none of the second.
+  static constexpr Kiv_BitSet kSteadyFlags = kWantsNotifications | kDirect;
+  static constexpr Kiv_BitSet kUnsteadyFlags =
+      kSuppressed | kHeldByChannel | kFiltered | kActive | kReadOnly | kDraining | kBacklog;
   // The id of the orphan record (an entity announced without a parent), of the sync-mode message,
   // of the wrapper, and the word of an instantiation record.
   static constexpr AttributeId kSyncModeRecord = 135;
@@ -94,7 +99,10 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   Ptr<NboAttrLog::Out> const& nboAttrLogOut() const { return out_; }
   NboAttrLog::Demuxer* streamDemuxer() const;
   Ptr<NboAttrLog::FlowOut> const& kivFlowOut() const { return flowOut_; }
-  void kivFlowOutIs(Ptr<NboAttrLog::FlowOut> const& f) { flowOut_ = f; }
+  void kivFlowOutIs(Ptr<NboAttrLog::FlowOut> const& f) {
+    steady_ = 0;
+    flowOut_ = f;
+  }
   EntityId entityId() const { return entityId_; }
   void entityIdIs(EntityId id) { entityId_ = id; }
   // What the adapter hands to the adapters of the children and members it makes: its message-
@@ -114,10 +122,24 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void notificationDisabledDueToMsgChannelIs(bool b) { flagIs(kHeldByChannel, b); }
   uint32_t number() const { return number_; }
   bool flag(Kiv_BitSet b) const { return (kiv_bitSet() & b) != 0; }
-  void flagIs(Kiv_BitSet b, bool on) { kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b)); }
+  void flagIs(Kiv_BitSet b, bool on) {
+    // Only one the steady path wants clear set, or one it wants set cleared, ends the steady state
+    // (known where the call names its flag and value).
+    if ((b & (on ? kUnsteadyFlags : kSteadyFlags)) != 0) steady_ = 0;
+    kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b));
+  }
   void notificationFlagsIs(Kiv_BitSet bits) {
+    steady_ = 0;
     kiv_bitSetIs((kiv_bitSet() & ~kNotificationBitMask) | (bits & kNotificationBitMask));
   }
+  // The steady state of the adapter, as the engine's change path keeps it (AttrLogAdapter.h): 0,
+  // or a number the engine chose while every fact of the adapter's own that its steady path asks
+  // stood as that path wants it (the flags, announced, no flow-out state, its log; the entity id is
+  // read at each record). Every setter
+  // here of one of those facts sets it back to 0, so that the next change asks them all again;
+  // the flags are written through flagIs and notificationFlagsIs alone for that reason.
+  uint8_t kivSteady() const { return steady_; }
+  void kivSteadyIs(uint8_t s) { steady_ = s; }
   SyncMode syncMode() const { return syncMode_; }
   // Whether the peer knows the adapter's id: the peer gave it, or the record that tells the peer
   // of the entity (its orphan record, its parent's instantiation record) has gone out. A record
@@ -219,6 +241,8 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool mountedAlone_ : 1 = false;
   bool awaitsParent_ : 1 = false;
   bool owesWhole_ : 1 = false;
+  // kivSteady(); in the byte after the flags, so that the adapter stays the size it was.
+  uint8_t steady_ = 0;
 
  public:
   // A record of the peer, as the connection hands it over: read from the connection's input (the
