@@ -582,15 +582,16 @@ TEST_F(Backlog, AMemberMadeOnTheMirrorDuringThePeersResendIsKeptAndSent) {
 // it up where it changes: the change after it is written at once, owed, or neither, as the gate
 // says for that fact, and what is owed arrives in order; once the fact is back, changes go at once
 // again.
-TEST_F(Backlog, EachFactTheSteadyStateFoldsGivesItUpWhereItChanges) {
+TEST_F(Backlog, EachFactTheSteadyPathAsksIsAskedAtEachChangeOrGivesTheStateUp) {
   using Kiv::StreamAdapter;
   enum class Then { kAtOnce, kOwed, kNothing };
   struct Case {
     char const* what;
     std::function<void(StreamAdapter&)> set, unset;
     Then then;
-    // Not one of the adapter's own facts: asked at every change, the state kept.
-    bool askedEachChange = false;
+    // One of the facts the state stands for, given up where it changes; the flag word and what
+    // the log and the tree say are asked at every change, the state kept.
+    bool givesUp = false;
   };
   StreamAdapter::IsActiveAnchor applying;
   Kiv::StreamAdapter::Kiv_BitSet given = 0;
@@ -621,19 +622,19 @@ TEST_F(Backlog, EachFactTheSteadyStateFoldsGivesItUpWhereItChanges) {
        [&](StreamAdapter& sa) {
          a->demux()->createFlowOut(Ptr<StreamAdapter>(&sa), Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
        },
-       [](StreamAdapter&) {}, Then::kOwed},
+       [](StreamAdapter&) {}, Then::kOwed, true},
       {"no longer announced (what is above it was announced again)",
        [](StreamAdapter& sa) { sa.kivAwaitsParentIs(); }, [](StreamAdapter& sa) { sa.kivAnnouncedIs(true); },
-       Then::kOwed},
-      // The reactor base's own setter passes by the adapter's: the flag word is asked again.
-      {"filtered through the reactor base's flag word (asked at every change)",
+       Then::kOwed, true},
+      // The reactor base's own setter, past the adapter's: the flag word is asked all the same.
+      {"filtered through the reactor base's flag word",
        [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() | StreamAdapter::kFiltered); },
-       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kFiltered); }, Then::kNothing, true},
-      {"read-only through the reactor base's flag word (asked at every change)",
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kFiltered); }, Then::kNothing},
+      {"read-only through the reactor base's flag word",
        [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() | StreamAdapter::kReadOnly); },
-       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kReadOnly); }, Then::kNothing, true},
-      {"the log full (asked at every change)", [&](StreamAdapter&) { a->bufferLimitIs(0); },
-       [&](StreamAdapter&) { a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit); }, Then::kOwed, true},
+       [](StreamAdapter& sa) { sa.kiv_bitSetIs(sa.kiv_bitSet() & ~StreamAdapter::kReadOnly); }, Then::kNothing},
+      {"the log full", [&](StreamAdapter&) { a->bufferLimitIs(0); },
+       [&](StreamAdapter&) { a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit); }, Then::kOwed},
   };
   Ptr<FlashRate> const fr = dev("mox0").flashRate("fr0");
   Ptr<FlashRate> const mfr = mdev("mox0").flashRate("fr0");
@@ -649,7 +650,7 @@ TEST_F(Backlog, EachFactTheSteadyStateFoldsGivesItUpWhereItChanges) {
     ASSERT_NE(sa->kivSteady(), 0);
     double const before = v;
     c.set(*sa);
-    EXPECT_EQ(sa->kivSteady() != 0, c.askedEachChange);
+    EXPECT_EQ(sa->kivSteady() == 0, c.givesUp);
     records = a->out()->records();
     fr->rateIs(v += 1.0);
     EXPECT_EQ(a->out()->records(), records + (c.then == Then::kAtOnce ? 1 : 0));

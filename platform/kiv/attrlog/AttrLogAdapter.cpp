@@ -294,8 +294,8 @@ void Adapter::onKivChange(AttributeId id, void const* key) {
 }
 
 void Adapter::steadyChanged(Row const& row) {
-  // The flag word is asked again: it is the reactor's own, and whoever writes it through the
-  // reactor base (kiv_bitSetIs) passes by the setters that give the steady state up.
+  // The flag word is asked at each change: one load and test, where keeping the state up to date
+  // would ask every writer of the word (the reactor base's kiv_bitSetIs among them) to give it up.
   if ((kiv_bitSet() & (kSteadyFlags | kUnsteadyFlags)) != kSteadyFlags) [[unlikely]] {
     kivSteadyIs(0);
     changed(row.id(), nullptr);

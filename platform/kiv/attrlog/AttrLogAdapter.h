@@ -530,8 +530,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool sendValueNow(Row const& row);
   // The steady state (kivSteady()): the place in the plan, plus one, of the plain value with hooks
   // that the steady path wrote last, kept while the adapter's own facts that path asks stand as it
-  // wants them (steadyHolds()). A change of that value then asks only what the log and the tree say
-  // (writeSteady()).
+  // wants them (steadyHolds()). A change of that value then asks only the flag word and what the
+  // log and the tree say (steadyChanged(), writeSteady()).
   bool steadyHolds() const;
   bool writeSteady(Row const& row);
   Kiv::AttrLogConnection* logTakes(Out const& out, Entity const*& e) const;

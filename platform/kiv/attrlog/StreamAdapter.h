@@ -122,22 +122,15 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   void notificationDisabledDueToMsgChannelIs(bool b) { flagIs(kHeldByChannel, b); }
   uint32_t number() const { return number_; }
   bool flag(Kiv_BitSet b) const { return (kiv_bitSet() & b) != 0; }
-  void flagIs(Kiv_BitSet b, bool on) {
-    // Only one the steady path wants clear set, or one it wants set cleared, ends the steady state
-    // (known where the call names its flag and value).
-    if ((b & (on ? kUnsteadyFlags : kSteadyFlags)) != 0) steady_ = 0;
-    kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b));
-  }
+  void flagIs(Kiv_BitSet b, bool on) { kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b)); }
   void notificationFlagsIs(Kiv_BitSet bits) {
-    steady_ = 0;
     kiv_bitSetIs((kiv_bitSet() & ~kNotificationBitMask) | (bits & kNotificationBitMask));
   }
   // The steady state of the adapter, as the engine's change path keeps it (AttrLogAdapter.h): 0,
   // or a number the engine chose while every fact of the adapter's own that its steady path asks
-  // stood as that path wants it (the flags, announced, no flow-out state, its log; the entity id is
-  // read at each record). Every setter
-  // here of one of those facts sets it back to 0, so that the next change asks them all again;
-  // the flags are written through flagIs and notificationFlagsIs alone for that reason.
+  // stood as that path wants it (announced, no flow-out state, its log; the flag word and the
+  // entity id are read at each change). Every setter here of one of those facts sets it back to 0,
+  // so that the next change asks them all again.
   uint8_t kivSteady() const { return steady_; }
   void kivSteadyIs(uint8_t s) { steady_ = s; }
   SyncMode syncMode() const { return syncMode_; }
