@@ -21,7 +21,9 @@ namespace Kiv {
 
 namespace {
 
-constexpr std::size_t kReadChunk = 16 * 1024;
+// As much as a socket's default receive buffer usually holds, so that a backed-up peer's bytes
+// come in a few reads.
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 void nonBlocking(int fd) {
   int const flags = ::fcntl(fd, F_GETFL);
