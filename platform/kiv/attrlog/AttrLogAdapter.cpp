@@ -881,89 +881,101 @@ bool Adapter::sendCollection(Row const& row) {
   if (!mayWrite(row)) return true;
   if (flag(kActive)) return true;
   Entity& e = entityOrThrow();
-  std::size_t const i = plan_.index(&row);
   FlowOut* st = flowOut();
   if (!st) {
     for (Key const& k : row.keys(e)) sendMember(row, k);
     return true;
   }
-  bool waiting = false;
+  std::size_t const i = plan_.index(&row);
+  Walked walked = Walked::kThrough;
   if (!(st->kivDataBits() & FlowOut::kSkipWholeCollections) && !st->synced(i)) {
-    // In key order, the order a bookmark is resumed by: the keys the walk started with when it
-    // stopped before, else the collection's.
-    std::vector<Key> keys;
-    std::size_t pos = 0;
-    Key const* const at = st->bookmarkAt(i);
-    if (FlowOut::Walk* kept = at ? st->walkKeysAt(i) : nullptr) {
-      keys = std::move(kept->keys);
-      pos = kept->from;
-      assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
-    } else {
-      keys = row.keys(e);
-      // The rows give their keys in hash order already: sorted only for equal hashes.
-      if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
-      // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
-      if (at) pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
+    walked = walkCollection(row, e, *st, i);
+    if (walked == Walked::kStopped) return false;
+  }
+  bool const waiting = walked == Walked::kWaiting;
+  return sendChangedMembers(row, *st, i, waiting) && !waiting;
+}
+
+// The whole collection i in key order, from where a stopped walk left it (the keys it started with)
+// or from its begin marker.
+Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut& st, std::size_t i) {
+  // In key order, the order a bookmark is resumed by: the keys the walk started with when it
+  // stopped before, else the collection's.
+  std::vector<Key> keys;
+  std::size_t pos = 0;
+  Key const* const at = st.bookmarkAt(i);
+  if (FlowOut::Walk* kept = at ? st.walkKeysAt(i) : nullptr) {
+    keys = std::move(kept->keys);
+    pos = kept->from;
+    assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
+  } else {
+    keys = row.keys(e);
+    // The rows give their keys in hash order already: sorted only for equal hashes.
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
+    if (at) pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
+  }
+  st.walkKeysAtDel(i);
+  if (at) {
+    st.bookmarkAtDel(i);
+  } else {
+    sendTransactionMarker(row.id(), kBegin, 0);
+  }
+  // Only a member that went onto the log loses its dirty entry. One the send held back while
+  // the log had room (it names an entity the peer does not know yet) is still owed: the walk
+  // goes on with the others, and comes back for the held ones alone; the end marker goes out
+  // only once every member has (the peer would delete the ones missing). A walk stopped for
+  // room goes on at the member it stopped at, after the held ones.
+  std::vector<std::size_t> held;
+  std::size_t next = keys.size();
+  bool stopped = false;
+  for (; pos < keys.size(); ++pos) {
+    Key const& k = keys[pos];
+    bool const written = sendMember(row, k);
+    if (written) st.dirtyKeys(i).erase(k);
+    bool const owed = !written && st.dirtyKeys(i).count(k) != 0;
+    bool const room = continueFlowOut();
+    if (owed && room) {
+      held.push_back(pos);
+      continue;
     }
-    st->walkKeysAtDel(i);
-    if (at) {
-      st->bookmarkAtDel(i);
-    } else {
-      sendTransactionMarker(row.id(), kBegin, 0);
-    }
-    // Only a member that went onto the log loses its dirty entry. One the send held back while
-    // the log had room (it names an entity the peer does not know yet) is still owed: the walk
-    // goes on with the others, and comes back for the held ones alone; the end marker goes out
-    // only once every member has (the peer would delete the ones missing). A walk stopped for
-    // room goes on at the member it stopped at, after the held ones.
-    std::vector<std::size_t> held;
-    std::size_t next = keys.size();
-    bool stopped = false;
-    for (; pos < keys.size(); ++pos) {
-      Key const& k = keys[pos];
-      bool const written = sendMember(row, k);
-      if (written) st->dirtyKeys(i).erase(k);
-      bool const owed = !written && st->dirtyKeys(i).count(k) != 0;
-      bool const room = continueFlowOut();
-      if (owed && room) {
-        held.push_back(pos);
-        continue;
-      }
-      if (owed || !room) {
-        next = owed ? pos : pos + 1;
-        stopped = !held.empty() || next < keys.size();
-        break;
-      }
-    }
-    if (!held.empty() || next < keys.size()) {
-      // What is left of the walk lies together: the held keys move up to stand right before the
-      // rest (each moves right, never onto one still to move), in key order.
-      std::size_t const from = next - held.size();
-      for (std::size_t j = held.size(); j-- > 0;) {
-        if (held[j] != from + j) keys[from + j] = std::move(keys[held[j]]);
-      }
-      FlowOut::Walk walk{std::move(keys), from};
-      // Only held members are left: the spent keys go, since the walk may wait a while.
-      if (!stopped) {
-        walk.keys.erase(walk.keys.begin(), walk.keys.begin() + static_cast<std::ptrdiff_t>(from));
-        walk.from = 0;
-      }
-      st->bookmarkAtIs(i, walk.keys[walk.from]);
-      st->walkKeysAtIs(i, std::move(walk));
-      if (stopped) return false;
-      // Only held members are left of the walk: the members changed since go meanwhile.
-      waiting = true;
-    } else {
-      sendTransactionMarker(row.id(), kEnd, 0);
-      st->syncedIs(i, true);
+    if (owed || !room) {
+      next = owed ? pos : pos + 1;
+      stopped = !held.empty() || next < keys.size();
+      break;
     }
   }
-  // The members changed since, in key order; a drain stopped for room goes on at the next one.
-  // While the walk waits, the members it holds are its own to send: sent here as well, a member
-  // would go twice, the second time announced again (and all it holds sent again).
-  FlowOut::DirtyKeys& dirty = st->dirtyKeys(i);
+  if (held.empty() && next == keys.size()) {
+    sendTransactionMarker(row.id(), kEnd, 0);
+    st.syncedIs(i, true);
+    return Walked::kThrough;
+  }
+  // What is left of the walk lies together: the held keys move up to stand right before the
+  // rest (each moves right, never onto one still to move), in key order.
+  std::size_t const from = next - held.size();
+  for (std::size_t j = held.size(); j-- > 0;) {
+    if (held[j] != from + j) keys[from + j] = std::move(keys[held[j]]);
+  }
+  FlowOut::Walk walk{std::move(keys), from};
+  // Only held members are left: the spent keys go, since the walk may wait a while.
+  if (!stopped) {
+    walk.keys.erase(walk.keys.begin(), walk.keys.begin() + static_cast<std::ptrdiff_t>(from));
+    walk.from = 0;
+  }
+  st.bookmarkAtIs(i, walk.keys[walk.from]);
+  st.walkKeysAtIs(i, std::move(walk));
+  // Stopped, or only held members are left of the walk: the members changed since go meanwhile.
+  return stopped ? Walked::kStopped : Walked::kWaiting;
+}
+
+// The members of collection i changed since, in key order; a drain stopped for room goes on at the
+// next one. While the walk waits, the members it holds are its own to send: sent here as well, a
+// member would go twice, the second time announced again (and all it holds sent again). Returns
+// whether none is owed any more.
+bool Adapter::sendChangedMembers(Row const& row, FlowOut& st, std::size_t i, bool waiting) {
+  FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
   std::vector<Key> walk;
-  if (FlowOut::Walk const* held = waiting ? st->walkKeysAt(i) : nullptr) walk = held->keys;
+  if (FlowOut::Walk const* held = waiting ? st.walkKeysAt(i) : nullptr) walk = held->keys;
   bool owed = false;
   for (auto it = dirty.begin(); it != dirty.end();) {
     if (!continueFlowOut()) return false;
@@ -976,7 +988,7 @@ bool Adapter::sendCollection(Row const& row) {
       owed = true;  // held back: the others go on
     }
   }
-  return !waiting && !owed && dirty.empty();
+  return !owed && dirty.empty();
 }
 
 Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {

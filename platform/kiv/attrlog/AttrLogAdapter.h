@@ -543,6 +543,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
+  // sendCollection's two parts: the walk of the whole collection (through: its end marker went;
+  // waiting: only members held back are left of it; stopped: for room), and the members changed
+  // since.
+  enum class Walked { kThrough, kWaiting, kStopped };
+  Walked walkCollection(Row const& row, Entity const& e, FlowOut& st, std::size_t i);
+  bool sendChangedMembers(Row const& row, FlowOut& st, std::size_t i, bool waiting);
 
   // ---- receiving: a record of the peer is applied (apply), or a re-send request for it is
   // answered with the local state (its in is the caller's) ------------------------------------
