@@ -75,9 +75,32 @@ std::string rowsOf(Kiv::TypeTable const& t) {
   return o.str();
 }
 
+// The two outputs share every row but the name. Their implementations share the operations, then
+// come their own rows, then the child HAM, the bit and the presence reactor, numbered on from ham.
+std::string outputRows(std::string const& name) {
+  return "\n" + name + R"( base=Fru::Gpo kind=0 args=name:Kiv::Name+codec,ham:Fru::Ham,offset:U32+codec,bit:U8+codec codec=no
+  154 kivHasAttrLogInterface form=7 def=0 value=bool key=- codecs=00 flags=22001,400,8 args=- keyAttr=- hooks=- nested=- const=0 followed=0
+  261 doMakeImpl form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  386 ham form=1 def=0 value=Fru::Ham key=- codecs=00 flags=8220109,40000400,2 args=- keyAttr=- hooks=get nested=- const=0 followed=0
+  387 offset form=0 def=0 value=U32 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
+  388 bit form=0 def=0 value=U8 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
+)";
+}
+
+std::string gpoImplRows(std::string const& name, std::string const& own, int ham) {
+  return "\n" + name + R"( base=Fru::GpoImpl kind=0 args=name:Kiv::Name+codec codec=no
+  259 doSet form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  264 doRead form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+)" + own + "  " + std::to_string(ham) + R"( ham form=3 def=1 value=Fru::Ham key=- codecs=00 flags=8220101,10000400,0 args=name:Kiv::Name+codec,kind:Fru::HamType+codec,base:Fru::Ham,offset:U32+codec,size:U32+codec,filename:Kiv::String+codec keyAttr=- hooks=get nested=- const=0 followed=0
+)" + "  " + std::to_string(ham + 1) + R"( bit form=0 def=0 value=U8 key=- codecs=10 flags=220101,400,2 args=- keyAttr=- hooks=get,set,encode,decodeSet nested=- const=0 followed=0
+)" + "  " + std::to_string(ham + 2) + R"( gpoHamImplPresentReactor form=3 def=1 value=GpoHamImplPresentReactor key=- codecs=00 flags=8220103,10000400,0 args=notifier:Fru::HamImpl,gpoImpl:Fru::GpoImpl keyAttr=- hooks=- nested=- const=0 followed=0
+)";
+}
+
 struct TableCase {
   Kiv::TypeTable const& table;
-  char const* rows;
+  std::string rows;
 };
 
 TEST(TableRows, TheHardwareAccessTypesKeepEveryRow) {
@@ -144,42 +167,12 @@ Fru::SatelliteHam base=Fru::Ham kind=0 args=name:Kiv::Name+codec,offset:U32+code
   388 pageMask form=0 def=0 value=U32 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
   389 underlyingHam form=1 def=0 value=Fru::Ham key=- codecs=00 flags=8220109,40000400,2 args=- keyAttr=- hooks=get nested=- const=0 followed=0
 )"},
-      {Kiv::tableOf<RegisterGpo>(), R"(
-Hardware::RegisterGpo base=Fru::Gpo kind=0 args=name:Kiv::Name+codec,ham:Fru::Ham,offset:U32+codec,bit:U8+codec codec=no
-  154 kivHasAttrLogInterface form=7 def=0 value=bool key=- codecs=00 flags=22001,400,8 args=- keyAttr=- hooks=- nested=- const=0 followed=0
-  261 doMakeImpl form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  386 ham form=1 def=0 value=Fru::Ham key=- codecs=00 flags=8220109,40000400,2 args=- keyAttr=- hooks=get nested=- const=0 followed=0
-  387 offset form=0 def=0 value=U32 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
-  388 bit form=0 def=0 value=U8 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
-)"},
-      {Kiv::tableOf<RegisterGpoImpl>(), R"(
-Hardware::RegisterGpoImpl base=Fru::GpoImpl kind=0 args=name:Kiv::Name+codec codec=no
-  259 doSet form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  264 doRead form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  386 ham form=3 def=1 value=Fru::Ham key=- codecs=00 flags=8220101,10000400,0 args=name:Kiv::Name+codec,kind:Fru::HamType+codec,base:Fru::Ham,offset:U32+codec,size:U32+codec,filename:Kiv::String+codec keyAttr=- hooks=get nested=- const=0 followed=0
-  387 bit form=0 def=0 value=U8 key=- codecs=10 flags=220101,400,2 args=- keyAttr=- hooks=get,set,encode,decodeSet nested=- const=0 followed=0
-  388 gpoHamImplPresentReactor form=3 def=1 value=GpoHamImplPresentReactor key=- codecs=00 flags=8220103,10000400,0 args=notifier:Fru::HamImpl,gpoImpl:Fru::GpoImpl keyAttr=- hooks=- nested=- const=0 followed=0
-)"},
-      {Kiv::tableOf<SetClearGpo>(), R"(
-Hardware::SetClearGpo base=Fru::Gpo kind=0 args=name:Kiv::Name+codec,ham:Fru::Ham,offset:U32+codec,bit:U8+codec codec=no
-  154 kivHasAttrLogInterface form=7 def=0 value=bool key=- codecs=00 flags=22001,400,8 args=- keyAttr=- hooks=- nested=- const=0 followed=0
-  261 doMakeImpl form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  386 ham form=1 def=0 value=Fru::Ham key=- codecs=00 flags=8220109,40000400,2 args=- keyAttr=- hooks=get nested=- const=0 followed=0
-  387 offset form=0 def=0 value=U32 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
-  388 bit form=0 def=0 value=U8 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
-)"},
-      {Kiv::tableOf<SetClearGpoImpl>(), R"(
-Hardware::SetClearGpoImpl base=Fru::GpoImpl kind=0 args=name:Kiv::Name+codec codec=no
-  259 doSet form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  264 doRead form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  386 setOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
+      {Kiv::tableOf<RegisterGpo>(), outputRows("Hardware::RegisterGpo")},
+      {Kiv::tableOf<RegisterGpoImpl>(), gpoImplRows("Hardware::RegisterGpoImpl", "", 386)},
+      {Kiv::tableOf<SetClearGpo>(), outputRows("Hardware::SetClearGpo")},
+      {Kiv::tableOf<SetClearGpoImpl>(), gpoImplRows("Hardware::SetClearGpoImpl", R"(  386 setOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
   387 clearOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
-  388 ham form=3 def=1 value=Fru::Ham key=- codecs=00 flags=8220101,10000400,0 args=name:Kiv::Name+codec,kind:Fru::HamType+codec,base:Fru::Ham,offset:U32+codec,size:U32+codec,filename:Kiv::String+codec keyAttr=- hooks=get nested=- const=0 followed=0
-  389 bit form=0 def=0 value=U8 key=- codecs=10 flags=220101,400,2 args=- keyAttr=- hooks=get,set,encode,decodeSet nested=- const=0 followed=0
-  390 gpoHamImplPresentReactor form=3 def=1 value=GpoHamImplPresentReactor key=- codecs=00 flags=8220103,10000400,0 args=notifier:Fru::HamImpl,gpoImpl:Fru::GpoImpl keyAttr=- hooks=- nested=- const=0 followed=0
-)"},
+)", 388)},
       {Kiv::tableOf<InterruptBlockBit>(), R"(
 Hardware::Mox::InterruptBlockBit base=Fru::IntCtrl kind=0 args=name:Kiv::Name+codec,ham:Fru::Ham,offset:U32+codec,bit:U8+codec,registerIndex:U32+codec codec=no
   154 kivHasAttrLogInterface form=7 def=0 value=bool key=- codecs=00 flags=22001,400,8 args=- keyAttr=- hooks=- nested=- const=0 followed=0
@@ -209,7 +202,7 @@ Hardware::Mox::InterruptBlockBitImpl base=Fru::IntCtrlImpl kind=0 args=name:Kiv:
   };
   for (TableCase const& c : cases) {
     SCOPED_TRACE(c.table.name);
-    EXPECT_EQ("\n" + rowsOf(c.table), std::string(c.rows));
+    EXPECT_EQ("\n" + rowsOf(c.table), c.rows);
   }
 }
 
