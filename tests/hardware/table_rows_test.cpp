@@ -75,6 +75,15 @@ std::string rowsOf(Kiv::TypeTable const& t) {
   return o.str();
 }
 
+// The operations of an interrupt bit's implementation, which its derived type's table names again.
+std::string const kIntCtrlImplOperations = R"(  258 doMask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  259 doUnmask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  261 readStatus form=7 def=0 value=Kiv::U1 key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  262 doWait form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+  263 doOpenFile form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
+)";
+
 // The two outputs share every row but the name. Their implementations share the operations, then
 // come their own rows, then the child HAM, the bit and the presence reactor, numbered on from ham.
 std::string outputRows(std::string const& name) {
@@ -132,15 +141,8 @@ Fru::IntCtrl base=Kiv::Entity kind=0 args=name:Kiv::Name+codec codec=no
   261 doWait form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
   262 doMakeImpl form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
 )"},
-      {Kiv::tableOf<Fru::IntCtrlImpl>(), R"(
-Fru::IntCtrlImpl base=Kiv::Entity kind=0 args=name:Kiv::Name+codec codec=no
-  258 doMask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  259 doUnmask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  261 readStatus form=7 def=0 value=Kiv::U1 key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  262 doWait form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  263 doOpenFile form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  264 hardwarePresent form=0 def=0 value=bool key=- codecs=10 flags=220143,1000400,2 args=- keyAttr=- hooks=get,set,encode,decodeSet nested=- const=0 followed=1
+      {Kiv::tableOf<Fru::IntCtrlImpl>(), "\n" R"(Fru::IntCtrlImpl base=Kiv::Entity kind=0 args=name:Kiv::Name+codec codec=no
+)" + kIntCtrlImplOperations + R"(  264 hardwarePresent form=0 def=0 value=bool key=- codecs=10 flags=220143,1000400,2 args=- keyAttr=- hooks=get,set,encode,decodeSet nested=- const=0 followed=1
   265 fileDescriptor form=3 def=1 value=Kiv::FileDescriptor key=- codecs=00 flags=8220143,11000400,0 args=name:Kiv::Name+codec keyAttr=- hooks=get,instantiate,del,take nested=- const=0 followed=1
 )"},
       {Kiv::tableOf<Fru::Ham>(), R"(
@@ -183,15 +185,8 @@ Hardware::Mox::InterruptBlockBit base=Fru::IntCtrl kind=0 args=name:Kiv::Name+co
   389 registerIndex form=0 def=0 value=U32 key=- codecs=10 flags=220109,40000400,2 args=- keyAttr=- hooks=get,encode nested=- const=0 followed=0
   0 fwkKey form=0 def=0 value=Kiv::Name key=- codecs=10 flags=200001,400,0 args=- keyAttr=- hooks=- nested=- const=0 followed=0
 )"},
-      {Kiv::tableOf<InterruptBlockBitImpl>(), R"(
-Hardware::Mox::InterruptBlockBitImpl base=Fru::IntCtrlImpl kind=0 args=name:Kiv::Name+codec codec=no
-  258 doMask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  259 doUnmask form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  260 doClear form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  261 readStatus form=7 def=0 value=Kiv::U1 key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  262 doWait form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  263 doOpenFile form=7 def=0 value=void* key=- codecs=00 flags=20001,400,8 args=- keyAttr=- hooks=call nested=- const=0 followed=0
-  386 maskSetOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
+      {Kiv::tableOf<InterruptBlockBitImpl>(), "\n" R"(Hardware::Mox::InterruptBlockBitImpl base=Fru::IntCtrlImpl kind=0 args=name:Kiv::Name+codec codec=no
+)" + kIntCtrlImplOperations + R"(  386 maskSetOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
   387 maskClearOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
   388 statusOffset form=2 def=0 value=U32 key=- codecs=10 flags=220001,40000410,0 args=- keyAttr=- hooks=get nested=- const=0 followed=0
   389 ham form=3 def=1 value=Fru::Ham key=- codecs=00 flags=8220141,10000400,0 args=name:Kiv::Name+codec,kind:Fru::HamType+codec,base:Fru::Ham,offset:U32+codec,size:U32+codec,filename:Kiv::String+codec keyAttr=- hooks=get,instantiate,del,take nested=- const=0 followed=1
