@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include <hwmox/hardware/ChildHam.h>
 #include <hwmox/hardware/PresenceReactors.h>
 #include <hwmox/platform/fru/Gpo.h>
 #include <hwmox/platform/fru/Ham.h>
@@ -15,37 +16,31 @@
 
 namespace Hardware {
 
-template <Kiv::AttributeId kHamId, Kiv::AttributeId kBitId, Kiv::AttributeId kReactorId>
-class HamGpoImpl : public Fru::GpoImpl {
+// The implementation type Self of an output: its reactor interfaces, its type object, the child
+// HAM, the bit and the presence reactor under the numbers Self gives them, and its table.
+template <class Self, Kiv::AttributeId kHamId, Kiv::AttributeId kBitId, Kiv::AttributeId kReactorId>
+class HamGpoImpl : public ChildHamOf<HamGpoImpl<Self, kHamId, kBitId, kReactorId>, Fru::GpoImpl> {
+  friend ChildHamOf<HamGpoImpl, Fru::GpoImpl>;
+
  public:
   static constexpr Kiv::AttributeId kHam = kHamId;
   static constexpr Kiv::AttributeId kBit = kBitId;
   static constexpr Kiv::AttributeId kGpoHamImplPresentReactor = kReactorId;
 
+  class NotifieeConst : public Kiv::NotifieeConstOf<Self, Fru::GpoImpl::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<Self, NotifieeConst> {};
+
  private:
   using ReactorSlot = PresenceReactorSlot<HamGpoImpl, GpoHamImplPresentReactor, kReactorId, nullptr>;
 
  public:
-  // The child HAM: kept when name, kind, base (by identity), offset, size and filename are all
-  // equal (one change), otherwise the old one loses its parent and a new one takes its place (two
-  // changes; one when there was none). Its changes are counted, never told.
-  Kiv::Ptr<Fru::Ham> ham() const { return ham_.get(*this); }
-  Kiv::Ptr<Fru::Ham> hamIs(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
-                           uint32_t size, Kiv::String8 const& filename) {
-    return ham_.instantiate(*this, name, kind, base, offset, size, filename);
-  }
-  // A new child HAM with its parent set, not stored.
-  Kiv::Ptr<Fru::Ham> newHam(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
-                            uint32_t size, Kiv::String8 const& filename) {
-    return ham_.create(*this, name, kind, base, offset, size, filename);
-  }
-  Kiv::Ptr<Fru::Ham> hamDel() { return ham_.del(*this); }
+  explicit HamGpoImpl(Kiv::Name const& name) : ChildHamOf<HamGpoImpl, Fru::GpoImpl>(name) {}
 
-  uint8_t bit() const { return kivAccessCountInc(), bit_; }
+  uint8_t bit() const { return this->kivAccessCountInc(), bit_; }
   // Stored and counted also when equal.
   void bitIs(uint8_t bit) {
     bit_ = bit;
-    kivChangeCountInc();
+    this->kivChangeCountInc();
   }
 
   Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactor() const { return gpoHamImplPresentReactor_.get(*this); }
@@ -59,10 +54,12 @@ class HamGpoImpl : public Fru::GpoImpl {
   }
   Kiv::Ptr<GpoHamImplPresentReactor> gpoHamImplPresentReactorDel() { return gpoHamImplPresentReactor_.del(*this); }
 
-  // The table of an implementation type Self on this pattern, in registration order
-  // (platform/kiv/Table.h): the three operations, the type's own rows (own), then ham, bit and the
-  // presence reactor, which change without telling anyone, so that no handle follows them.
-  template <class Self, class... Own>
+  Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
+
+  // Self's table, in registration order (platform/kiv/Table.h): the three operations, the type's
+  // own rows (own), then ham, bit and the presence reactor, which change without telling anyone,
+  // so that no handle follows them.
+  template <class... Own>
   static constexpr auto describeAs(char const* name, Own... own) {
     return Kiv::describe<Self>(
         name, &Fru::GpoImpl::_fwkType, Kiv::procedureOf<&Fru::GpoImpl::doSet>(Fru::GpoImpl::kDoSet, "doSet"),
@@ -79,35 +76,35 @@ class HamGpoImpl : public Fru::GpoImpl {
   }
 
  protected:
-  explicit HamGpoImpl(Kiv::Name const& name) : GpoImpl(name) {}
   ~HamGpoImpl() override {
-    hamDel();
+    this->hamDel();
     gpoHamImplPresentReactorDel();
   }
 
   // Only the low five bits count: bit 37 is bit 5.
   uint32_t mask() const { return 1u << (bit_ % 32); }
-  // One register access through the child HAM's implementation, taken afresh each time. No HAM, or
-  // a HAM without implementation, raises Kiv::RangeException and nothing is accessed.
-  uint32_t readRegister(uint32_t offset) const {
-    return Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivRead32(offset);
-  }
-  void writeRegister(uint32_t offset, uint32_t value) const {
-    Fru::kivRequireHamImpl(ham_.raw(), kivName()).kivWrite32(offset, value);
-  }
 
  private:
+  // Its changes are counted, never told.
   Kiv::SingleChild<HamGpoImpl, Fru::Ham, kHamId, nullptr> ham_;
   uint8_t bit_ = 0;
   ReactorSlot gpoHamImplPresentReactor_;
 };
 
-template <class Impl>
+// An output type Self whose implementation is an Impl: its reactor interfaces, its type object, its
+// three constructor parameters, the making of its implementation and its table.
+template <class Self, class Impl>
 class HamGpo : public Fru::Gpo {
  public:
   static constexpr Kiv::AttributeId kHam = 386;
   static constexpr Kiv::AttributeId kOffset = 387;
   static constexpr Kiv::AttributeId kBit = 388;
+
+  class NotifieeConst : public Kiv::NotifieeConstOf<Self, Fru::Gpo::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<Self, NotifieeConst> {};
+
+  HamGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
+      : Gpo(name), ham_(ham), offset_(offset), bit_(bit) {}
 
   Kiv::Ptr<Fru::Ham> ham() const { return kivAccessCountInc(), ham_; }
   uint32_t offset() const { return kivAccessCountInc(), offset_; }
@@ -117,11 +114,11 @@ class HamGpo : public Fru::Gpo {
     return std::make_tuple(Kiv::ctorParam<&HamGpo::ham>("ham"), Kiv::ctorParam<&HamGpo::offset>("offset"),
                            Kiv::ctorParam<&HamGpo::bit>("bit"));
   }
+  Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
   bool kivHasAttrLogInterface() const override { return true; }
 
-  // The table of an output type Self on this pattern, in registration order (platform/kiv/Table.h):
-  // the procedure that makes its implementation and its three constructor parameters.
-  template <class Self>
+  // Self's table, in registration order (platform/kiv/Table.h): the procedure that makes its
+  // implementation and its three constructor parameters.
   static constexpr auto describeAs(char const* name) {
     return Kiv::describe<Self>(name, &Fru::Gpo::_fwkType, Kiv::hasAttrLogInterfaceRow(),
                                Kiv::procedureOf<&Fru::Gpo::doMakeImpl>(Fru::Gpo::kDoMakeImpl, "doMakeImpl"),
@@ -144,10 +141,6 @@ class HamGpo : public Fru::Gpo {
     implIs(impl);
     impl->gpoHamImplPresentReactorIs(ham_->hamImpl(), impl);
   }
-
- protected:
-  HamGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
-      : Gpo(name), ham_(ham), offset_(offset), bit_(bit) {}
 
  private:
   Kiv::Ptr<Fru::Ham> const ham_;

@@ -14,6 +14,7 @@
 
 #include <tuple>
 
+#include <hwmox/hardware/ChildHam.h>
 #include <hwmox/hardware/PresenceReactors.h>
 #include <hwmox/platform/fru/IntCtrl.h>
 #include <hwmox/platform/kiv/Pattern.h>
@@ -22,7 +23,9 @@
 
 namespace Hardware::Mox {
 
-class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
+class InterruptBlockBitImpl : public Hardware::ChildHamOf<InterruptBlockBitImpl, Fru::IntCtrlImpl> {
+  friend ChildHamOf;
+
  public:
   static constexpr Kiv::AttributeId kMaskSetOffset = 386;
   static constexpr Kiv::AttributeId kMaskClearOffset = 387;
@@ -55,19 +58,7 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
                                     &NotifieeConst::onIrqHamImplPresentReactor, kCast>;
 
  public:
-  explicit InterruptBlockBitImpl(Kiv::Name const& name) : IntCtrlImpl(name) {}
-
-  // The child HAM at the interrupt block (single child, kept when every argument is equal).
-  Kiv::Ptr<Fru::Ham> ham() const { return ham_.get(*this); }
-  Kiv::Ptr<Fru::Ham> hamIs(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
-                           uint32_t size, Kiv::String8 const& filename) {
-    return ham_.instantiate(*this, name, kind, base, offset, size, filename);
-  }
-  Kiv::Ptr<Fru::Ham> newHam(Kiv::Name const& name, Fru::HamType kind, Kiv::Ptr<Fru::Ham> const& base, uint32_t offset,
-                            uint32_t size, Kiv::String8 const& filename) {
-    return ham_.create(*this, name, kind, base, offset, size, filename);
-  }
-  Kiv::Ptr<Fru::Ham> hamDel() { return ham_.del(*this); }
+  using ChildHamOf::ChildHamOf;
 
   uint32_t bit() const { return kivAccessCountInc(), bit_; }
   void bitIs(uint32_t bit) { Kiv::setAttribute<&NotifieeConst::onBit, kCast>(*this, bit_, bit, kBit); }
@@ -138,11 +129,9 @@ class InterruptBlockBitImpl : public Fru::IntCtrlImpl {
     return 1u << bit_;
   }
   [[noreturn, gnu::noinline]] void refuseBit() const;
-  // The child HAM's implementation, taken afresh for each access.
-  Fru::HamImpl& registers() const { return Fru::kivRequireHamImpl(ham_.raw(), kivName()); }
   Kiv::Ptr<Kiv::FileDescriptor> requireDescriptor() const;
 
-  HamChild ham_;
+  HamChild ham_;  // the child HAM at the interrupt block, told to the reactors
   uint32_t bit_ = 0;
   uint32_t registerIndex_ = 0;
   ReactorSlot irqHamImplPresentReactor_;

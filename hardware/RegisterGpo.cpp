@@ -4,15 +4,15 @@
 namespace Hardware {
 
 void RegisterGpoImpl::doSet() {
-  uint32_t const value = readRegister(kRegister);
-  writeRegister(kRegister, value | mask());
+  uint32_t const value = registers().kivRead32(kRegister);
+  registers().kivWrite32(kRegister, value | mask());
 }
 
 void RegisterGpoImpl::doClear() {
-  uint32_t const value = readRegister(kRegister);
-  writeRegister(kRegister, value & ~mask());
+  uint32_t const value = registers().kivRead32(kRegister);
+  registers().kivWrite32(kRegister, value & ~mask());
 }
 
-void RegisterGpoImpl::doRead() { lastReadStateIs((readRegister(kRegister) & mask()) != 0); }
+void RegisterGpoImpl::doRead() { lastReadStateIs((registers().kivRead32(kRegister) & mask()) != 0); }
 
 }  // namespace Hardware

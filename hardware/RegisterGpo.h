@@ -8,24 +8,17 @@
 //   g->impl()->doSet();     // register 0x0F becomes 0x1F
 #pragma once
 
-#include <tuple>
-#include <hwmox/platform/kiv/Table.h>
-
 #include <hwmox/hardware/GpoCommon.h>
-#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware {
 
-class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
+class RegisterGpoImpl : public HamGpoImpl<RegisterGpoImpl, 386, 387, 388> {
  public:
   static constexpr char kImplName[] = "fpgaRegisterGpoImpl";
-
-  class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpoImpl, Fru::GpoImpl::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<RegisterGpoImpl, NotifieeConst> {};
   class _Type;
   class GenericIf_;
 
-  explicit RegisterGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
+  using HamGpoImpl::HamGpoImpl;
 
   // Read the register, then write it back with the bit set or cleared. A read that fails raises and
   // nothing is written.
@@ -34,34 +27,26 @@ class RegisterGpoImpl : public HamGpoImpl<386, 387, 388> {
   // Reads the register and stores whether the bit is set.
   void doRead() override;
 
-  // The attributes in registration order (platform/kiv/Table.h): those of the pattern, with the
-  // type's own after the three operations.
-  static constexpr auto kivDescription() {
-    return describeAs<RegisterGpoImpl>("Hardware::RegisterGpoImpl");
-  }
+  // The attributes in registration order (platform/kiv/Table.h): those of the pattern alone.
+  static constexpr auto kivDescription() { return describeAs("Hardware::RegisterGpoImpl"); }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
   static constexpr uint32_t kRegister = 0x00;
 };
 
-class RegisterGpo : public HamGpo<RegisterGpoImpl> {
+class RegisterGpo : public HamGpo<RegisterGpo, RegisterGpoImpl> {
  public:
-  class NotifieeConst : public Kiv::NotifieeConstOf<RegisterGpo, Fru::Gpo::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<RegisterGpo, NotifieeConst> {};
   class _Type;
   class GenericIf_;
   // The stream adapter (serialization/, by family).
   class KivNboAttrLogSa;
 
-  RegisterGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
-      : HamGpo(name, ham, offset, bit) {}
+  using HamGpo::HamGpo;
 
-  // The attributes in registration order (platform/kiv/Table.h).
-  static constexpr auto kivDescription() { return describeAs<RegisterGpo>("Hardware::RegisterGpo"); }
+  // The attributes in registration order (platform/kiv/Table.h): those of the pattern alone.
+  static constexpr auto kivDescription() { return describeAs("Hardware::RegisterGpo"); }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };
 
 }  // namespace Hardware

@@ -10,10 +10,10 @@ void SetClearGpoImpl::refuseActiveType() const {
                            " is neither active high (0) nor active low (1)");
 }
 
-void SetClearGpoImpl::doSet() { writeRegister(driveOffset(true), mask()); }
+void SetClearGpoImpl::doSet() { registers().kivWrite32(driveOffset(true), mask()); }
 
-void SetClearGpoImpl::doClear() { writeRegister(driveOffset(false), mask()); }
+void SetClearGpoImpl::doClear() { registers().kivWrite32(driveOffset(false), mask()); }
 
-void SetClearGpoImpl::doRead() { lastReadStateIs((readRegister(clearOffset()) & mask()) != 0); }
+void SetClearGpoImpl::doRead() { lastReadStateIs((registers().kivRead32(clearOffset()) & mask()) != 0); }
 
 }  // namespace Hardware

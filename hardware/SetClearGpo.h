@@ -8,15 +8,11 @@
 //   g->impl()->doSet();     // writes 0x20 at 0x40 + 0x00 of bar
 #pragma once
 
-#include <tuple>
-#include <hwmox/platform/kiv/Table.h>
-
 #include <hwmox/hardware/GpoCommon.h>
-#include <hwmox/platform/kiv/Type.h>
 
 namespace Hardware {
 
-class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
+class SetClearGpoImpl : public HamGpoImpl<SetClearGpoImpl, 388, 389, 390> {
  public:
   static constexpr Kiv::AttributeId kSetOffset = 386;
   static constexpr Kiv::AttributeId kClearOffset = 387;
@@ -25,12 +21,10 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   static constexpr uint32_t setOffset() { return 0x00; }
   static constexpr uint32_t clearOffset() { return 0x10; }
 
-  class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpoImpl, Fru::GpoImpl::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<SetClearGpoImpl, NotifieeConst> {};
   class _Type;
   class GenericIf_;
 
-  explicit SetClearGpoImpl(Kiv::Name const& name) : HamGpoImpl(name) {}
+  using HamGpoImpl::HamGpoImpl;
 
   // One write of the mask, to the set register (clear register when active low). An active type
   // that is neither raises Kiv::RangeException and writes nothing.
@@ -42,12 +36,11 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   // The attributes in registration order (platform/kiv/Table.h): those of the pattern, with the
   // type's own after the three operations.
   static constexpr auto kivDescription() {
-    return describeAs<SetClearGpoImpl>("Hardware::SetClearGpoImpl",
+    return describeAs("Hardware::SetClearGpoImpl",
         Kiv::staticConstant<&SetClearGpoImpl::setOffset>(kSetOffset, "setOffset"),
         Kiv::staticConstant<&SetClearGpoImpl::clearOffset>(kClearOffset, "clearOffset"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
   // The register that drives the output to `asserted`.
@@ -59,22 +52,18 @@ class SetClearGpoImpl : public HamGpoImpl<388, 389, 390> {
   [[noreturn, gnu::noinline]] void refuseActiveType() const;
 };
 
-class SetClearGpo : public HamGpo<SetClearGpoImpl> {
+class SetClearGpo : public HamGpo<SetClearGpo, SetClearGpoImpl> {
  public:
-  class NotifieeConst : public Kiv::NotifieeConstOf<SetClearGpo, Fru::Gpo::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<SetClearGpo, NotifieeConst> {};
   class _Type;
   class GenericIf_;
   // The stream adapter (serialization/, by family).
   class KivNboAttrLogSa;
 
-  SetClearGpo(Kiv::Name const& name, Kiv::Ptr<Fru::Ham> const& ham, uint32_t offset, uint8_t bit)
-      : HamGpo(name, ham, offset, bit) {}
+  using HamGpo::HamGpo;
 
-  // The attributes in registration order (platform/kiv/Table.h).
-  static constexpr auto kivDescription() { return describeAs<SetClearGpo>("Hardware::SetClearGpo"); }
+  // The attributes in registration order (platform/kiv/Table.h): those of the pattern alone.
+  static constexpr auto kivDescription() { return describeAs("Hardware::SetClearGpo"); }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 };
 
 }  // namespace Hardware

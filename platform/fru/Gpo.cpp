@@ -1,8 +1,7 @@
 // The output bases.
 #include <hwmox/platform/fru/Gpo.h>
 
-#include <hwmox/platform/kiv/Handle.h>
-
+#include <hwmox/platform/fru/TypeObject.h>
 #include <hwmox/platform/kiv/Text.h>
 
 namespace Fru {
@@ -29,33 +28,15 @@ Kiv::KivType const* _fwkType_ActiveType() {
   return type;
 }
 
-Kiv::Ptr<GpoImpl> Gpo::impl() const { return kivAccessCountInc(), impl_; }
-
 void Gpo::assertedIs(bool asserted) {
-  if (!impl_) Kiv::throwRangeException(kivName() + ": no implementation");
   if (asserted) {
-    impl_->doSet();
+    requireImpl().doSet();
   } else {
-    impl_->doClear();
+    requireImpl().doClear();
   }
 }
 
-void Gpo::implIs(Kiv::Ptr<GpoImpl> const& impl) const {
-  if (impl_ == impl) return;
-  impl_ = impl;
-  const_cast<Gpo*>(this)->kivChangeCountInc();
-}
-
-Gpo::~Gpo() = default;
-
-Kiv::KivType const* Gpo::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<Gpo, Kiv::Reflect::ReflectiveType<Gpo>>();
-  return type;
-}
-
-Kiv::KivType const* GpoImpl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<GpoImpl, Kiv::Reflect::ReflectiveType<GpoImpl>>();
-  return type;
-}
+Kiv::KivType const* Gpo::_fwkType() { return reflectiveTypeOf<Gpo>(); }
+Kiv::KivType const* GpoImpl::_fwkType() { return reflectiveTypeOf<GpoImpl>(); }
 
 }  // namespace Fru

@@ -2,6 +2,7 @@
 // implementation that drives and reads it.
 #pragma once
 
+#include <hwmox/platform/fru/Configured.h>
 #include <hwmox/platform/fru/Ham.h>
 #include <hwmox/platform/kiv/Table.h>
 
@@ -30,7 +31,7 @@ namespace Fru {
 
 class GpoImpl;
 
-class Gpo : public Kiv::Entity, public Kiv::HashLink {
+class Gpo : public ConfiguredOf<Gpo, GpoImpl, ImplChange::kCounted> {
  public:
   static constexpr Kiv::AttributeId kAsserted = 258;
   static constexpr Kiv::AttributeId kActiveType = 259;
@@ -43,7 +44,7 @@ class Gpo : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<Gpo, NotifieeConst> {};
 
-  explicit Gpo(Kiv::Name const& name) : Entity(name) {}
+  using ConfiguredOf::ConfiguredOf;
 
   ActiveType activeType() const { return kivAccessCountInc(), activeType_; }
   virtual void activeTypeIs(ActiveType t) {
@@ -51,27 +52,19 @@ class Gpo : public Kiv::Entity, public Kiv::HashLink {
   }
   // Drives the output through its implementation: set when asserted, cleared otherwise.
   virtual void assertedIs(bool asserted);
-  virtual void doMakeImpl() {}
-  virtual void implIs(Kiv::Ptr<GpoImpl> const& impl) const;
-  Kiv::Ptr<GpoImpl> impl() const;
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   // The attributes in registration order (platform/kiv/Table.h), defined below GpoImpl.
   static constexpr auto kivDescription();
-
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 
  protected:
-  ~Gpo() override;
+  ~Gpo() override = default;
 
  private:
   ActiveType activeType_ = ActiveType::activeHigh;
-  mutable Kiv::Ptr<GpoImpl> impl_;
 };
 
-class GpoImpl : public Kiv::Entity {
+class GpoImpl : public Kiv::EntityOf<GpoImpl> {
  public:
   static constexpr Kiv::AttributeId kActiveType = 258;
   static constexpr Kiv::AttributeId kDoSet = 259;
@@ -88,7 +81,7 @@ class GpoImpl : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<GpoImpl, NotifieeConst> {};
 
-  explicit GpoImpl(Kiv::Name const& name) : Entity(name) {}
+  using EntityOf::EntityOf;
 
   virtual void doSet() = 0;
   virtual void doClear() = 0;
@@ -118,8 +111,6 @@ class GpoImpl : public Kiv::Entity {
         Kiv::settable<&GpoImpl::hardwarePresent, &GpoImpl::hardwarePresentIs>(kHardwarePresent, "hardwarePresent"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 
  protected:
   ~GpoImpl() override = default;

@@ -1,10 +1,9 @@
 // Hardware-access methods and their implementations.
 #include <hwmox/platform/fru/Ham.h>
 
-#include <hwmox/platform/kiv/Handle.h>
-
 #include <cerrno>
 
+#include <hwmox/platform/fru/TypeObject.h>
 #include <hwmox/platform/kiv/Activity.h>
 #include <hwmox/platform/kiv/Text.h>
 
@@ -92,10 +91,7 @@ void HamImpl::openInterruptDevice(uint32_t registerIndex, uint32_t bit, Kiv::Ptr
   errno = err;
 }
 
-Kiv::KivType const* HamImpl::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<HamImpl, Kiv::Reflect::ReflectiveType<HamImpl>>();
-  return type;
-}
+Kiv::KivType const* HamImpl::_fwkType() { return reflectiveTypeOf<HamImpl>(); }
 
 // ---- Ham -----------------------------------------------------------------------------------
 
@@ -150,10 +146,7 @@ HamImpl* Ham::newWindow(HamImpl* baseImpl) const {
 
 Ham::~Ham() { dropFollower(); }
 
-Kiv::KivType const* Ham::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<Ham, Kiv::Reflect::ReflectiveType<Ham>>();
-  return type;
-}
+Kiv::KivType const* Ham::_fwkType() { return reflectiveTypeOf<Ham>(); }
 
 namespace {
 [[noreturn, gnu::noinline]] void refuseHam(Ham const* ham, Kiv::String8 const& user) {

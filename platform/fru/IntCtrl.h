@@ -5,6 +5,7 @@
 // bit hands back through implIs; the layer then masks, unmasks, clears, reads and waits through it.
 #pragma once
 
+#include <hwmox/platform/fru/Configured.h>
 #include <hwmox/platform/fru/Ham.h>
 #include <hwmox/platform/kiv/Table.h>
 
@@ -12,7 +13,7 @@ namespace Fru {
 
 class IntCtrlImpl;
 
-class IntCtrl : public Kiv::Entity, public Kiv::HashLink {
+class IntCtrl : public ConfiguredOf<IntCtrl, IntCtrlImpl, ImplChange::kTold> {
  public:
   static constexpr Kiv::AttributeId kMasked = 258;
   static constexpr Kiv::AttributeId kCleared = 259;
@@ -26,36 +27,23 @@ class IntCtrl : public Kiv::Entity, public Kiv::HashLink {
   };
   class Notifiee : public Kiv::NotifieeOf<IntCtrl, NotifieeConst> {};
 
-  explicit IntCtrl(Kiv::Name const& name) : Entity(name) {}
+  using ConfiguredOf::ConfiguredOf;
 
-  Kiv::Ptr<IntCtrlImpl> impl() const;
   // Waits for the next interrupt through the implementation.
   virtual void doWait();
-  // Builds the implementation and hands it over through implIs.
-  virtual void doMakeImpl() {}
   // Masks or unmasks the bit; clears it when given true.
   virtual void maskedIs(bool masked);
   virtual void clearedIs(bool cleared);
-  virtual void implIs(Kiv::Ptr<IntCtrlImpl> const& impl) const;
 
-  Kiv::Name const& kivKey() const { return kivName(); }
   // The attributes in registration order (platform/kiv/Table.h), defined below IntCtrlImpl.
   static constexpr auto kivDescription();
-
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 
  protected:
-  ~IntCtrl() override;
-  // The implementation, or a Kiv::RangeException when none was made yet.
-  IntCtrlImpl& requireImpl() const;
-
- private:
-  mutable Kiv::Ptr<IntCtrlImpl> impl_;
+  ~IntCtrl() override = default;
 };
 
-class IntCtrlImpl : public Kiv::Entity {
+class IntCtrlImpl : public Kiv::EntityOf<IntCtrlImpl> {
  public:
   static constexpr Kiv::AttributeId kDoMask = 258;
   static constexpr Kiv::AttributeId kDoUnmask = 259;
@@ -73,7 +61,7 @@ class IntCtrlImpl : public Kiv::Entity {
   };
   class Notifiee : public Kiv::NotifieeOf<IntCtrlImpl, NotifieeConst> {};
 
-  explicit IntCtrlImpl(Kiv::Name const& name) : Entity(name) {}
+  using EntityOf::EntityOf;
 
   virtual void doMask() = 0;
   virtual void doUnmask() = 0;
@@ -106,8 +94,6 @@ class IntCtrlImpl : public Kiv::Entity {
         Kiv::singleChild<&IntCtrlImpl::fileDescriptor_>(kFileDescriptor, "fileDescriptor"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
-  void zeroReferencesIs(bool) override { Kiv::notifyZeroReferences<NotifieeConst>(*this); }
 
  protected:
   ~IntCtrlImpl() override;

@@ -1,19 +1,11 @@
 // PCI and satellite HAMs.
 #include <hwmox/platform/fru/PciHam.h>
 
-#include <hwmox/platform/kiv/Handle.h>
+#include <hwmox/platform/fru/TypeObject.h>
 
 namespace Fru {
 
-Kiv::KivType const* PciHam::_fwkType() {
-  static Kiv::KivType const* const type = Kiv::typeFromTable<PciHam, Kiv::Reflect::ReflectiveType<PciHam>>();
-  return type;
-}
-
-Kiv::KivType const* SatelliteHam::_fwkType() {
-  static Kiv::KivType const* const type =
-      Kiv::typeFromTable<SatelliteHam, Kiv::Reflect::ReflectiveType<SatelliteHam>>();
-  return type;
-}
+Kiv::KivType const* PciHam::_fwkType() { return reflectiveTypeOf<PciHam>(); }
+Kiv::KivType const* SatelliteHam::_fwkType() { return reflectiveTypeOf<SatelliteHam>(); }
 
 }  // namespace Fru

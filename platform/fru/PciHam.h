@@ -10,7 +10,25 @@
 
 namespace Fru {
 
-class PciHam : public Ham {
+// What each kind of HAM Self adds to Fru::Ham by the same pattern: its reactor interfaces, its
+// type object, and its constructor parameters, which begin with the HAM's offset and size.
+template <class Self>
+class HamOf : public Ham {
+ public:
+  class NotifieeConst : public Kiv::NotifieeConstOf<Self, Ham::NotifieeConst> {};
+  class Notifiee : public Kiv::NotifieeOf<Self, NotifieeConst> {};
+
+  Kiv::KivType const* fwkType() const override { return Self::_fwkType(); }
+
+ protected:
+  using Ham::Ham;
+  template <class... Own>
+  static constexpr auto ctorParamsAfterSize(Own... own) {
+    return std::make_tuple(Kiv::ctorParam<&Ham::offset>("offset"), Kiv::ctorParam<&Ham::size>("size"), own...);
+  }
+};
+
+class PciHam : public HamOf<PciHam> {
  public:
   static constexpr Kiv::AttributeId kDeviceName = 386;
   static constexpr Kiv::AttributeId kPciDeviceStatusDirName = 387;
@@ -18,13 +36,10 @@ class PciHam : public Ham {
   static constexpr Kiv::AttributeId kPciId = 389;
   static constexpr Kiv::AttributeId kTerminateOnHardwareRemoval = 390;
 
-  class NotifieeConst : public Kiv::NotifieeConstOf<PciHam, Ham::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<PciHam, NotifieeConst> {};
-
   PciHam(Kiv::Name const& name, uint32_t offset, uint32_t size, Kiv::String8 filename, Kiv::Name deviceName,
          Kiv::String8 pciDeviceStatusDirName, Inventory::PciAddress const& address, Inventory::PciId pciId,
          bool terminateOnHardwareRemoval)
-      : Ham(name, HamType::pci, nullptr, offset, size, std::move(filename)),
+      : HamOf(name, HamType::pci, nullptr, offset, size, std::move(filename)),
         deviceName_(std::move(deviceName)),
         pciDeviceStatusDirName_(std::move(pciDeviceStatusDirName)),
         address_(address),
@@ -38,12 +53,11 @@ class PciHam : public Ham {
   bool terminateOnHardwareRemoval() const { return kivAccessCountInc(), terminateOnHardwareRemoval_; }
 
   static constexpr auto kivCtorParams() {
-    return std::make_tuple(Kiv::ctorParam<&PciHam::offset>("offset"), Kiv::ctorParam<&PciHam::size>("size"),
-                           Kiv::ctorParam<&PciHam::filename>("filename"),
-                           Kiv::ctorParam<&PciHam::deviceName>("deviceName"),
-                           Kiv::ctorParam<&PciHam::pciDeviceStatusDirName>("pciDeviceStatusDirName"),
-                           Kiv::ctorParam<&PciHam::address>("address"), Kiv::ctorParam<&PciHam::pciId>("pciId"),
-                           Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>("terminateOnHardwareRemoval"));
+    return ctorParamsAfterSize(Kiv::ctorParam<&PciHam::filename>("filename"),
+                               Kiv::ctorParam<&PciHam::deviceName>("deviceName"),
+                               Kiv::ctorParam<&PciHam::pciDeviceStatusDirName>("pciDeviceStatusDirName"),
+                               Kiv::ctorParam<&PciHam::address>("address"), Kiv::ctorParam<&PciHam::pciId>("pciId"),
+                               Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>("terminateOnHardwareRemoval"));
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -54,7 +68,6 @@ class PciHam : public Ham {
         Kiv::ctorParam<&PciHam::terminateOnHardwareRemoval>(kTerminateOnHardwareRemoval, "terminateOnHardwareRemoval"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
   Kiv::Name const deviceName_;
@@ -64,19 +77,16 @@ class PciHam : public Ham {
   bool const terminateOnHardwareRemoval_;
 };
 
-class SatelliteHam : public Ham {
+class SatelliteHam : public HamOf<SatelliteHam> {
  public:
   static constexpr Kiv::AttributeId kPageReg = 386;
   static constexpr Kiv::AttributeId kPageOffsetReg = 387;
   static constexpr Kiv::AttributeId kPageMask = 388;
   static constexpr Kiv::AttributeId kUnderlyingHam = 389;
 
-  class NotifieeConst : public Kiv::NotifieeConstOf<SatelliteHam, Ham::NotifieeConst> {};
-  class Notifiee : public Kiv::NotifieeOf<SatelliteHam, NotifieeConst> {};
-
   SatelliteHam(Kiv::Name const& name, uint32_t offset, uint32_t size, uint32_t pageReg, uint32_t pageOffsetReg,
                uint32_t pageMask, Kiv::Ptr<Ham> const& underlyingHam)
-      : Ham(name, HamType::satellite, nullptr, offset, size, Kiv::String8()),
+      : HamOf(name, HamType::satellite, nullptr, offset, size, Kiv::String8()),
         pageReg_(pageReg),
         pageOffsetReg_(pageOffsetReg),
         pageMask_(pageMask),
@@ -88,11 +98,10 @@ class SatelliteHam : public Ham {
   Kiv::Ptr<Ham> underlyingHam() const { return kivAccessCountInc(), underlyingHam_; }
 
   static constexpr auto kivCtorParams() {
-    return std::make_tuple(Kiv::ctorParam<&SatelliteHam::offset>("offset"), Kiv::ctorParam<&SatelliteHam::size>("size"),
-                           Kiv::ctorParam<&SatelliteHam::pageReg>("pageReg"),
-                           Kiv::ctorParam<&SatelliteHam::pageOffsetReg>("pageOffsetReg"),
-                           Kiv::ctorParam<&SatelliteHam::pageMask>("pageMask"),
-                           Kiv::ctorParam<&SatelliteHam::underlyingHam>("underlyingHam"));
+    return ctorParamsAfterSize(Kiv::ctorParam<&SatelliteHam::pageReg>("pageReg"),
+                               Kiv::ctorParam<&SatelliteHam::pageOffsetReg>("pageOffsetReg"),
+                               Kiv::ctorParam<&SatelliteHam::pageMask>("pageMask"),
+                               Kiv::ctorParam<&SatelliteHam::underlyingHam>("underlyingHam"));
   }
   // The attributes in registration order (platform/kiv/Table.h).
   static constexpr auto kivDescription() {
@@ -103,7 +112,6 @@ class SatelliteHam : public Ham {
                                        Kiv::ctorParam<&SatelliteHam::underlyingHam>(kUnderlyingHam, "underlyingHam"));
   }
   static Kiv::KivType const* _fwkType();
-  Kiv::KivType const* fwkType() const override { return _fwkType(); }
 
  private:
   uint32_t const pageReg_;
