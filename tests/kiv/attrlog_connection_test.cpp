@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/Gauge.h"
 #include "tests/support/WireBytes.h"
@@ -577,6 +578,46 @@ TEST_F(AttrLogConnectionTest, ReadableCalledFromInsideARecordIsSafe) {
   for (uint32_t v = 1; v <= 50; ++v) EXPECT_EQ(r->seen[v - 1], v);
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
   r->notifierIs(nullptr);
+}
+
+// A writer that flushes after every change while its peer does not read: the descriptor fills,
+// the flushes that find it full again send nothing and leave the connection open, and once the
+// peer reads, every change arrives once and in order.
+TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
+  Gauge::_fwkType();
+  struct Levels : Gauge::Notifiee {
+    std::vector<uint32_t> seen;
+    void onLevel() override { seen.push_back(notifier()->level()); }
+  };
+  constexpr uint32_t kChanges = 5000;  // more than a pipe or a socket of the default size holds
+  std::vector<uint32_t> all(kChanges);
+  for (uint32_t v = 1; v <= kChanges; ++v) all[v - 1] = v;
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    auto ends = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
+    Ptr<AttrLogConnection> const a = ends.first, b = ends.second;
+    Ptr<Gauge> g = new Gauge("g", 0);
+    a->mount(g);
+    pump(*a, *b);
+    ASSERT_EQ(b->orphans().size(), 1u);
+    Ptr<Levels> r = new Levels();
+    r->notifierIs(Kiv::ptr_cast<Gauge>(b->orphans()[0]));
+    r->isRegisteredNotifieeIs(true);
+    uint64_t const records = a->out()->records();
+    std::size_t sent = 0;
+    for (uint32_t v = 1; v <= kChanges; ++v) {
+      g->levelIs(v);
+      sent = a->flush();
+    }
+    EXPECT_EQ(sent, 0u);
+    EXPECT_GT(a->buffered(), 0u);
+    EXPECT_FALSE(a->closed()) << a->closeReason();
+    EXPECT_EQ(a->out()->records() - records, kChanges);  // all written, none held back
+    pump(*a, *b);
+    EXPECT_EQ(r->seen, all);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+    r->notifierIs(nullptr);
+  }
 }
 
 // A descriptor replaced under the connection by one in blocking mode: reading and writing still

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -89,14 +90,27 @@ ssize_t ByteConnection::writeSome(uint8_t const* data, std::size_t size) {
 
 std::size_t ByteConnection::flush() {
   std::size_t sent = 0;
+  bool yielded = false;
   while (!closed_ && head_ < committed_) {
     ssize_t const n = writeSome(out_.data() + head_, committed_ - head_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Full again, and nothing went out since it was found full: the caller is sending faster
+        // than the peer reads. A peer on this processor reads only while this process does not
+        // run, so it gets the processor once before the one more try.
+        if (full_ && !yielded) {
+          yielded = true;
+          ::sched_yield();
+          continue;
+        }
+        full_ = true;
+        break;
+      }
       close(format("writing to the peer failed: %s", std::strerror(errno)));
       break;
     }
+    full_ = false;
     head_ += static_cast<std::size_t>(n);
     sent += static_cast<std::size_t>(n);
   }
