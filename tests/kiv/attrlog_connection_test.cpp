@@ -478,6 +478,31 @@ TEST_F(MalformedFrames, WhatEndsTheConnectionInTheMiddleOfAReadLeavesTheFramesBe
   }
 }
 
+// A frame longer than a read takes is kept and completed over as many reads as it needs, up to
+// the largest frame there may be; the frames on either side of it apply.
+TEST_F(MalformedFrames, AFrameLongerThanAReadArrivesWhole) {
+  for (std::size_t payload : {std::size_t(300000), Kiv::ByteConnection::kMaxFrame - Log::kRecordHeaderSize}) {
+    SCOPED_TRACE(payload);
+    uint64_t const errors = b->recordErrors();
+    // Refused for its fixed length, and the error counts the payload: it arrived whole.
+    std::vector<uint8_t> const stream = cat({Log::frameOf(record(id, 259, 0, 4, big(31, 4))),
+                                             Log::frameOf(record(id, 259, 0, 4, std::vector<uint8_t>(payload, 7))),
+                                             Log::frameOf(record(id, 259, 0, 4, big(32, 4)))});
+    // Written as the socket takes it, b reading between.
+    for (std::size_t at = 0; at < stream.size() && !b->closed();) {
+      ssize_t const n = ::send(a->writeDescriptor(), stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
+      if (n > 0) at += static_cast<std::size_t>(n);
+      b->readable();
+    }
+    ASSERT_FALSE(b->closed()) << b->closeReason();
+    EXPECT_EQ(b->recordErrors(), errors + 1);
+    EXPECT_NE(b->lastRecordError().view().find("has " + std::to_string(payload) + " payload bytes"),
+              std::string_view::npos)
+        << b->lastRecordError();
+    EXPECT_EQ(mirrorOf("target")->level(), 32u);
+  }
+}
+
 TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {
   std::vector<uint8_t> body = record(id, 259, 0, 4, big(999, 4));
   std::vector<uint8_t> frame = Log::frameOf(body);

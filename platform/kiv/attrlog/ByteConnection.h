@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <hwmox/platform/kiv/FileDescriptorIo.h>
@@ -128,6 +129,8 @@ class ByteConnection : public PtrInterface {
   // Completes the frame kept in the input from the start of a chunk and hands it over once
   // whole; answers how many bytes of the chunk it took.
   std::size_t completeKept(uint8_t const* chunk, std::size_t size);
+  // What a read takes the bytes into, made at the first read.
+  uint8_t* readChunk();
 
   ScopedDescriptor read_;
   ScopedDescriptor write_;
@@ -143,6 +146,7 @@ class ByteConnection : public PtrInterface {
   std::size_t committed_ = 0;  // end of the committed bytes
   uint64_t committedEver_ = 0;
   std::vector<uint8_t> in_;
+  std::unique_ptr<uint8_t[]> chunk_;
 };
 
 template <class F>
