@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/Gauge.h"
 #include "tests/support/WireBytes.h"
@@ -477,6 +478,31 @@ TEST_F(MalformedFrames, WhatEndsTheConnectionInTheMiddleOfAReadLeavesTheFramesBe
   }
 }
 
+// A frame longer than a read takes is kept and completed over as many reads as it needs, up to
+// the largest frame there may be; the frames on either side of it apply.
+TEST_F(MalformedFrames, AFrameLongerThanAReadArrivesWhole) {
+  for (std::size_t payload : {std::size_t(300000), Kiv::ByteConnection::kMaxFrame - Log::kRecordHeaderSize}) {
+    SCOPED_TRACE(payload);
+    uint64_t const errors = b->recordErrors();
+    // Refused for its fixed length, and the error counts the payload: it arrived whole.
+    std::vector<uint8_t> const stream = cat({Log::frameOf(record(id, 259, 0, 4, big(31, 4))),
+                                             Log::frameOf(record(id, 259, 0, 4, std::vector<uint8_t>(payload, 7))),
+                                             Log::frameOf(record(id, 259, 0, 4, big(32, 4)))});
+    // Written as the socket takes it, b reading between.
+    for (std::size_t at = 0; at < stream.size() && !b->closed();) {
+      ssize_t const n = ::send(a->writeDescriptor(), stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
+      if (n > 0) at += static_cast<std::size_t>(n);
+      b->readable();
+    }
+    ASSERT_FALSE(b->closed()) << b->closeReason();
+    EXPECT_EQ(b->recordErrors(), errors + 1);
+    EXPECT_NE(b->lastRecordError().view().find("has " + std::to_string(payload) + " payload bytes"),
+              std::string_view::npos)
+        << b->lastRecordError();
+    EXPECT_EQ(mirrorOf("target")->level(), 32u);
+  }
+}
+
 TEST_F(MalformedFrames, APeerThatClosesInTheMiddleOfARecordIsReportedAndNothingApplies) {
   std::vector<uint8_t> body = record(id, 259, 0, 4, big(999, 4));
   std::vector<uint8_t> frame = Log::frameOf(body);
@@ -577,6 +603,46 @@ TEST_F(AttrLogConnectionTest, ReadableCalledFromInsideARecordIsSafe) {
   for (uint32_t v = 1; v <= 50; ++v) EXPECT_EQ(r->seen[v - 1], v);
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
   r->notifierIs(nullptr);
+}
+
+// A writer that flushes after every change while its peer does not read: the descriptor fills,
+// the flushes that find it full again send nothing and leave the connection open, and once the
+// peer reads, every change arrives once and in order.
+TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
+  Gauge::_fwkType();
+  struct Levels : Gauge::Notifiee {
+    std::vector<uint32_t> seen;
+    void onLevel() override { seen.push_back(notifier()->level()); }
+  };
+  constexpr uint32_t kChanges = 5000;  // more than a pipe or a socket of the default size holds
+  std::vector<uint32_t> all(kChanges);
+  for (uint32_t v = 1; v <= kChanges; ++v) all[v - 1] = v;
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    auto ends = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
+    Ptr<AttrLogConnection> const a = ends.first, b = ends.second;
+    Ptr<Gauge> g = new Gauge("g", 0);
+    a->mount(g);
+    pump(*a, *b);
+    ASSERT_EQ(b->orphans().size(), 1u);
+    Ptr<Levels> r = new Levels();
+    r->notifierIs(Kiv::ptr_cast<Gauge>(b->orphans()[0]));
+    r->isRegisteredNotifieeIs(true);
+    uint64_t const records = a->out()->records();
+    std::size_t sent = 0;
+    for (uint32_t v = 1; v <= kChanges; ++v) {
+      g->levelIs(v);
+      sent = a->flush();
+    }
+    EXPECT_EQ(sent, 0u);
+    EXPECT_GT(a->buffered(), 0u);
+    EXPECT_FALSE(a->closed()) << a->closeReason();
+    EXPECT_EQ(a->out()->records() - records, kChanges);  // all written, none held back
+    pump(*a, *b);
+    EXPECT_EQ(r->seen, all);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+    r->notifierIs(nullptr);
+  }
 }
 
 // A descriptor replaced under the connection by one in blocking mode: reading and writing still

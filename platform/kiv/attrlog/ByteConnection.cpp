@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,9 +22,10 @@ namespace Kiv {
 
 namespace {
 
-// As much as a socket's default receive buffer usually holds, so that a backed-up peer's bytes
-// come in a few reads.
-constexpr std::size_t kReadChunk = 64 * 1024;
+// About what a UNIX stream socket of the default size holds when full (230 to 260 KiB), so that
+// what a peer sent while this end was not running comes in one read or two, and a peer's 64 KiB
+// writes in one each. Only the pages the reads reach are ever touched.
+constexpr std::size_t kReadChunk = 256 * 1024;
 
 void nonBlocking(int fd) {
   int const flags = ::fcntl(fd, F_GETFL);
@@ -89,14 +91,27 @@ ssize_t ByteConnection::writeSome(uint8_t const* data, std::size_t size) {
 
 std::size_t ByteConnection::flush() {
   std::size_t sent = 0;
+  bool yielded = false;
   while (!closed_ && head_ < committed_) {
     ssize_t const n = writeSome(out_.data() + head_, committed_ - head_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // Full again, and nothing went out since it was found full: the caller is sending faster
+        // than the peer reads. A peer on this processor reads only while this process does not
+        // run, so it gets the processor once before the one more try.
+        if (full_ && !yielded) {
+          yielded = true;
+          ::sched_yield();
+          continue;
+        }
+        full_ = true;
+        break;
+      }
       close(format("writing to the peer failed: %s", std::strerror(errno)));
       break;
     }
+    full_ = false;
     head_ += static_cast<std::size_t>(n);
     sent += static_cast<std::size_t>(n);
   }
@@ -163,12 +178,12 @@ void ByteConnection::readable() {
     ~Reading() { flag = false; }
   } reading{reading_ = true};
   bool eof = false;
-  uint8_t chunk[kReadChunk];
+  uint8_t* const chunk = readChunk();
   // Each chunk's complete frames are handed over before the next is read, so a fast peer cannot
   // grow the buffer; a call reads at most a frame's worth before it lets its caller go on.
   std::size_t total = 0;
   while (total < kMaxFrame) {
-    ssize_t const n = readSome(chunk, sizeof chunk);
+    ssize_t const n = readSome(chunk, kReadChunk);
     int const err = errno;
     if (n > 0) {
       total += static_cast<std::size_t>(n);
@@ -205,6 +220,12 @@ void ByteConnection::readable() {
       close("the peer closed the connection");
     }
   }
+}
+
+uint8_t* ByteConnection::readChunk() {
+  // Left uninitialised: a page is touched only when a read reaches it.
+  if (!chunk_) chunk_.reset(new uint8_t[kReadChunk]);
+  return chunk_.get();
 }
 
 std::size_t ByteConnection::completeKept(uint8_t const* chunk, std::size_t size) {

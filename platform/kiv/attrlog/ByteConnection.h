@@ -20,10 +20,18 @@
 // sendable when the writer commits them, so that a record being staged is never sent in part. The
 // buffer has a soft limit: writers ask freeSpace() before they write, and a committed record may
 // take the buffer past the limit, never a staged one past kMaxFrame.
+//
+// A caller that sends again while the descriptor is still full (a writer that flushes as it goes,
+// faster than the peer reads) would spin: a peer on the same processor cannot read while the
+// caller runs. A send that finds the descriptor full a second time, with nothing sent since,
+// gives up the processor once (sched_yield(), which returns at once when nothing else is ready to
+// run there) and tries again. A call made because the descriptor polled writable finds room and
+// never yields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <hwmox/platform/kiv/FileDescriptorIo.h>
@@ -59,7 +67,8 @@ class ByteConnection : public PtrInterface {
   // Sends committed bytes; whenever the buffer drops below its limit the writer above may refill
   // it (onRoom()) before the next write.
   void writable();
-  // Sends what can be sent now without waiting; returns the bytes sent.
+  // Sends what can be sent now without waiting; returns the bytes sent. A descriptor found full
+  // again before anything went out is given one chance to drain (see above).
   std::size_t flush();
 
   bool closed() const { return closed_; }
@@ -120,12 +129,16 @@ class ByteConnection : public PtrInterface {
   // Completes the frame kept in the input from the start of a chunk and hands it over once
   // whole; answers how many bytes of the chunk it took.
   std::size_t completeKept(uint8_t const* chunk, std::size_t size);
+  // What a read takes the bytes into, made at the first read.
+  uint8_t* readChunk();
 
   ScopedDescriptor read_;
   ScopedDescriptor write_;
   bool socket_ = false;
   bool closed_ = false;
   bool reading_ = false;
+  // The last send found the descriptor full, and nothing has been sent since.
+  bool full_ = false;
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
   ByteBuffer out_;
@@ -133,6 +146,7 @@ class ByteConnection : public PtrInterface {
   std::size_t committed_ = 0;  // end of the committed bytes
   uint64_t committedEver_ = 0;
   std::vector<uint8_t> in_;
+  std::unique_ptr<uint8_t[]> chunk_;
 };
 
 template <class F>
