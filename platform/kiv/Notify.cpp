@@ -39,7 +39,7 @@ void NotifyRun::holdFromStart(NotifieeConstBase* head) {
   answered_ = false;
   checkNext_ = false;
   pos_ = 0;
-  prev_ = last_;
+  prev_ = stop_ = last_;
 }
 
 void NotifyRun::holdInCall() {
@@ -47,7 +47,9 @@ void NotifyRun::holdInCall() {
   answered_ = true;
   checkNext_ = false;
   pos_ = 0;
-  prev_ = last_;
+  // The loop finds the walk stopped when the call returns, with the reactor it is calling still
+  // at hand for the report of a failure.
+  stop_ = prev_;
 }
 
 NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
@@ -57,7 +59,7 @@ NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
   // Past the first reactor, the next one has yet to pass the skip rule.
   checkNext_ = prev_ != nullptr;
   pos_ = 0;
-  prev_ = last_;
+  prev_ = stop_ = last_;
   for (NotifyRun* run = outer_; run; run = run->outer_) {
     if (!run->snap_.holds()) run->holdInCall();
   }
@@ -94,7 +96,7 @@ bool NotifyRun::holdAll(NotifyRun* runs) {
 
 void NotifyRun::holdAndForgetAll(NotifyRun* runs) {
   holdAll(runs);
-  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = nullptr;
+  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = run->runsOf_ = nullptr;
 }
 
 void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id) {

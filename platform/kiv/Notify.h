@@ -13,6 +13,11 @@
 // into the counted form for the rest of its walk: an unlink, the emptying of the list, the drop of
 // a linked reactor's last reference, and a reactor nobody holds standing next in the walk. The
 // counted form is the rule, the walk is its cheap equivalent.
+//
+// A change first reads the entity's notify form (Entity.h): nobody listens; one reactor, whose
+// run holds it around its call; several reactors that all hear their typed handler alone and are
+// all held, walked by a loop that asks each reactor nothing (notifyTypedList); any other list,
+// walked by the loop that asks each reactor its hook and whether anyone holds it.
 #pragma once
 
 #include <cstddef>
@@ -63,7 +68,12 @@ class SnapshotIterator {
 class NotifyRun {
  public:
   [[gnu::always_inline]] explicit NotifyRun(Entity const& e)
-      : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
+      : entity_(&e),
+        runsOf_(nullptr),
+        outer_(e.runs_),
+        last_(e.notifiees_.tail),
+        stop_(e.notifiees_.tail),
+        prev_(nullptr) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
       // Not linked, the run is not told when the entity goes. It keeps the entity while the entity
@@ -72,11 +82,18 @@ class NotifyRun {
       if (!e.kivDestroying()) entity_ = nullptr;
     } else {
       e.runs_ = this;
-      linked_ = true;
+      runsOf_ = &e;
     }
   }
+  // The uncounted walk alone (references not counted atomically, which the caller knows); the
+  // loop sets the first reactor through enter().
+  struct Walk {};
+  [[gnu::always_inline]] NotifyRun(Entity const& e, Walk)
+      : entity_(&e), runsOf_(&e), outer_(e.runs_), last_(e.notifiees_.tail), stop_(e.notifiees_.tail) {
+    e.runs_ = this;
+  }
   [[gnu::always_inline]] ~NotifyRun() {
-    if (linked_ && entity_) entity_->runs_ = outer_;
+    if (runsOf_) runsOf_->runs_ = outer_;
   }
   NotifyRun(NotifyRun const&) = delete;
   NotifyRun& operator=(NotifyRun const&) = delete;
@@ -84,19 +101,26 @@ class NotifyRun {
   // The entity, while it stands (a run counted from the start: while it is being destroyed), for
   // the report of a failure.
   Entity const* entity() const { return entity_; }
-  // The last reactor of the walk: the loop keeps it at hand for next().
-  NotifieeConstBase* last() const { return last_; }
   [[gnu::always_inline]] NotifieeConstBase* first(Entity const& e) {
     if (snap_.holds()) [[unlikely]]
       return takeHeld();
     return step(e.notifiees_.head);
   }
-  [[gnu::always_inline]] NotifieeConstBase* next(NotifieeConstBase const* last) {
+  [[gnu::always_inline]] NotifieeConstBase* next() {
     NotifieeConstBase* p = prev_;
-    // Also where a run that turned counted goes on: it stands at the end of its walk.
-    if (p == last) return snap_.holds() ? takeHeld() : nullptr;
+    // Also where a run that turned counted goes on: it stands where its walk stops.
+    if (p == stop_) return snap_.holds() ? takeHeld() : nullptr;
     return step(p->kivNext());
   }
+  // The walk of a list whose reactors are all held (Entity::kTypedList): enter(r) before the
+  // call of r, then ended() after it; current() is r all the while, also once the run has turned
+  // counted during the call (ended() then answers true and counted() says so, and takeHeld()
+  // goes on).
+  [[gnu::always_inline]] void enter(NotifieeConstBase* r) { prev_ = r; }
+  [[gnu::always_inline]] NotifieeConstBase* current() const { return prev_; }
+  [[gnu::always_inline]] bool ended() const { return prev_ == stop_; }
+  bool counted() const { return snap_.holds(); }
+  NotifieeConstBase* takeHeld();
 
   // Turns every run of the entity still walking uncounted (the newest is `runs`) into the counted
   // form; each holds the reactor it is calling and the rest of its walk. Answers whether there
@@ -119,21 +143,23 @@ class NotifyRun {
   // Turns counted while standing before `next`, not in a call.
   NotifieeConstBase* holdBefore(NotifieeConstBase* next);
   void holdInCall();
-  NotifieeConstBase* takeHeld();
 
-  // The entity, null once it has gone; the run it started within (whom to tell when the run ends,
-  // when linked into the entity: not a run counted from the start, which other threads may meet).
+  // The entity, null once it has gone; the entity whose newest run this one is while it lasts
+  // (null for a run counted from the start, which other threads may meet, and once the entity has
+  // gone); the run it started within, which is the newest again when this one ends.
   Entity const* entity_;
+  Entity const* runsOf_;
   NotifyRun* outer_;
-  // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
-  // answered (null before the first). The walk cannot lose its way: reactors linked meanwhile
-  // stand before the head or after the tail, and the run turns counted before anything is
-  // unlinked.
+  // The uncounted walk: from the list's head to its tail as the run began (last_), and the
+  // reactor last answered (null before the first). The walk cannot lose its way: reactors linked
+  // meanwhile stand before the head or after the tail, and the run turns counted before anything
+  // is unlinked. It stops once the reactor last answered is stop_: last_, until the run turns
+  // counted, which moves stop_ onto the reactor last answered.
   NotifieeConstBase* last_;
+  NotifieeConstBase* stop_;
   NotifieeConstBase* prev_;
   // The counted form, once taken: whether the reactor at the position has been answered (and is
   // dropped before the next), whether the next one has yet to pass the skip rule, the position.
-  bool linked_;
   bool answered_;
   bool checkNext_;
   std::size_t pos_;
@@ -194,8 +220,7 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
   Expect scope(expect::kNotification);
-  NotifieeConstBase const* const last = run.last();
-  for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
+  for (NotifieeConstBase* base = run.first(e); base; base = run.next()) {
     try {
       tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
     } catch (...) {
@@ -204,6 +229,51 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
       scope.reopen();
     }
   }
+}
+
+// The rest of a run that turned counted: the reactors it holds, each told as tellReactor says.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::noinline]] void notifyHeldReactors(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
+  for (NotifieeConstBase* base = run.takeHeld(); base; base = run.takeHeld()) {
+    try {
+      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+    } catch (...) {
+      scope.close();
+      reportNotificationException(run.entity(), *base, id);
+      scope.reopen();
+    }
+  }
+}
+
+// The loop for a list of Entity::kTypedList: every reactor is an R that hears its typed handler
+// alone and is held, so the walk calls each and asks it nothing. What the general loop asks of a
+// reactor becomes a question only when something turns the run counted (an unlink, a last
+// reference, a hook switched on), and the counted rest asks it of each reactor again. Out of
+// line, so that a setter stays small enough to be inlined; the callers' closures come by value,
+// in registers.
+template <class R, bool kGenericAfterTyped, class F, class G>
+[[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
+  NotifyRun run(e, NotifyRun::Walk{});
+  Expect scope(expect::kNotification);
+  NotifieeConstBase* r = e.kivNotifiees().head;
+  for (;;) {
+    run.enter(r);
+    try {
+      call(*static_cast<R*>(r));
+    } catch (...) {
+      scope.close();
+      reportNotificationException(run.entity(), *run.current(), id);
+      scope.reopen();
+    }
+    // Read back from the run rather than kept across the call: nothing but the run's own fields
+    // stays live through the loop.
+    if (run.ended()) break;
+    r = run.current()->kivNext();
+    // A reactor of the list: never null.
+    if (!r) __builtin_unreachable();
+  }
+  if (run.counted()) [[unlikely]]
+    notifyHeldReactors<R, ReactorCast::kDirect, kGenericAfterTyped>(run, scope, id, call, generic);
 }
 
 // The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
@@ -236,7 +306,8 @@ class OnlyReactorHold {
 // entity may go during the call, and the report for one that stands and is not being destroyed
 // is the same as for one that has gone: the run reports without it.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
-[[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, AttributeId id, F& call, G& generic) {
+[[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, Entity::NotifyForm form, AttributeId id, F& call,
+                                                     G& generic) {
   if (VFPtrInterface::enableThreadSafePointers || e.kivDestroying()) [[unlikely]] {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
     return;
@@ -246,7 +317,18 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   // Dropped inside the scope, as a run drops the reactor it has called.
   OnlyReactorHold const hold(base);
   try {
-    tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+    // The form says what tellReactor would read of the reactor's hook.
+    if (form == Entity::kOneTyped) {
+      if constexpr (kCast == ReactorCast::kDirect) {
+        call(*static_cast<R*>(base));
+      } else if (R* r = dynamic_cast<R*>(base)) {
+        call(*r);
+      }
+    } else if (form == Entity::kOneGeneric) {
+      generic(*base);
+    } else {
+      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+    }
   } catch (...) {
     scope.close();
     reportNotificationException(nullptr, *base, id);
@@ -257,11 +339,14 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
           class G = TellNothing>
 [[gnu::always_inline]] inline void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
-  uint32_t const n = e.kivNotifieeCount();
+  Entity::NotifyForm const form = e.kivNotifyForm();
   // An entity nobody listens to pays this test and no call.
-  if (n == 0) return;
-  if (n == 1) [[likely]] {
-    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+  if (form == Entity::kNone) return;
+  if (form < Entity::kTypedList) [[likely]] {
+    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, form, id, call, generic);
+  } else if (kCast == ReactorCast::kDirect && form == Entity::kTypedList &&
+             !VFPtrInterface::enableThreadSafePointers) {
+    notifyTypedList<R, kGenericAfterTyped>(e, id, call, generic);
   } else {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
   }
