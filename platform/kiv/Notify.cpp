@@ -39,17 +39,25 @@ void NotifyRun::holdFromStart(NotifieeConstBase* head) {
   answered_ = false;
   checkNext_ = false;
   pos_ = 0;
-  prev_ = stop_ = last_;
+  prev_ = last_;
 }
 
 void NotifyRun::holdInCall() {
+  if (left_ != 0) {
+    // A walk by count: its reactor in call stands left_ before the end of the walk, which is as it
+    // began (nothing is unlinked or destroyed before the first turn of the run into the counted
+    // form). The count ends the walk after this call.
+    std::size_t length = 1;
+    for (NotifieeConstBase* r = first_; r != last_; r = r->kivNext()) ++length;
+    prev_ = first_;
+    for (std::size_t i = length - left_; i != 0; --i) prev_ = prev_->kivNext();
+    left_ = 1;
+  }
   snap_.hold(prev_, prev_ == last_ ? nullptr : prev_->kivNext(), last_, false);
   answered_ = true;
   checkNext_ = false;
   pos_ = 0;
-  // The loop finds the walk stopped when the call returns, with the reactor it is calling still
-  // at hand for the report of a failure.
-  stop_ = prev_;
+  prev_ = last_;
 }
 
 NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
@@ -59,7 +67,7 @@ NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
   // Past the first reactor, the next one has yet to pass the skip rule.
   checkNext_ = prev_ != nullptr;
   pos_ = 0;
-  prev_ = stop_ = last_;
+  prev_ = last_;
   for (NotifyRun* run = outer_; run; run = run->outer_) {
     if (!run->snap_.holds()) run->holdInCall();
   }

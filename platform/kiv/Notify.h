@@ -68,12 +68,7 @@ class SnapshotIterator {
 class NotifyRun {
  public:
   [[gnu::always_inline]] explicit NotifyRun(Entity const& e)
-      : entity_(&e),
-        runsOf_(nullptr),
-        outer_(e.runs_),
-        last_(e.notifiees_.tail),
-        stop_(e.notifiees_.tail),
-        prev_(nullptr) {
+      : entity_(&e), runsOf_(nullptr), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), left_(0) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
       // Not linked, the run is not told when the entity goes. It keeps the entity while the entity
@@ -85,11 +80,17 @@ class NotifyRun {
       runsOf_ = &e;
     }
   }
-  // The uncounted walk alone (references not counted atomically, which the caller knows); the
-  // loop sets the first reactor through enter().
+  // The uncounted walk of a list whose reactors are all held (Entity::kTypedList; references not
+  // counted atomically, which the caller knows), by count: the loop calls the first reactor, and
+  // after each call asks walkEnds() before it goes on to the next.
   struct Walk {};
   [[gnu::always_inline]] NotifyRun(Entity const& e, Walk)
-      : entity_(&e), runsOf_(&e), outer_(e.runs_), last_(e.notifiees_.tail), stop_(e.notifiees_.tail) {
+      : entity_(&e),
+        runsOf_(&e),
+        outer_(e.runs_),
+        last_(e.notifiees_.tail),
+        first_(e.notifiees_.head),
+        left_(e.notifiees_.count) {
     e.runs_ = this;
   }
   [[gnu::always_inline]] ~NotifyRun() {
@@ -106,19 +107,18 @@ class NotifyRun {
       return takeHeld();
     return step(e.notifiees_.head);
   }
-  [[gnu::always_inline]] NotifieeConstBase* next() {
+  [[gnu::always_inline]] NotifieeConstBase* next(NotifieeConstBase const* last) {
     NotifieeConstBase* p = prev_;
-    // Also where a run that turned counted goes on: it stands where its walk stops.
-    if (p == stop_) return snap_.holds() ? takeHeld() : nullptr;
+    // Also where a run that turned counted goes on: it stands at the end of its walk.
+    if (p == last) return snap_.holds() ? takeHeld() : nullptr;
     return step(p->kivNext());
   }
-  // The walk of a list whose reactors are all held (Entity::kTypedList): enter(r) before the
-  // call of r, then ended() after it; current() is r all the while, also once the run has turned
-  // counted during the call (ended() then answers true and counted() says so, and takeHeld()
-  // goes on).
-  [[gnu::always_inline]] void enter(NotifieeConstBase* r) { prev_ = r; }
-  [[gnu::always_inline]] NotifieeConstBase* current() const { return prev_; }
-  [[gnu::always_inline]] bool ended() const { return prev_ == stop_; }
+  // The last reactor of the walk: the loop keeps it at hand for next().
+  NotifieeConstBase* last() const { return last_; }
+  // A walk by count: its first reactor; after a call, whether it has called its last one or
+  // turned counted during the call (counted() then says so, and takeHeld() goes on).
+  NotifieeConstBase* walkFirst() const { return first_; }
+  [[gnu::always_inline]] bool walkEnds() { return --left_ == 0; }
   bool counted() const { return snap_.holds(); }
   NotifieeConstBase* takeHeld();
 
@@ -150,14 +150,15 @@ class NotifyRun {
   Entity const* entity_;
   Entity const* runsOf_;
   NotifyRun* outer_;
-  // The uncounted walk: from the list's head to its tail as the run began (last_), and the
-  // reactor last answered (null before the first). The walk cannot lose its way: reactors linked
-  // meanwhile stand before the head or after the tail, and the run turns counted before anything
-  // is unlinked. It stops once the reactor last answered is stop_: last_, until the run turns
-  // counted, which moves stop_ onto the reactor last answered.
+  // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
+  // answered (null before the first). The walk cannot lose its way: reactors linked meanwhile
+  // stand before the head or after the tail, and the run turns counted before anything is
+  // unlinked. A walk by count keeps no reactor: it knows its first one and how many it has yet
+  // to call, this one included (0 for a walk by reactor), which names the reactor in its call.
   NotifieeConstBase* last_;
-  NotifieeConstBase* stop_;
   NotifieeConstBase* prev_;
+  NotifieeConstBase* first_;
+  uint32_t left_;
   // The counted form, once taken: whether the reactor at the position has been answered (and is
   // dropped before the next), whether the next one has yet to pass the skip rule, the position.
   bool answered_;
@@ -212,6 +213,20 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   }
 }
 
+// Tells one reactor of a run as tellReactor says; a failure is reported to the reactor with the
+// run's Expect scope closed, and the run goes on.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void tellReactorOfRun(NotifyRun const& run, Expect& scope, AttributeId id,
+                                                    NotifieeConstBase* base, F& call, G& generic) {
+  try {
+    tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+  } catch (...) {
+    scope.close();
+    reportNotificationException(run.entity(), *base, id);
+    scope.reopen();
+  }
+}
+
 // Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
 // hook, as tellReactor says. The loop itself, for a list that has reactors.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
@@ -220,14 +235,9 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
   Expect scope(expect::kNotification);
-  for (NotifieeConstBase* base = run.first(e); base; base = run.next()) {
-    try {
-      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
-    } catch (...) {
-      scope.close();
-      reportNotificationException(run.entity(), *base, id);
-      scope.reopen();
-    }
+  NotifieeConstBase const* const last = run.last();
+  for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
+    tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
   }
 }
 
@@ -235,45 +245,46 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 [[gnu::noinline]] void notifyHeldReactors(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
   for (NotifieeConstBase* base = run.takeHeld(); base; base = run.takeHeld()) {
-    try {
-      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
-    } catch (...) {
-      scope.close();
-      reportNotificationException(run.entity(), *base, id);
-      scope.reopen();
-    }
+    tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
   }
 }
 
 // The loop for a list of Entity::kTypedList: every reactor is an R that hears its typed handler
-// alone and is held, so the walk calls each and asks it nothing. What the general loop asks of a
-// reactor becomes a question only when something turns the run counted (an unlink, a last
-// reference, a hook switched on), and the counted rest asks it of each reactor again. Out of
-// line, so that a setter stays small enough to be inlined; the callers' closures come by value,
-// in registers.
+// alone and is held, so the walk calls each and asks it nothing, and keeps no more than the count
+// of reactors it has yet to call (from which a turn into the counted form finds the reactor in
+// its call). What the general loop asks of a reactor becomes a question only when something turns
+// the run counted (an unlink, a last reference, a hook switched on), and the counted rest asks it
+// of each reactor again. Out of line, so that a setter stays small enough to be inlined; the
+// callers' closures come by value, in registers.
 template <class R, bool kGenericAfterTyped, class F, class G>
 [[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
-  NotifyRun run(e, NotifyRun::Walk{});
-  Expect scope(expect::kNotification);
-  NotifieeConstBase* r = e.kivNotifiees().head;
+  // One object, which the entity's list of runs reaches: what only a failure, a turn into the
+  // counted form and the end of the run read is read back from it, and the loop holds nothing in a
+  // register across the calls but the reactor.
+  struct Frame {
+    NotifyRun run;
+    Expect scope;
+    AttributeId id;
+  } frame{NotifyRun(e, NotifyRun::Walk{}), Expect(expect::kNotification), id};
+  NotifieeConstBase* r = frame.run.walkFirst();
   for (;;) {
-    run.enter(r);
     try {
       call(*static_cast<R*>(r));
     } catch (...) {
-      scope.close();
-      reportNotificationException(run.entity(), *run.current(), id);
-      scope.reopen();
+      frame.scope.close();
+      reportNotificationException(frame.run.entity(), *r, frame.id);
+      frame.scope.reopen();
     }
-    // Read back from the run rather than kept across the call: nothing but the run's own fields
-    // stays live through the loop.
-    if (run.ended()) break;
-    r = run.current()->kivNext();
+    // r stands after its call (a run turned counted holds it): its link is read before the count
+    // is asked, which spares the loop a jump.
+    NotifieeConstBase* const next = r->kivNext();
+    if (frame.run.walkEnds()) break;
+    r = next;
     // A reactor of the list: never null.
     if (!r) __builtin_unreachable();
   }
-  if (run.counted()) [[unlikely]]
-    notifyHeldReactors<R, ReactorCast::kDirect, kGenericAfterTyped>(run, scope, id, call, generic);
+  if (frame.run.counted()) [[unlikely]]
+    notifyHeldReactors<R, ReactorCast::kDirect, kGenericAfterTyped>(frame.run, frame.scope, frame.id, call, generic);
 }
 
 // The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run

@@ -217,6 +217,23 @@ Case const kCases[] = {
      {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.destroyed", "r16.rate", "r17.rate",
       "r18.rate", "r19.rate", "r20.rate", "r21.destroyed",
       "counts r10=1 r11=1 r12=1 r13=1 r14=1 r16=1 r17=1 r18=1 r19=1 r20=1"}},
+    {"a reactor well into the walk unlinks itself and releases one it has yet to reach",
+     [](World& w) {
+       w.listen("a");
+       w.listen("b");
+       auto* c = w.listen("c");
+       c->action = [&w, c] {
+         if (w.f->rate() != 1) return;
+         w.drop("e");
+         c->isRegisteredNotifieeIs(false);
+       };
+       w.listen("d");
+       w.listen("e");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "d.rate", "e.destroyed", "counts a=1 b=1 c=1 d=1", "change 2", "a.rate",
+      "b.rate", "d.rate", "counts a=1 b=1 c=1 d=1"}},
     {"a hook switched during the run is read when the run reaches the reactor",
      [](World& w) {
        auto* b = new HookReactor(&w.log, "b");
