@@ -79,8 +79,30 @@ void PtrInterface::NotifieeConst::kivNotifierIs(Entity const* notifier) {
 }
 
 bool PtrInterface::NotifieeConst::kivHeldOnLastReference() noexcept {
-  if (!registered_ || !notifier_ || !notifier_->runs_) return false;
+  if (!kivLinked()) return false;
+  // Linked with no reference: the entity's runs ask each reactor until an unlink finds every one
+  // held again. Where references are counted atomically the last one may go on any thread, and
+  // the runs are counted from the start anyway: the entity is left alone.
+  if (!VFPtrInterface::enableThreadSafePointers && !notifier_->maybeUnheld_) {
+    notifier_->maybeUnheld_ = true;
+    notifier_->kivNotifyFormUpdate();
+  }
+  if (!notifier_->runs_) return false;
   return NotifyRun::holdAll(notifier_->runs_) && references() != 0;
+}
+
+void PtrInterface::NotifieeConst::kivHookIs(Hook hook) {
+  if (hook == hook_) return;
+  if (!kivLinked()) {
+    hook_ = hook;
+    return;
+  }
+  // A run that called the typed handlers alone reads the hook at each reactor from here on.
+  if (notifier_->runs_) NotifyRun::holdAll(notifier_->runs_);
+  if (hook_ != kTypedOnly) --notifier_->hearers_;
+  if (hook != kTypedOnly) ++notifier_->hearers_;
+  hook_ = hook;
+  notifier_->kivNotifyFormUpdate();
 }
 
 void PtrInterface::NotifieeConst::link() const {
@@ -101,6 +123,10 @@ void PtrInterface::NotifieeConst::link() const {
   }
   ++list.version;
   ++list.count;
+  Entity const* const e = notifier_;
+  if (hook_ != kTypedOnly) ++e->hearers_;
+  if (references() == 0) e->maybeUnheld_ = true;
+  e->kivNotifyFormUpdate();
 }
 
 void PtrInterface::NotifieeConst::unlink() const {
@@ -119,6 +145,15 @@ void PtrInterface::NotifieeConst::unlink() const {
     next_ = nullptr;
     ++list.version;
     --list.count;
+    Entity const* const e = notifier_;
+    if (hook_ != kTypedOnly) --e->hearers_;
+    if (e->maybeUnheld_) {
+      // Mostly the reactor that had no reference going: the others may all be held again.
+      bool unheld = false;
+      for (NotifieeConst* o = list.head; o && !unheld; o = o->next_) unheld = o->references() == 0;
+      e->maybeUnheld_ = unheld;
+    }
+    e->kivNotifyFormUpdate();
     return;
   }
 }
@@ -178,6 +213,9 @@ void Entity::kivNotifieesEmpty() {
     r = next;
   }
   attached_ = nullptr;
+  notifyForm_ = kNone;
+  maybeUnheld_ = false;
+  hearers_ = 0;
   if (!notifiees_.head && notifiees_.count == 0) return;
   for (NotifieeConstBase* r = notifiees_.head; r;) {
     NotifieeConstBase* next = r->next_;
@@ -187,6 +225,18 @@ void Entity::kivNotifieesEmpty() {
   notifiees_.head = notifiees_.tail = nullptr;
   notifiees_.count = 0;
   ++notifiees_.version;
+}
+
+void Entity::kivNotifyFormUpdate() const {
+  ListRaw<NotifieeConstBase> const& list = notifiees_;
+  if (list.count == 0) {
+    notifyForm_ = kNone;
+  } else if (list.count == 1) {
+    static constexpr NotifyForm kOneOf[] = {kOneTyped, kOneBoth, kOneGeneric};
+    notifyForm_ = kOneOf[list.head->hook_];
+  } else {
+    notifyForm_ = hearers_ == 0 && !maybeUnheld_ ? kTypedList : kGeneral;
+  }
 }
 
 // ---- text of references -------------------------------------------------------------------

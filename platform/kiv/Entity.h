@@ -89,12 +89,12 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   enum Hook : uint8_t { kTypedOnly, kTypedAndGeneric, kGenericOnly };
   Hook kivHook() const { return hook_; }
   bool kivHearsEveryChange() const { return hook_ != kTypedOnly; }
-  void kivHearsEveryChangeIs(bool hears) { hook_ = hears ? kTypedAndGeneric : kTypedOnly; }
+  void kivHearsEveryChangeIs(bool hears) { kivHookIs(hears ? kTypedAndGeneric : kTypedOnly); }
   // A reactor of no entity type (a stream adapter, which is its own reactor): the loop tells it
   // every change through the generic hook alone and its notifier's last reference through
   // onZeroReferences, and calls none of the typed handlers, which it does not have.
   bool kivHearsOnlyTheGenericHook() const { return hook_ == kGenericOnly; }
-  void kivHearsOnlyTheGenericHookIs() { hook_ = kGenericOnly; }
+  void kivHearsOnlyTheGenericHookIs() { kivHookIs(kGenericOnly); }
 
   // The notifier, or null. notifierIs hands it through kivNotifierOfType, which yields null for an
   // object the reactor cannot listen to.
@@ -141,6 +141,11 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool kivHeldOnLastReference() noexcept override;
   void link() const;
   void unlink() const;
+  // Linked into its notifier's list: registered, with a notifier.
+  bool kivLinked() const { return registered_ && notifier_; }
+  // Sets the hook; a linked reactor tells its notifier, whose runs in progress turn counted (they
+  // read the hook at each reactor from then on).
+  void kivHookIs(Hook hook);
   // The notifier's list of every reactor that names it as notifier, linked or not, so that the
   // notifier can clear their pointers to it when it goes.
   void attach();
@@ -226,6 +231,16 @@ class Entity : public PtrInterface {
   ListRaw<NotifieeConstBase> const& kivNotifiees() const { return notifiees_; }
   uint32_t kivNotifieeCount() const { return notifiees_.count; }
 
+  // What a change asks first: how the entity's reactors are to be told, kept up to date by every
+  // link and unlink, every change of a linked reactor's hook and every last reference of a linked
+  // reactor. kNone: nobody listens. kOne*: one reactor, told by its typed handler, by the generic
+  // hook alone, or by both. kTypedList: several reactors, none of which hears the generic hook and
+  // each of which someone holds, so that a run calls the typed handlers and asks nothing of each
+  // reactor. kGeneral: any other list (the run asks each reactor its hook and whether anyone holds
+  // it).
+  enum NotifyForm : uint8_t { kNone, kOneTyped, kOneGeneric, kOneBoth, kTypedList, kGeneral };
+  NotifyForm kivNotifyForm() const { return notifyForm_; }
+
   // The live entity whose full name is fullName and that isWanted accepts (first in order of
   // creation), counted, or null: how a text names an entity without ever being read as an address
   // (EntityText.h). The count is taken before the live entities are let go of, so an entity whose
@@ -255,6 +270,15 @@ class Entity : public PtrInterface {
   AttributeId parentAttrId_ = 0;
   mutable ListRaw<NotifieeConstBase> notifiees_;
   mutable NotifieeConstBase* attached_ = nullptr;
+  // The form from the list, hearers_ and maybeUnheld_.
+  void kivNotifyFormUpdate() const;
+  mutable NotifyForm notifyForm_ = kNone;
+  // A linked reactor may have no reference (linked before anyone held it, or past its last one):
+  // set when one is linked unheld or loses its last reference, cleared by an unlink that finds
+  // every reactor left held. While set, runs ask each reactor.
+  mutable bool maybeUnheld_ = false;
+  // The linked reactors that hear the generic hook.
+  mutable uint32_t hearers_ = 0;
   // Every live entity, in order of creation.
   void kivLiveLink();
   void kivLiveUnlink();

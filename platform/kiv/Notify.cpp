@@ -43,6 +43,16 @@ void NotifyRun::holdFromStart(NotifieeConstBase* head) {
 }
 
 void NotifyRun::holdInCall() {
+  if (left_ != 0) {
+    // A walk by count: its reactor in call stands left_ before the end of the walk, which is as it
+    // began (nothing is unlinked or destroyed before the first turn of the run into the counted
+    // form). The count ends the walk after this call.
+    std::size_t length = 1;
+    for (NotifieeConstBase* r = first_; r != last_; r = r->kivNext()) ++length;
+    prev_ = first_;
+    for (std::size_t i = length - left_; i != 0; --i) prev_ = prev_->kivNext();
+    left_ = 1;
+  }
   snap_.hold(prev_, prev_ == last_ ? nullptr : prev_->kivNext(), last_, false);
   answered_ = true;
   checkNext_ = false;
@@ -94,7 +104,7 @@ bool NotifyRun::holdAll(NotifyRun* runs) {
 
 void NotifyRun::holdAndForgetAll(NotifyRun* runs) {
   holdAll(runs);
-  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = nullptr;
+  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = run->runsOf_ = nullptr;
 }
 
 void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id) {

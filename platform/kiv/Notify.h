@@ -13,6 +13,11 @@
 // into the counted form for the rest of its walk: an unlink, the emptying of the list, the drop of
 // a linked reactor's last reference, and a reactor nobody holds standing next in the walk. The
 // counted form is the rule, the walk is its cheap equivalent.
+//
+// A change first reads the entity's notify form (Entity.h): nobody listens; one reactor, whose
+// run holds it around its call; several reactors that all hear their typed handler alone and are
+// all held, walked by a loop that asks each reactor nothing (notifyTypedList); any other list,
+// walked by the loop that asks each reactor its hook and whether anyone holds it.
 #pragma once
 
 #include <cstddef>
@@ -63,7 +68,7 @@ class SnapshotIterator {
 class NotifyRun {
  public:
   [[gnu::always_inline]] explicit NotifyRun(Entity const& e)
-      : entity_(&e), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), linked_(false) {
+      : entity_(&e), runsOf_(nullptr), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), left_(0) {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
       // Not linked, the run is not told when the entity goes. It keeps the entity while the entity
@@ -72,11 +77,24 @@ class NotifyRun {
       if (!e.kivDestroying()) entity_ = nullptr;
     } else {
       e.runs_ = this;
-      linked_ = true;
+      runsOf_ = &e;
     }
   }
+  // The uncounted walk of a list whose reactors are all held (Entity::kTypedList; references not
+  // counted atomically, which the caller knows), by count: the loop calls the first reactor, and
+  // after each call asks walkEnds() before it goes on to the next.
+  struct Walk {};
+  [[gnu::always_inline]] NotifyRun(Entity const& e, Walk)
+      : entity_(&e),
+        runsOf_(&e),
+        outer_(e.runs_),
+        last_(e.notifiees_.tail),
+        first_(e.notifiees_.head),
+        left_(e.notifiees_.count) {
+    e.runs_ = this;
+  }
   [[gnu::always_inline]] ~NotifyRun() {
-    if (linked_ && entity_) entity_->runs_ = outer_;
+    if (runsOf_) runsOf_->runs_ = outer_;
   }
   NotifyRun(NotifyRun const&) = delete;
   NotifyRun& operator=(NotifyRun const&) = delete;
@@ -84,8 +102,6 @@ class NotifyRun {
   // The entity, while it stands (a run counted from the start: while it is being destroyed), for
   // the report of a failure.
   Entity const* entity() const { return entity_; }
-  // The last reactor of the walk: the loop keeps it at hand for next().
-  NotifieeConstBase* last() const { return last_; }
   [[gnu::always_inline]] NotifieeConstBase* first(Entity const& e) {
     if (snap_.holds()) [[unlikely]]
       return takeHeld();
@@ -97,6 +113,14 @@ class NotifyRun {
     if (p == last) return snap_.holds() ? takeHeld() : nullptr;
     return step(p->kivNext());
   }
+  // The last reactor of the walk: the loop keeps it at hand for next().
+  NotifieeConstBase* last() const { return last_; }
+  // A walk by count: its first reactor; after a call, whether it has called its last one or
+  // turned counted during the call (counted() then says so, and takeHeld() goes on).
+  NotifieeConstBase* walkFirst() const { return first_; }
+  [[gnu::always_inline]] bool walkEnds() { return --left_ == 0; }
+  bool counted() const { return snap_.holds(); }
+  NotifieeConstBase* takeHeld();
 
   // Turns every run of the entity still walking uncounted (the newest is `runs`) into the counted
   // form; each holds the reactor it is calling and the rest of its walk. Answers whether there
@@ -119,21 +143,24 @@ class NotifyRun {
   // Turns counted while standing before `next`, not in a call.
   NotifieeConstBase* holdBefore(NotifieeConstBase* next);
   void holdInCall();
-  NotifieeConstBase* takeHeld();
 
-  // The entity, null once it has gone; the run it started within (whom to tell when the run ends,
-  // when linked into the entity: not a run counted from the start, which other threads may meet).
+  // The entity, null once it has gone; the entity whose newest run this one is while it lasts
+  // (null for a run counted from the start, which other threads may meet, and once the entity has
+  // gone); the run it started within, which is the newest again when this one ends.
   Entity const* entity_;
+  Entity const* runsOf_;
   NotifyRun* outer_;
   // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
   // answered (null before the first). The walk cannot lose its way: reactors linked meanwhile
   // stand before the head or after the tail, and the run turns counted before anything is
-  // unlinked.
+  // unlinked. A walk by count keeps no reactor: it knows its first one and how many it has yet
+  // to call, this one included (0 for a walk by reactor), which names the reactor in its call.
   NotifieeConstBase* last_;
   NotifieeConstBase* prev_;
+  NotifieeConstBase* first_;
+  uint32_t left_;
   // The counted form, once taken: whether the reactor at the position has been answered (and is
   // dropped before the next), whether the next one has yet to pass the skip rule, the position.
-  bool linked_;
   bool answered_;
   bool checkNext_;
   std::size_t pos_;
@@ -186,6 +213,20 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   }
 }
 
+// Tells one reactor of a run as tellReactor says; a failure is reported to the reactor with the
+// run's Expect scope closed, and the run goes on.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::always_inline]] inline void tellReactorOfRun(NotifyRun const& run, Expect& scope, AttributeId id,
+                                                    NotifieeConstBase* base, F& call, G& generic) {
+  try {
+    tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+  } catch (...) {
+    scope.close();
+    reportNotificationException(run.entity(), *base, id);
+    scope.reopen();
+  }
+}
+
 // Calls call(r) on every reactor r of type R, and generic(r) on those that hear only the generic
 // hook, as tellReactor says. The loop itself, for a list that has reactors.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
@@ -196,14 +237,54 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   Expect scope(expect::kNotification);
   NotifieeConstBase const* const last = run.last();
   for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
-    try {
-      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
-    } catch (...) {
-      scope.close();
-      reportNotificationException(run.entity(), *base, id);
-      scope.reopen();
-    }
+    tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
   }
+}
+
+// The rest of a run that turned counted: the reactors it holds, each told as tellReactor says.
+template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
+[[gnu::noinline]] void notifyHeldReactors(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
+  for (NotifieeConstBase* base = run.takeHeld(); base; base = run.takeHeld()) {
+    tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
+  }
+}
+
+// The loop for a list of Entity::kTypedList: every reactor is an R that hears its typed handler
+// alone and is held, so the walk calls each and asks it nothing, and keeps no more than the count
+// of reactors it has yet to call (from which a turn into the counted form finds the reactor in
+// its call). What the general loop asks of a reactor becomes a question only when something turns
+// the run counted (an unlink, a last reference, a hook switched on), and the counted rest asks it
+// of each reactor again. Out of line, so that a setter stays small enough to be inlined; the
+// callers' closures come by value, in registers.
+template <class R, bool kGenericAfterTyped, class F, class G>
+[[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
+  // One object, which the entity's list of runs reaches: what only a failure, a turn into the
+  // counted form and the end of the run read is read back from it, and the loop holds nothing in a
+  // register across the calls but the reactor.
+  struct Frame {
+    NotifyRun run;
+    Expect scope;
+    AttributeId id;
+  } frame{NotifyRun(e, NotifyRun::Walk{}), Expect(expect::kNotification), id};
+  NotifieeConstBase* r = frame.run.walkFirst();
+  for (;;) {
+    try {
+      call(*static_cast<R*>(r));
+    } catch (...) {
+      frame.scope.close();
+      reportNotificationException(frame.run.entity(), *r, frame.id);
+      frame.scope.reopen();
+    }
+    // r stands after its call (a run turned counted holds it): its link is read before the count
+    // is asked, which spares the loop a jump.
+    NotifieeConstBase* const next = r->kivNext();
+    if (frame.run.walkEnds()) break;
+    r = next;
+    // A reactor of the list: never null.
+    if (!r) __builtin_unreachable();
+  }
+  if (frame.run.counted()) [[unlikely]]
+    notifyHeldReactors<R, ReactorCast::kDirect, kGenericAfterTyped>(frame.run, frame.scope, frame.id, call, generic);
 }
 
 // The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
@@ -236,7 +317,8 @@ class OnlyReactorHold {
 // entity may go during the call, and the report for one that stands and is not being destroyed
 // is the same as for one that has gone: the run reports without it.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
-[[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, AttributeId id, F& call, G& generic) {
+[[gnu::always_inline]] inline void notifyOnlyReactor(Entity const& e, Entity::NotifyForm form, AttributeId id, F& call,
+                                                     G& generic) {
   if (VFPtrInterface::enableThreadSafePointers || e.kivDestroying()) [[unlikely]] {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
     return;
@@ -246,7 +328,18 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   // Dropped inside the scope, as a run drops the reactor it has called.
   OnlyReactorHold const hold(base);
   try {
-    tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+    // The form says what tellReactor would read of the reactor's hook.
+    if (form == Entity::kOneTyped) {
+      if constexpr (kCast == ReactorCast::kDirect) {
+        call(*static_cast<R*>(base));
+      } else if (R* r = dynamic_cast<R*>(base)) {
+        call(*r);
+      }
+    } else if (form == Entity::kOneGeneric) {
+      generic(*base);
+    } else {
+      tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
+    }
   } catch (...) {
     scope.close();
     reportNotificationException(nullptr, *base, id);
@@ -257,11 +350,14 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterTyped = false, class F,
           class G = TellNothing>
 [[gnu::always_inline]] inline void notifyReactors(Entity const& e, AttributeId id, F&& call, G&& generic = G{}) {
-  uint32_t const n = e.kivNotifieeCount();
+  Entity::NotifyForm const form = e.kivNotifyForm();
   // An entity nobody listens to pays this test and no call.
-  if (n == 0) return;
-  if (n == 1) [[likely]] {
-    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, id, call, generic);
+  if (form == Entity::kNone) return;
+  if (form < Entity::kTypedList) [[likely]] {
+    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, form, id, call, generic);
+  } else if (kCast == ReactorCast::kDirect && form == Entity::kTypedList &&
+             !VFPtrInterface::enableThreadSafePointers) {
+    notifyTypedList<R, kGenericAfterTyped>(e, id, call, generic);
   } else {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
   }

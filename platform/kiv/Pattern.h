@@ -43,7 +43,7 @@ inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   if (field == value) return;
   field = value;
   e.kivChangeCountInc();
-  if (e.kivNotifieeCount() != 0) {
+  if (e.kivNotifyForm() != Entity::kNone) {
     using R = typename HandlerClass<decltype(kHandler)>::Type;
     notifyChange<R, kCast>(e, id, nullptr, [](R& r) { (r.*kHandler)(); });
   }
@@ -242,7 +242,7 @@ class ChildCollection {
     for (Iterator it = map_.begin(); it; ++it) del(p, it);
   }
   void notify(Parent const& p, Name const& name) const {
-    if (p.kivNotifieeCount() == 0) return;
+    if (p.kivNotifyForm() == Entity::kNone) return;
     notifyChange<Reactor, kCast>(p, kId, &name, [&](Reactor& r) { (r.*kHandler)(name); });
   }
 
@@ -318,7 +318,7 @@ class SingleChild {
   }
   void notify(Parent const& p) const {
     if constexpr (!std::is_null_pointer_v<decltype(kHandler)>) {
-      if (p.kivNotifieeCount() == 0) return;
+      if (p.kivNotifyForm() == Entity::kNone) return;
       notifyChange<Reactor, kCast>(p, kId, nullptr, [](Reactor& r) { (r.*kHandler)(); });
     }
   }
@@ -413,7 +413,7 @@ class ValueMap {
     for (Iterator it = map_.begin(); it; ++it) del(p, it);
   }
   void notify(Parent const& p, Key const& key) const {
-    if (p.kivNotifieeCount() == 0) return;
+    if (p.kivNotifyForm() == Entity::kNone) return;
     notifyChange<Reactor, kCast>(p, kId, &key, [&](Reactor& r) { (r.*kHandler)(key); });
   }
 

@@ -28,6 +28,12 @@ struct HeadReactor : RecordingRateReactor {
   Kiv::PtrInterface const* kivReactorObject() const override { return owner.ptr(); }
 };
 
+// A reactor that can be told every change through the generic hook as well.
+struct HookReactor : RecordingRateReactor {
+  using RecordingRateReactor::RecordingRateReactor;
+  void onKivChange(Kiv::AttributeId id, void const*) override { log->add(tag + ".change " + std::to_string(id)); }
+};
+
 struct World {
   EventLog log;
   Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
@@ -211,6 +217,45 @@ Case const kCases[] = {
      {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.destroyed", "r16.rate", "r17.rate",
       "r18.rate", "r19.rate", "r20.rate", "r21.destroyed",
       "counts r10=1 r11=1 r12=1 r13=1 r14=1 r16=1 r17=1 r18=1 r19=1 r20=1"}},
+    {"a reactor well into the walk unlinks itself and releases one it has yet to reach",
+     [](World& w) {
+       w.listen("a");
+       w.listen("b");
+       auto* c = w.listen("c");
+       c->action = [&w, c] {
+         if (w.f->rate() != 1) return;
+         w.drop("e");
+         c->isRegisteredNotifieeIs(false);
+       };
+       w.listen("d");
+       w.listen("e");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "d.rate", "e.destroyed", "counts a=1 b=1 c=1 d=1", "change 2", "a.rate",
+      "b.rate", "d.rate", "counts a=1 b=1 c=1 d=1"}},
+    {"a hook switched during the run is read when the run reaches the reactor",
+     [](World& w) {
+       auto* b = new HookReactor(&w.log, "b");
+       w.listen("a")->action = [b] { b->kivHearsEveryChangeIs(!b->kivHearsEveryChange()); };
+       w.listen("b", w.f, b);
+       w.listen("c");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "b.change 259", "c.rate", "counts a=1 b=1 c=1", "change 2", "a.rate", "b.rate",
+      "c.rate", "counts a=1 b=1 c=1"}},
+    {"an entity destroyed during its own run after a reactor lost its last reference",
+     [](World& w) {
+       FlashRate* f = w.f.ptr();
+       for (char const* t : {"a", "b", "c"}) w.listen(t)->isWeakReferenceIs(true);
+       w.held["a"]->action = [&w] {
+         w.drop("b");
+         w.f = nullptr;
+       };
+       w.change(f, 1);
+     },
+     {"change 1", "a.rate", "a.zero", "b.zero", "c.zero", "b.destroyed", "c.rate", "counts a=1 c=1"}},
     // An entity with one reactor: its run holds that reactor and keeps no record in the entity.
     {"the only reactor drops its own last reference: it goes once its call is over",
      [](World& w) {

@@ -154,4 +154,65 @@ TEST(Reactors, DeliverySwitchedOffAndOn) {
   EXPECT_EQ(f->kivNotifieeCount(), 2u);
 }
 
+// A reactor that records, from its own last reference, how its notifier's list is to be told.
+struct FormWatcher : Tagged {
+  FormWatcher(EventLog* log, std::string tag, Kiv::Entity::NotifyForm* out) : Tagged(log, std::move(tag)), out(out) {}
+  void zeroReferencesIs(bool) override {
+    if (auto const* n = static_cast<Kiv::Entity const*>(kivNotifier())) *out = n->kivNotifyForm();
+  }
+  Kiv::Entity::NotifyForm* out;
+};
+
+// The form a change reads first follows the list through every event that changes it: a wrong
+// form calls a hook nobody hears, misses one that somebody does, or walks past a reactor nobody
+// holds without the rule that decides its fate.
+TEST(Reactors, TheNotifyFormFollowsLinksHooksAndUnheldReactors) {
+  using E = Kiv::Entity;
+  EventLog log;
+  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+  EXPECT_EQ(f->kivNotifyForm(), E::kNone);
+  auto a = HwMoxTest::linkReactor<Tagged>(f, &log, "A");
+  EXPECT_EQ(f->kivNotifyForm(), E::kOneTyped);
+  a->kivHearsEveryChangeIs(true);
+  EXPECT_EQ(f->kivNotifyForm(), E::kOneBoth);
+  auto b = HwMoxTest::linkReactor<Tagged>(f, &log, "B");
+  EXPECT_EQ(f->kivNotifyForm(), E::kGeneral) << "a hearer in the list";
+  a->kivHearsEveryChangeIs(false);
+  EXPECT_EQ(f->kivNotifyForm(), E::kTypedList);
+  b->isRegisteredNotifieeIs(false);
+  EXPECT_EQ(f->kivNotifyForm(), E::kOneTyped);
+  b->isRegisteredNotifieeIs(true);
+
+  // Linked before anyone held it: asked about until an unlink finds every reactor held again.
+  auto* raw = new Tagged(&log, "U");
+  raw->notifierIs(f);
+  raw->isRegisteredNotifieeIs(true);
+  Kiv::Ptr<Tagged> const u(raw);
+  EXPECT_EQ(f->kivNotifyForm(), E::kGeneral);
+  b->isRegisteredNotifieeIs(false);
+  EXPECT_EQ(f->kivNotifyForm(), E::kTypedList);
+
+  // Past its last reference a linked reactor is unheld until its destructor unlinks it.
+  E::NotifyForm atLastReference = E::kNone;
+  auto w = HwMoxTest::linkReactor<FormWatcher>(f, &log, "W", &atLastReference);
+  EXPECT_EQ(f->kivNotifyForm(), E::kTypedList);
+  w = nullptr;
+  EXPECT_EQ(atLastReference, E::kGeneral);
+  EXPECT_EQ(f->kivNotifyForm(), E::kTypedList);
+  f->rateIs(1.0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"A", "U"}));
+
+  // A stream adapter hears the hook alone.
+  a->isRegisteredNotifieeIs(false);
+  u->isRegisteredNotifieeIs(false);
+  auto s = HwMoxTest::linkReactor<AdapterReactor>(f, &log, "S");
+  s->kivHearsOnlyTheGenericHookIs();
+  EXPECT_EQ(f->kivNotifyForm(), E::kOneGeneric);
+  a->isRegisteredNotifieeIs(true);
+  EXPECT_EQ(f->kivNotifyForm(), E::kGeneral);
+  s->isRegisteredNotifieeIs(false);
+  a->isRegisteredNotifieeIs(false);
+  EXPECT_EQ(f->kivNotifyForm(), E::kNone);
+}
+
 }  // namespace
