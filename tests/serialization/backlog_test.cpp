@@ -201,6 +201,106 @@ TEST_F(Backlog, ANewMemberOfValuesGoesWholeBehindItsRecordOrWaitsForRoomInOrder)
   }
 }
 
+// The backlog bit says that an adapter holds flow-out state of its own: bits a parent hands down
+// never set or clear it. (Handed down, a member made in its device's drain took the device's
+// backlog and sent its values by a drain of its own; a child holding state lost its bit to a
+// parent without any, and its next change could pass what it owed.)
+TEST_F(Backlog, TheBacklogBitIsTheAdaptersOwnWhateverBitsAreHandedDown) {
+  using Kiv::StreamAdapter;
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const dsa = dev("mox0").kivNboAttrLogSa(a->out());
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const fsa = dev("mox0").flashRate("fr0")->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(dsa && fsa);
+  auto* const device = dynamic_cast<Kiv::AttrLog::Adapter*>(dsa.ptr());
+  ASSERT_TRUE(device);
+  auto const consistent = [](StreamAdapter const& sa) { return sa.flag(StreamAdapter::kBacklog) == bool(sa.kivFlowOut()); };
+
+  // The device owes state, the member none: neither the member's bits nor a child's take the
+  // device's backlog.
+  a->demux()->createFlowOut(dsa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
+  ASSERT_TRUE(dsa->flag(StreamAdapter::kBacklog));
+  EXPECT_FALSE(device->childBits() & StreamAdapter::kBacklog);
+  fsa->notificationFlagsIs(dsa->kiv_bitSet());
+  EXPECT_TRUE(consistent(*fsa));
+  pump();
+  EXPECT_TRUE(consistent(*dsa) && consistent(*fsa));
+
+  // The member owes state, the device none: the device's bits leave the member's backlog as it is.
+  a->bufferLimitIs(0);
+  dev("mox0").flashRate("fr0")->rateIs(3.5);
+  ASSERT_TRUE(fsa->kivFlowOut());
+  ASSERT_FALSE(dsa->kivFlowOut());
+  fsa->notificationFlagsIs(dsa->kiv_bitSet());
+  EXPECT_TRUE(consistent(*fsa));
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Members made while the device's drain runs owe nothing once their records have gone out.
+  backedUp([&] {
+    for (int i = 0; i < 8; ++i) dev("mox0").flashRateIs(Kiv::Name("made" + std::to_string(i)), 0x400 + i);
+  });
+  for (Ptr<StreamAdapter> const& sa : a->demux()->adapterList()) EXPECT_TRUE(consistent(*sa));
+  EXPECT_TRUE(equal());
+}
+
+// A new member without collections or children (values and references) goes whole behind its
+// record, once its references name nothing or what the peer knows; a reference to an entity the
+// peer is yet to be told of leaves the whole state to the drain, which announces that entity first.
+TEST_F(Backlog, ANewMemberOfValuesAndReferencesGoesWholeOnceWhatItNamesIsKnown) {
+  MoxConfig& d = dev("mox0");
+  uint64_t const records = a->out()->records();
+  Ptr<MboConfig> const mbo = d.mboConfigIs("mboNew", 0x900, d.setClearGpo("sc0"));
+  EXPECT_EQ(a->out()->records(), records + 4) << "its instantiation record and its three references";
+  EXPECT_FALSE(a->demux()->hasDeferredOutput());
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Whether a reference row can go at once, by what it names.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = mbo->kivNboAttrLogSa(a->out());
+  auto* const adapter = dynamic_cast<Kiv::AttrLog::Adapter*>(sa.ptr());
+  ASSERT_TRUE(adapter);
+  Kiv::AttrLog::Row const* const irq = adapter->plan().row(MboConfig::kInterruptBlockBit);
+  ASSERT_TRUE(irq && irq->kind() == Kiv::AttrLog::Kind::kReference);
+  Ptr<Fru::Ham> const bar = d.ham();
+  a->bufferLimitIs(0);
+  Ptr<InterruptBlockBit> const unannounced = d.interruptBlockBitIs("irqNew", bar, 0x40, 1, 0);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  struct Named {
+    char const* what;
+    Ptr<InterruptBlockBit> target;
+    bool known;
+  };
+  for (Named const& n : {Named{"no entity", nullptr, true}, Named{"a member the peer holds", d.interruptBlockBit("irq0"), true},
+                         Named{"a member whose record has not gone out", unannounced, false}}) {
+    SCOPED_TRACE(n.what);
+    Kiv::StreamAdapter::IsActiveAnchor quiet;  // the reference is set here without a record
+    quiet.telIs(sa.ptr());
+    mbo->interruptBlockBitIs(n.target);
+    quiet.telIs(nullptr);
+    EXPECT_EQ(irq->namesOnlyKnown(*adapter, *mbo), n.known);
+  }
+  {
+    Kiv::StreamAdapter::IsActiveAnchor quiet;  // back to what the mirror holds
+    quiet.telIs(sa.ptr());
+    mbo->interruptBlockBitIs(nullptr);
+  }
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Made while a reference names an entity the peer does not know yet: both arrive, the member's
+  // reference naming the mirror's copy.
+  a->bufferLimitIs(0);
+  Ptr<InterruptBlockBit> const later = d.interruptBlockBitIs("irqLater", bar, 0x44, 2, 0);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  Ptr<MboConfig> const named = d.mboConfigIs("mboNamed", 0x910, d.setClearGpo("sc0"));
+  named->interruptBlockBitIs(later);
+  pump();
+  EXPECT_TRUE(equal());
+  Ptr<MboConfig> const mirror = mdev("mox0").mboConfig("mboNamed");
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(mirror->interruptBlockBit(), mdev("mox0").interruptBlockBit("irqLater"));
+}
+
 // An entity taken out of its tree while its adapter waits for what is above it to name it again
 // (its device was announced again, and the device's records for it had not gone out yet) is no
 // entity the peer can be told of: a record that names it names none, and goes. (It waited for a
