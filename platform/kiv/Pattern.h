@@ -38,8 +38,10 @@ template <class R, ReactorCast kCast = ReactorCast::kDirect, class F>
   notifyReactors<R, kCast, true>(e, id, call, [id, key](NotifieeConstBase& r) { tellChange(r, id, key); });
 }
 
+// Always inline: left to the compiler's budget, a large unit of setters calls it out of line, and
+// each such unit keeps a copy of it per attribute.
 template <auto kHandler, ReactorCast kCast = ReactorCast::kDirect, class E, class T, class V>
-inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
+[[gnu::always_inline]] inline void setAttribute(E& e, T& field, V const& value, AttributeId id) {
   if (field == value) return;
   field = value;
   e.kivChangeCountInc();
