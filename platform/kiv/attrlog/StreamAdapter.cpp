@@ -27,8 +27,7 @@ StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> c
     context->referencesInc();
     contextIsEntry_ = true;
   }
-  // Backlogged once it has flow-out state (Demuxer::createFlowOut), whatever it is made with.
-  kiv_bitSetIs(bits & ~kBacklog);
+  kiv_bitSetIs(bits);
 }
 
 void StreamAdapter::msgChannelIs(MsgChannel::Constrainer::KivEntry* entry) {
