@@ -201,6 +201,48 @@ TEST_F(Backlog, ANewMemberOfValuesGoesWholeBehindItsRecordOrWaitsForRoomInOrder)
   }
 }
 
+// The backlog bit says that an adapter holds flow-out state of its own: bits a parent hands down
+// never set or clear it. (Handed down, a member made in its device's drain took the device's
+// backlog and sent its values by a drain of its own; a child holding state lost its bit to a
+// parent without any, and its next change could pass what it owed.)
+TEST_F(Backlog, TheBacklogBitIsTheAdaptersOwnWhateverBitsAreHandedDown) {
+  using Kiv::StreamAdapter;
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const dsa = dev("mox0").kivNboAttrLogSa(a->out());
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const fsa = dev("mox0").flashRate("fr0")->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(dsa && fsa);
+  auto* const device = dynamic_cast<Kiv::AttrLog::Adapter*>(dsa.ptr());
+  ASSERT_TRUE(device);
+  auto const consistent = [](StreamAdapter const& sa) { return sa.flag(StreamAdapter::kBacklog) == bool(sa.kivFlowOut()); };
+
+  // The device owes state, the member none: neither the member's bits nor a child's take the
+  // device's backlog.
+  a->demux()->createFlowOut(dsa, Kiv::ConnectDesc(), false, StreamAdapter::kNoStart);
+  ASSERT_TRUE(dsa->flag(StreamAdapter::kBacklog));
+  EXPECT_FALSE(device->childBits() & StreamAdapter::kBacklog);
+  fsa->notificationFlagsIs(dsa->kiv_bitSet());
+  EXPECT_TRUE(consistent(*fsa));
+  pump();
+  EXPECT_TRUE(consistent(*dsa) && consistent(*fsa));
+
+  // The member owes state, the device none: the device's bits leave the member's backlog as it is.
+  a->bufferLimitIs(0);
+  dev("mox0").flashRate("fr0")->rateIs(3.5);
+  ASSERT_TRUE(fsa->kivFlowOut());
+  ASSERT_FALSE(dsa->kivFlowOut());
+  fsa->notificationFlagsIs(dsa->kiv_bitSet());
+  EXPECT_TRUE(consistent(*fsa));
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Members made while the device's drain runs owe nothing once their records have gone out.
+  backedUp([&] {
+    for (int i = 0; i < 8; ++i) dev("mox0").flashRateIs(Kiv::Name("made" + std::to_string(i)), 0x400 + i);
+  });
+  for (Ptr<StreamAdapter> const& sa : a->demux()->adapterList()) EXPECT_TRUE(consistent(*sa));
+  EXPECT_TRUE(equal());
+}
+
 // An entity taken out of its tree while its adapter waits for what is above it to name it again
 // (its device was announced again, and the device's records for it had not gone out yet) is no
 // entity the peer can be told of: a record that names it names none, and goes. (It waited for a

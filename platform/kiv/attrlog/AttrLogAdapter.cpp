@@ -1188,7 +1188,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& r
   } given{this, childBitsGiven_, childBits_};
   childBitsGiven_ = true;
   // What the record's writing makes, and what it sends again once committed, is made with them.
-  childBits_ = (bits & ~kActive) | ownChildBits();
+  childBits_ = (bits & ~(kActive | kBacklog)) | ownChildBits();
   bool const written = writeRecord(
       *this, row, &key, h, [&] { row.writeMember(*this, e, key); },
       [this](Row const& r, Key const* k) { markDirty(r, r.keyed() ? k : nullptr, true); });

@@ -385,10 +385,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // ---- for the rows --------------------------------------------------------------------------
   // The bits a child's adapter is made with, from this adapter's: the inherited notification
   // bits, this adapter's wish for notifications and its direct mode, and a weak reference (the
-  // child lives as long as its parent holds it).
+  // child lives as long as its parent holds it). Not this adapter's backlog: that is its own flow-out
+  // state, and a child made while it is drained owes nothing before its own state.
   Kiv_BitSet childBits() const {
     if (childBitsGiven_) return childBits_;
-    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask) | ownChildBits();
+    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask & ~kBacklog) | ownChildBits();
   }
   // What every child's adapter takes from this one whatever bits it is asked for: the runtime's
   // own bits, which no notification mask hands down (without them it would never write what it

@@ -27,7 +27,8 @@ StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> c
     context->referencesInc();
     contextIsEntry_ = true;
   }
-  kiv_bitSetIs(bits);
+  // Backlogged once it has flow-out state (Demuxer::createFlowOut), whatever it is made with.
+  kiv_bitSetIs(bits & ~kBacklog);
 }
 
 void StreamAdapter::msgChannelIs(MsgChannel::Constrainer::KivEntry* entry) {

@@ -123,8 +123,11 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   uint32_t number() const { return number_; }
   bool flag(Kiv_BitSet b) const { return (kiv_bitSet() & b) != 0; }
   void flagIs(Kiv_BitSet b, bool on) { kiv_bitSetIs(on ? (kiv_bitSet() | b) : (kiv_bitSet() & ~b)); }
+  // The backlog bit is the adapter's own (it says the adapter holds flow-out state): no bits
+  // handed to it change it.
   void notificationFlagsIs(Kiv_BitSet bits) {
-    kiv_bitSetIs((kiv_bitSet() & ~kNotificationBitMask) | (bits & kNotificationBitMask));
+    constexpr Kiv_BitSet kGiven = kNotificationBitMask & ~kBacklog;
+    kiv_bitSetIs((kiv_bitSet() & ~kGiven) | (bits & kGiven));
   }
   // The steady state of the adapter, as the engine's change path keeps it (AttrLogAdapter.h): 0,
   // or a number the engine chose while every fact of the adapter's own that its steady path asks
