@@ -243,6 +243,64 @@ TEST_F(Backlog, TheBacklogBitIsTheAdaptersOwnWhateverBitsAreHandedDown) {
   EXPECT_TRUE(equal());
 }
 
+// A new member without collections or children (values and references) goes whole behind its
+// record, once its references name nothing or what the peer knows; a reference to an entity the
+// peer is yet to be told of leaves the whole state to the drain, which announces that entity first.
+TEST_F(Backlog, ANewMemberOfValuesAndReferencesGoesWholeOnceWhatItNamesIsKnown) {
+  MoxConfig& d = dev("mox0");
+  uint64_t const records = a->out()->records();
+  Ptr<MboConfig> const mbo = d.mboConfigIs("mboNew", 0x900, d.setClearGpo("sc0"));
+  EXPECT_EQ(a->out()->records(), records + 4) << "its instantiation record and its three references";
+  EXPECT_FALSE(a->demux()->hasDeferredOutput());
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Whether a reference row can go at once, by what it names.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = mbo->kivNboAttrLogSa(a->out());
+  auto* const adapter = dynamic_cast<Kiv::AttrLog::Adapter*>(sa.ptr());
+  ASSERT_TRUE(adapter);
+  Kiv::AttrLog::Row const* const irq = adapter->plan().row(MboConfig::kInterruptBlockBit);
+  ASSERT_TRUE(irq && irq->kind() == Kiv::AttrLog::Kind::kReference);
+  Ptr<Fru::Ham> const bar = d.ham();
+  a->bufferLimitIs(0);
+  Ptr<InterruptBlockBit> const unannounced = d.interruptBlockBitIs("irqNew", bar, 0x40, 1, 0);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  struct Named {
+    char const* what;
+    Ptr<InterruptBlockBit> target;
+    bool known;
+  };
+  for (Named const& n : {Named{"no entity", nullptr, true}, Named{"a member the peer holds", d.interruptBlockBit("irq0"), true},
+                         Named{"a member whose record has not gone out", unannounced, false}}) {
+    SCOPED_TRACE(n.what);
+    Kiv::StreamAdapter::IsActiveAnchor quiet;  // the reference is set here without a record
+    quiet.telIs(sa.ptr());
+    mbo->interruptBlockBitIs(n.target);
+    quiet.telIs(nullptr);
+    EXPECT_EQ(irq->namesOnlyKnown(*adapter, *mbo), n.known);
+  }
+  {
+    Kiv::StreamAdapter::IsActiveAnchor quiet;  // back to what the mirror holds
+    quiet.telIs(sa.ptr());
+    mbo->interruptBlockBitIs(nullptr);
+  }
+  pump();
+  EXPECT_TRUE(equal());
+
+  // Made while a reference names an entity the peer does not know yet: both arrive, the member's
+  // reference naming the mirror's copy.
+  a->bufferLimitIs(0);
+  Ptr<InterruptBlockBit> const later = d.interruptBlockBitIs("irqLater", bar, 0x44, 2, 0);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  Ptr<MboConfig> const named = d.mboConfigIs("mboNamed", 0x910, d.setClearGpo("sc0"));
+  named->interruptBlockBitIs(later);
+  pump();
+  EXPECT_TRUE(equal());
+  Ptr<MboConfig> const mirror = mdev("mox0").mboConfig("mboNamed");
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(mirror->interruptBlockBit(), mdev("mox0").interruptBlockBit("irqLater"));
+}
+
 // An entity taken out of its tree while its adapter waits for what is above it to name it again
 // (its device was announced again, and the device's records for it had not gone out yet) is no
 // entity the peer can be told of: a record that names it names none, and goes. (It waited for a

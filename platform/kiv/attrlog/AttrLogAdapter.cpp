@@ -80,6 +80,22 @@ bool Plan::valuesOnly() const {
   return known == 1;
 }
 
+bool Plan::flat() const {
+  int8_t known = flat_.value.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = std::all_of(rows.begin(), rows.end(),
+                        [](Row const* r) {
+                          Kind const k = r->kind();
+                          return k == Kind::kValue || k == Kind::kReference || k == Kind::kText ||
+                                 k == Kind::kIgnored;
+                        })
+                ? 1
+                : 0;
+    flat_.value.store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
+}
+
 // The rows are in ascending attribute order: found by halving.
 std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
   return std::lower_bound(rows.begin(), rows.end(), id, [](Row const* r, AttributeId x) { return r->id() < x; });
@@ -1642,7 +1658,7 @@ void Adapter::kivDoZombieReactors(bool v) {
 void Adapter::kivWholeStateOwed(bool atOnce) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   if (!d) return;
-  if (atOnce && !flowOut() && plan_.valuesOnly() && !flag(kReadOnly)) {
+  if (atOnce && !flowOut() && plan_.flat() && !flag(kReadOnly) && referencesKnown()) {
     try {
       for (Row const* r : plan_.rows) {
         if (r->kind() != Kind::kIgnored) onAttribute(*r);
@@ -1654,6 +1670,15 @@ void Adapter::kivWholeStateOwed(bool atOnce) {
   }
   if (FlowOut* st = flowOut()) st->allDue();
   d->createFlowOut(this, Kiv::ConnectDesc(), false, 0);
+}
+
+bool Adapter::referencesKnown() const {
+  if (plan_.valuesOnly()) return true;
+  Entity const* const e = entity();
+  if (!e) return false;
+  return std::all_of(plan_.rows.begin(), plan_.rows.end(), [&](Row const* r) {
+    return r->kind() != Kind::kReference || r->namesOnlyKnown(*this, *e);
+  });
 }
 
 void Adapter::onZeroReferences() {

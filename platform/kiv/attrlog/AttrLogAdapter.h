@@ -167,6 +167,11 @@ class Row {
   // Whether what the row holds under key (a reference, a map entry's target, a child's
   // constructor arguments) names an entity at or below root.
   virtual bool namesBelow(Entity const&, Key const&, Kiv::EntitySet const&) const { return false; }
+  // A reference's: whether its record can go on sa's log now without waiting or announcing
+  // anything, because it names no entity or one the peer knows. Asked before a whole state is
+  // written at once, so that such a write never meets a target the peer does not know (which
+  // costs an exception and leaves the record to the drain). False when the row cannot tell.
+  virtual bool namesOnlyKnown(Adapter const&, Entity const&) const { return false; }
 
  protected:
   // Only for a row of kind kValue.
@@ -206,6 +211,10 @@ struct Plan {
   // child. The whole state is then a record a row, each written as a change of it would be, none
   // naming an entity the peer may not know yet.
   bool valuesOnly() const;
+  // Whether every row logged is a value, a reference or a text (ignored rows aside): no
+  // collection or child, so that the whole state is a record a row (a text's first piece), none
+  // announcing anything.
+  bool flat() const;
   // The row of attribute id, or null. The one found last is asked first (a run of changes or
   // records is mostly of one attribute), checked against the rows as they stand.
   [[gnu::always_inline]] Row const* row(AttributeId id) const {
@@ -243,8 +252,9 @@ struct Plan {
   Kept<std::size_t, 0> lastRow_;
   std::size_t search(Row const* r) const;
   std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
-  // valuesOnly: -1 not yet, else 0 or 1.
+  // valuesOnly, flat: -1 not yet, else 0 or 1.
   Kept<int8_t, -1> valuesOnly_;
+  Kept<int8_t, -1> flat_;
   // masks(): masksFound_ is 1 once the words are stored, -1 for a plan they do not fit.
   Kept<uint64_t, 0> keyedMask_;
   Kept<uint64_t, 0> dirtiedMask_;
@@ -372,10 +382,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivReferencesInto(Kiv::EntitySet const& roots) override;
   void hasNotificationActiveIs(bool v) override;
   void kivDoZombieReactors(bool v) override;
-  // A type of values only (Plan::valuesOnly) writes its whole state at once, each row as a change of it would go:
-  // what the log cannot take now waits in the flow-out state, in order. (A reference may name an
-  // entity the peer is yet to be told of later in the same walk, and a text outside a drain goes
-  // only with much room: such state goes by the drain, which is cheaper for it.)
+  // A type without collections or children (Plan::flat) writes its whole state at once, each row
+  // as a change of it would go, when every reference names no entity or one the peer knows: what
+  // the log cannot take now waits in the flow-out state, in order. (A reference may name an entity
+  // the peer is yet to be told of later in the same walk: such state goes by the drain, which is
+  // cheaper for it than a write that meets the unknown target.)
   void kivWholeStateOwed(bool atOnce) override;
   // The adapter is its own reactor of the entity (Entity.h: it hears only the generic hook).
   void onKivChange(AttributeId id, void const* key) override;
@@ -581,6 +592,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // demultiplexer, takes the mode.
   void syncModeOfEveryAdapter(Entity& e, SyncMode mode);
   void runTransactions();
+  // Whether every reference of the plan names no entity or one the peer knows (Row::namesOnlyKnown).
+  bool referencesKnown() const;
   Entity& entityOrThrow() const {
     Entity* e = entity();
     if (!e) [[unlikely]]

@@ -558,6 +558,16 @@ bool TableRow::namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& r
   return c && argumentsNameBelow(*c, roots);
 }
 
+bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e) const {
+  if (kind() != Kind::kReference) return false;
+  Ptr<Entity> ref;
+  row_.hooks->get(e, &ref);
+  if (!ref) return true;
+  // Known as Entity::entityId finds it: an adapter on the log under an id the peer has.
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const there = sa.childAdapterOnLog(ref.ptr());
+  return there && there->entityId() != 0 && there->announced();
+}
+
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
   ArgumentRows const& a = argumentRows(e.fwkType());
   if (!a.table) return false;
