@@ -519,7 +519,9 @@ def accessor_lines(t, a, known):
     if a.kind in ("settable", "ctorSettable"):
         virt = "virtual " if a.option("virtual") else ""
         return [f"  {ty} {n}() const {{ return kivAccessCountInc(), {n}_; }}",
-                f"  {virt}void {n}Is({param_decl('v', ty, by_value(ty, a.option('byValue')))}) {{",
+                # A plain setter is inlined at every call, as the rule it wraps: called out of
+                # line from a large unit, a change to one reactor cost a fifth more.
+                f"  {'' if virt else '[[gnu::always_inline]] '}{virt}void {n}Is({param_decl('v', ty, by_value(ty, a.option('byValue')))}) {{",
                 f"    Kiv::setAttribute<&NotifieeConst::on{cap}{', Kiv::ReactorCast::kFiltered' if a.option('filtered') else ''}>"
                 f"(*this, {n}_, v, k{cap});",
                 "  }"]
