@@ -612,22 +612,25 @@ def row_of(t, a):
     return row
 
 
+# The member each kind of attribute keeps, by kind ({ty} its type, {n} its name, {cap} the name
+# capitalised, {init} a settable's initial value); the other kinds keep none.
+MEMBER_FORMS = {
+    "ctor": "{ty} const {n}_;",
+    "ctorSettable": "{ty} {n}_;",
+    "settable": "{ty} {n}_{init};",
+    "single": "{cap}Child {n}_;",
+    "collection": "{cap}Collection {n}_;",
+    "map": "{cap}Map {n}_;",
+}
+
+
 def member_lines(t):
     out = []
     for a in t.attrs:
-        n, ty = a.name, a.ctype
-        if a.kind == "ctor":
-            out.append(f"  {ty} const {n}_;")
-        elif a.kind == "ctorSettable":
-            out.append(f"  {ty} {n}_;")
-        elif a.kind == "settable":
-            out.append(f"  {ty} {n}_{' = ' + a.default if a.default else '{}'};")
-        elif a.kind == "single":
-            out.append(f"  {a.cap}Child {n}_;")
-        elif a.kind == "collection":
-            out.append(f"  {a.cap}Collection {n}_;")
-        elif a.kind == "map":
-            out.append(f"  {a.cap}Map {n}_;")
+        form = MEMBER_FORMS.get(a.kind)
+        if form:
+            init = " = " + a.default if a.default else "{}"
+            out.append("  " + form.format(ty=a.ctype, n=a.name, cap=a.cap, init=init))
     return out
 
 

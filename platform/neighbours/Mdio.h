@@ -18,33 +18,33 @@
 #include <hwmox/platform/kiv/String.h>
 #include <hwmox/platform/kiv/Table.h>
 #include <hwmox/platform/kiv/Type.h>
+#include <hwmox/platform/neighbours/NumberValue.h>
+
+namespace Hardware {
+
+// A one-byte value's attribute-log form, the byte as it is.
+template <class T>
+struct OneByteTraits {
+  static void encode(Kiv::NboAttrLog::Encoder& out, T v) { out.u8(v.value()); }
+  static T decode(Kiv::NboAttrLog::In& in) { return T(in.nextU8()); }
+};
+
+}  // namespace Hardware
 
 namespace Hardware::Mdio {
 
 // The MDIO bus a port is reached on.
-class BusId {
+class BusId : public Neighbours::NumberValue<BusId, uint8_t> {
  public:
-  constexpr BusId() noexcept = default;
-  constexpr explicit BusId(uint8_t v) noexcept : value_(v) {}
-  constexpr uint8_t value() const noexcept { return value_; }
-  friend constexpr bool operator==(BusId, BusId) noexcept = default;
+  using NumberValue::NumberValue;
   static Kiv::KivType const* _fwkType();
-
- private:
-  uint8_t value_ = 0;
 };
 
 // The port address on that bus.
-class PortAddr {
+class PortAddr : public Neighbours::NumberValue<PortAddr, uint8_t> {
  public:
-  constexpr PortAddr() noexcept = default;
-  constexpr explicit PortAddr(uint8_t v) noexcept : value_(v) {}
-  constexpr uint8_t value() const noexcept { return value_; }
-  friend constexpr bool operator==(PortAddr, PortAddr) noexcept = default;
+  using NumberValue::NumberValue;
   static Kiv::KivType const* _fwkType();
-
- private:
-  uint8_t value_ = 0;
 };
 
 Kiv::String8 valueToStrep(BusId v);
@@ -57,21 +57,15 @@ std::ostream& operator<<(std::ostream& os, PortAddr v);
 namespace Hardware {
 
 // The accelerator through which the MDIO bus is driven; valid ids are 0 to 0x7f.
-class TolbusAccelId {
+class TolbusAccelId : public Neighbours::NumberValue<TolbusAccelId, uint8_t> {
  public:
   static constexpr uint8_t kMax = 0x7f;
 
-  constexpr TolbusAccelId() noexcept = default;
-  constexpr explicit TolbusAccelId(uint8_t v) noexcept : value_(v) {}
+  using NumberValue::NumberValue;
   // Raises Kiv::RangeException "TolbusAccelId::value > 0x7f not allowed" for a byte above kMax.
   static TolbusAccelId checked(uint8_t v);
 
-  constexpr uint8_t value() const noexcept { return value_; }
-  friend constexpr bool operator==(TolbusAccelId, TolbusAccelId) noexcept = default;
   static Kiv::KivType const* _fwkType();
-
- private:
-  uint8_t value_ = 0;
 };
 
 Kiv::String8 valueToStrep(TolbusAccelId v);
@@ -82,16 +76,12 @@ std::ostream& operator<<(std::ostream& os, TolbusAccelId v);
 // Each travels as its one byte; an accelerator id above 0x7f is refused where it is read, and
 // where it would be written.
 template <>
-struct Kiv::ValueTraits<Hardware::Mdio::BusId> {
+struct Kiv::ValueTraits<Hardware::Mdio::BusId> : Hardware::OneByteTraits<Hardware::Mdio::BusId> {
   static constexpr char const* name = "Hardware::Mdio::BusId";
-  static void encode(NboAttrLog::Encoder& out, Hardware::Mdio::BusId v) { out.u8(v.value()); }
-  static Hardware::Mdio::BusId decode(NboAttrLog::In& in) { return Hardware::Mdio::BusId(in.nextU8()); }
 };
 template <>
-struct Kiv::ValueTraits<Hardware::Mdio::PortAddr> {
+struct Kiv::ValueTraits<Hardware::Mdio::PortAddr> : Hardware::OneByteTraits<Hardware::Mdio::PortAddr> {
   static constexpr char const* name = "Hardware::Mdio::PortAddr";
-  static void encode(NboAttrLog::Encoder& out, Hardware::Mdio::PortAddr v) { out.u8(v.value()); }
-  static Hardware::Mdio::PortAddr decode(NboAttrLog::In& in) { return Hardware::Mdio::PortAddr(in.nextU8()); }
 };
 template <>
 struct Kiv::ValueTraits<Hardware::TolbusAccelId> {

@@ -5,6 +5,7 @@
 
 #include <hwmox/platform/kiv/Codec.h>
 #include <hwmox/platform/kiv/String.h>
+#include <hwmox/platform/neighbours/NumberValue.h>
 
 namespace Kiv {
 class KivType;
@@ -12,17 +13,12 @@ class KivType;
 
 namespace Units {
 
-class Celsius {
+// Made from the number of degrees (0.0 by default); IEEE equality: +0.0 equals -0.0, a NaN equals
+// nothing.
+class Celsius : public Neighbours::NumberValue<Celsius, double> {
  public:
-  constexpr Celsius() noexcept = default;
-  constexpr explicit Celsius(double degrees) noexcept : value_(degrees) {}
-  constexpr double value() const noexcept { return value_; }
-  // IEEE equality: +0.0 equals -0.0, a NaN equals nothing.
-  friend constexpr bool operator==(Celsius a, Celsius b) noexcept { return a.value_ == b.value_; }
+  using NumberValue::NumberValue;
   static Kiv::KivType const* _fwkType();
-
- private:
-  double value_ = 0.0;
 };
 
 Kiv::String8 valueToStrep(Celsius const& c);

@@ -2,10 +2,12 @@
 // setters and the FPGA programmer's HAM.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <hwmox/platform/kiv/Codec.h>
 #include <hwmox/platform/kiv/Pattern.h>
 #include <hwmox/platform/neighbours/FpgaProgrammer.h>
 #include <hwmox/platform/neighbours/Inventory.h>
@@ -130,6 +132,56 @@ TEST(TolbusAccelId, CheckedRefusesIdsAbove0x7f) {
   }
   // Made directly, a value is kept as given: only readers of untrusted input check.
   EXPECT_EQ(TolbusAccelId(0xff).value(), 0xff);
+}
+
+// The one-byte values through their type objects' codecs, as the attribute log carries them: the
+// byte alone, in a record of variable length; a record without its byte is refused and nothing is
+// read; an accelerator id above 0x7f is refused where it is read.
+TEST(NeighbourValues, OneByteValuesTravelAsTheirByteThroughTheirTypeObjects) {
+  struct Case {
+    Kiv::KivType const* type;
+    char const* name;
+    std::function<void(void*)> make;  // writes the value 0x7f into a slot
+  };
+  Case const cases[] = {
+      {BusId::_fwkType(), "Hardware::Mdio::BusId", [](void* s) { *static_cast<BusId*>(s) = BusId(0x7f); }},
+      {PortAddr::_fwkType(), "Hardware::Mdio::PortAddr", [](void* s) { *static_cast<PortAddr*>(s) = PortAddr(0x7f); }},
+      {TolbusAccelId::_fwkType(), "Hardware::TolbusAccelId",
+       [](void* s) { *static_cast<TolbusAccelId*>(s) = TolbusAccelId(0x7f); }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.type->codec(), nullptr);
+    Kiv::ValueCodec const& codec = *c.type->codec();
+    EXPECT_EQ(c.type->name().str(), c.name);
+    EXPECT_EQ(codec.fixedLength, 0u);
+    EXPECT_FALSE(codec.isText);
+
+    Kiv::ValueSlot v(codec), back(codec), empty(codec);
+    c.make(v.get());
+    EXPECT_FALSE(codec.equal(v.get(), empty.get()));
+    std::vector<uint8_t> bytes;
+    Kiv::NboAttrLog::Encoder out(bytes);
+    codec.encode(out, v.get());
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x7f}));
+    Kiv::NboAttrLog::In in(bytes);
+    codec.decode(in, back.get());
+    EXPECT_EQ(in.remaining(), 0u);
+    EXPECT_TRUE(codec.equal(back.get(), v.get()));
+    EXPECT_EQ(codec.text(back.get()).str(), "127");
+
+    std::vector<uint8_t> const none;
+    Kiv::NboAttrLog::In cut(none);
+    EXPECT_THROW(codec.decode(cut, back.get()), Kiv::RangeException);
+    EXPECT_EQ(cut.position(), 0u);
+  }
+
+  std::vector<uint8_t> const high{0x80};
+  Kiv::NboAttrLog::In in(high);
+  Kiv::ValueCodec const& accel = *TolbusAccelId::_fwkType()->codec();
+  Kiv::ValueSlot slot(accel);
+  EXPECT_THROW(accel.decode(in, slot.get()), Kiv::RangeException);
+  EXPECT_EQ(in.position(), 0u);
 }
 
 struct DescReactor : MoxMdio::AhamDesc::Notifiee {
