@@ -1709,6 +1709,25 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   StreamAdapter::doRemountSelf(out);
 }
 
+}  // namespace Kiv::AttrLog
+
+bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
+  using namespace Kiv::AttrLog;
+  Plan const* const plan = quietPlanOf(e);
+  if (!plan) return true;
+  return std::any_of(plan->rows.begin(), plan->rows.end(), [&](Row const* row) {
+    Kind const k = row->kind();
+    if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) return false;
+    if (!row->keyed()) return row->namesBelow(e, Key(), roots);
+    for (Key const& key : row->keys(e)) {
+      if (row->namesBelow(e, key, roots)) return true;
+    }
+    return false;
+  });
+}
+
+namespace Kiv::AttrLog {
+
 void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   Entity* e = entity();
   if (!e || !nboAttrLogOut()) return;

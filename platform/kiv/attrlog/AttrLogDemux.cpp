@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
@@ -140,7 +141,30 @@ void Demuxer::sendReferencesOwed() {
     if (round >= 64) throwInternalException("entities announced again without end");
     EntitySet roots;
     for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
-    for (Ptr<StreamAdapter> const& sa : adapterList()) sa->kivReferencesInto(roots);
+    // The adapters there are, then the entities held quiet: one is woken only when what it holds
+    // names into the roots (the rest owe nothing, and stay without an adapter).
+    std::vector<Ptr<StreamAdapter>> adapters;
+    adapters.reserve(adapters_.size());
+    adapters_.forEach([&adapters](uint64_t, Ptr<StreamAdapter> const& sa) { adapters.push_back(sa); });
+    std::vector<Ptr<Entity const>> quiet;
+    quiet.reserve(quietIds_.size());
+    quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.emplace_back(e); });
+    for (Ptr<StreamAdapter> const& sa : adapters) sa->kivReferencesInto(roots);
+    std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
+    for (Ptr<Entity const> const& e : quiet) {
+      if (this->quiet(e.ptr())) {
+        if (!kivQuietNamesInto(*e, roots)) continue;
+        if (Ptr<StreamAdapter> const sa = wake(e.ptr())) sa->kivReferencesInto(roots);
+      } else if (Ptr<Out> const o = out()) {
+        // Woken by the walk above: its adapter came after the list was taken.
+        Ptr<Entity::KivNboAttrLogSa> const sa = e->kivNboAttrLogSa(o);
+        if (!sa) continue;
+        if (listed.empty()) {
+          for (Ptr<StreamAdapter> const& a : adapters) listed.insert(a.ptr());
+        }
+        if (!listed.count(sa.ptr())) sa->kivReferencesInto(roots);
+      }
+    }
   }
 }
 

@@ -39,6 +39,9 @@ using EntityUriPath = String8;
 using EntitySet = std::unordered_set<Entity const*>;
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
+// Whether what e holds names one of roots or an entity below one, asked of its type's plan for an
+// entity held quiet on a log (it has no adapter to ask); true when the plan cannot tell.
+bool kivQuietNamesInto(Entity const& e, EntitySet const& roots);
 
 // Where a flow-out is to go; both paths are empty for the flow-outs the adapters make.
 struct ConnectDesc {
