@@ -213,7 +213,7 @@ void Entity::kivNotifieesEmpty() {
     r = next;
   }
   attached_ = nullptr;
-  notifyForm_ = kNone;
+  notifyForm_ = quietLogs_ != 0 ? kQuiet : kNone;
   maybeUnheld_ = false;
   hearers_ = 0;
   if (!notifiees_.head && notifiees_.count == 0) return;
@@ -229,7 +229,9 @@ void Entity::kivNotifieesEmpty() {
 
 void Entity::kivNotifyFormUpdate() const {
   ListRaw<NotifieeConstBase> const& list = notifiees_;
-  if (list.count == 0) {
+  if (quietLogs_ != 0) {
+    notifyForm_ = kQuiet;
+  } else if (list.count == 0) {
     notifyForm_ = kNone;
   } else if (list.count == 1) {
     static constexpr NotifyForm kOneOf[] = {kOneTyped, kOneBoth, kOneGeneric};

@@ -237,9 +237,31 @@ class Entity : public PtrInterface {
   // hook alone, or by both. kTypedList: several reactors, none of which hears the generic hook and
   // each of which someone holds, so that a run calls the typed handlers and asks nothing of each
   // reactor. kGeneral: any other list (the run asks each reactor its hook and whether anyone holds
-  // it).
-  enum NotifyForm : uint8_t { kNone, kOneTyped, kOneGeneric, kOneBoth, kTypedList, kGeneral };
+  // it). kQuiet: a log mirrors the entity without a stream adapter of its own (kivQuiet()),
+  // whatever the list: a change makes those adapters before its run.
+  enum NotifyForm : uint8_t { kNone, kOneTyped, kOneGeneric, kOneBoth, kTypedList, kGeneral, kQuiet };
   NotifyForm kivNotifyForm() const { return notifyForm_; }
+
+  // ---- quiet on a log (AttrLogDemux.h) ---------------------------------------------------------
+  // An attribute log may mirror the entity without a stream adapter: while nothing of the entity
+  // is owed there, its demultiplexer keeps the entity's id and what the adapter is to be made with,
+  // and makes the adapter when something needs it (a change, a lookup). kivQuiet() says whether
+  // any log does so; the logs count themselves in and out.
+  bool kivQuiet() const { return quietLogs_ != 0; }
+  void kivQuietLogsInc() const {
+    ++quietLogs_;
+    kivNotifyFormUpdate();
+  }
+  void kivQuietLogsDec() const {
+    --quietLogs_;
+    kivNotifyFormUpdate();
+  }
+  // Makes the adapters of every log that holds the entity quiet: before a change is told, so that
+  // the logs hear it first, as adapters at the head of the list do.
+  static void kivQuietWake(Entity const& e);
+  // The entity's last reference went, or it is being destroyed: every log that holds it quiet
+  // forgets it, as an adapter leaves its demultiplexer then.
+  static void kivQuietGone(Entity const& e);
 
   // The live entity whose full name is fullName and that isWanted accepts (first in order of
   // creation), counted, or null: how a text names an entity without ever being read as an address
@@ -249,6 +271,7 @@ class Entity : public PtrInterface {
 
  protected:
   ~Entity() override {
+    if (quietLogs_) kivQuietGone(*this);
     kivNotifieesEmpty();
     kivLiveUnlink();
   }
@@ -277,6 +300,8 @@ class Entity : public PtrInterface {
   // set when one is linked unheld or loses its last reference, cleared by an unlink that finds
   // every reactor left held. While set, runs ask each reactor.
   mutable bool maybeUnheld_ = false;
+  // The logs that hold the entity quiet (kivQuiet()).
+  mutable uint8_t quietLogs_ = 0;
   // The linked reactors that hear the generic hook.
   mutable uint32_t hearers_ = 0;
   // Every live entity, in order of creation.

@@ -17,7 +17,8 @@
 // A change first reads the entity's notify form (Entity.h): nobody listens; one reactor, whose
 // run holds it around its call; several reactors that all hear their typed handler alone and are
 // all held, walked by a loop that asks each reactor nothing (notifyTypedList); any other list,
-// walked by the loop that asks each reactor its hook and whether anyone holds it.
+// walked by the loop that asks each reactor its hook and whether anyone holds it. An entity a log
+// mirrors without an adapter (kQuiet) takes the last path, which makes the adapters first.
 #pragma once
 
 #include <cstddef>
@@ -231,6 +232,10 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 // hook, as tellReactor says. The loop itself, for a list that has reactors.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) {
+  // Mirrored quietly on a log: its adapter is made first, at the head of the list, and the run
+  // tells it first.
+  if (e.kivNotifyForm() == Entity::kQuiet) [[unlikely]]
+    Entity::kivQuietWake(e);
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.

@@ -58,6 +58,8 @@ inline constexpr AttributeId kZeroReferencesReport = 5;
 template <class R, class E>
 inline void notifyZeroReferences(E const& e) {
   auto const tell = [](NotifieeConstBase& r) { r.onZeroReferences(); };
+  // A log that holds the entity quiet forgets it, as its adapter would leave the log here.
+  if (e.kivQuiet()) Entity::kivQuietGone(e);
   notifyReactors<R>(e, kZeroReferencesReport, tell, tell);
 }
 

@@ -82,3 +82,48 @@ TEST(IdTable, AnEntryDestroyedByTheTableFindsItAlreadyEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map of plain values by number (the demultiplexer's entities held quiet): against a plain map
+// under random use, with dense keys (ids) and spread ones (addresses).
+TEST(IdMap, AgreesWithAPlainMapThroughRandomInsertsAndErasures) {
+  for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    Kiv::IdMap<uint64_t> t;
+    std::map<uint64_t, uint64_t> model;
+    uint64_t const range = seed % 2 ? 300 : uint64_t(1) << 40;
+    for (int step = 0; step < 20000; ++step) {
+      uint64_t const k = 1 + rng() % range;
+      switch (rng() % 3) {
+        case 0:
+        case 1: {
+          bool const fresh = model.find(k) == model.end();
+          ASSERT_EQ(t.insert(k, step), fresh) << k;
+          if (fresh) model[k] = step;
+          break;
+        }
+        default:
+          ASSERT_EQ(t.erase(k), model.erase(k) != 0) << k;
+      }
+      ASSERT_EQ(t.size(), model.size());
+      uint64_t const probe = 1 + rng() % range;
+      uint64_t const* found = t.find(probe);
+      auto const it = model.find(probe);
+      ASSERT_EQ(found != nullptr, it != model.end()) << probe;
+      if (found) ASSERT_EQ(*found, it->second);
+    }
+    std::size_t seen = 0;
+    t.forEach([&](uint64_t k, uint64_t v) {
+      ++seen;
+      EXPECT_EQ(model.at(k), v);
+    });
+    EXPECT_EQ(seen, model.size());
+    for (auto const& [k, v] : model) EXPECT_TRUE(t.erase(k));
+    EXPECT_TRUE(t.empty());
+    EXPECT_EQ(t.find(1), nullptr);
+  }
+}
+
+}  // namespace

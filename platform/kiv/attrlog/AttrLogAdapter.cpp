@@ -424,8 +424,7 @@ void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
       // A member the peer cannot hold yet: made here since the log last caught up, nothing of it
       // written (the peer knows a member it holds by that member's adapter here).
       Ptr<Entity> const c = row.present(entityOrThrow(), *key) ? row.childOf(entityOrThrow(), *key) : nullptr;
-      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = c ? childAdapterOnLog(c.ptr()) : nullptr;
-      if (c && !(ca && ca->announced())) it->second |= FlowOut::kKeyFresh;
+      if (c && !Kiv::kivKnownOn(*c, nboAttrLogOut().ptr())) it->second |= FlowOut::kKeyFresh;
     } else if (!made && (it->second & FlowOut::kKeyFresh) && !row.present(entityOrThrow(), *key)) {
       // Made and removed before the peer heard of it: nothing is owed.
       f->dirtyKeys(i).erase(it);
@@ -506,8 +505,20 @@ void Adapter::recordCommitted() {
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->announcing.clear();
-  busyDone();
+  if (busy_->announcingQuiet) {
+    quietMemberCommitted();
+  } else {
+    busyDone();
+  }
   announcedBy(done);
+}
+
+void Adapter::quietMemberCommitted() {
+  Ptr<Entity> const member = std::move(busy_->announcingQuiet);
+  Plan const* const plan = busy_->quietPlan;
+  busy_->announcingQuiet = nullptr;
+  busyDone();
+  if (member && plan) quietMemberAnnounced(*member, *plan);
 }
 
 void Adapter::committedAnnouncingAgain() {
@@ -517,7 +528,7 @@ void Adapter::committedAnnouncingAgain() {
   busy_->reannounced.clear();
   busy_->returning.clear();
   busy_->announcing.clear();
-  busyDone();
+  quietMemberCommitted();
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   if (d && !again.empty()) {
     belowAnnouncedAgain(again);
@@ -612,7 +623,7 @@ void Adapter::sendAttribute(Row const& row) {
   if (row.kind() == Kind::kValue && !announcing()) {
     Out* const out = nboAttrLogOut().ptr();
     if (out && !out->recordOpen() && out->connection() && !out->connection()->closed() &&
-        writeValue(row, e, *out, *out->connection())) {
+        writeValue(row, e, entityId(), *out, *out->connection())) {
       if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
       return;
     }
@@ -656,9 +667,12 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   bool const present = row.child() ? bool(c) : row.present(e, key);
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
-    // there, and this collection says nothing of it.
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
-    if (ca && ca->kivMountedAlone()) return true;
+    // there, and this collection says nothing of it. (One held quiet is a member.)
+    Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
+    if (!(d && d->quiet(c.ptr()))) {
+      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
+      if (ca && ca->kivMountedAlone()) return true;
+    }
   }
   Form const f = present ? row.memberForm() : row.deletionForm();
   MsgHeader const h{entityId(),
@@ -697,7 +711,7 @@ bool Adapter::sendMember(Row const& row, Key const& key) {
   Out& out = *nboAttrLogOut();
   Entity const* e;
   Kiv::AttrLogConnection* const c = logTakes(out, e);
-  return c && writeValue(row, *e, out, *c);
+  return c && writeValue(row, *e, entityId(), out, *c);
 }
 
 // The adapter's own facts the steady path asks: the flags, announced, no flow-out state, no
@@ -723,7 +737,7 @@ bool Adapter::steadyHolds() const {
   Out& out = *nboAttrLogOut();
   Entity const* e;
   Kiv::AttrLogConnection* const c = logTakes(out, e);
-  return c && writeDirect(row, row.directEncode(), *e, out, *c);
+  return c && writeDirect(row, row.directEncode(), *e, entityId(), out, *c);
 }
 
 // The record composed on the stage from start, its length set, counted and committed; false,
@@ -744,14 +758,14 @@ bool Adapter::steadyHolds() const {
 }
 
 [[gnu::always_inline]] inline bool Adapter::writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e,
-                                                        Out& out, Kiv::AttrLogConnection& c) {
+                                                        Kiv::EntityId id, Out& out, Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
   Kiv::ByteBuffer& b = c.kivStage();
   std::size_t const start = b.size();
   uint8_t* const at = b.reserveMore(kHead);
   std::memcpy(at, row.directHead(), kHead);
-  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, entityId());
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, id);
   b.grownBy(kHead);
   Encoder enc(b);
   try {
@@ -763,10 +777,10 @@ bool Adapter::steadyHolds() const {
   return committed(b, start, row.directFrameSize(), out, c);
 }
 
-[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Out& out,
+[[gnu::always_inline]] inline bool Adapter::writeValue(Row const& row, Entity const& e, Kiv::EntityId id, Out& out,
                                                        Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
-  if (Row::DirectEncode const direct = row.directEncode()) return writeDirect(row, direct, e, out, c);
+  if (Row::DirectEncode const direct = row.directEncode()) return writeDirect(row, direct, e, id, out, c);
   Form const f = row.form();
   uint32_t const fixed = f.variable ? 0 : f.fixed;
   // The frame's length, the header and the payload written in place on the stage, the length
@@ -775,7 +789,7 @@ bool Adapter::steadyHolds() const {
   Kiv::ByteBuffer& b = c.kivStage();
   std::size_t const start = b.size();
   encodeRecordHeader(b.reserveMore(kHead) + kFrameLengthSize,
-                     MsgHeader{entityId(), row.id(), f.variable, fixed, 0, false});
+                     MsgHeader{id, row.id(), f.variable, fixed, 0, false});
   b.grownBy(kHead);
   Encoder enc(b);
   bool encoded;
@@ -788,7 +802,7 @@ bool Adapter::steadyHolds() const {
   if (!encoded) {
     // A row whose payload needs the log: the record as the log stages it.
     b.resize(start);
-    out.kivValueRecordBegin(entityId(), row.id(), f.variable, f.fixed);
+    out.kivValueRecordBegin(id, row.id(), f.variable, f.fixed);
     try {
       row.write(*this, e);
     } catch (...) {
@@ -1176,6 +1190,76 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   return sa;
 }
 
+// The plan a member's whole state can be written from without an adapter: the engine's plan of its
+// type when that is flat (no collection, no child). Null otherwise.
+static Plan const* quietPlanOf(Entity const& member) {
+  Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(typeid(member));
+  Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
+  return plan && plan->flat() ? plan : nullptr;
+}
+
+Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  if (d && child.parentAttrId() != 0 && (bits & (kSteadyFlags | kUnsteadyFlags)) == kSteadyFlags) {
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr;
+    Plan const* const plan = q && q->announced ? nullptr : quietPlanOf(child);
+    if (q && plan) {
+      // Held quiet since a record that did not go out: named by the same id again.
+      Kiv::EntityId const id = q->id;
+      busy().announcingQuiet = Ptr<Entity>(&child);
+      busy_->quietPlan = plan;
+      return id;
+    }
+    if (!q && plan && (!child.kivNotifiees().head || !child.kivNboAttrLogSa(nboAttrLogOut())) &&
+        !d->kivEntityLeft(&child)) {
+      Kiv::EntityId const id = d->quietIs(child, bits, context());
+      busy().announcingQuiet = Ptr<Entity>(&child);
+      busy_->quietPlan = plan;
+      return id;
+    }
+  }
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
+  if (!ca->announced()) childAnnouncing(ca);
+  return ca->entityId();
+}
+
+void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  // Woken since the record was written (something asked for its adapter): it is announced as any
+  // adapter the record named.
+  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d ? d->quiet(&member) : nullptr;
+  if (!q) {
+    if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = d ? member.kivNboAttrLogSa(nboAttrLogOut()) : nullptr;
+        sa && !sa->announced()) {
+      std::vector<Ptr<Kiv::StreamAdapter>> one{Ptr<Kiv::StreamAdapter>(sa)};
+      announcedBy(one);
+    }
+    return;
+  }
+  Kiv::EntityId const id = q->id;
+  d->quietAnnouncedIs(&member);
+  Plan const* const plan = &quietPlan;
+  Out* const out = nboAttrLogOut().ptr();
+  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
+  // The rows as a member's adapter writes them at once, each as its change would go: values, and
+  // references the peer can resolve; a text (which goes in pieces) is left to the adapter.
+  bool written = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
+                 std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
+                   Kind const k = r->kind();
+                   return k == Kind::kValue || k == Kind::kIgnored ||
+                          (k == Kind::kReference && r->namesOnlyKnown(*this, member));
+                 });
+  for (std::size_t i = 0; written && i < plan->rows.size(); ++i) {
+    Row const& r = *plan->rows[i];
+    if (r.kind() == Kind::kIgnored) continue;
+    written = !out->recordOpen() && c->hasFreeSpace() && writeValue(r, member, id, *out, *c);
+  }
+  if (written) return;
+  // What could not go at once is owed by the member's own adapter, from its first row.
+  if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) sa->kivWholeStateOwed(false);
+}
+
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
                                                                     uint32_t n, Kiv::PtrInterface* context) {
   Ptr<Out> const& out = nboAttrLogOut();
@@ -1234,7 +1318,11 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapterOnLog(Entity const* child
 
 void Adapter::syncModeOfEveryAdapter(Entity& e, SyncMode mode) {
   for (Ptr<Kiv::NboAttrLog::Demuxer> const& d : Kiv::globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
-    Ptr<Kiv::StreamAdapter> other = d->adapter(entityId());
+    // The entity's adapter there under the same id; one held quiet under it is made.
+    Ptr<Kiv::StreamAdapter> other(d->kivAdapterMade(entityId()));
+    if (Kiv::NboAttrLog::Demuxer::Quiet const* q = other ? nullptr : d->quiet(&e); q && q->id == entityId()) {
+      other = d->wake(&e);
+    }
     if (!other || other->kivNotifierEntity() != &e) continue;
     // Suppressed while its mode changes, and afterwards as it was before (it may have been
     // suppressed for another reason).
@@ -1620,6 +1708,25 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
   }
   StreamAdapter::doRemountSelf(out);
 }
+
+}  // namespace Kiv::AttrLog
+
+bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
+  using namespace Kiv::AttrLog;
+  Plan const* const plan = quietPlanOf(e);
+  if (!plan) return true;
+  return std::any_of(plan->rows.begin(), plan->rows.end(), [&](Row const* row) {
+    Kind const k = row->kind();
+    if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) return false;
+    if (!row->keyed()) return row->namesBelow(e, Key(), roots);
+    for (Key const& key : row->keys(e)) {
+      if (row->namesBelow(e, key, roots)) return true;
+    }
+    return false;
+  });
+}
+
+namespace Kiv::AttrLog {
 
 void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   Entity* e = entity();

@@ -409,6 +409,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
+  // The id under which the instantiation record being written names child, which the peer knows
+  // once the record has gone out. A member new on this log whose whole state can go at once (its
+  // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other
+  // child gets its adapter (childAdapter).
+  Kiv::EntityId childAnnouncedBy(Entity& child);
   // Finds or makes the adapter of child (held by row) on this adapter's own log with the given
   // bits, and announces the child with its instantiation record, unless the adapter found carries
   // kNoMemberRecord after the bits are merged (the runtime's xNboAttrLogAdapterIs of each child attribute).
@@ -459,6 +464,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     busy_->announcing.clear();
     busy_->reannounced.clear();
     busy_->returning.clear();
+    busy_->announcingQuiet = nullptr;
     busyDone();
   }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
@@ -547,11 +553,20 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   bool steadyHolds() const;
   bool writeSteady(Row const& row);
   Kiv::AttrLogConnection* logTakes(Out const& out, Entity const*& e) const;
-  // Writes a value's record whole; false, having written nothing, when it cannot (the general
-  // path then says why).
-  bool writeValue(Row const& row, Entity const& e, Out& out, Kiv::AttrLogConnection& c);
+  // Writes a value's record whole, for entity e under id; false, having written nothing, when it
+  // cannot (the general path then says why).
+  bool writeValue(Row const& row, Entity const& e, Kiv::EntityId id, Out& out, Kiv::AttrLogConnection& c);
   // The same for a value with hooks: its head copied whole, the entity id in its place.
-  bool writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e, Out& out, Kiv::AttrLogConnection& c);
+  bool writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e, Kiv::EntityId id, Out& out,
+                   Kiv::AttrLogConnection& c);
+  // A member announced by this adapter's record, held quiet (Demuxer::quietIs), owes the peer its
+  // whole state now: written at once from its plan, when every row is a value or a reference the
+  // peer can resolve and the log has room for each; otherwise the member's adapter is made and
+  // owes it (the drain sends it, as for a member with an adapter).
+  void quietMemberAnnounced(Entity& member, Plan const& plan);
+  // The member held quiet that the record being written announced, if any, taken out of the busy
+  // state before its commit goes on (what is called then may write records of its own).
+  void quietMemberCommitted();
   bool sendText(Row const& row);
   bool sendMember(Row const& row, Key const& key);
   bool sendCollection(Row const& row);
@@ -633,7 +648,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     std::vector<Ptr<Entity>> reannounced;
     // Children announced by fresh adapters after their adapters left this log by a remount.
     std::vector<Ptr<Entity>> returning;
-    bool idle() const { return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty(); }
+    // The member the record announces that the log holds quiet, with no adapter of its own (a
+    // record names one child), and the plan its state is written from.
+    Ptr<Entity> announcingQuiet;
+    Plan const* quietPlan = nullptr;
+    bool idle() const {
+      return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty() && !announcingQuiet;
+    }
   };
   // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
@@ -648,7 +669,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // Whether a record being written announces children (its commit has more to do).
   bool announcing() const {
-    return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty());
+    return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
+                     busy_->announcingQuiet);
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;

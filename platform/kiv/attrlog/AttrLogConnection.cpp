@@ -84,7 +84,9 @@ void AttrLogConnection::start() {
 }
 
 AttrLogConnection::~AttrLogConnection() {
-  // The adapters may outlive the connection (their entities hold them): they find it gone.
+  // The adapters may outlive the connection (their entities hold them): they find it gone. The
+  // entities held quiet are forgotten, with nothing made for them.
+  demux_->quietClear();
   std::vector<Ptr<StreamAdapter>> adapters = demux_->adapterList();
   for (Ptr<StreamAdapter> const& sa : adapters) demux_->reactorDel(sa->entityId());
   demux_->kivReleaseRetired();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
@@ -43,7 +44,10 @@ Demuxer::Demuxer(AttrLogConnection* connection) : connection_(connection) {
   globalNboAttrLogDemuxerManager().kivDemuxerIs(this);
 }
 
-Demuxer::~Demuxer() { globalNboAttrLogDemuxerManager().kivDemuxerDel(this); }
+Demuxer::~Demuxer() {
+  quietClear();
+  globalNboAttrLogDemuxerManager().kivDemuxerDel(this);
+}
 
 Ptr<Out> Demuxer::out() const { return connection_ ? connection_->out() : nullptr; }
 
@@ -79,7 +83,12 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     pendingId_ = 0;
   }
   // Each id is looked up once: entered where it is free.
-  if (id == 0) {
+  if (id == 0 && waking_ != 0) {
+    // The adapter of an entity held quiet: under the id the entity has had on this log.
+    id = waking_;
+    waking_ = 0;
+    if (!adapters_.insert(id >> 1, adapter)) throwInternalException("the id of an entity held quiet is in use");
+  } else if (id == 0) {
     EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
     do {
       id = (nextLocal_++ << 2) | (side << 1) | 1;
@@ -104,6 +113,8 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
 Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapter>(kivAdapter(id)); }
 
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
+  // A walk of every adapter meets those of the entities held quiet too.
+  if (!quietIds_.empty()) const_cast<Demuxer*>(this)->wakeAll();
   std::vector<Ptr<StreamAdapter>> v;
   v.reserve(adapters_.size());
   adapters_.forEach([&v](uint64_t, Ptr<StreamAdapter> const& sa) { v.push_back(sa); });
@@ -130,18 +141,49 @@ void Demuxer::sendReferencesOwed() {
     if (round >= 64) throwInternalException("entities announced again without end");
     EntitySet roots;
     for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
-    for (Ptr<StreamAdapter> const& sa : adapterList()) sa->kivReferencesInto(roots);
+    // The adapters there are, then the entities held quiet: one is woken only when what it holds
+    // names into the roots (the rest owe nothing, and stay without an adapter).
+    std::vector<Ptr<StreamAdapter>> adapters;
+    adapters.reserve(adapters_.size());
+    adapters_.forEach([&adapters](uint64_t, Ptr<StreamAdapter> const& sa) { adapters.push_back(sa); });
+    std::vector<Ptr<Entity const>> quiet;
+    quiet.reserve(quietIds_.size());
+    quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.emplace_back(e); });
+    for (Ptr<StreamAdapter> const& sa : adapters) sa->kivReferencesInto(roots);
+    std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
+    for (Ptr<Entity const> const& e : quiet) {
+      if (this->quiet(e.ptr())) {
+        if (!kivQuietNamesInto(*e, roots)) continue;
+        if (Ptr<StreamAdapter> const sa = wake(e.ptr())) sa->kivReferencesInto(roots);
+      } else if (Ptr<Out> const o = out()) {
+        // Woken by the walk above: its adapter came after the list was taken.
+        Ptr<Entity::KivNboAttrLogSa> const sa = e->kivNboAttrLogSa(o);
+        if (!sa) continue;
+        if (listed.empty()) {
+          for (Ptr<StreamAdapter> const& a : adapters) listed.insert(a.ptr());
+        }
+        if (!listed.count(sa.ptr())) sa->kivReferencesInto(roots);
+      }
+    }
   }
 }
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if ((id & 1) == 0) return nullptr;
+  if (!quietIds_.empty()) wakeId(id);
   Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
   if (!sa) return nullptr;
   if (id == recordId_) {
     recordId_ = 0;
     recordAdapter_ = nullptr;
   }
+  goneIs(id);
+  if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
+  flowIns_.erase(id);
+  return sa;
+}
+
+void Demuxer::goneIs(EntityId id) {
   if (gone_.insert(id).second) {
     goneOrder_.push_back(id);
     if (goneOrder_.size() > kGoneIds) {
@@ -149,9 +191,128 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
       goneOrder_.pop_front();
     }
   }
-  if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
-  flowIns_.erase(id);
+}
+
+// ---- entities held quiet --------------------------------------------------------------------
+
+EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context) {
+  if (e.kivQuiet() && quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
+  Quiet q;
+  q.bits = bits;
+  q.owesWhole = true;
+  if (context) {
+    std::size_t i = 0;
+    while (i < contexts_.size() && contexts_[i].first != context) ++i;
+    if (i == contexts_.size()) {
+      // A free place first (one whose entities have all gone).
+      i = 0;
+      while (i < contexts_.size() && contexts_[i].first) ++i;
+      if (i == contexts_.size()) {
+        if (i >= UINT16_MAX) throwInternalException("too many contexts held quiet on one log");
+        contexts_.emplace_back(nullptr, 0);
+      }
+      context->referencesInc();
+      contexts_[i] = {context, 0};
+    }
+    ++contexts_[i].second;
+    q.context = static_cast<uint16_t>(i + 1);
+  }
+  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet).
+  EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
+  EntityId const id = (nextLocal_++ << 2) | (side << 1) | 1;
+  q.id = id;
+  quietByEntity_.insert(key(&e), q);
+  quietIds_.insert(id, &e);
+  e.kivQuietLogsInc();
+  // A new id on the log, as an adapter made: parked adapters get another turn.
+  unparkAll();
+  return id;
+}
+
+void Demuxer::quietAnnouncedIs(Entity const* e) {
+  if (Quiet* q = quietIds_.empty() ? nullptr : quietByEntity_.find(key(e))) {
+    q->announced = true;
+    q->owesWhole = false;
+    unparkAll();
+  }
+}
+
+Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
+  Ptr<PtrInterface> context;
+  if (q.context != 0) {
+    auto& [c, uses] = contexts_[q.context - 1];
+    context = c;
+    if (--uses == 0) {
+      c->referencesDec();
+      c = nullptr;
+      while (!contexts_.empty() && !contexts_.back().first) contexts_.pop_back();
+    }
+  }
+  quietIds_.erase(q.id);
+  quietByEntity_.erase(key(e));
+  e->kivQuietLogsDec();
+  return context;
+}
+
+Ptr<StreamAdapter> Demuxer::wake(Entity const* e) {
+  Quiet const* found = quiet(e);
+  if (!found) return nullptr;
+  Quiet const q = *found;
+  Ptr<PtrInterface> const context = quietForget(e, q);
+  Ptr<Out> const o = out();
+  if (!o) return nullptr;
+  // Held while the adapter is made: the entity's list may hold its only other reference.
+  Ptr<Entity> const entity(const_cast<Entity*>(e));
+  // (Another entity woken while this one's adapter is made takes its own id, and this one's is
+  // kept for it.)
+  struct Waking {
+    EntityId& slot;
+    EntityId const outer;
+    ~Waking() { slot = outer; }
+  } const waking{waking_, waking_};
+  waking_ = q.id;
+  Ptr<Entity::KivNboAttrLogSa> const sa = entity->kivNboAttrLogSaIs(q.bits, 1, o, context.ptr());
+  if (!sa || sa->entityId() != q.id) throwInternalException("the adapter of an entity held quiet did not take its id");
+  sa->kivOwesWholeStateIs(q.owesWhole);
+  if (q.announced) sa->kivAnnouncedIs(true);
   return sa;
+}
+
+StreamAdapter* Demuxer::wakeId(EntityId id) const {
+  Entity const* const* e = quietIds_.find(id);
+  if (!e) return nullptr;
+  auto* self = const_cast<Demuxer*>(this);
+  Entity const* const entity = *e;
+  self->wake(entity);
+  return adapters_.find(id >> 1);
+}
+
+void Demuxer::wakeAll() {
+  std::vector<Entity const*> quiet;
+  quiet.reserve(quietIds_.size());
+  quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.push_back(e); });
+  // Held while they are woken: making one adapter may let another entity go (nothing holds the
+  // entities but what they are in).
+  std::vector<Ptr<Entity const>> held(quiet.begin(), quiet.end());
+  for (Entity const* e : quiet) wake(e);
+}
+
+void Demuxer::quietDel(Entity const* e) {
+  Quiet const* found = quiet(e);
+  if (!found) return;
+  Quiet const q = *found;
+  goneIs(q.id);
+  flowIns_.erase(q.id);
+  quietForget(e, q);
+}
+
+void Demuxer::quietClear() {
+  std::vector<Entity const*> quiet;
+  quiet.reserve(quietIds_.size());
+  quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.push_back(e); });
+  for (Entity const* e : quiet) {
+    if (Quiet const* q = this->quiet(e)) quietForget(e, *q);
+  }
 }
 
 Ptr<FlowOut> Demuxer::createFlowOut(Ptr<StreamAdapter> const& adapter, ConnectDesc const& desc, bool b,

@@ -39,6 +39,9 @@ using EntityUriPath = String8;
 using EntitySet = std::unordered_set<Entity const*>;
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
+// Whether what e holds names one of roots or an entity below one, asked of its type's plan for an
+// entity held quiet on a log (it has no adapter to ask); true when the plan cannot tell.
+bool kivQuietNamesInto(Entity const& e, EntitySet const& roots);
 
 // Where a flow-out is to go; both paths are empty for the flow-outs the adapters make.
 struct ConnectDesc {
@@ -165,11 +168,16 @@ class Demuxer : public PtrInterface {
   // raises RangeException and enters nothing.
   void adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id = 0);
   Ptr<StreamAdapter> adapter(EntityId id) const;
-  // The same uncounted, for a caller that calls into the adapter at once (which holds itself).
+  // The same uncounted, for a caller that calls into the adapter at once (which holds itself). An
+  // entity held quiet under id gets its adapter first.
   StreamAdapter* kivAdapter(EntityId id) const {
     if ((id & 1) == 0) return nullptr;
-    return adapters_.find(id >> 1);
+    if (StreamAdapter* const sa = adapters_.find(id >> 1)) [[likely]]
+      return sa;
+    return quietIds_.empty() ? nullptr : wakeId(id);
   }
+  // The adapter entered under id, none made for an entity held quiet under it.
+  StreamAdapter* kivAdapterMade(EntityId id) const { return (id & 1) == 0 ? nullptr : adapters_.find(id >> 1); }
   // The same for the peer's records, which arrive in runs for one entity: the adapter found last
   // is asked first (it stays in the table, and so is the one of its id, until reactorDel). Id 0,
   // which names nothing, finds the null of an empty memo.
@@ -190,7 +198,8 @@ class Demuxer : public PtrInterface {
   // Whether id named an adapter here that has gone since.
   bool goneEntityId(EntityId id) const { return gone_.count(id) != 0; }
   static constexpr std::size_t kGoneIds = 1u << 16;
-  std::size_t adapters() const { return adapters_.size(); }
+  // The entities this log mirrors: those with an adapter here and those held quiet.
+  std::size_t adapters() const { return adapters_.size() + quietIds_.size(); }
   bool isPeerEntityId(EntityId id) const;
   // The id the next adapterIs(adapter, 0) gives (a mirror made for the peer's entity), once.
   void kivPendingIdIs(EntityId id) { pendingId_ = id; }
@@ -211,6 +220,38 @@ class Demuxer : public PtrInterface {
   void kivEntityBackIs(Entity const* e) {
     if (!left_.empty()) left_.erase(e);
   }
+
+  // ---- entities mirrored without an adapter ------------------------------------------------
+  // A member whose instantiation record the log writes, and whose whole state goes at once behind
+  // it, is held quiet: the log keeps its id and what its adapter is to be made with (the bits and
+  // the context its parent's adapter gave, whether the peer knows the id, whether its whole state
+  // is owed), and makes the adapter (wakes the entity) when anything needs it: a change of the
+  // entity (Entity::kivQuietWake), any lookup of its adapter by entity or by id, a walk of every
+  // adapter. The entity's last reference and its destructor make the log forget it, its id gone
+  // as an adapter's is.
+  struct Quiet {
+    EntityId id = 0;
+    uint32_t bits = 0;
+    // Where the context stands in contexts_, plus one; 0 for none.
+    uint16_t context = 0;
+    bool announced = false;
+    bool owesWhole = false;
+  };
+  // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
+  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context);
+  // What the log keeps for e, or null when e is not held quiet here.
+  Quiet const* quiet(Entity const* e) const { return quietIds_.empty() ? nullptr : quietByEntity_.find(key(e)); }
+  // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
+  // (its whole state went behind the record).
+  void quietAnnouncedIs(Entity const* e);
+  // The adapter of e, made from what was kept, or null when e is not held quiet here.
+  Ptr<StreamAdapter> wake(Entity const* e);
+  void wakeAll();
+  // e's last reference went: it is forgotten, its id remembered as gone.
+  void quietDel(Entity const* e);
+  // Forgets every entity held quiet (the connection closes).
+  void quietClear();
+  std::size_t quietEntities() const { return quietIds_.size(); }
 
   // ---- flow-out --------------------------------------------------------------------------
   // The adapter's flow-out state: the one it has, or a new one made by its flowOutIs from start.
@@ -297,6 +338,19 @@ class Demuxer : public PtrInterface {
   // What kivRecordAdapter found last (0 and null: nothing).
   EntityId recordId_ = 0;
   StreamAdapter* recordAdapter_ = nullptr;
+  void goneIs(EntityId id);
+
+  // The entities held quiet, by address and by id, and the contexts they were given (counted, with
+  // the number of entities that name each).
+  static uint64_t key(Entity const* e) { return reinterpret_cast<uintptr_t>(e); }
+  IdMap<Quiet> quietByEntity_;
+  IdMap<Entity const*> quietIds_;
+  std::vector<std::pair<PtrInterface*, uint32_t>> contexts_;
+  // The id the adapter being woken takes (adapterIs), 0 when none is.
+  EntityId waking_ = 0;
+  StreamAdapter* wakeId(EntityId id) const;
+  // Forgets e (its entry q) and hands out the context it was given, counted.
+  Ptr<PtrInterface> quietForget(Entity const* e, Quiet const& q);
 };
 
 // Every attribute-log demultiplexer of the process.

@@ -38,7 +38,7 @@ struct Registered {
     p.rows.clear();
     for (auto const& r : p.owned) p.rows.push_back(r.get());
     p.writeArguments = [](Adapter& sa, Entity const& e) { Kiv::AttrLog::writeArguments(sa, e); };
-    Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make});
+    Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make, &p});
   }
   static Ptr<Kiv::Entity::KivNboAttrLogSa> make(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,
                                                 Kiv::PtrInterface* context) {

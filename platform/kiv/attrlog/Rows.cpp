@@ -400,10 +400,8 @@ void TableRow::writeChild(Adapter& sa, Entity const& c) const {
     enc.string(c.name().view());
     writeArgumentsTo(sa, c, enc);
   }
-  Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = sa.childAdapter(const_cast<Entity&>(c));
-  out.payload().entityId(ca->entityId());
   // The peer knows the child's id once this record has gone out.
-  if (!ca->announced()) sa.childAnnouncing(ca);
+  out.payload().entityId(sa.childAnnouncedBy(const_cast<Entity&>(c)));
 }
 
 void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
@@ -563,9 +561,9 @@ bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e) const {
   Ptr<Entity> ref;
   row_.hooks->get(e, &ref);
   if (!ref) return true;
-  // Known as Entity::entityId finds it: an adapter on the log under an id the peer has.
-  Ptr<Kiv::Entity::KivNboAttrLogSa> const there = sa.childAdapterOnLog(ref.ptr());
-  return there && there->entityId() != 0 && there->announced();
+  // Known as Entity::entityId finds it: on the log under an id the peer has (an entity held quiet
+  // there included, which stays so).
+  return Kiv::kivKnownOn(*ref, sa.nboAttrLogOut().ptr());
 }
 
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {

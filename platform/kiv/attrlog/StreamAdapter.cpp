@@ -203,7 +203,35 @@ bool kivAtOrBelow(Entity const* e, EntitySet const& roots) {
   return false;
 }
 
+void Entity::kivQuietWake(Entity const& e) {
+  Ptr<Entity const> const hold(&e);
+  for (Ptr<NboAttrLog::Demuxer> const& d : globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+    if (!e.kivQuiet()) return;
+    d->wake(&e);
+  }
+}
+
+void Entity::kivQuietGone(Entity const& e) {
+  for (Ptr<NboAttrLog::Demuxer> const& d : globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+    if (!e.kivQuiet()) return;
+    d->quietDel(&e);
+  }
+}
+
+bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
+  if (!out) return false;
+  if (e.kivQuiet()) {
+    if (NboAttrLog::Demuxer const* d = out->demux()) {
+      if (NboAttrLog::Demuxer::Quiet const* q = d->quiet(&e)) return q->announced;
+    }
+  }
+  Ptr<Entity::KivNboAttrLogSa> const sa = e.kivNboAttrLogSa(Ptr<NboAttrLog::Out const>(out));
+  return sa && sa->entityId() != 0 && sa->announced();
+}
+
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
+  // Held quiet on the log: its adapter is made first (at the head of the list).
+  if (entity.kivQuiet() && out && out->demux()) out->demux()->wake(&entity);
   for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
     Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
     if (!sa) continue;
@@ -215,7 +243,8 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
     NboAttrLog::Demuxer* d = out->demux();
     if (!d) return nullptr;
     if ((sa->entityId() & 1) == 0) continue;
-    Ptr<StreamAdapter> other = d->adapter(sa->entityId());
+    // (An entity held quiet under that id is another one: this one was woken above.)
+    Ptr<StreamAdapter> other(d->kivAdapterMade(sa->entityId()));
     if (other && other->kivNotifierEntity() == &entity) {
       assert(other->kivIsStreamAdapter() && "every adapter a demultiplexer holds is an entity's");
       return Ptr<Entity::KivNboAttrLogSa>(static_cast<Entity::KivNboAttrLogSa*>(other.ptr()));
@@ -227,12 +256,12 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
 // An entity without reactors (a member just made, say) has no adapter on any log: answered
 // without the search.
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) {
-  if (!kivNotifiees().head) return nullptr;
+  if (!kivNotifiees().head && !kivQuiet()) return nullptr;
   return kivAttrLogAdapterFind(*this, out);
 }
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSa(Ptr<NboAttrLog::Out const> const& out) const {
-  if (!kivNotifiees().head) return nullptr;
+  if (!kivNotifiees().head && !kivQuiet()) return nullptr;
   return kivAttrLogAdapterFind(*const_cast<Entity*>(this), out);
 }
 
@@ -248,6 +277,7 @@ bool inputOpen(StreamAdapter const& sa) {
 
 Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaForMsgChannel(Ptr<KivNboAttrLogSa> const& other) const {
   MsgChannel::Constrainer::KivEntry const* const entry = other ? other->msgChannel() : nullptr;
+  if (kivQuiet()) kivQuietWake(*this);
   for (NotifieeConstBase* r = kivNotifiees().head; r; r = r->kivNext()) {
     Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
     if (!sa || sa == other.ptr() || (sa->entityId() & 1) == 0 || !inputOpen(*sa)) continue;
@@ -358,7 +388,10 @@ Ptr<Entity::KivNboAttrLogSa> Entity::kivNboAttrLogSaDel(Ptr<NboAttrLog::Out cons
 bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out) {
   if (!out) return true;
   Ptr<NboAttrLog::Out const> const log(out);
+  NboAttrLog::Demuxer const* const d = out->demux();
   for (Entity const* x = &e; x; x = x->parent().ptr()) {
+    // (One held quiet there is a member, never moved onto the log by itself.)
+    if (x->kivQuiet() && d && d->quiet(x)) continue;
     if (Ptr<Entity::KivNboAttrLogSa> const sa = x->kivNboAttrLogSa(log); sa && sa->kivMountedAlone()) return false;
   }
   return true;
@@ -366,6 +399,14 @@ bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out) {
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
   if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
+  if (kivQuiet()) {
+    // Held quiet on the log and known to the peer: the id it keeps answers, and no adapter is made.
+    NboAttrLog::Demuxer const* const d = out->demux();
+    if (NboAttrLog::Demuxer::Quiet const* q = d ? d->quiet(this) : nullptr; q && q->announced) {
+      EntityId const id = q->id;
+      return kivOutOfTreeOn(*this, out.ptr()) ? 0 : id;
+    }
+  }
   if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
     // Taken out of its tree (its parent deleted it while something still holds it) it is no
     // entity the peer holds any more, whatever id its adapter kept here (say its device was on

@@ -262,6 +262,10 @@ class Entity::KivNboAttrLogSa : public StreamAdapter {
 // demultiplexer.
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out);
 
+// Whether the peer knows e's id on out (its adapter there has an id and is announced, or the log
+// holds it quiet and announced), without making an adapter for an entity held quiet.
+bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out);
+
 // Makes entity e known on out: a child through its parent's adapter (the parent announced first
 // when needed), an entity without a parent that can announce it by its orphan record.
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
@@ -283,6 +287,9 @@ struct AttrLogAdapterFactory {
   std::type_info const* adapterClass = nullptr;
   Ptr<Entity::KivNboAttrLogSa> (*make)(Entity& entity, uint32_t bits, uint32_t n, Ptr<NboAttrLog::Out> const& out,
                                        PtrInterface* context) = nullptr;
+  // The engine's plan of the type (Kiv::AttrLog::Plan, AttrLogAdapter.h), when the adapter is the
+  // engine's: what lets a log write a member's state without an adapter. Null otherwise.
+  void const* plan = nullptr;
 };
 void kivAttrLogFactoryIs(std::type_info const& entityClass, AttrLogAdapterFactory const& factory);
 AttrLogAdapterFactory const* kivAttrLogFactory(std::type_info const& entityClass);
