@@ -16,6 +16,7 @@
 // stream adapters are linked at the head (newest first), every other reactor at the tail.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <typeinfo>
 
@@ -248,7 +249,10 @@ class Entity : public PtrInterface {
   // and makes the adapter when something needs it (a change, a lookup). kivQuiet() says whether
   // any log does so; the logs count themselves in and out.
   bool kivQuiet() const { return quietLogs_ != 0; }
+  // No more logs can count themselves in (a log then gives the entity an adapter instead).
+  bool kivQuietLogsFull() const { return quietLogs_ == UINT16_MAX; }
   void kivQuietLogsInc() const {
+    assert(!kivQuietLogsFull() && "a log holds the entity quiet only while the count has room");
     ++quietLogs_;
     kivNotifyFormUpdate();
   }
@@ -301,7 +305,7 @@ class Entity : public PtrInterface {
   // every reactor left held. While set, runs ask each reactor.
   mutable bool maybeUnheld_ = false;
   // The logs that hold the entity quiet (kivQuiet()).
-  mutable uint8_t quietLogs_ = 0;
+  mutable uint16_t quietLogs_ = 0;
   // The linked reactors that hear the generic hook.
   mutable uint32_t hearers_ = 0;
   // Every live entity, in order of creation.

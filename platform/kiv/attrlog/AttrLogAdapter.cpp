@@ -1211,7 +1211,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       busy_->quietPlan = plan;
       return id;
     }
-    if (!q && plan && (!child.kivNotifiees().head || !child.kivNboAttrLogSa(nboAttrLogOut())) &&
+    if (!q && plan && !child.kivQuietLogsFull() && (!child.kivNotifiees().head || !child.kivNboAttrLogSa(nboAttrLogOut())) &&
         !d->kivEntityLeft(&child)) {
       Kiv::EntityId const id = d->quietIs(child, bits, context());
       busy().announcingQuiet = Ptr<Entity>(&child);

@@ -197,6 +197,7 @@ void Demuxer::goneIs(EntityId id) {
 
 EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context) {
   if (e.kivQuiet() && quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
+  if (e.kivQuietLogsFull()) throwInternalException(e.fullName() + " is held quiet on as many logs as it can count");
   Quiet q;
   q.bits = bits;
   q.owesWhole = true;
