@@ -263,6 +263,9 @@ class Entity : public PtrInterface {
   // Makes the adapters of every log that holds the entity quiet: before a change is told, so that
   // the logs hear it first, as adapters at the head of the list do.
   static void kivQuietWake(Entity const& e);
+  // The same for a change of attribute id, except on the log whose record makes that very change
+  // (its echo, which goes nowhere).
+  static void kivQuietChange(Entity const& e, AttributeId id);
   // The entity's last reference went, or it is being destroyed: every log that holds it quiet
   // forgets it, as an adapter leaves its demultiplexer then.
   static void kivQuietGone(Entity const& e);

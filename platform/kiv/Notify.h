@@ -233,9 +233,11 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) {
   // Mirrored quietly on a log: its adapter is made first, at the head of the list, and the run
-  // tells it first.
-  if (e.kivNotifyForm() == Entity::kQuiet) [[unlikely]]
-    Entity::kivQuietWake(e);
+  // tells it first. (A peer's record applied quietly makes none: with no reactor, nobody is told.)
+  if (e.kivNotifyForm() == Entity::kQuiet) [[unlikely]] {
+    Entity::kivQuietChange(e, id);
+    if (!e.kivNotifiees().head) return;
+  }
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.

@@ -4,15 +4,21 @@
 // peer sees is the same as with an adapter made at once.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <iterator>
+
+#include <unistd.h>
 
 #include <hwmox/model/HwMox.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
+#include "tests/support/Reactors.h"
 #include "tests/support/TreeEquality.h"
+#include "tests/support/WireBytes.h"
 
 namespace {
 
@@ -125,17 +131,114 @@ TEST_F(Quiet, EveryLookupMakesTheAdapterFirst) {
   EXPECT_TRUE(equal());
 }
 
-// The peer's record for a member held quiet (the mirror's own change, sent back) finds the member
-// through the adapter it makes.
-TEST_F(Quiet, ThePeersRecordForAQuietMemberIsApplied) {
+// The mirror holds the members the source's walk made there quiet too, under the source's ids. A
+// peer's record of a plain value reaches a member held quiet on either end through its setter, and
+// the member stays quiet there: the setter's change is the record's echo and goes back to nobody.
+TEST_F(Quiet, ThePeersValueRecordIsAppliedToAQuietMemberWithoutAnAdapterOrAnEcho) {
   Ptr<FlashRate> fr = dev().flashRate("fr2");
-  ASSERT_TRUE(fr && fr->kivQuiet());
-  mdev().flashRate("fr2")->rateIs(3.25);
+  Ptr<FlashRate> mfr = mdev().flashRate("fr2");
+  ASSERT_TRUE(fr && fr->kivQuiet() && mfr);
+  Kiv::NboAttrLog::Demuxer::Quiet const* mq = b->demux()->quiet(mfr.ptr());
+  ASSERT_TRUE(mq) << "the mirror's member has an adapter";
+  EXPECT_EQ(mq->id, quietId(*fr));
+  EXPECT_TRUE(mq->announced);
+  EXPECT_EQ(mfr->kivNotifieeCount(), 0u);
+  EXPECT_EQ(b->demux()->quietAt(mq->id), mfr.ptr());
+
+  // The source's change: its member wakes, the mirror's stays quiet and writes nothing back.
+  uint64_t const mirrorRecords = b->out()->records();
+  fr->rateIs(1.25);
   pump();
-  EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError().c_str();
-  EXPECT_EQ(fr->rate(), 3.25);
-  EXPECT_FALSE(fr->kivQuiet());
+  EXPECT_EQ(mfr->rate(), 1.25);
+  EXPECT_TRUE(mfr->kivQuiet());
+  EXPECT_EQ(b->out()->records(), mirrorRecords);
   EXPECT_TRUE(equal());
+
+  // The mirror's own change wakes its member there; the source applies it to a member held quiet
+  // and writes nothing back.
+  Ptr<FlashRate> fr0 = dev().flashRate("fr0");
+  Ptr<FlashRate> mfr0 = mdev().flashRate("fr0");
+  ASSERT_TRUE(fr0 && fr0->kivQuiet() && mfr0 && mfr0->kivQuiet());
+  uint64_t const sourceRecords = a->out()->records();
+  mfr0->rateIs(3.25);
+  EXPECT_FALSE(mfr0->kivQuiet());
+  pump();
+  EXPECT_EQ(fr0->rate(), 3.25);
+  EXPECT_TRUE(fr0->kivQuiet());
+  EXPECT_EQ(a->out()->records(), sourceRecords);
+  EXPECT_TRUE(equal());
+}
+
+// Only the echo goes nowhere: what a reactor of the mirror's member changes while the record is
+// applied (the same attribute again, here) is the mirror's own, and reaches the source.
+TEST_F(Quiet, AChangeAReactorMakesWhileAQuietMemberTakesARecordReachesThePeer) {
+  Ptr<FlashRate> fr = dev().flashRate("fr1");
+  Ptr<FlashRate> mfr = mdev().flashRate("fr1");
+  ASSERT_TRUE(fr && mfr && mfr->kivQuiet());
+  struct Clamp : FlashRate::Notifiee {
+    void onRate() override {
+      if (auto r = notifier(); r && r->rate() > 10.0) r->rateIs(10.0);
+    }
+  };
+  auto clamp = HwMoxTest::linkReactor<Clamp>(mfr);
+  EXPECT_TRUE(mfr->kivQuiet()) << "a reactor of its own does not make the adapter";
+  fr->rateIs(2.0);
+  pump();
+  EXPECT_EQ(mfr->rate(), 2.0);
+  EXPECT_TRUE(mfr->kivQuiet());
+  fr->rateIs(50.0);
+  pump();
+  EXPECT_EQ(mfr->rate(), 10.0);
+  EXPECT_EQ(fr->rate(), 10.0);
+  EXPECT_FALSE(mfr->kivQuiet());
+  EXPECT_TRUE(equal());
+}
+
+// What a member held quiet on the mirror takes without an adapter: values, references (also to
+// another entity held quiet, which stays so) and a text in one piece. A text in pieces makes the
+// member's adapter, which collects it; a record with a byte over is refused and sets nothing.
+TEST_F(Quiet, TheMirrorsQuietMembersTakeEachKindOfRecordOrRefuseIt) {
+  auto quietOnMirror = [this](Kiv::Entity const* e) { return e && b->demux()->quiet(e) != nullptr; };
+  ASSERT_TRUE(dev().modeControlBlock() && dev().registerGpo("rg0") && dev().voltageRailBlock("rail0"));
+
+  // A reference of a single child to a member: both copies stay quiet.
+  dev().modeControlBlock()->driveResetsGpoIs(dev().registerGpo("rg0"));
+  pump();
+  ASSERT_TRUE(mdev().modeControlBlock());
+  EXPECT_EQ(mdev().modeControlBlock()->driveResetsGpo(), mdev().registerGpo("rg0"));
+  EXPECT_TRUE(quietOnMirror(mdev().modeControlBlock().ptr()));
+  EXPECT_TRUE(quietOnMirror(mdev().registerGpo("rg0").ptr()));
+  EXPECT_TRUE(equal());
+
+  // A text in one record, then one in pieces.
+  dev().voltageRailBlock("rail0")->descriptionIs("short");
+  std::string const longText(40000, 'v');
+  dev().voltageRailBlock("rail1")->descriptionIs(longText);
+  pump();
+  EXPECT_EQ(mdev().voltageRailBlock("rail0")->description(), "short");
+  EXPECT_TRUE(quietOnMirror(mdev().voltageRailBlock("rail0").ptr()));
+  EXPECT_EQ(mdev().voltageRailBlock("rail1")->description(), longText);
+  EXPECT_FALSE(quietOnMirror(mdev().voltageRailBlock("rail1").ptr()));
+  EXPECT_TRUE(equal());
+
+  // A value with a byte over: refused, nothing set, the member still quiet.
+  Ptr<FlashRate> mfr = mdev().flashRate("fr1");
+  ASSERT_TRUE(quietOnMirror(mfr.ptr()));
+  double const before = mfr->rate();
+  Kiv::EntityId const id = b->demux()->quiet(mfr.ptr())->id;
+  uint64_t bits = 0;
+  double const rate = before + 1.0;
+  std::memcpy(&bits, &rate, sizeof bits);
+  WireTest::Bytes const body = WireTest::cat({WireTest::be(bits, 8), {0x00}});
+  WireTest::Bytes const frame = Kiv::NboAttrLog::recordFrame({id, FlashRate::kRate, true, 0, 0, false}, body);
+  uint64_t const errors = b->recordErrors();
+  ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+  b->readable();
+  EXPECT_EQ(b->recordErrors(), errors + 1);
+  EXPECT_NE(std::string(b->lastRecordError().c_str()).find("bytes its reader does not take"), std::string::npos)
+      << b->lastRecordError().c_str();
+  EXPECT_EQ(mfr->rate(), before);
+  EXPECT_TRUE(quietOnMirror(mfr.ptr()));
 }
 
 // A member removed while held quiet: the peer removes its copy, and the log forgets it as it

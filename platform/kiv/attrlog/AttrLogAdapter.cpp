@@ -1139,6 +1139,14 @@ void Adapter::doSerializeOrphan() {
 
 // ---- children -------------------------------------------------------------------------------
 
+// The plan a member's whole state can be written from without an adapter: the engine's plan of its
+// type when that is flat (no collection, no child). Null otherwise.
+static Plan const* quietPlanOf(Entity const& member) {
+  Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(typeid(member));
+  Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
+  return plan && plan->flat() ? plan : nullptr;
+}
+
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
 // is the adapter's own, set and cleared around an apply of its own (a mark handed down would
 // never be cleared, and the child would send nothing again).
@@ -1151,6 +1159,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
+  if (peerId != 0 && childHeldQuiet(child, peerId)) return nullptr;
   if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out)) {
     handDown(*sa, childBits());
     if (peerId != 0 && sa->entityId() != peerId) {
@@ -1190,12 +1199,20 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   return sa;
 }
 
-// The plan a member's whole state can be written from without an adapter: the engine's plan of its
-// type when that is flat (no collection, no child). Null otherwise.
-static Plan const* quietPlanOf(Entity const& member) {
-  Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(typeid(member));
-  Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  return plan && plan->flat() ? plan : nullptr;
+bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  // A child of a flat type under steady flags, that the peer may write to: its plain values are
+  // applied without an adapter, until something needs one.
+  if ((bits & (kSteadyFlags | kUnsteadyFlags | kReadOnlyProxy)) != kSteadyFlags) return false;
+  if (Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr) {
+    // Named again by the id it has, with the bits it was held with: it stays as it is.
+    return q->id == peerId && q->bits == bits;
+  }
+  if (child.kivQuietLogsFull() || !quietPlanOf(child) || d->kivEntityLeft(&child)) return false;
+  if (child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut())) return false;
+  d->quietPeerIs(child, peerId, bits, context());
+  return true;
 }
 
 Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
@@ -1724,6 +1741,63 @@ bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
     }
     return false;
   });
+}
+
+namespace {
+
+// The record of the peer being applied to an entity held quiet (kivQuietPeerRecord): the one change
+// of attribute id its setter tells is the echo, not written back to demux's log.
+struct QuietEcho {
+  Kiv::Entity const* entity;
+  Kiv::AttributeId id;
+  Kiv::NboAttrLog::Demuxer const* demux;
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local QuietEcho quietEcho{nullptr, 0, nullptr};
+
+}  // namespace
+
+bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in) {
+  using namespace Kiv::AttrLog;
+  if (id <= 0 || id == StreamAdapter::kSyncModeRecord || id == StreamAdapter::kWrapperRecord) return false;
+  Plan const* const plan = quietPlanOf(e);
+  Row const* const row = plan ? plan->row(id) : nullptr;
+  // (One record inside another's apply goes through the adapter, which knows what it echoes.)
+  if (!row || quietEcho.entity) return false;
+  // As an adapter applies a plain value (Adapter::receive): the entity held only where another
+  // thread may drop references.
+  bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
+  Held const holdEntity(atomic ? &e : nullptr, atomic);
+  struct Disarm {
+    ~Disarm() { quietEcho = QuietEcho{nullptr, 0, nullptr}; }
+  } const disarm;
+  quietEcho = QuietEcho{&e, row->id(), &d};
+  if (Row::DirectApply const direct = row->directApply()) [[likely]] {
+    // Read into the setter at once; bytes left over refuse the record before it sets anything.
+    if (!direct(e, in) && in.remaining() != 0) Adapter::refuseRest(in, *row);
+    return true;
+  }
+  if (!row->readQuietly(in, e)) return false;
+  // The peer's references are being bound, as an adapter's reference record says.
+  if (row->kind() == Kind::kReference) d.quietModeIs(e, Kiv::MsgChannel::kBinding);
+  return true;
+}
+
+void Kiv::Entity::kivQuietChange(Entity const& e, AttributeId id) {
+  QuietEcho& echo = quietEcho;
+  if (echo.entity != &e || echo.id != id) [[likely]] {
+    kivQuietWake(e);
+    return;
+  }
+  // The echo: told once (a second change of the attribute is the entity's own), and to no log but
+  // the others that hold the entity quiet.
+  NboAttrLog::Demuxer const* const skip = echo.demux;
+  echo.entity = nullptr;
+  if (e.quietLogs_ == 1) return;
+  Ptr<Entity const> const hold(&e);
+  for (Ptr<NboAttrLog::Demuxer> const& d : globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
+    if (!e.kivQuiet()) return;
+    if (d.ptr() != skip) d->wake(&e);
+  }
 }
 
 namespace Kiv::AttrLog {

@@ -116,6 +116,10 @@ class Row {
   virtual bool encodeValue(Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
+  // The same, applied, for an entity that has no adapter on the record's log: a value, a
+  // reference, a text in one piece. False, with nothing read, for a record only an adapter takes
+  // (a text in pieces, a keyed row, a child).
+  virtual bool readQuietly(In&, Entity&) const { return false; }
 
   // ---- a plain value's steady path ------------------------------------------------------------
   // A value whose payload needs nothing of the log may carry hooks that write its payload from the
@@ -409,6 +413,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The child's adapter on this log, made when there is none (announce: the instantiation record
   // follows); on the receiving side bound to the id the peer gave it.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
+  // Holds the child the peer made under peerId quiet on this log, or keeps it so, where it may be
+  // (the steady flags, a flat type, nothing of it here yet): true when it is held quiet.
+  bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
   // The id under which the instantiation record being written names child, which the peer knows
   // once the record has gone out. A member new on this log whose whole state can go at once (its
   // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other
@@ -509,6 +516,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     if (in.remaining() != 0) [[unlikely]]
       refuseRest(in, row);
   }
+  [[noreturn]] static void refuseRest(In& in, Row const& row);
 
  protected:
   // Whether the child make kept (made is existing) is a single child the demultiplexer reports
@@ -527,7 +535,6 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     Key const* key = nullptr;
   };
   bool isEcho(Row const& row, Key const* key);
-  [[noreturn]] static void refuseRest(In& in, Row const& row);
   // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
   // notifications, on an open log. A read-only adapter raises here.
   bool mayWrite(Row const& row) const;

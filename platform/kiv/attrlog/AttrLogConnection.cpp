@@ -55,8 +55,11 @@ Sections readSections(uint8_t const* p, std::size_t n) {
 }  // namespace
 
 Ptr<Entity> ConnectionIn::kivEntityOf(EntityId id) const {
-  if (!connection_ || !connection_->demux()) return nullptr;
-  Ptr<StreamAdapter> sa = connection_->demux()->adapter(id);
+  NboAttrLog::Demuxer* const d = connection_ ? connection_->demux() : nullptr;
+  if (!d) return nullptr;
+  // An entity held quiet is named without its adapter being made.
+  if (Entity* const quiet = d->quietAt(id)) return Ptr<Entity>(quiet);
+  StreamAdapter* const sa = d->kivAdapterMade(id);
   return sa ? Ptr<Entity>(sa->kivNotifierEntity()) : nullptr;
 }
 
@@ -240,7 +243,21 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
     return;
   }
   // Held while the record is applied by its adapter (kivPeerRecord): not here.
-  StreamAdapter* const sa = demux_->kivRecordAdapter(h.entityId);
+  StreamAdapter* sa = demux_->kivRecordAdapterMade(h.entityId);
+  // The input reads the frame where it lies, for this record alone.
+  struct Done {
+    ConnectionIn& in;
+    ~Done() { in.kivRecordDone(); }
+  } const done{*in_};
+  in_->kivRecordViewIs(payload, n);
+  if (!sa) [[unlikely]] {
+    // An entity held quiet takes a plain value without an adapter; anything else makes its adapter.
+    if (Entity* const quiet = demux_->quietAt(h.entityId);
+        quiet && kivQuietPeerRecord(*quiet, *demux_, h.attrId, *in_)) {
+      return;
+    }
+    sa = demux_->kivRecordAdapter(h.entityId);
+  }
   if (!sa && demux_->goneEntityId(h.entityId)) {
     ++staleRecords_;
     return;
@@ -249,12 +266,6 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
   }
-  // The input reads the frame where it lies, for this record alone.
-  struct Done {
-    ConnectionIn& in;
-    ~Done() { in.kivRecordDone(); }
-  } const done{*in_};
-  in_->kivRecordViewIs(payload, n);
   sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n));
 }
 

@@ -65,6 +65,8 @@ bool Demuxer::checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, 
   if (!entity) return false;
   Ptr<Out> const o = out();
   if (!o) return false;
+  // Held quiet here: under the id the entry keeps.
+  if (Quiet const* q = entity->kivQuiet() ? quiet(entity) : nullptr) return q->id != eid && isPeerEntityId(q->id);
   Ptr<Entity::KivNboAttrLogSa> const sa = kivAttrLogAdapterFind(*entity, o);
   if (!sa) return false;
   EntityId const id = sa->entityId();
@@ -196,13 +198,40 @@ void Demuxer::goneIs(EntityId id) {
 // ---- entities held quiet --------------------------------------------------------------------
 
 EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context) {
-  if (e.kivQuiet() && quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
-  if (e.kivQuietLogsFull()) throwInternalException(e.fullName() + " is held quiet on as many logs as it can count");
   Quiet q;
   q.bits = bits;
   q.owesWhole = true;
+  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet).
+  EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
+  q.id = (nextLocal_ << 2) | (side << 1) | 1;
+  quietHold(e, q, context);
+  ++nextLocal_;
+  return q.id;
+}
+
+void Demuxer::quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context) {
+  if ((id & 1) == 0) throwRangeException(format("entity id %llu is not one a log looks up", (unsigned long long)id));
+  if (!isPeerEntityId(id)) {
+    throwRangeException(
+        format("entity id %llu belongs to this end of the connection, not the peer's", (unsigned long long)id));
+  }
+  if (adapters_.find(id >> 1) || quietAt(id)) {
+    throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
+  }
+  Quiet q;
+  q.id = id;
+  q.bits = bits;
+  q.announced = true;
+  quietHold(e, q, context);
+  if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone
+}
+
+void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
+  if (e.kivQuiet() && quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
+  if (e.kivQuietLogsFull()) throwInternalException(e.fullName() + " is held quiet on as many logs as it can count");
   if (context) {
-    std::size_t i = 0;
+    // The context the last entity was held with first: the members of one parent come in a row.
+    std::size_t i = lastContext_ < contexts_.size() && contexts_[lastContext_].first == context ? lastContext_ : 0;
     while (i < contexts_.size() && contexts_[i].first != context) ++i;
     if (i == contexts_.size()) {
       // A free place first (one whose entities have all gone).
@@ -216,18 +245,22 @@ EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context)
       contexts_[i] = {context, 0};
     }
     ++contexts_[i].second;
+    lastContext_ = i;
     q.context = static_cast<uint16_t>(i + 1);
   }
-  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet).
-  EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
-  EntityId const id = (nextLocal_++ << 2) | (side << 1) | 1;
-  q.id = id;
   quietByEntity_.insert(key(&e), q);
-  quietIds_.insert(id, &e);
+  quietIds_.insert(q.id, &e);
   e.kivQuietLogsInc();
   // A new id on the log, as an adapter made: parked adapters get another turn.
   unparkAll();
-  return id;
+}
+
+void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
+  Quiet const* const q = quiet(&e);
+  if (!q || q->context == 0) return;
+  if (auto* entry = dynamic_cast<MsgChannel::Constrainer::KivEntry*>(contexts_[q->context - 1].first)) {
+    entry->modeIs(mode);
+  }
 }
 
 void Demuxer::quietAnnouncedIs(Entity const* e) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include <hwmox/platform/kiv/attrlog/AttrLogOut.h>
+#include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 #include <hwmox/platform/kiv/IdTable.h>
 
 namespace Kiv {
@@ -180,17 +181,11 @@ class Demuxer : public PtrInterface {
   StreamAdapter* kivAdapterMade(EntityId id) const { return (id & 1) == 0 ? nullptr : adapters_.find(id >> 1); }
   // The same for the peer's records, which arrive in runs for one entity: the adapter found last
   // is asked first (it stays in the table, and so is the one of its id, until reactorDel). Id 0,
-  // which names nothing, finds the null of an empty memo.
-  StreamAdapter* kivRecordAdapter(EntityId id) {
-    if (id == recordId_) [[likely]]
-      return recordAdapter_;
-    StreamAdapter* const sa = kivAdapter(id);
-    if (sa) {
-      recordId_ = id;
-      recordAdapter_ = sa;
-    }
-    return sa;
-  }
+  // which names nothing, finds the null of an empty memo. None is made for an entity held quiet:
+  // such an entity takes most records without one (kivQuietPeerRecord).
+  StreamAdapter* kivRecordAdapterMade(EntityId id) { return recordAdapter(id, false); }
+  // The same, an entity held quiet under id getting its adapter first.
+  StreamAdapter* kivRecordAdapter(EntityId id) { return recordAdapter(id, true); }
   // Removes the adapter of id and returns it (null when none). Its flow-out state goes with it.
   // The id is remembered as gone (the last kGoneIds of them): records the peer wrote for it
   // before it learnt that the entity went are no fault of the peer's.
@@ -239,8 +234,20 @@ class Demuxer : public PtrInterface {
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
   EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context);
+  // Holds e quiet under id, which the peer gave it (a member its instantiation record made here):
+  // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
+  // RangeException and holds nothing.
+  void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
+  // The entity held quiet under id, or null.
+  Entity* quietAt(EntityId id) const {
+    if ((id & 1) == 0 || quietIds_.empty()) return nullptr;
+    Entity const* const* e = quietIds_.find(id);
+    return e ? const_cast<Entity*>(*e) : nullptr;
+  }
   // What the log keeps for e, or null when e is not held quiet here.
   Quiet const* quiet(Entity const* e) const { return quietIds_.empty() ? nullptr : quietByEntity_.find(key(e)); }
+  // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
+  void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
   // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
   // (its whole state went behind the record).
   void quietAnnouncedIs(Entity const* e);
@@ -338,6 +345,16 @@ class Demuxer : public PtrInterface {
   // What kivRecordAdapter found last (0 and null: nothing).
   EntityId recordId_ = 0;
   StreamAdapter* recordAdapter_ = nullptr;
+  [[gnu::always_inline]] StreamAdapter* recordAdapter(EntityId id, bool wake) {
+    if (id == recordId_) [[likely]]
+      return recordAdapter_;
+    StreamAdapter* const sa = wake ? kivAdapter(id) : kivAdapterMade(id);
+    if (sa) {
+      recordId_ = id;
+      recordAdapter_ = sa;
+    }
+    return sa;
+  }
   void goneIs(EntityId id);
 
   // The entities held quiet, by address and by id, and the contexts they were given (counted, with
@@ -346,11 +363,14 @@ class Demuxer : public PtrInterface {
   IdMap<Quiet> quietByEntity_;
   IdMap<Entity const*> quietIds_;
   std::vector<std::pair<PtrInterface*, uint32_t>> contexts_;
+  std::size_t lastContext_ = 0;
   // The id the adapter being woken takes (adapterIs), 0 when none is.
   EntityId waking_ = 0;
   StreamAdapter* wakeId(EntityId id) const;
   // Forgets e (its entry q) and hands out the context it was given, counted.
   Ptr<PtrInterface> quietForget(Entity const* e, Quiet const& q);
+  // Enters e under q.id with the context, counted; q.context is set here.
+  void quietHold(Entity const& e, Quiet q, PtrInterface* context);
 };
 
 // Every attribute-log demultiplexer of the process.
@@ -371,5 +391,12 @@ class DemuxerManager {
 NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager();
 // The demultiplexer of an input log (of the connection it belongs to), or null.
 NboAttrLog::Demuxer* demuxFor(Ptr<NboAttrLog::In> const& in);
+
+// Applies the peer's record of attribute id, read from in, to e, which d's log holds quiet: a plain
+// value goes into its setter as its adapter would apply it, and the one change the setter tells is
+// not written back to d's log (it is the record's echo); any other change heard meanwhile is e's
+// own and wakes it as a change does. False, with nothing read, for a record only an adapter
+// applies (a text, a reference, a sync mode, a deletion): the caller makes the adapter.
+bool kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in);
 
 }  // namespace Kiv

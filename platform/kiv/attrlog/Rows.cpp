@@ -342,6 +342,41 @@ void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
   if (apply) sa.asPeer(*this, kNoKey, [&] { return row_.hooks->set(e, slot.get()); });
 }
 
+bool TableRow::readQuietly(In& in, Entity& e) const {
+  switch (kind()) {
+    case Kind::kReference: {
+      Ptr<Entity> ref = in.nextEntity();
+      if (in.remaining() != 0) Adapter::refuseRest(in, *this);
+      if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+      if (!row_.hooks->set(e, &ref)) throw Kiv::AttrLogEntityException("Entity is the wrong type");
+      return true;
+    }
+    case Kind::kValue: {
+      Slot slot(*row_.valueCodec);
+      row_.valueCodec->decode(in, slot.get());
+      if (in.remaining() != 0) Adapter::refuseRest(in, *this);
+      row_.hooks->set(e, slot.get());
+      return true;
+    }
+    case Kind::kText: {
+      // A text the record holds whole; its first piece of several is collected by the adapter.
+      std::size_t const start = in.position();
+      if (in.remaining() == 0) return false;
+      Kiv::TextCollector c;
+      Ptr<In> self(&in);
+      self >> c;
+      if (c.position != 0) {
+        in.kivPositionIs(start);
+        return false;
+      }
+      textIs(e, Kiv::String8(c.text));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 Kiv::String8 TableRow::text(Entity const& e) const {
   Kiv::String8 t;
   row_.hooks->get(e, &t);
@@ -591,7 +626,9 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
         Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", row.id(),
                     static_cast<unsigned long long>(id)));
   }
-  if (Kiv::StreamAdapter const* other = d->kivAdapter(id); other && other->kivNotifierEntity() != existing) {
+  Kiv::Entity const* const quiet = d->quietAt(id);
+  if (Kiv::StreamAdapter const* other = quiet ? nullptr : d->kivAdapterMade(id);
+      (quiet && quiet != existing) || (other && other->kivNotifierEntity() != existing)) {
     Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
                                          row.id(), static_cast<unsigned long long>(id)));
   }

@@ -29,6 +29,7 @@ class TableRow : public Row {
   void write(Adapter& sa, Entity const& e) const override;
   bool encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const override;
   void read(Adapter& sa, In& in, Entity& e, bool apply) const override;
+  bool readQuietly(In& in, Entity& e) const override;
 
   Kiv::String8 text(Entity const& e) const override;
   void textIs(Entity& e, Kiv::String8 const& t) const override;
