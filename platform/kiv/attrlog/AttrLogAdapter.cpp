@@ -309,6 +309,13 @@ void Adapter::onKivChange(AttributeId id, void const* key) {
   changed(id, key);
 }
 
+bool Adapter::memberEcho(AttributeId id, void const* key) const {
+  // A member the record makes or removes, told of (maybe more than once) within the mutator's call:
+  // as isEcho answers it, without the row looked up or the key made.
+  return echo_.row && echo_.key && echo_.row->kind() == Kind::kChildCollection &&
+         echo_.row->id() == (id < 0 ? -id : id) && flag(kActive) && echo_.row->keyIs(key, *echo_.key);
+}
+
 void Adapter::steadyChanged(Row const& row) {
   // The flag word is asked at each change: one load and test, where keeping the state up to date
   // would ask every writer of the word (the reactor base's kiv_bitSetIs among them) to give it up.
@@ -323,6 +330,7 @@ void Adapter::steadyChanged(Row const& row) {
 }
 
 void Adapter::changed(AttributeId id, void const* key) {
+  if (echoArmed_ && key && memberEcho(id, key)) return;
   Row const* row = plan_.row(id < 0 ? -id : id);
   if (!row) return;
   switch (row->kind()) {

@@ -166,6 +166,8 @@ class Row {
   virtual void del(Adapter&, Entity&, Key const&) const {}
   // The engine's key of a key as the entity's notification passes it (a slot of the key's type).
   virtual Key keyOf(void const*) const { return {}; }
+  // Whether such a key is k, asked without making the engine's key.
+  virtual bool keyIs(void const* slot, Key const& k) const { return keyOf(slot) == k; }
   // The child held under key (a single child: the empty key), or null.
   virtual Ptr<Entity> childOf(Entity const&, Key const&) const { return nullptr; }
   // Whether what the row holds under key (a reference, a map entry's target, a child's
@@ -535,6 +537,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     Key const* key = nullptr;
   };
   bool isEcho(Row const& row, Key const* key);
+  // Whether the change of member key of id is the echo of the record being applied, which makes or
+  // removes that member.
+  bool memberEcho(AttributeId id, void const* key) const;
   // Whether the adapter writes for its entity at all: not suppressed, held back or filtered, wanting
   // notifications, on an open log. A read-only adapter raises here.
   bool mayWrite(Row const& row) const;

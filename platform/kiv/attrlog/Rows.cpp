@@ -258,6 +258,22 @@ TableRow::TableRow(Kiv::RowView const& view, Kind kind) : Row(view.attr->id, kin
   }
 }
 
+bool TableRow::keyIs(void const* slot, Key const& k) const {
+  switch (view_.key.hold) {
+    case Kiv::KeyHold::kText:
+      return k.isText && k.text == *static_cast<Kiv::String8 const*>(slot);
+    case Kiv::KeyHold::kU8:
+      return !k.isText && k.number == *static_cast<uint8_t const*>(slot);
+    case Kiv::KeyHold::kU16:
+      return !k.isText && k.number == *static_cast<uint16_t const*>(slot);
+    case Kiv::KeyHold::kNone:
+      return false;
+    case Kiv::KeyHold::kU32:
+      break;
+  }
+  return !k.isText && k.number == *static_cast<uint32_t const*>(slot);
+}
+
 Key TableRow::keyOf(void const* slot) const {
   switch (view_.key.hold) {
     case Kiv::KeyHold::kText:

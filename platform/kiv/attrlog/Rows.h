@@ -50,6 +50,7 @@ class TableRow : public Row {
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;
+  bool keyIs(void const* slot, Key const& k) const override;
   void keyInto(Key const& k, void* slot) const;
 
  private:
