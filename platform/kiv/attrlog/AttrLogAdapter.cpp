@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <typeinfo>
 
 #include <hwmox/platform/kiv/Dir.h>
 #include <hwmox/platform/kiv/Table.h>
@@ -1149,10 +1150,24 @@ void Adapter::doSerializeOrphan() {
 
 // The plan a member's whole state can be written from without an adapter: the engine's plan of its
 // type when that is flat (no collection, no child). Null otherwise.
+namespace {
+// The type quietPlanOf answered last, and its answer: the members of a collection come in a row.
+struct QuietPlanMemo {
+  std::type_info const* type;
+  Plan const* plan;
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local QuietPlanMemo quietPlanMemo{nullptr, nullptr};
+}  // namespace
+
 static Plan const* quietPlanOf(Entity const& member) {
-  Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(typeid(member));
+  std::type_info const* const type = &typeid(member);
+  if (type == quietPlanMemo.type) [[likely]]
+    return quietPlanMemo.plan;
+  Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  return plan && plan->flat() ? plan : nullptr;
+  Plan const* const flat = plan && plan->flat() ? plan : nullptr;
+  quietPlanMemo = QuietPlanMemo{type, flat};
+  return flat;
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
