@@ -97,6 +97,13 @@ std::string printed(Kiv::Entity& e) {
   return os.str();
 }
 
+// A digest of the tree's printout (FNV-1a), to tell the mirror's tree from its source's.
+uint64_t printedDigest(Kiv::Entity& e) {
+  uint64_t h = 1469598103934665603ull;
+  for (char const c : printed(e)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
 // ---- the peers ---------------------------------------------------------------------------------
 
 // Applies everything; answers when the root "done" has arrived, then reports its CPU time and
@@ -116,6 +123,8 @@ void resyncMirror(int socket, int ack) {
   Footprint const kept = footprint() - before;
   report.bytes = kept.bytes;
   report.blocks = kept.blocks;
+  // Outside what is counted: the mirrored tree is told from its source by its printout.
+  if (Ptr<Config> const m = orphan<Config>(*c, "config")) report.digest = printedDigest(*m);
   say(ack, &report, sizeof report);
   while (!c->closed()) serveOnce(*c);
 }
@@ -173,11 +182,13 @@ void resendMirror(int socket, int ack) {
 }
 
 // Reads total bytes, then answers.
+// Reads total bytes, or with total 0 everything until the sender shuts its side, then answers.
 void reader(int socket, int ack, std::size_t total) {
   uint8_t chunk[1 << 16];
   std::size_t got = 0;
-  while (got < total) {
+  while (total == 0 || got < total) {
     ssize_t const n = ::read(socket, chunk, sizeof chunk);
+    if (n == 0 && total == 0) break;
     if (n <= 0) std::_Exit(2);
     got += static_cast<std::size_t>(n);
   }
@@ -237,6 +248,7 @@ struct LibraryTree {
   Footprint heap;
   std::size_t entities = 0;
   std::size_t members = 0;
+  uint64_t digest = 0;
 };
 
 // The number of entities in the tree: the lines of its printout that start one.
@@ -260,6 +272,7 @@ LibraryTree buildLibraryTree(int devices, int members) {
   t.heap = footprint() - before;
   t.entities = entitiesOf(*t.root);
   t.members = std::size_t(devices) * std::size_t(members) * 15;
+  t.digest = printedDigest(*t.root);
   return t;
 }
 
@@ -347,7 +360,8 @@ double nanosSince(std::chrono::steady_clock::time_point t) {
 
 // One resynchronisation of root per iteration, on a fresh connection, into a fresh peer; report
 // says whether the peer sends its MirrorReport after answering.
-Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer()> const& makePeer, bool report) {
+Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer()> const& makePeer, bool report,
+           uint64_t expectedDigest = 0) {
   Sums sums;
   for (auto _ : state) {
     state.PauseTiming();
@@ -362,6 +376,13 @@ Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer
     c->mount(root);
     drain(*c);
     c->mount(doneRoot());
+    if (!report) {
+      // A reader of bytes alone hears the end as the end of the stream: how many bytes the tree
+      // takes depends on how far the log backed up (a member whose state could not all go behind
+      // its record sends it again whole from its adapter).
+      drain(*c);
+      ::shutdown(peer.socket, SHUT_WR);
+    }
     serveUntilAnswered(*c, peer);
     state.PauseTiming();
     sums.senderNanos += double(cpuNanos(CLOCK_THREAD_CPUTIME_ID) - cpu);
@@ -371,6 +392,9 @@ Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer
       if (!hear(peer.ack, &sums.last, sizeof sums.last)) std::abort();
       sums.mirrorNanos += double(sums.last.cpuNanos);
       sums.reported = true;
+      if (expectedDigest != 0 && sums.last.digest != expectedDigest) {
+        state.SkipWithError("the mirror differs from its source");
+      }
     }
     // Quiet: nothing owed, every answer read.
     drain(*c);
@@ -387,7 +411,7 @@ Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer
 
 void BM_ConfigResync_AttrLog(benchmark::State& state) {
   LibraryTree const& t = resyncTree();
-  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true);
+  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true, t.digest);
   sums.perMember(state, double(t.members));
   sums.heap(state, double(t.entities), true);
   state.counters["entities"] = double(t.entities);
@@ -398,9 +422,8 @@ BENCHMARK(BM_ConfigResync_AttrLog)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 // The same into a peer that only reads the bytes: the sender's share.
 void BM_ConfigResync_AttrLogSenderOnly(benchmark::State& state) {
-  std::size_t const total = wire().size();
   LibraryTree const& t = resyncTree();
-  Sums const sums = resync(state, t.root, [total] { return execPeer('r', total); }, false);
+  Sums const sums = resync(state, t.root, [] { return execPeer('r'); }, false);
   sums.perMember(state, double(t.members));
 }
 BENCHMARK(BM_ConfigResync_AttrLogSenderOnly)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
@@ -486,7 +509,7 @@ BENCHMARK(BM_ConfigResync_HandWritten)->Unit(benchmark::kMillisecond)->Iteration
 // fresh mirror.
 void BM_DeviceResync_AttrLog(benchmark::State& state) {
   LibraryTree const t = buildLibraryTree(1, int(state.range(0)));
-  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true);
+  Sums const sums = resync(state, t.root, [] { return execPeer('m'); }, true, t.digest);
   sums.perMember(state, double(t.members));
   sums.heap(state, double(t.entities), true);
 }
