@@ -56,6 +56,12 @@ struct World {
     return r;
   }
   void drop(std::string const& tag) { held.erase(tag); }
+  // Once: links a reactor "late" at the tail, then drops the one tagged tag.
+  void linkLateThenDrop(std::string const& tag) {
+    if (held.count("late")) return;
+    listen("late");
+    drop(tag);
+  }
 
   void change(FlashRate* e, double v) {
     log.add("change " + std::to_string(static_cast<int>(v)));
@@ -311,13 +317,9 @@ Case const kCases[] = {
          if (w.f->rate() == 1) w.f->rateIs(2);
        };
        w.listen("b")->action = [&w] {
-         if (w.f->rate() != 2 || w.held.count("late")) return;
-         w.listen("late");
-         w.drop("d");
+         if (w.f->rate() == 2) w.linkLateThenDrop("d");
        };
-       w.listen("c");
-       w.listen("d");
-       w.listen("e");
+       for (char const* t : {"c", "d", "e"}) w.listen(t);
        w.change(1);
      },
      {"change 1", "a.rate", "a.rate", "b.rate", "c.rate", "d.rate", "e.rate", "b.rate", "c.rate", "d.destroyed",
@@ -325,11 +327,7 @@ Case const kCases[] = {
     {"more reactors than the snapshot holds inline: a link deep into the walk, then a release",
      [](World& w) {
        for (int i = 0; i < 12; ++i) w.listen("r" + std::to_string(i + 10));
-       w.held["r19"]->action = [&w] {
-         if (w.held.count("late")) return;
-         w.listen("late");
-         w.drop("r21");
-       };
+       w.held["r19"]->action = [&w] { w.linkLateThenDrop("r21"); };
        w.change(1);
      },
      {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.rate", "r16.rate", "r17.rate",
