@@ -88,7 +88,7 @@ bool PtrInterface::NotifieeConst::kivHeldOnLastReference() noexcept {
     notifier_->kivNotifyFormUpdate();
   }
   if (!notifier_->runs_) return false;
-  return NotifyRun::holdAll(notifier_->runs_) && references() != 0;
+  return NotifyRun::holdAll(*notifier_) && references() != 0;
 }
 
 void PtrInterface::NotifieeConst::kivHookIs(Hook hook) {
@@ -98,7 +98,7 @@ void PtrInterface::NotifieeConst::kivHookIs(Hook hook) {
     return;
   }
   // A run that called the typed handlers alone reads the hook at each reactor from here on.
-  if (notifier_->runs_) NotifyRun::holdAll(notifier_->runs_);
+  if (notifier_->runs_) NotifyRun::holdAll(*notifier_);
   if (hook_ != kTypedOnly) --notifier_->hearers_;
   if (hook != kTypedOnly) ++notifier_->hearers_;
   hook_ = hook;
@@ -106,6 +106,8 @@ void PtrInterface::NotifieeConst::kivHookIs(Hook hook) {
 }
 
 void PtrInterface::NotifieeConst::link() const {
+  // A walk by count finds its place from the list as it began: it walks by reactor from here on.
+  if (notifier_->runs_) NotifyRun::walkAllByReactor(*notifier_);
   auto& list = notifier_->notifiees_;
   auto* self = const_cast<NotifieeConst*>(this);
   if (isStreamAdapter()) {
@@ -131,7 +133,7 @@ void PtrInterface::NotifieeConst::link() const {
 
 void PtrInterface::NotifieeConst::unlink() const {
   // A run walking the list uncounted must not lose its way: it turns counted first.
-  if (notifier_->runs_) NotifyRun::holdAll(notifier_->runs_);
+  if (notifier_->runs_) NotifyRun::holdAll(*notifier_);
   auto& list = notifier_->notifiees_;
   NotifieeConst* prev = nullptr;
   for (NotifieeConst* r = list.head; r; prev = r, r = r->next_) {
@@ -198,7 +200,7 @@ String8 Entity::fullName() const {
 void Entity::kivNotifieesEmpty() {
   // Runs still going over our list carry on, counted, without us.
   if (runs_) {
-    NotifyRun::holdAndForgetAll(runs_);
+    NotifyRun::holdAndForgetAll(*this);
     runs_ = nullptr;
   }
   // The reactors outlive us: none may point here any more. A counted reactor that names us took

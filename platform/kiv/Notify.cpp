@@ -2,6 +2,8 @@
 // failed handler.
 #include <hwmox/platform/kiv/Notify.h>
 
+#include <new>
+
 namespace Kiv {
 
 void SnapshotIterator::hold(NotifieeConstBase* first, NotifieeConstBase* from, NotifieeConstBase const* last,
@@ -42,17 +44,22 @@ void NotifyRun::holdFromStart(NotifieeConstBase* head) {
   prev_ = last_;
 }
 
+void NotifyRun::walkByReactor() {
+  // Nothing was linked or unlinked since the run began: the list is the walk, and the reactor in
+  // call stands left_ before its end.
+  ListRaw<NotifieeConstBase> const& list = entity_->notifiees_;
+  NotifieeConstBase* r = list.head;
+  for (uint32_t i = list.count - static_cast<uint32_t>(left_); i != 0; --i) r = r->kivNext();
+  prev_ = r;
+  last_ = list.tail;
+  // The count ends the walk after this call, and next() goes on.
+  left_ = 1;
+  listed_ = true;
+  new (&snap_) SnapshotIterator();
+}
+
 void NotifyRun::holdInCall() {
-  if (left_ != 0) {
-    // A walk by count: its reactor in call stands left_ before the end of the walk, which is as it
-    // began (nothing is unlinked or destroyed before the first turn of the run into the counted
-    // form). The count ends the walk after this call.
-    std::size_t length = 1;
-    for (NotifieeConstBase* r = first_; r != last_; r = r->kivNext()) ++length;
-    prev_ = first_;
-    for (std::size_t i = length - left_; i != 0; --i) prev_ = prev_->kivNext();
-    left_ = 1;
-  }
+  if (byCount()) walkByReactor();
   snap_.hold(prev_, prev_ == last_ ? nullptr : prev_->kivNext(), last_, false);
   answered_ = true;
   checkNext_ = false;
@@ -69,7 +76,7 @@ NotifieeConstBase* NotifyRun::holdBefore(NotifieeConstBase* next) {
   pos_ = 0;
   prev_ = last_;
   for (NotifyRun* run = outer_; run; run = run->outer_) {
-    if (!run->snap_.holds()) run->holdInCall();
+    if (run->walking()) run->holdInCall();
   }
   return takeHeld();
 }
@@ -90,21 +97,27 @@ NotifieeConstBase* NotifyRun::takeHeld() {
   return snap_[pos_];
 }
 
-bool NotifyRun::holdAll(NotifyRun* runs) {
+bool NotifyRun::holdAll(Entity const& e) {
   // Older runs included: a counted run's skip rule reads counts to which every run still holding
   // the reactor must have added.
   bool any = false;
-  for (NotifyRun* run = runs; run; run = run->outer_) {
-    if (run->snap_.holds()) continue;
+  for (NotifyRun* run = e.runs_; run; run = run->outer_) {
+    if (!run->walking()) continue;
     run->holdInCall();
     any = true;
   }
   return any;
 }
 
-void NotifyRun::holdAndForgetAll(NotifyRun* runs) {
-  holdAll(runs);
-  for (NotifyRun* run = runs; run; run = run->outer_) run->entity_ = run->runsOf_ = nullptr;
+void NotifyRun::holdAndForgetAll(Entity const& e) {
+  holdAll(e);
+  for (NotifyRun* run = e.runs_; run; run = run->outer_) run->entity_ = nullptr;
+}
+
+void NotifyRun::walkAllByReactor(Entity const& e) {
+  for (NotifyRun* run = e.runs_; run; run = run->outer_) {
+    if (run->byCount()) run->walkByReactor();
+  }
 }
 
 void reportNotificationException(Entity const* e, NotifieeConstBase& r, AttributeId id) {

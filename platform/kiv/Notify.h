@@ -12,7 +12,9 @@
 // few things that could pull the list out from under the walk first turn every run of the entity
 // into the counted form for the rest of its walk: an unlink, the emptying of the list, the drop of
 // a linked reactor's last reference, and a reactor nobody holds standing next in the walk. The
-// counted form is the rule, the walk is its cheap equivalent.
+// counted form is the rule, the walk is its cheap equivalent. A walk that knows only how many
+// reactors it has yet to call (notifyTypedList) turns into one that keeps its reactor before
+// anything is linked, as the list is then no longer the walk.
 //
 // A change first reads the entity's notify form (Entity.h): nobody listens; one reactor, whose
 // run holds it around its call; several reactors that all hear their typed handler alone and are
@@ -66,10 +68,20 @@ class SnapshotIterator {
 
 // One notification run in progress on one entity. The loop asks first(), then next() after each
 // call, for the reactor to call; null ends the run.
+//
+// The entity's list of runs (Entity::runs_, newest first) holds every run of the entity but those
+// counted from the start. A run that ends still walking uncounted is the newest one, and its
+// entity stands (the entity's going turns every run of it counted first).
 class NotifyRun {
  public:
   [[gnu::always_inline]] explicit NotifyRun(Entity const& e)
-      : entity_(&e), runsOf_(nullptr), outer_(e.runs_), last_(e.notifiees_.tail), prev_(nullptr), left_(0) {
+      : entity_(&e),
+        outer_(nullptr),
+        last_(e.notifiees_.tail),
+        prev_(nullptr),
+        left_(kByReactor),
+        listed_(!VFPtrInterface::enableThreadSafePointers),
+        snap_() {
     if (VFPtrInterface::enableThreadSafePointers) [[unlikely]] {
       holdFromStart(e.notifiees_.head);
       // Not linked, the run is not told when the entity goes. It keeps the entity while the entity
@@ -77,25 +89,29 @@ class NotifyRun {
       // same as the report for one that stands.
       if (!e.kivDestroying()) entity_ = nullptr;
     } else {
+      outer_ = e.runs_;
       e.runs_ = this;
-      runsOf_ = &e;
     }
   }
   // The uncounted walk of a list whose reactors are all held (Entity::kTypedList; references not
-  // counted atomically, which the caller knows), by count: the loop calls the first reactor, and
-  // after each call asks walkEnds() before it goes on to the next.
+  // counted atomically, which the caller knows), by count: the loop calls the list's head, and
+  // after each call asks walkGoesOn() whether to go on to the next. The run keeps nothing else: while
+  // it walks by count the list is as it stood when the run began (a link or an unlink turns it into
+  // another form first), so the list itself says where the walk stands.
   struct Walk {};
   [[gnu::always_inline]] NotifyRun(Entity const& e, Walk)
-      : entity_(&e),
-        runsOf_(&e),
-        outer_(e.runs_),
-        last_(e.notifiees_.tail),
-        first_(e.notifiees_.head),
-        left_(e.notifiees_.count) {
+      : entity_(&e), outer_(e.runs_), prev_(nullptr), left_(static_cast<int32_t>(e.notifiees_.count)) {
     e.runs_ = this;
   }
   [[gnu::always_inline]] ~NotifyRun() {
-    if (runsOf_) runsOf_->runs_ = outer_;
+    if (!prev_ && left_ >= 0) [[likely]] {
+      // A walk by count that ran to its end: never turned, so the newest uncounted run.
+      entity_->runs_ = outer_;
+      return;
+    }
+    // Null once the entity has gone.
+    if (listed_ && entity_) entity_->runs_ = outer_;
+    snap_.~SnapshotIterator();
   }
   NotifyRun(NotifyRun const&) = delete;
   NotifyRun& operator=(NotifyRun const&) = delete;
@@ -116,21 +132,30 @@ class NotifyRun {
   }
   // The last reactor of the walk: the loop keeps it at hand for next().
   NotifieeConstBase* last() const { return last_; }
-  // A walk by count: its first reactor; after a call, whether it has called its last one or
-  // turned counted during the call (counted() then says so, and takeHeld() goes on).
-  NotifieeConstBase* walkFirst() const { return first_; }
-  [[gnu::always_inline]] bool walkEnds() { return --left_ == 0; }
-  bool counted() const { return snap_.holds(); }
+  // A walk by count, after a call: whether it has reactors yet to call; it has none once it turned
+  // into a walk by reactor or the counted form during the call (turned() says so, and next() goes
+  // on).
+  [[gnu::always_inline]] bool walkGoesOn() { return --left_ != 0; }
+  bool turned() const { return prev_ != nullptr; }
   NotifieeConstBase* takeHeld();
 
-  // Turns every run of the entity still walking uncounted (the newest is `runs`) into the counted
-  // form; each holds the reactor it is calling and the rest of its walk. Answers whether there
-  // was one.
-  static bool holdAll(NotifyRun* runs);
+  // Turns every run of the entity still walking uncounted into the counted form; each holds the
+  // reactor it is calling and the rest of its walk. Answers whether there was one.
+  static bool holdAll(Entity const& e);
   // The same, and the runs forget the entity, which is going.
-  static void holdAndForgetAll(NotifyRun* runs);
+  static void holdAndForgetAll(Entity const& e);
+  // A reactor is about to be linked into the entity's list: every walk by count of the entity
+  // turns into a walk by reactor, which a link cannot lead astray.
+  static void walkAllByReactor(Entity const& e);
 
  private:
+  // left_ of a run that walks by reactor or is counted.
+  static constexpr int32_t kByReactor = -1;
+  // Walking by count: not turned yet (prev_ is set when it turns) and in a call (a walk by count
+  // that ran to its end is past any question).
+  bool byCount() const { return !prev_ && left_ > 0; }
+  // Uncounted, by count or by reactor.
+  bool walking() const { return byCount() || !snap_.holds(); }
   [[gnu::always_inline]] NotifieeConstBase* step(NotifieeConstBase* r) {
     // Held by nobody: the counted form decides whether it is called.
     if (r->references() == 0) [[unlikely]]
@@ -143,29 +168,35 @@ class NotifyRun {
   void holdFromStart(NotifieeConstBase* head);
   // Turns counted while standing before `next`, not in a call.
   NotifieeConstBase* holdBefore(NotifieeConstBase* next);
+  // A walk by count turns into a walk by reactor standing at the reactor in its call.
+  void walkByReactor();
   void holdInCall();
 
-  // The entity, null once it has gone; the entity whose newest run this one is while it lasts
-  // (null for a run counted from the start, which other threads may meet, and once the entity has
-  // gone); the run it started within, which is the newest again when this one ends.
+  // The entity, null once it has gone; the run it started within (the newest uncounted one then),
+  // which is the newest again when this one ends.
   Entity const* entity_;
-  Entity const* runsOf_;
   NotifyRun* outer_;
-  // The uncounted walk: from the list's head to its tail as the run began, and the reactor last
-  // answered (null before the first). The walk cannot lose its way: reactors linked meanwhile
-  // stand before the head or after the tail, and the run turns counted before anything is
-  // unlinked. A walk by count keeps no reactor: it knows its first one and how many it has yet
-  // to call, this one included (0 for a walk by reactor), which names the reactor in its call.
+  // The uncounted walk by reactor: from the list's head to its tail as the run began, and the
+  // reactor last answered (null before the first). The walk cannot lose its way: reactors linked
+  // meanwhile stand before the head or after the tail, and the run turns counted before anything
+  // is unlinked. A walk by count keeps prev_ null and sets both when it turns.
   NotifieeConstBase* last_;
   NotifieeConstBase* prev_;
-  NotifieeConstBase* first_;
-  uint32_t left_;
+  // A walk by count: the reactors it has yet to call, the one in its call included (which names
+  // that reactor: the list is as the run began); 1 once it turned in a call, so that the count
+  // ends it after that call. kByReactor for any other run.
+  int32_t left_;
+  // In the entity's list of runs (set when the run walks by reactor or is counted).
+  bool listed_;
   // The counted form, once taken: whether the reactor at the position has been answered (and is
   // dropped before the next), whether the next one has yet to pass the skip rule, the position.
   bool answered_;
   bool checkNext_;
   std::size_t pos_;
-  SnapshotIterator snap_;
+  // Made by the run's constructor, or by a walk by count when it turns.
+  union {
+    SnapshotIterator snap_;
+  };
 };
 
 // Tells r that its handler for id failed. While e is being destroyed (a destructor, which must not
@@ -248,32 +279,43 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   }
 }
 
-// The rest of a run that turned counted: the reactors it holds, each told as tellReactor says.
+// The rest of a walk by count that turned during a call: by reactor, or the reactors it holds,
+// each told as tellReactor says.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
-[[gnu::noinline]] void notifyHeldReactors(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
-  for (NotifieeConstBase* base = run.takeHeld(); base; base = run.takeHeld()) {
+[[gnu::noinline]] void notifyRestOfWalk(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
+  for (NotifieeConstBase* base = run.next(run.last()); base; base = run.next(run.last())) {
     tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
   }
 }
 
+// GCC pairs the walk's stores into the run and its Expect scope into vector moves, which take two
+// instructions more than storing each word; the walk asks it not to. Clang has no such pairing and
+// no such attribute.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KIV_NOTIFY_WALK_ATTRIBUTES gnu::noinline, gnu::optimize("no-tree-slp-vectorize")
+#else
+#define KIV_NOTIFY_WALK_ATTRIBUTES gnu::noinline
+#endif
+
 // The loop for a list of Entity::kTypedList: every reactor is an R that hears its typed handler
 // alone and is held, so the walk calls each and asks it nothing, and keeps no more than the count
-// of reactors it has yet to call (from which a turn into the counted form finds the reactor in
-// its call). What the general loop asks of a reactor becomes a question only when something turns
-// the run counted (an unlink, a last reference, a hook switched on), and the counted rest asks it
+// of reactors it has yet to call (from which a turn into another form finds the reactor in its
+// call). What the general loop asks of a reactor becomes a question only when something turns the
+// run (a link, an unlink, a last reference, a hook switched on), and the rest of the walk asks it
 // of each reactor again. Out of line, so that a setter stays small enough to be inlined; the
 // callers' closures come by value, in registers.
 template <class R, bool kGenericAfterTyped, class F, class G>
-[[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
-  // One object, which the entity's list of runs reaches: what only a failure, a turn into the
-  // counted form and the end of the run read is read back from it, and the loop holds nothing in a
-  // register across the calls but the reactor.
+[[KIV_NOTIFY_WALK_ATTRIBUTES]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
+  // One object, which the entity's list of runs reaches: what only a failure, a turn of the run
+  // and its end read is read back from it, and the loop holds nothing in a register across the
+  // calls but the reactor.
   struct Frame {
     NotifyRun run;
     Expect scope;
     AttributeId id;
-  } frame{NotifyRun(e, NotifyRun::Walk{}), Expect(expect::kNotification), id};
-  NotifieeConstBase* r = frame.run.walkFirst();
+    G generic;
+  } frame{NotifyRun(e, NotifyRun::Walk{}), Expect(expect::kNotification), id, generic};
+  NotifieeConstBase* r = e.kivNotifiees().head;
   for (;;) {
     try {
       call(*static_cast<R*>(r));
@@ -282,16 +324,17 @@ template <class R, bool kGenericAfterTyped, class F, class G>
       reportNotificationException(frame.run.entity(), *r, frame.id);
       frame.scope.reopen();
     }
-    // r stands after its call (a run turned counted holds it): its link is read before the count
-    // is asked, which spares the loop a jump.
+    // r stands after its call (a run that turned holds it, or walks past it): its link is read
+    // before the count is asked, which spares the loop a jump.
     NotifieeConstBase* const next = r->kivNext();
-    if (frame.run.walkEnds()) break;
+    if (!frame.run.walkGoesOn()) break;
     r = next;
     // A reactor of the list: never null.
     if (!r) __builtin_unreachable();
   }
-  if (frame.run.counted()) [[unlikely]]
-    notifyHeldReactors<R, ReactorCast::kDirect, kGenericAfterTyped>(frame.run, frame.scope, frame.id, call, generic);
+  if (frame.run.turned()) [[unlikely]]
+    notifyRestOfWalk<R, ReactorCast::kDirect, kGenericAfterTyped>(frame.run, frame.scope, frame.id, call,
+                                                                  frame.generic);
 }
 
 // The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
@@ -362,8 +405,7 @@ template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterT
   if (form == Entity::kNone) return;
   if (form < Entity::kTypedList) [[likely]] {
     notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, form, id, call, generic);
-  } else if (kCast == ReactorCast::kDirect && form == Entity::kTypedList &&
-             !VFPtrInterface::enableThreadSafePointers) {
+  } else if (kCast == ReactorCast::kDirect && form == Entity::kTypedList && !VFPtrInterface::enableThreadSafePointers) {
     notifyTypedList<R, kGenericAfterTyped>(e, id, call, generic);
   } else {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);

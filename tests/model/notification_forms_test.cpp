@@ -56,6 +56,12 @@ struct World {
     return r;
   }
   void drop(std::string const& tag) { held.erase(tag); }
+  // Once: links a reactor "late" at the tail, then drops the one tagged tag.
+  void linkLateThenDrop(std::string const& tag) {
+    if (held.count("late")) return;
+    listen("late");
+    drop(tag);
+  }
 
   void change(FlashRate* e, double v) {
     log.add("change " + std::to_string(static_cast<int>(v)));
@@ -256,6 +262,77 @@ Case const kCases[] = {
        w.change(f, 1);
      },
      {"change 1", "a.rate", "a.zero", "b.zero", "c.zero", "b.destroyed", "c.rate", "counts a=1 c=1"}},
+    // A link turns a walk by count into a walk by reactor, which later changes in the same call
+    // may turn counted: the walk must stand at the reactor in call through both turns.
+    {"a link, then a release of a reactor the walk has yet to reach, in one call",
+     [](World& w) {
+       w.listen("a");
+       w.listen("b")->action = [&w] {
+         if (w.held.count("late")) return;
+         w.listen("head", w.f, new HeadReactor(&w.log, "head"));
+         w.listen("late");
+         w.drop("d");
+       };
+       w.listen("c");
+       w.listen("d");
+       w.listen("e");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "d.destroyed", "e.rate", "counts a=1 b=1 c=1 e=1 head=1 late=1",
+      "change 2", "head.rate", "a.rate", "b.rate", "c.rate", "e.rate", "late.rate",
+      "counts a=1 b=1 c=1 e=1 head=1 late=1"}},
+    {"a link, then the reactor in call unlinks itself and fails",
+     [](World& w) {
+       w.listen("a");
+       auto* b = w.listen("b");
+       b->action = [&w, b] {
+         if (w.held.count("late")) return;
+         w.listen("late");
+         b->isRegisteredNotifieeIs(false);
+       };
+       b->throws = true;
+       w.listen("c");
+       w.change(1);
+       w.change(2);
+     },
+     {"change 1", "a.rate", "b.rate", "b.exception 259", "c.rate", "counts a=1 b=1 c=1 late=1", "change 2", "a.rate",
+      "c.rate", "late.rate", "counts a=1 b=1 c=1 late=1"}},
+    {"a link, then a hook switched on a reactor the walk has yet to reach",
+     [](World& w) {
+       auto* c = new HookReactor(&w.log, "c");
+       w.listen("a")->action = [&w, c] {
+         if (w.held.count("late")) return;
+         w.listen("late");
+         c->kivHearsEveryChangeIs(true);
+       };
+       w.listen("b");
+       w.listen("c", w.f, c);
+       w.change(1);
+     },
+     {"change 1", "a.rate", "b.rate", "c.rate", "c.change 259", "counts a=1 b=1 c=1 late=1"}},
+    {"a nested change links a reactor while the outer walk stands in a call",
+     [](World& w) {
+       w.listen("a")->action = [&w] {
+         if (w.f->rate() == 1) w.f->rateIs(2);
+       };
+       w.listen("b")->action = [&w] {
+         if (w.f->rate() == 2) w.linkLateThenDrop("d");
+       };
+       for (char const* t : {"c", "d", "e"}) w.listen(t);
+       w.change(1);
+     },
+     {"change 1", "a.rate", "a.rate", "b.rate", "c.rate", "d.rate", "e.rate", "b.rate", "c.rate", "d.destroyed",
+      "e.rate", "counts a=1 b=1 c=1 e=1 late=1"}},
+    {"more reactors than the snapshot holds inline: a link deep into the walk, then a release",
+     [](World& w) {
+       for (int i = 0; i < 12; ++i) w.listen("r" + std::to_string(i + 10));
+       w.held["r19"]->action = [&w] { w.linkLateThenDrop("r21"); };
+       w.change(1);
+     },
+     {"change 1", "r10.rate", "r11.rate", "r12.rate", "r13.rate", "r14.rate", "r15.rate", "r16.rate", "r17.rate",
+      "r18.rate", "r19.rate", "r20.rate", "r21.destroyed",
+      "counts late=1 r10=1 r11=1 r12=1 r13=1 r14=1 r15=1 r16=1 r17=1 r18=1 r19=1 r20=1"}},
     // An entity with one reactor: its run holds that reactor and keeps no record in the entity.
     {"the only reactor drops its own last reference: it goes once its call is over",
      [](World& w) {
@@ -295,8 +372,10 @@ Case const kCases[] = {
     {"a nested change of an entity with one reactor drops that reactor in the inner call",
      [](World& w) {
        w.listen("y")->action = [&w] {
-         if (w.f->rate() == 1) w.f->rateIs(2);
-         else w.drop("y");
+         if (w.f->rate() == 1)
+           w.f->rateIs(2);
+         else
+           w.drop("y");
        };
        w.change(1);
      },
