@@ -288,15 +288,6 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
   }
 }
 
-// GCC pairs the walk's stores into the run and its Expect scope into vector moves, which take two
-// instructions more than storing each word; the walk asks it not to. Clang has no such pairing and
-// no such attribute.
-#if defined(__GNUC__) && !defined(__clang__)
-#define KIV_NOTIFY_WALK_ATTRIBUTES gnu::noinline, gnu::optimize("no-tree-slp-vectorize")
-#else
-#define KIV_NOTIFY_WALK_ATTRIBUTES gnu::noinline
-#endif
-
 // The loop for a list of Entity::kTypedList: every reactor is an R that hears its typed handler
 // alone and is held, so the walk calls each and asks it nothing, and keeps no more than the count
 // of reactors it has yet to call (from which a turn into another form finds the reactor in its
@@ -305,7 +296,7 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 // of each reactor again. Out of line, so that a setter stays small enough to be inlined; the
 // callers' closures come by value, in registers.
 template <class R, bool kGenericAfterTyped, class F, class G>
-[[KIV_NOTIFY_WALK_ATTRIBUTES]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
+[[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
   // One object, which the entity's list of runs reaches: what only a failure, a turn of the run
   // and its end read is read back from it, and the loop holds nothing in a register across the
   // calls but the reactor.
