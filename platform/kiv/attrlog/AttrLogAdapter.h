@@ -116,9 +116,10 @@ class Row {
   virtual bool encodeValue(Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
-  // The same, applied, for an entity that has no adapter on the record's log: a value, a
-  // reference, a text in one piece. False, with nothing read, for a record only an adapter takes
-  // (a text in pieces, a keyed row, a child).
+  // Reads the whole payload and applies it through the mutator, asking nothing of an adapter (the
+  // caller sees to the echo), as an entity without an adapter on the record's log takes it: a
+  // value, a reference, a text in one piece. False, with nothing read, for a record only an
+  // adapter takes (a text in pieces, a keyed row, a child).
   virtual bool readQuietly(In&, Entity&) const { return false; }
 
   // ---- a plain value's steady path ------------------------------------------------------------

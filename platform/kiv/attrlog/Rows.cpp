@@ -344,18 +344,20 @@ Key const kNoKey;
 }  // namespace
 
 void TableRow::read(Adapter& sa, In& in, Entity& e, bool apply) const {
+  if (apply) {
+    // Read and set under the record's echo.
+    sa.asPeer(*this, kNoKey, [&] { readQuietly(in, e); });
+    return;
+  }
   if (kind() == Kind::kReference) {
     Ptr<Entity> ref = in.nextEntity();
     sa.requireEnd(in, *this);
     if (ref && !isA(*ref, row_.valueType())) throw Kiv::AttrLogEntityException("Entity is the wrong type");
-    if (apply && !sa.asPeer(*this, kNoKey, [&] { return row_.hooks->set(e, &ref); }))
-      throw Kiv::AttrLogEntityException("Entity is the wrong type");
     return;
   }
   Slot slot(*row_.valueCodec);
   row_.valueCodec->decode(in, slot.get());
   sa.requireEnd(in, *this);
-  if (apply) sa.asPeer(*this, kNoKey, [&] { return row_.hooks->set(e, slot.get()); });
 }
 
 bool TableRow::readQuietly(In& in, Entity& e) const {
