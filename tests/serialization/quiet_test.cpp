@@ -241,6 +241,28 @@ TEST_F(Quiet, TheMirrorsQuietMembersTakeEachKindOfRecordOrRefuseIt) {
   EXPECT_TRUE(quietOnMirror(mfr.ptr()));
 }
 
+// A member of a read-only proxy is not held quiet: its adapter refuses the peer's writes, as it
+// refuses them for every entity of the proxy.
+TEST_F(Quiet, AMemberOfAReadOnlyProxyKeepsItsAdapterAndRefusesThePeersWrite) {
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const dsa = dev().kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(dsa);
+  dsa->flagIs(Kiv::StreamAdapter::kReadOnlyProxy, true);
+  Ptr<FlashRate> fr = dev().flashRateIs("proxied", 0x40);
+  pump();
+  ASSERT_TRUE(fr);
+  EXPECT_FALSE(fr->kivQuiet());
+  Ptr<FlashRate> mfr = mdev().flashRate("proxied");
+  ASSERT_TRUE(mfr);
+  double const before = fr->rate();
+  uint64_t const errors = a->recordErrors();
+  mfr->rateIs(before + 2.0);
+  pump();
+  EXPECT_EQ(fr->rate(), before);
+  EXPECT_EQ(a->recordErrors(), errors + 1);
+  EXPECT_NE(std::string(a->lastRecordError().c_str()).find("write-update from readonly proxy"), std::string::npos)
+      << a->lastRecordError().c_str();
+}
+
 // A member removed while held quiet: the peer removes its copy, and the log forgets it as it
 // forgets a member's adapter, its id gone (a record the peer wrote for it meanwhile is stale, not
 // refused).

@@ -1222,18 +1222,30 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   return sa;
 }
 
+// The flags a child may be held quiet under: the steady ones, and not a read-only proxy's (whose
+// records of the peer an adapter refuses).
+static bool quietFlags(Kiv::StreamAdapter::Kiv_BitSet bits) {
+  using Kiv::StreamAdapter;
+  return (bits & (StreamAdapter::kSteadyFlags | StreamAdapter::kUnsteadyFlags | StreamAdapter::kReadOnlyProxy)) ==
+         StreamAdapter::kSteadyFlags;
+}
+
+bool Adapter::mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const {
+  // Of a flat type, with room in its count, not back on the log after a remount, nothing of it here.
+  return !child.kivQuietLogsFull() && quietPlanOf(child) && !d.kivEntityLeft(&child) &&
+         !(child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut()));
+}
+
 bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Kiv_BitSet const bits = childBits();
-  // A child of a flat type under steady flags, that the peer may write to: its plain values are
-  // applied without an adapter, until something needs one.
-  if ((bits & (kSteadyFlags | kUnsteadyFlags | kReadOnlyProxy)) != kSteadyFlags) return false;
+  // Its plain values are applied without an adapter, until something needs one.
+  if (!quietFlags(bits)) return false;
   if (Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr) {
     // Named again by the id it has, with the bits it was held with: it stays as it is.
     return q->id == peerId && q->bits == bits;
   }
-  if (child.kivQuietLogsFull() || !quietPlanOf(child) || d->kivEntityLeft(&child)) return false;
-  if (child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut())) return false;
+  if (!mayHoldQuiet(child, *d)) return false;
   d->quietPeerIs(child, peerId, bits, context());
   return true;
 }
@@ -1241,7 +1253,7 @@ bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
 Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Kiv_BitSet const bits = childBits();
-  if (d && child.parentAttrId() != 0 && (bits & (kSteadyFlags | kUnsteadyFlags)) == kSteadyFlags) {
+  if (d && child.parentAttrId() != 0 && quietFlags(bits)) {
     Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr;
     Plan const* const plan = q && q->announced ? nullptr : quietPlanOf(child);
     if (q && plan) {
@@ -1251,8 +1263,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       busy_->quietPlan = plan;
       return id;
     }
-    if (!q && plan && !child.kivQuietLogsFull() && (!child.kivNotifiees().head || !child.kivNboAttrLogSa(nboAttrLogOut())) &&
-        !d->kivEntityLeft(&child)) {
+    if (!q && plan && mayHoldQuiet(child, *d)) {
       Kiv::EntityId const id = d->quietIs(child, bits, context());
       busy().announcingQuiet = Ptr<Entity>(&child);
       busy_->quietPlan = plan;

@@ -419,6 +419,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Holds the child the peer made under peerId quiet on this log, or keeps it so, where it may be
   // (the steady flags, a flat type, nothing of it here yet): true when it is held quiet.
   bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
+  // What holding child quiet on this log asks beyond the flags it is given (both ends).
+  bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const;
   // The id under which the instantiation record being written names child, which the peer knows
   // once the record has gone out. A member new on this log whose whole state can go at once (its
   // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other
