@@ -285,17 +285,50 @@ TEST_F(Quiet, AQuietMemberRemovedIsForgottenItsIdGone) {
 // A member whose state cannot all go at once behind its instantiation record (a text goes in
 // pieces, by the drain) owes it through an adapter of its own, made at the record's commit under
 // the id the record named; the mirror ends with the whole text.
-TEST_F(Quiet, AMemberWhoseStateCannotGoAtOnceOwesItThroughItsOwnAdapter) {
-  Ptr<VoltageRailBlock> rail = dev().voltageRailBlock("rail1");
-  Ptr<VoltageRailBlock> mrail = mdev().voltageRailBlock("rail1");
-  ASSERT_TRUE(rail && mrail);
-  EXPECT_FALSE(rail->kivQuiet());
-  Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = rail->kivNboAttrLogSa(a->out());
-  ASSERT_TRUE(sa);
-  EXPECT_TRUE(sa->announced());
-  EXPECT_EQ(mirrorId(*mrail), sa->entityId());
-  EXPECT_EQ(mrail->description(), rail->description());
-  EXPECT_TRUE(equal());
+// A text that fits one record goes whole behind the member's record; a longer one goes in pieces
+// from the member's own adapter.
+TEST_F(Quiet, AMemberWithATextIsHeldQuietOnlyWhenTheTextGoesWholeInOneRecord) {
+  struct Case {
+    char const* name;
+    std::size_t length;
+    bool quiet;
+  };
+  Case const cases[] = {{"railEmpty", 0, true}, {"railShort", 40, true}, {"railPiece", 16 * 1024 - 64, true},
+                        {"railLong", 20000, false}};
+  auto textOf = [](std::size_t length) {
+    std::string text(length, ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    return text;
+  };
+  for (Case const& t : cases) dev().voltageRailBlockIs(t.name)->descriptionIs(textOf(t.length));
+  pump();
+  // A second log sends them whole from the start, behind their records.
+  auto [c, d] = AttrLogConnection::socketPair();
+  c->mount(config);
+  KivTest::pump(*c, *d);
+  Ptr<Config> const copy = mirrorOf<Config>(*d, "config");
+  ASSERT_TRUE(copy) << d->lastRecordError().c_str();
+  for (Case const& t : cases) {
+    SCOPED_TRACE(t.name);
+    Ptr<VoltageRailBlock> rail = dev().voltageRailBlock(t.name);
+    Ptr<VoltageRailBlock> mrail = copy->moxConfig("mox0")->voltageRailBlock(t.name);
+    ASSERT_TRUE(rail && mrail);
+    EXPECT_EQ(mrail->description().str(), textOf(t.length));
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = c->demux()->quiet(rail.ptr());
+    EXPECT_EQ(q != nullptr, t.quiet);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = rail->kivNboAttrLogSa(c->out());
+    ASSERT_TRUE(sa);
+    EXPECT_TRUE(sa->announced());
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const msa = mrail->kivNboAttrLogSa(d->out());
+    ASSERT_TRUE(msa);
+    EXPECT_EQ(msa->entityId(), sa->entityId());
+  }
+  // A later text of a member sent quiet goes from the adapter its change makes, in pieces.
+  dev().voltageRailBlock("railShort")->descriptionIs(textOf(30000));
+  KivTest::pump(*c, *d);
+  EXPECT_EQ(copy->moxConfig("mox0")->voltageRailBlock("railShort")->description().str(), textOf(30000));
+  EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
+  EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
 }
 
 // The connection going forgets what it held quiet: the members change as members of no log.

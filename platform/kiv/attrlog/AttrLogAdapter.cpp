@@ -1293,22 +1293,47 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  // The rows as a member's adapter writes them at once, each as its change would go: values, and
-  // references the peer can resolve; a text (which goes in pieces) is left to the adapter.
+  // The rows as a member's adapter writes them at once, each as its change would go: values,
+  // references the peer can resolve, and texts that go whole in one record; a longer text (which
+  // goes in pieces) is left to the adapter.
   bool written = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
                  std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
                    Kind const k = r->kind();
-                   return k == Kind::kValue || k == Kind::kIgnored ||
+                   return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
                           (k == Kind::kReference && r->namesOnlyKnown(*this, member));
                  });
   for (std::size_t i = 0; written && i < plan->rows.size(); ++i) {
     Row const& r = *plan->rows[i];
-    if (r.kind() == Kind::kIgnored) continue;
+    Kind const k = r.kind();
+    if (k == Kind::kIgnored) continue;
+    if (k == Kind::kText) {
+      written = !out->recordOpen() && writeWholeText(r, member, id);
+      continue;
+    }
     written = !out->recordOpen() && c->hasFreeSpace() && writeValue(r, member, id, *out, *c);
   }
   if (written) return;
   // What could not go at once is owed by the member's own adapter, from its first row.
   if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) sa->kivWholeStateOwed(false);
+}
+
+bool Adapter::writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id) {
+  using Kiv::NboAttrLog::TransactToken;
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::TextPosition p{row.text(e), 0};
+  // One piece, and room for all of it: the record the adapter's first piece would be, and its last.
+  constexpr std::size_t kRecordAround = 64;
+  if (!out || p.text.size() > Kiv::NboAttrLog::kTextPiece || out->freeSpace() < p.text.size() + kRecordAround) {
+    return false;
+  }
+  try {
+    out->nextHeaderIs(MsgHeader{id, row.id(), true, 0, 0, false});
+    out << TransactToken::kBegin << p << TransactToken::kEnd;
+  } catch (...) {
+    out->kivRecordDiscard();
+    return false;
+  }
+  return p.atEnd();
 }
 
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,

@@ -579,6 +579,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // peer can resolve and the log has room for each; otherwise the member's adapter is made and
   // owes it (the drain sends it, as for a member with an adapter).
   void quietMemberAnnounced(Entity& member, Plan const& plan);
+  // A text of e's written whole in one record under id, as an adapter's first and only piece of
+  // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
+  bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();
