@@ -270,6 +270,8 @@ TEST_F(Quiet, AQuietMemberRemovedIsForgottenItsIdGone) {
   Ptr<FlashRate> fr = dev().flashRate("fr0");
   ASSERT_TRUE(fr && fr->kivQuiet());
   Kiv::EntityId const id = quietId(*fr);
+  // (The device, held quiet too, gets its adapter for the removal: made first, out of the count.)
+  ASSERT_TRUE(dev().kivNboAttrLogSa(a->out()));
   std::size_t const quiet = a->demux()->quietEntities();
   mdev().flashRate("fr0")->rateIs(9.0);  // crosses the removal
   dev().flashRateDel("fr0");
@@ -282,25 +284,18 @@ TEST_F(Quiet, AQuietMemberRemovedIsForgottenItsIdGone) {
   EXPECT_TRUE(equal());
 }
 
-// A member whose state cannot all go at once behind its instantiation record (a text goes in
-// pieces, by the drain) owes it through an adapter of its own, made at the record's commit under
-// the id the record named; the mirror ends with the whole text.
 // A text that fits one record goes whole behind the member's record; a longer one goes in pieces
-// from the member's own adapter.
-TEST_F(Quiet, AMemberWithATextIsHeldQuietOnlyWhenTheTextGoesWholeInOneRecord) {
-  struct Case {
-    char const* name;
-    std::size_t length;
-    bool quiet;
-  };
-  Case const cases[] = {{"railEmpty", 0, true}, {"railShort", 40, true}, {"railPiece", 16 * 1024 - 64, true},
-                        {"railLong", 20000, false}};
+// from the member's own adapter, which leaves the log again once the text has gone: every member
+// ends held quiet under the id the peer knows.
+TEST_F(Quiet, AMemberWithATextEndsQuietWhetherTheTextWentWholeOrInPieces) {
+  char const* const names[] = {"railEmpty", "railShort", "railPiece", "railLong"};
+  std::size_t const lengths[] = {0, 40, 16 * 1024 - 64, 20000};
   auto textOf = [](std::size_t length) {
     std::string text(length, ' ');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
     return text;
   };
-  for (Case const& t : cases) dev().voltageRailBlockIs(t.name)->descriptionIs(textOf(t.length));
+  for (std::size_t i = 0; i < 4; ++i) dev().voltageRailBlockIs(names[i])->descriptionIs(textOf(lengths[i]));
   pump();
   // A second log sends them whole from the start, behind their records.
   auto [c, d] = AttrLogConnection::socketPair();
@@ -308,20 +303,19 @@ TEST_F(Quiet, AMemberWithATextIsHeldQuietOnlyWhenTheTextGoesWholeInOneRecord) {
   KivTest::pump(*c, *d);
   Ptr<Config> const copy = mirrorOf<Config>(*d, "config");
   ASSERT_TRUE(copy) << d->lastRecordError().c_str();
-  for (Case const& t : cases) {
-    SCOPED_TRACE(t.name);
-    Ptr<VoltageRailBlock> rail = dev().voltageRailBlock(t.name);
-    Ptr<VoltageRailBlock> mrail = copy->moxConfig("mox0")->voltageRailBlock(t.name);
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(names[i]);
+    Ptr<VoltageRailBlock> rail = dev().voltageRailBlock(names[i]);
+    Ptr<VoltageRailBlock> mrail = copy->moxConfig("mox0")->voltageRailBlock(names[i]);
     ASSERT_TRUE(rail && mrail);
-    EXPECT_EQ(mrail->description().str(), textOf(t.length));
+    EXPECT_EQ(mrail->description().str(), textOf(lengths[i]));
     Kiv::NboAttrLog::Demuxer::Quiet const* const q = c->demux()->quiet(rail.ptr());
-    EXPECT_EQ(q != nullptr, t.quiet);
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = rail->kivNboAttrLogSa(c->out());
-    ASSERT_TRUE(sa);
-    EXPECT_TRUE(sa->announced());
+    ASSERT_TRUE(q);
+    Kiv::EntityId const id = q->id;
+    EXPECT_TRUE(q->announced);
     Ptr<Kiv::Entity::KivNboAttrLogSa> const msa = mrail->kivNboAttrLogSa(d->out());
     ASSERT_TRUE(msa);
-    EXPECT_EQ(msa->entityId(), sa->entityId());
+    EXPECT_EQ(msa->entityId(), id);
   }
   // A later text of a member sent quiet goes from the adapter its change makes, in pieces.
   dev().voltageRailBlock("railShort")->descriptionIs(textOf(30000));
@@ -329,6 +323,52 @@ TEST_F(Quiet, AMemberWithATextIsHeldQuietOnlyWhenTheTextGoesWholeInOneRecord) {
   EXPECT_EQ(copy->moxConfig("mox0")->voltageRailBlock("railShort")->description().str(), textOf(30000));
   EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
   EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
+}
+
+// A member of a type with children sends its whole state through an adapter of its own, which
+// leaves the log once nothing of it is owed: the member is held quiet under the id the peer knows.
+// A change makes the adapter again, the change reaches the peer, and that adapter stays.
+TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsAdapterBack) {
+  Ptr<UserFpgaConfig> fpga = dev().userFpgaConfig("fpga1");
+  Ptr<Cfp2Config> cfp2 = dev().cfp2Config("cfp21");
+  ASSERT_TRUE(fpga && cfp2);
+  for (Kiv::Entity const* e : {static_cast<Kiv::Entity const*>(fpga.ptr()), static_cast<Kiv::Entity const*>(cfp2.ptr())}) {
+    SCOPED_TRACE(e->fullName().c_str());
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = a->demux()->quiet(e);
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->announced);
+    EXPECT_EQ(e->kivNotifieeCount(), 0u);
+  }
+  Kiv::EntityId const fpgaId = quietId(*fpga);
+  Kiv::EntityId const cfp2Id = quietId(*cfp2);
+  EXPECT_EQ(mirrorId(*mdev().userFpgaConfig("fpga1")), fpgaId);
+
+  // A single child made and one replaced: each parent's change makes its adapter under its id.
+  cfp2->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
+  fpga->errorBlockIs("error2");
+  EXPECT_FALSE(cfp2->kivQuiet());
+  EXPECT_FALSE(fpga->kivQuiet());
+  pump();
+  ASSERT_TRUE(mdev().cfp2Config("cfp21")->mdioAhamDesc());
+  EXPECT_EQ(mdev().cfp2Config("cfp21")->mdioAhamDesc()->name().str(), "mdio");
+  ASSERT_TRUE(mdev().userFpgaConfig("fpga1")->errorBlock());
+  EXPECT_EQ(mdev().userFpgaConfig("fpga1")->errorBlock()->name().str(), "error2");
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const fsa = fpga->kivNboAttrLogSa(a->out());
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const csa = cfp2->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(fsa && csa);
+  EXPECT_EQ(fsa->entityId(), fpgaId);
+  EXPECT_EQ(csa->entityId(), cfp2Id);
+  EXPECT_TRUE(equal());
+
+  // The peer's record for a member held quiet with children: its adapter is made and takes it.
+  Ptr<Cfp2Config> other = dev().cfp2Config("cfp22");
+  ASSERT_TRUE(other && other->kivQuiet());
+  mdev().cfp2Config("cfp22")->mdioAhamDescIs("peer", Hardware::TolbusAccelId(1), Hardware::Mdio::BusId(1),
+                                               Hardware::Mdio::PortAddr(1));
+  pump();
+  ASSERT_TRUE(other->mdioAhamDesc());
+  EXPECT_EQ(other->mdioAhamDesc()->name().str(), "peer");
+  EXPECT_TRUE(equal());
 }
 
 // The connection going forgets what it held quiet: the members change as members of no log.

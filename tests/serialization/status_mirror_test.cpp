@@ -126,12 +126,13 @@ TEST_F(StatusMirrorTest, TheLogHearsOfAChangeBeforeAnyOtherReactor) {
   r->notifierIs(Ptr<MoxStatus>(&dev("dev0")));
   r->isRegisteredNotifieeIs(true);  // registered before the tree is mounted
   p.start();
-  Kiv::NotifieeConstBase const* head = dev("dev0").kivNotifiees().head;
-  ASSERT_TRUE(head);
-  EXPECT_EQ(head->kivReactor().ptr(), dev("dev0").kivNboAttrLogSa(p.a->out()).ptr());
+  // (The device may be mirrored without an adapter until its change makes one.)
   uint64_t const before = p.a->out()->records();
   dev("dev0").firmwareRevIs(321);
   EXPECT_EQ(r->seen, before + 1);
+  Kiv::NotifieeConstBase const* head = dev("dev0").kivNotifiees().head;
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->kivReactor().ptr(), dev("dev0").kivNboAttrLogSa(p.a->out()).ptr());
   r->isRegisteredNotifieeIs(false);
 }
 

@@ -1148,26 +1148,32 @@ void Adapter::doSerializeOrphan() {
 
 // ---- children -------------------------------------------------------------------------------
 
-// The plan a member's whole state can be written from without an adapter: the engine's plan of its
-// type when that is flat (no collection, no child). Null otherwise.
+// The engine's plan of an entity's type, and whether it is flat (no collection, no child): a member
+// of a flat type has its whole state written from the plan without an adapter.
 namespace {
-// The type quietPlanOf answered last, and its answer: the members of a collection come in a row.
-struct QuietPlanMemo {
+// The type planOf answered last, and its answer: the members of a collection come in a row.
+struct PlanMemo {
   std::type_info const* type;
   Plan const* plan;
+  bool flat;
 };
-[[gnu::tls_model("initial-exec")]] constinit thread_local QuietPlanMemo quietPlanMemo{nullptr, nullptr};
-}  // namespace
+[[gnu::tls_model("initial-exec")]] constinit thread_local PlanMemo planMemo{nullptr, nullptr, false};
 
-static Plan const* quietPlanOf(Entity const& member) {
-  std::type_info const* const type = &typeid(member);
-  if (type == quietPlanMemo.type) [[likely]]
-    return quietPlanMemo.plan;
+PlanMemo const& planMemoOf(Entity const& e) {
+  std::type_info const* const type = &typeid(e);
+  if (type == planMemo.type) [[likely]]
+    return planMemo;
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  Plan const* const flat = plan && plan->flat() ? plan : nullptr;
-  quietPlanMemo = QuietPlanMemo{type, flat};
-  return flat;
+  planMemo = PlanMemo{type, plan, plan && plan->flat()};
+  return planMemo;
+}
+}  // namespace
+
+// The plan of a flat type, null otherwise.
+static Plan const* quietPlanOf(Entity const& member) {
+  PlanMemo const& m = planMemoOf(member);
+  return m.flat ? m.plan : nullptr;
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
@@ -1234,6 +1240,19 @@ bool Adapter::mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) con
   // Of a flat type, with room in its count, not back on the log after a remount, nothing of it here.
   return !child.kivQuietLogsFull() && quietPlanOf(child) && !d.kivEntityLeft(&child) &&
          !(child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut()));
+}
+
+bool Adapter::kivMayGoQuiet() const {
+  Entity const* const e = entity();
+  Kiv::NboAttrLog::Demuxer const* const d = streamDemuxer();
+  // Made for an entity new on the log (one woken from quiet has been needed, and stays), idle, known
+  // to the peer under its id, with nothing of it owed or arriving, and nothing about it that a new
+  // adapter made from its flags and context would not have: a member or child whose flags are the
+  // steady ones, neither mounted by itself nor waiting for its parent's record.
+  return e && d && !kivWoken() && e->parentAttrId() != 0 && announced() && !kivOwesWholeState() &&
+         !kivAwaitsParent() && !kivMountedAlone() && !kivFlowOut() && !busy_ && !echoArmed_ && !childBitsGiven_ &&
+         listening_ && isRegisteredNotifiee() && syncMode() == 0 && quietFlags(kiv_bitSet()) &&
+         !e->kivQuietLogsFull() && !d->kivEntityLeft(e) && !d->flowInFor(entityId());
 }
 
 bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
@@ -1313,8 +1332,12 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
     written = !out->recordOpen() && c->hasFreeSpace() && writeValue(r, member, id, *out, *c);
   }
   if (written) return;
-  // What could not go at once is owed by the member's own adapter, from its first row.
-  if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) sa->kivWholeStateOwed(false);
+  // What could not go at once is owed by the member's own adapter, from its first row; made for
+  // that alone, it may leave the log again once it has sent it.
+  if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) {
+    sa->kivWokenIs(false);
+    sa->kivWholeStateOwed(false);
+  }
 }
 
 bool Adapter::writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id) {
@@ -1789,7 +1812,8 @@ void Adapter::doRemountSelf(Ptr<Out> const& out) {
 
 bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
   using namespace Kiv::AttrLog;
-  Plan const* const plan = quietPlanOf(e);
+  // Asked of every row that may name an entity, as Adapter::kivReferencesInto asks them.
+  Plan const* const plan = planMemoOf(e).plan;
   if (!plan) return true;
   return std::any_of(plan->rows.begin(), plan->rows.end(), [&](Row const* row) {
     Kind const k = row->kind();

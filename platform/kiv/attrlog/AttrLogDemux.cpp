@@ -308,8 +308,33 @@ Ptr<StreamAdapter> Demuxer::wake(Entity const* e) {
   Ptr<Entity::KivNboAttrLogSa> const sa = entity->kivNboAttrLogSaIs(q.bits, 1, o, context.ptr());
   if (!sa || sa->entityId() != q.id) throwInternalException("the adapter of an entity held quiet did not take its id");
   sa->kivOwesWholeStateIs(q.owesWhole);
+  sa->kivWokenIs(true);
   if (q.announced) sa->kivAnnouncedIs(true);
   return sa;
+}
+
+bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
+  if (sa->references() != 2 || !sa->kivMayGoQuiet()) return false;
+  EntityId const id = sa->entityId();
+  if ((id & 1) == 0 || adapters_.find(id >> 1) != sa.ptr()) return false;
+  Ptr<Entity> const e(sa->kivNotifierEntity());
+  Quiet q;
+  q.id = id;
+  q.bits = sa->kiv_bitSet();
+  q.announced = true;
+  // Counted here while the adapter lets it go.
+  Ptr<PtrInterface> const context(sa->context());
+  Ptr<StreamAdapter> const held = adapters_.take(id >> 1);
+  if (id == recordId_) {
+    recordId_ = 0;
+    recordAdapter_ = nullptr;
+  }
+  // Out of the entity's list at once (a change from now on makes a new adapter), kept until the
+  // runtime is out of every call into it.
+  held->kivLeaveEntity();
+  kivRetire(held);
+  quietHold(*e, q, context.ptr());
+  return true;
 }
 
 StreamAdapter* Demuxer::wakeId(EntityId id) const {
@@ -471,6 +496,8 @@ void Demuxer::drain() {
     if (!failed && next == 0) {
       if (!st->hasDirtyAttributes()) {
         kivFlowOutRelease(sa.ptr());
+        // Nothing of it is owed any more: held quiet again where it may be.
+        quietAgain(sa);
         continue;
       }
       // Something became dirty behind the drain: go round again from the start.

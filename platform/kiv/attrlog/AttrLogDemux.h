@@ -253,6 +253,11 @@ class Demuxer : public PtrInterface {
   void quietAnnouncedIs(Entity const* e);
   // The adapter of e, made from what was kept, or null when e is not held quiet here.
   Ptr<StreamAdapter> wake(Entity const* e);
+  // The other way: an adapter whose flow-out has just ended with nothing owed leaves the log, and
+  // its entity is held quiet under its id, announced, with its flags and context, when the adapter
+  // may go (StreamAdapter::kivMayGoQuiet) and nobody but the table and the caller (sa) holds it:
+  // one that somebody asked for stays the entity's. True when it went.
+  bool quietAgain(Ptr<StreamAdapter> const& sa);
   void wakeAll();
   // e's last reference went: it is forgotten, its id remembered as gone.
   void quietDel(Entity const* e);
@@ -285,6 +290,7 @@ class Demuxer : public PtrInterface {
   // The flow-in state of id, made when there is none.
   FlowIn* flowInIs(EntityId id);
   void flowInDel(EntityId id) { flowIns_.erase(id); }
+  bool flowInFor(EntityId id) const { return !flowIns_.empty() && flowIns_.count(id) != 0; }
   std::size_t flowIns() const { return flowIns_.size(); }
 
   // Whether entity, kept by its parent while a record of the peer names it under eid, is ephemeral:

@@ -215,6 +215,15 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // whole state went again when it was announced again, but that may have gone out before another
   // of the roots was announced (the walk takes them together).
   virtual void kivReferencesInto(EntitySet const&) {}
+  // Whether the adapter, idle with nothing of its entity owed, may leave its log with the entity
+  // held quiet there under its id (Demuxer::quietAgain): an adapter made again from its flags and
+  // context, announced, would be the same as it.
+  virtual bool kivMayGoQuiet() const { return false; }
+  // Made for an entity that was held quiet (Demuxer::wake): something needed it, and it stays.
+  bool kivWoken() const { return woken_; }
+  void kivWokenIs(bool b) { woken_ = b; }
+  // Leaves the entity's list and lets go of the entity, for good (the adapter has left its log).
+  void kivLeaveEntity() { kivNotifierIs(nullptr); }
   Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
   // The entity's last reference went: the adapter leaves its demultiplexer.
   void onZeroReferences() override;
@@ -237,6 +246,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool mountedAlone_ : 1 = false;
   bool awaitsParent_ : 1 = false;
   bool owesWhole_ : 1 = false;
+  bool woken_ : 1 = false;
   // kivSteady(); in the byte after the flags, so that the adapter stays the size it was.
   uint8_t steady_ = 0;
 
