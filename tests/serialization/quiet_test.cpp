@@ -196,7 +196,8 @@ TEST_F(Quiet, AChangeAReactorMakesWhileAQuietMemberTakesARecordReachesThePeer) {
 
 // What a member held quiet on the mirror takes without an adapter: values, references (also to
 // another entity held quiet, which stays so) and a text in one piece. A text in pieces makes the
-// member's adapter, which collects it; a record with a byte over is refused and sets nothing.
+// member's adapter, which collects it and leaves once the text is whole; a record with a byte over
+// is refused and sets nothing.
 TEST_F(Quiet, TheMirrorsQuietMembersTakeEachKindOfRecordOrRefuseIt) {
   auto quietOnMirror = [this](Kiv::Entity const* e) { return e && b->demux()->quiet(e) != nullptr; };
   ASSERT_TRUE(dev().modeControlBlock() && dev().registerGpo("rg0") && dev().voltageRailBlock("rail0"));
@@ -218,7 +219,7 @@ TEST_F(Quiet, TheMirrorsQuietMembersTakeEachKindOfRecordOrRefuseIt) {
   EXPECT_EQ(mdev().voltageRailBlock("rail0")->description(), "short");
   EXPECT_TRUE(quietOnMirror(mdev().voltageRailBlock("rail0").ptr()));
   EXPECT_EQ(mdev().voltageRailBlock("rail1")->description(), longText);
-  EXPECT_FALSE(quietOnMirror(mdev().voltageRailBlock("rail1").ptr()));
+  EXPECT_TRUE(quietOnMirror(mdev().voltageRailBlock("rail1").ptr()));
   EXPECT_TRUE(equal());
 
   // A value with a byte over: refused, nothing set, the member still quiet.
@@ -341,7 +342,12 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   }
   Kiv::EntityId const fpgaId = quietId(*fpga);
   Kiv::EntityId const cfp2Id = quietId(*cfp2);
-  EXPECT_EQ(mirrorId(*mdev().userFpgaConfig("fpga1")), fpgaId);
+  // The mirror holds its copies quiet under the same ids.
+  Ptr<Cfp2Config> const mcfp2 = mdev().cfp2Config("cfp21");
+  ASSERT_TRUE(b->demux()->quiet(mcfp2.ptr()));
+  EXPECT_EQ(b->demux()->quiet(mcfp2.ptr())->id, cfp2Id);
+  ASSERT_TRUE(b->demux()->quiet(mdev().userFpgaConfig("fpga1").ptr()));
+  EXPECT_EQ(b->demux()->quiet(mdev().userFpgaConfig("fpga1").ptr())->id, fpgaId);
 
   // A single child made and one replaced: each parent's change makes its adapter under its id.
   cfp2->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
@@ -349,8 +355,16 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   EXPECT_FALSE(cfp2->kivQuiet());
   EXPECT_FALSE(fpga->kivQuiet());
   pump();
-  ASSERT_TRUE(mdev().cfp2Config("cfp21")->mdioAhamDesc());
-  EXPECT_EQ(mdev().cfp2Config("cfp21")->mdioAhamDesc()->name().str(), "mdio");
+  ASSERT_TRUE(mcfp2->mdioAhamDesc());
+  EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio");
+  // The resync's record of the (empty) child had made the mirror's adapter once, which left when
+  // the records were applied: this record's adapter stays, under the same id.
+  EXPECT_FALSE(b->demux()->quiet(mcfp2.ptr()));
+  EXPECT_EQ(mirrorId(*mcfp2), cfp2Id);
+  cfp2->mdioAhamDescIs("mdio2", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
+  pump();
+  ASSERT_TRUE(mcfp2->mdioAhamDesc());
+  EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio2");
   ASSERT_TRUE(mdev().userFpgaConfig("fpga1")->errorBlock());
   EXPECT_EQ(mdev().userFpgaConfig("fpga1")->errorBlock()->name().str(), "error2");
   Ptr<Kiv::Entity::KivNboAttrLogSa> const fsa = fpga->kivNboAttrLogSa(a->out());

@@ -1220,6 +1220,9 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   d->kivPendingIdIs(0);
   if (!sa) Kiv::throwRangeException("null ValidPtr");
   if (peerId != 0 && sa->entityId() != peerId) Kiv::throwInternalException("child adapter did not take its entity id");
+  // Made for the peer's record: once the records that follow it have been applied, it may leave
+  // the log with the child held quiet.
+  if (peerId != 0) d->quietLater(sa);
   // A child new on this log follows its announcement with its whole state.
   if (peerId == 0) sa->kivOwesWholeStateIs(true);
   // One that was here before and left by a remount is made anew by the peer from this record: what
@@ -1237,22 +1240,28 @@ static bool quietFlags(Kiv::StreamAdapter::Kiv_BitSet bits) {
 }
 
 bool Adapter::mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const {
-  // Of a flat type, with room in its count, not back on the log after a remount, nothing of it here.
-  return !child.kivQuietLogsFull() && quietPlanOf(child) && !d.kivEntityLeft(&child) &&
+  // Of a type the engine has a plan of, with room in its count, not back on the log after a
+  // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
+  // state from the plan. A member the peer made arrives with its state in records of its own,
+  // which make the adapter of one with children or collections when they come.)
+  return !child.kivQuietLogsFull() && planMemoOf(child).plan && !d.kivEntityLeft(&child) &&
          !(child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut()));
 }
 
-bool Adapter::kivMayGoQuiet() const {
+Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
   Entity const* const e = entity();
   Kiv::NboAttrLog::Demuxer const* const d = streamDemuxer();
-  // Made for an entity new on the log (one woken from quiet has been needed, and stays), idle, known
-  // to the peer under its id, with nothing of it owed or arriving, and nothing about it that a new
-  // adapter made from its flags and context would not have: a member or child whose flags are the
-  // steady ones, neither mounted by itself nor waiting for its parent's record.
-  return e && d && !kivWoken() && e->parentAttrId() != 0 && announced() && !kivOwesWholeState() &&
-         !kivAwaitsParent() && !kivMountedAlone() && !kivFlowOut() && !busy_ && !echoArmed_ && !childBitsGiven_ &&
-         listening_ && isRegisteredNotifiee() && syncMode() == 0 && quietFlags(kiv_bitSet()) &&
-         !e->kivQuietLogsFull() && !d->kivEntityLeft(e) && !d->flowInFor(entityId());
+  // A member or child made for an entity new on the log (one woken from quiet has been needed, and
+  // stays), whose flags are the steady ones, neither mounted by itself nor sent by a mode of its own.
+  if (!e || !d || kivWoken() || e->parentAttrId() == 0 || kivMountedAlone() || syncMode() != 0 ||
+      !quietFlags(kiv_bitSet()) || !listening_ || !isRegisteredNotifiee() || e->kivQuietLogsFull() ||
+      d->kivEntityLeft(e)) {
+    return GoQuiet::kNever;
+  }
+  // Idle, known to the peer under its id, with nothing of it owed or arriving.
+  bool const idle = announced() && !kivOwesWholeState() && !kivAwaitsParent() && !kivFlowOut() && !busy_ &&
+                    !echoArmed_ && !childBitsGiven_ && !d->flowInFor(entityId());
+  return idle ? GoQuiet::kNow : GoQuiet::kLater;
 }
 
 bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
@@ -1842,7 +1851,8 @@ struct QuietEcho {
 bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in) {
   using namespace Kiv::AttrLog;
   if (id <= 0 || id == StreamAdapter::kSyncModeRecord || id == StreamAdapter::kWrapperRecord) return false;
-  Plan const* const plan = quietPlanOf(e);
+  // (A value, a reference or a whole text; a record of a collection or a child makes the adapter.)
+  Plan const* const plan = planMemoOf(e).plan;
   Row const* const row = plan ? plan->row(id) : nullptr;
   // (One record inside another's apply goes through the adapter, which knows what it echoes.)
   if (!row || quietEcho.entity) return false;

@@ -395,7 +395,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // the peer is yet to be told of later in the same walk: such state goes by the drain, which is
   // cheaper for it than a write that meets the unknown target.)
   void kivWholeStateOwed(bool atOnce) override;
-  bool kivMayGoQuiet() const override;
+  GoQuiet kivMayGoQuiet() const override;
   // The adapter is its own reactor of the entity (Entity.h: it hears only the generic hook).
   void onKivChange(AttributeId id, void const* key) override;
   // The entity's last reference went: the adapter leaves its demultiplexer and stops listening.

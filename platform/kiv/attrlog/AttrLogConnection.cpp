@@ -230,7 +230,11 @@ void AttrLogConnection::hello(uint8_t const* body, std::size_t size) {
 void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) { frame(body, size); }
 
 std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
-  return handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
+  std::size_t const used = handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
+  // The adapters made for the peer's records that are idle now leave the log, their entities held
+  // quiet.
+  demux_->quietIdle();
+  return used;
 }
 
 // Inlined into frame: every record of the peer passes here.
@@ -272,7 +276,8 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   NboAttrLog::Marker const m = NboAttrLog::decodeMarker(body, size);
   EntityId const id = m.entityId;
-  Ptr<StreamAdapter> sa = demux_->adapter(id);
+  // (As a record's: an entity held quiet gets the adapter that takes it.)
+  Ptr<StreamAdapter> sa(demux_->kivRecordAdapter(id));
   if (!sa && demux_->goneEntityId(id)) {
     ++staleRecords_;
     return;

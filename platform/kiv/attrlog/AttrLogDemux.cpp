@@ -288,7 +288,7 @@ Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
   return context;
 }
 
-Ptr<StreamAdapter> Demuxer::wake(Entity const* e) {
+Ptr<StreamAdapter> Demuxer::wake(Entity const* e, bool forRecord) {
   Quiet const* found = quiet(e);
   if (!found) return nullptr;
   Quiet const q = *found;
@@ -308,13 +308,18 @@ Ptr<StreamAdapter> Demuxer::wake(Entity const* e) {
   Ptr<Entity::KivNboAttrLogSa> const sa = entity->kivNboAttrLogSaIs(q.bits, 1, o, context.ptr());
   if (!sa || sa->entityId() != q.id) throwInternalException("the adapter of an entity held quiet did not take its id");
   sa->kivOwesWholeStateIs(q.owesWhole);
-  sa->kivWokenIs(true);
+  if (forRecord && !q.again) {
+    sa->kivWokenForRecordIs();
+    quietLater(sa);
+  } else {
+    sa->kivWokenIs(true);
+  }
   if (q.announced) sa->kivAnnouncedIs(true);
   return sa;
 }
 
 bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
-  if (sa->references() != 2 || !sa->kivMayGoQuiet()) return false;
+  if (sa->references() != 2 || sa->kivMayGoQuiet() != StreamAdapter::GoQuiet::kNow) return false;
   EntityId const id = sa->entityId();
   if ((id & 1) == 0 || adapters_.find(id >> 1) != sa.ptr()) return false;
   Ptr<Entity> const e(sa->kivNotifierEntity());
@@ -322,6 +327,7 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   q.id = id;
   q.bits = sa->kiv_bitSet();
   q.announced = true;
+  q.again = sa->kivWokenForRecord();
   // Counted here while the adapter lets it go.
   Ptr<PtrInterface> const context(sa->context());
   Ptr<StreamAdapter> const held = adapters_.take(id >> 1);
@@ -337,12 +343,31 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   return true;
 }
 
-StreamAdapter* Demuxer::wakeId(EntityId id) const {
+void Demuxer::quietLater(Ptr<StreamAdapter> const& sa) {
+  if ((sa->entityId() & 1) != 0) quietLater_.emplace_back(sa->entityId(), sa.ptr());
+}
+
+void Demuxer::quietIdleNow() {
+  if (current_) return;
+  std::vector<std::pair<EntityId, StreamAdapter const*>> asked;
+  asked.swap(quietLater_);
+  for (auto const& [id, was] : asked) {
+    StreamAdapter* const found = adapters_.find(id >> 1);
+    if (found != was) continue;
+    Ptr<StreamAdapter> const sa(found);
+    StreamAdapter::GoQuiet const now = sa->kivMayGoQuiet();
+    if (now == StreamAdapter::GoQuiet::kNever) continue;
+    // Not idle yet, or held by somebody else: asked again next time.
+    if (now == StreamAdapter::GoQuiet::kLater || !quietAgain(sa)) quietLater_.emplace_back(id, was);
+  }
+}
+
+StreamAdapter* Demuxer::wakeId(EntityId id, bool forRecord) const {
   Entity const* const* e = quietIds_.find(id);
   if (!e) return nullptr;
   auto* self = const_cast<Demuxer*>(this);
   Entity const* const entity = *e;
-  self->wake(entity);
+  self->wake(entity, forRecord);
   return adapters_.find(id >> 1);
 }
 

@@ -229,8 +229,11 @@ class Demuxer : public PtrInterface {
     uint32_t bits = 0;
     // Where the context stands in contexts_, plus one; 0 for none.
     uint16_t context = 0;
-    bool announced = false;
-    bool owesWhole = false;
+    bool announced : 1 = false;
+    bool owesWhole : 1 = false;
+    // Held quiet again by an adapter that a record of the peer had made: the next such adapter
+    // stays (the entity's records keep coming).
+    bool again : 1 = false;
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
   EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context);
@@ -252,12 +255,18 @@ class Demuxer : public PtrInterface {
   // (its whole state went behind the record).
   void quietAnnouncedIs(Entity const* e);
   // The adapter of e, made from what was kept, or null when e is not held quiet here.
-  Ptr<StreamAdapter> wake(Entity const* e);
+  Ptr<StreamAdapter> wake(Entity const* e) { return wake(e, false); }
   // The other way: an adapter whose flow-out has just ended with nothing owed leaves the log, and
   // its entity is held quiet under its id, announced, with its flags and context, when the adapter
   // may go (StreamAdapter::kivMayGoQuiet) and nobody but the table and the caller (sa) holds it:
   // one that somebody asked for stays the entity's. True when it went.
   bool quietAgain(Ptr<StreamAdapter> const& sa);
+  // An adapter made for the peer's record, which may go quiet once it is idle: asked again after
+  // each run of the peer's records (quietIdle), until it goes or may never.
+  void quietLater(Ptr<StreamAdapter> const& sa);
+  void quietIdle() {
+    if (!quietLater_.empty()) quietIdleNow();
+  }
   void wakeAll();
   // e's last reference went: it is forgotten, its id remembered as gone.
   void quietDel(Entity const* e);
@@ -354,7 +363,8 @@ class Demuxer : public PtrInterface {
   [[gnu::always_inline]] StreamAdapter* recordAdapter(EntityId id, bool wake) {
     if (id == recordId_) [[likely]]
       return recordAdapter_;
-    StreamAdapter* const sa = wake ? kivAdapter(id) : kivAdapterMade(id);
+    StreamAdapter* sa = kivAdapterMade(id);
+    if (!sa && wake && !quietIds_.empty()) sa = wakeId(id, true);
     if (sa) {
       recordId_ = id;
       recordAdapter_ = sa;
@@ -370,9 +380,15 @@ class Demuxer : public PtrInterface {
   IdMap<Entity const*> quietIds_;
   std::vector<std::pair<PtrInterface*, uint32_t>> contexts_;
   std::size_t lastContext_ = 0;
+  // By id, uncounted: one that leaves the table meanwhile is not asked.
+  std::vector<std::pair<EntityId, StreamAdapter const*>> quietLater_;
+  void quietIdleNow();
   // The id the adapter being woken takes (adapterIs), 0 when none is.
   EntityId waking_ = 0;
-  StreamAdapter* wakeId(EntityId id) const;
+  StreamAdapter* wakeId(EntityId id, bool forRecord = false) const;
+  // forRecord: made for a record of the peer, which the adapter takes at once. Such an adapter may
+  // go quiet again once the records have been applied, unless its entity went quiet that way before.
+  Ptr<StreamAdapter> wake(Entity const* e, bool forRecord);
   // Forgets e (its entry q) and hands out the context it was given, counted.
   Ptr<PtrInterface> quietForget(Entity const* e, Quiet const& q);
   // Enters e under q.id with the context, counted; q.context is set here.

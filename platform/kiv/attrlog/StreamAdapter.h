@@ -215,13 +215,18 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // whole state went again when it was announced again, but that may have gone out before another
   // of the roots was announced (the walk takes them together).
   virtual void kivReferencesInto(EntitySet const&) {}
-  // Whether the adapter, idle with nothing of its entity owed, may leave its log with the entity
-  // held quiet there under its id (Demuxer::quietAgain): an adapter made again from its flags and
-  // context, announced, would be the same as it.
-  virtual bool kivMayGoQuiet() const { return false; }
+  // Whether the adapter may leave its log with the entity held quiet there under its id
+  // (Demuxer::quietAgain): now (it is idle, nothing of its entity owed or arriving, and an adapter
+  // made again from its flags and context, announced, would be the same as it), later (once it is
+  // idle), or never (it has been needed since, or is of a kind that stays).
+  enum class GoQuiet : uint8_t { kNow, kLater, kNever };
+  virtual GoQuiet kivMayGoQuiet() const { return GoQuiet::kNever; }
   // Made for an entity that was held quiet (Demuxer::wake): something needed it, and it stays.
   bool kivWoken() const { return woken_; }
   void kivWokenIs(bool b) { woken_ = b; }
+  // Made for a record of the peer for an entity held quiet, and yet to be needed otherwise.
+  bool kivWokenForRecord() const { return wokenForRecord_; }
+  void kivWokenForRecordIs() { wokenForRecord_ = true; }
   // Leaves the entity's list and lets go of the entity, for good (the adapter has left its log).
   void kivLeaveEntity() { kivNotifierIs(nullptr); }
   Entity* kivNotifierEntity() const { return const_cast<Entity*>(static_cast<Entity const*>(kivNotifier())); }
@@ -247,6 +252,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool awaitsParent_ : 1 = false;
   bool owesWhole_ : 1 = false;
   bool woken_ : 1 = false;
+  bool wokenForRecord_ : 1 = false;
   // kivSteady(); in the byte after the flags, so that the adapter stays the size it was.
   uint8_t steady_ = 0;
 
