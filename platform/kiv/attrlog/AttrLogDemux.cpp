@@ -513,8 +513,9 @@ void Demuxer::drain() {
     // writer's header discards it).
     assert((failed || !o->recordOpen()) && "a drain turn leaves no record open");
     // A walk of every adapter waits until the queue is through, or until it answers for as many
-    // entities as an eighth of the adapters: a collection sent again whole costs a few walks.
-    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() * 8 >= adapters_.size()))
+    // entities as an eighth of those the log mirrors (with an adapter or quiet, as the walk meets
+    // them all): a collection sent again whole costs a few walks.
+    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() * 8 >= adapters()))
       sendReferencesOwedReporting();
     if (sa->kivFlowOut() != st) continue;  // released while it ran
     bool const progress = connection_->bytesCommitted() != before;
