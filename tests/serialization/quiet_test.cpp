@@ -357,14 +357,16 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   pump();
   ASSERT_TRUE(mcfp2->mdioAhamDesc());
   EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio");
-  // The resync's record of the (empty) child had made the mirror's adapter once, which left when
-  // the records were applied: this record's adapter stays, under the same id.
-  EXPECT_FALSE(b->demux()->quiet(mcfp2.ptr()));
-  EXPECT_EQ(mirrorId(*mcfp2), cfp2Id);
+  // The record of the child made the mirror's adapter, which left once the records read were
+  // applied; the next record's adapter stays, under the same id.
+  EXPECT_TRUE(b->demux()->quiet(mcfp2.ptr()));
   cfp2->mdioAhamDescIs("mdio2", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
   pump();
   ASSERT_TRUE(mcfp2->mdioAhamDesc());
   EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio2");
+  EXPECT_FALSE(b->demux()->quiet(mcfp2.ptr()));
+  EXPECT_EQ(mirrorId(*mcfp2), cfp2Id);
+
   ASSERT_TRUE(mdev().userFpgaConfig("fpga1")->errorBlock());
   EXPECT_EQ(mdev().userFpgaConfig("fpga1")->errorBlock()->name().str(), "error2");
   Ptr<Kiv::Entity::KivNboAttrLogSa> const fsa = fpga->kivNboAttrLogSa(a->out());
@@ -383,6 +385,30 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   ASSERT_TRUE(other->mdioAhamDesc());
   EXPECT_EQ(other->mdioAhamDesc()->name().str(), "peer");
   EXPECT_TRUE(equal());
+}
+
+// The removal of a single child reaches a mirror's member held quiet: with no child there it asks
+// nothing of the member, with one it goes through the adapter it makes, which removes the child.
+TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {
+  dev().cfp2Config("cfp20")->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3),
+                                           Hardware::Mdio::PortAddr(2));
+  pump();
+  // A second log sends the tree whole: cfp20 with its child, cfp21 with none.
+  auto [c, d] = AttrLogConnection::socketPair();
+  c->mount(config);
+  KivTest::pump(*c, *d);
+  Ptr<Config> const copy = mirrorOf<Config>(*d, "config");
+  ASSERT_TRUE(copy) << d->lastRecordError().c_str();
+  Ptr<Cfp2Config> const with = copy->moxConfig("mox0")->cfp2Config("cfp20");
+  Ptr<Cfp2Config> const without = copy->moxConfig("mox0")->cfp2Config("cfp21");
+  ASSERT_TRUE(with && without && with->mdioAhamDesc());
+  EXPECT_TRUE(d->demux()->quiet(with.ptr()));
+  EXPECT_TRUE(d->demux()->quiet(without.ptr()));
+  dev().cfp2Config("cfp20")->mdioAhamDescDel();
+  KivTest::pump(*c, *d);
+  EXPECT_FALSE(with->mdioAhamDesc());
+  EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
+  EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
 }
 
 // The connection going forgets what it held quiet: the members change as members of no log.

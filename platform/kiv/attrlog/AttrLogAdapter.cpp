@@ -1850,6 +1850,14 @@ struct QuietEcho {
 
 bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in) {
   using namespace Kiv::AttrLog;
+  if (id < 0 && id != std::numeric_limits<AttributeId>::min()) {
+    // The removal of a single child the entity does not hold (a whole state sent with none) asks
+    // nothing of it; any other removal goes through the adapter.
+    Plan const* const plan = planMemoOf(e).plan;
+    Row const* const row = plan ? plan->row(-id) : nullptr;
+    return row && row->kind() == Kind::kSingleChild && in.remaining() == 0 && !quietEcho.entity &&
+           !row->present(e, Key());
+  }
   if (id <= 0 || id == StreamAdapter::kSyncModeRecord || id == StreamAdapter::kWrapperRecord) return false;
   // (A value, a reference or a whole text; a record of a collection or a child makes the adapter.)
   Plan const* const plan = planMemoOf(e).plan;
