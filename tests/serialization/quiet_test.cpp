@@ -348,6 +348,11 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   EXPECT_EQ(b->demux()->quiet(mcfp2.ptr())->id, cfp2Id);
   ASSERT_TRUE(b->demux()->quiet(mdev().userFpgaConfig("fpga1").ptr()));
   EXPECT_EQ(b->demux()->quiet(mdev().userFpgaConfig("fpga1").ptr())->id, fpgaId);
+  // The status block took the begin and end of its empty collections without an adapter, and
+  // nothing of those transactions is left open.
+  ASSERT_TRUE(mdev().userFpgaConfig("fpga1")->statusBlock());
+  EXPECT_TRUE(b->demux()->quiet(mdev().userFpgaConfig("fpga1")->statusBlock().ptr()));
+  EXPECT_EQ(b->demux()->flowIns(), 0u);
 
   // A single child made and one replaced: each parent's change makes its adapter under its id.
   cfp2->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));

@@ -1883,6 +1883,24 @@ bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeI
   return true;
 }
 
+bool Kiv::kivQuietPeerMarker(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, uint32_t type) {
+  using namespace Kiv::AttrLog;
+  if (type != StreamAdapter::kBegin && type != StreamAdapter::kEnd) return false;
+  Plan const* const plan = planMemoOf(e).plan;
+  Row const* const row = plan ? plan->row(id) : nullptr;
+  if (!row || !row->keyed() || !row->keys(e).empty()) return false;
+  // What the adapter's handleAttrTransaction keeps of it (with steady flags, it is not suppressed).
+  Kiv::EntityId const eid = d.quiet(&e) ? d.quiet(&e)->id : 0;
+  if (eid == 0) return false;
+  NboAttrLog::FlowIn* const fi = d.flowIn(eid);
+  if (type == StreamAdapter::kBegin) {
+    if (!fi) d.flowInIs(eid)->aidIs(id);
+  } else if (fi && fi->aid() == id) {
+    d.flowInDel(eid);
+  }
+  return true;
+}
+
 void Kiv::Entity::kivQuietChange(Entity const& e, AttributeId id) {
   QuietEcho& echo = quietEcho;
   if (echo.entity != &e || echo.id != id) [[likely]] {

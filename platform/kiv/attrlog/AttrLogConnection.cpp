@@ -276,7 +276,13 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {
   NboAttrLog::Marker const m = NboAttrLog::decodeMarker(body, size);
   EntityId const id = m.entityId;
-  // (As a record's: an entity held quiet gets the adapter that takes it.)
+  // As a record's: an entity held quiet takes the marker of a collection it holds nothing of without
+  // an adapter, and gets the adapter that takes any other.
+  if (!demux_->kivAdapterMade(id)) {
+    if (Entity* const quiet = demux_->quietAt(id); quiet && kivQuietPeerMarker(*quiet, *demux_, m.attrId, m.type)) {
+      return;
+    }
+  }
   Ptr<StreamAdapter> sa(demux_->kivRecordAdapter(id));
   if (!sa && demux_->goneEntityId(id)) {
     ++staleRecords_;

@@ -414,11 +414,18 @@ NboAttrLog::DemuxerManager& globalNboAttrLogDemuxerManager();
 // The demultiplexer of an input log (of the connection it belongs to), or null.
 NboAttrLog::Demuxer* demuxFor(Ptr<NboAttrLog::In> const& in);
 
-// Applies the peer's record of attribute id, read from in, to e, which d's log holds quiet: a plain
-// value goes into its setter as its adapter would apply it, and the one change the setter tells is
-// not written back to d's log (it is the record's echo); any other change heard meanwhile is e's
-// own and wakes it as a change does. False, with nothing read, for a record only an adapter
-// applies (a text, a reference, a sync mode, a deletion): the caller makes the adapter.
+// Applies the peer's record of attribute id, read from in, to e, which d's log holds quiet: a value,
+// a reference or a text whole in the record goes into its setter as its adapter would apply it,
+// and the one change the setter tells is not written back to d's log (it is the record's echo);
+// any other change heard meanwhile is e's own and wakes it as a change does. The removal of a
+// single child e does not hold asks nothing. False, with nothing read, for a record only an
+// adapter applies (a text in pieces, a member or child, another removal, a sync mode, a wrapper):
+// the caller makes the adapter.
 bool kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in);
+// The same for the peer's transaction marker of collection id: the begin or end of a transaction on
+// a collection e holds nothing of keeps only the transaction's flow-in entry, as e's adapter would
+// (there is nothing to mark at the begin, so nothing to remove at the end). False for any other
+// marker: the caller makes the adapter.
+bool kivQuietPeerMarker(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, uint32_t type);
 
 }  // namespace Kiv
