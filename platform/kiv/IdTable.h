@@ -16,6 +16,7 @@
 // numbers at once (Kiv::DualIdMap, the demultiplexer's entities held quiet, by address and by id).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -36,9 +37,10 @@ inline std::size_t fibonacciHome(uint64_t key, unsigned shift) {
 }
 
 // Whether the entry at j, whose home is h, stays where it is when the slot i before it (going
-// round) is emptied: it does when its home lies after the hole, up to j.
-inline bool staysBehindHole(std::size_t i, std::size_t h, std::size_t j) {
-  return i <= j ? (i < h && h <= j) : (i < h || h <= j);
+// round a table of mask + 1 slots) is emptied: it does when its home lies after the hole, up to
+// j, that is when it stands nearer its home than the hole is.
+inline bool staysBehindHole(std::size_t i, std::size_t h, std::size_t j, std::size_t mask) {
+  return ((j - h) & mask) < ((j - i) & mask);
 }
 
 // The open addressing both tables share, over slots that say whether they are taken
@@ -92,7 +94,7 @@ class ProbedSlots {
     std::size_t i = static_cast<std::size_t>(s - slots_.data());
     --size_;
     for (std::size_t j = next(i); slots_[j].taken(); j = next(j)) {
-      if (staysBehindHole(i, home(slots_[j].key), j)) continue;
+      if (staysBehindHole(i, home(slots_[j].key), j, slots_.size() - 1)) continue;
       slots_[i] = std::move(slots_[j]);
       i = j;
     }
@@ -290,6 +292,7 @@ class DualIdMap {
     if (entries_.size() == entries_.capacity()) {
       assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
       entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
+      shrinkBelowIs();
     }
     *a = *b = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{first, value});
@@ -313,18 +316,7 @@ class DualIdMap {
       entries_[at] = moved;
     }
     entries_.pop_back();
-    if (entries_.empty()) {
-      clear();
-      return true;
-    }
-    std::size_t const n = entries_.size();
-    if (entries_.capacity() * 2 > n * 3) {
-      std::vector<Entry> fewer;
-      fewer.reserve(n + n / 4);
-      fewer.assign(entries_.begin(), entries_.end());
-      entries_.swap(fewer);
-    }
-    if (slots_ > kMinSlots && n * 10 < slots_ * 3) rehash(slots_ / 2);
+    if (entries_.size() < shrinkBelow_) shrink();
     return true;
   }
 
@@ -333,6 +325,7 @@ class DualIdMap {
     std::vector<uint32_t>().swap(index_);
     slots_ = 0;
     shift_ = 64;
+    shrinkBelow_ = 0;
   }
 
   // Every entry, in the array's order (insertion order, as far as erasures left it).
@@ -397,11 +390,37 @@ class DualIdMap {
     uint32_t* const t = table(side);
     std::size_t i = static_cast<std::size_t>(s - t);
     for (std::size_t j = next(i); t[j] != kEmpty; j = next(j)) {
-      if (detail::staysBehindHole(i, home(keyOf(side, t[j])), j)) continue;
+      if (detail::staysBehindHole(i, home(keyOf(side, t[j])), j, slots_ - 1)) continue;
       t[i] = t[j];
       i = j;
     }
     t[i] = kEmpty;
+  }
+
+  // What an erasure below shrinkBelow_ entries does: empties the map, or shrinks the array when
+  // its capacity is above 3/2 of the entries, and the tables when they are less than 3/10 full.
+  void shrink() {
+    std::size_t const n = entries_.size();
+    if (n == 0) {
+      clear();
+      return;
+    }
+    if (entries_.capacity() * 2 > n * 3) {
+      std::vector<Entry> fewer;
+      fewer.reserve(n + n / 4);
+      fewer.assign(entries_.begin(), entries_.end());
+      entries_.swap(fewer);
+    }
+    if (slots_ > kMinSlots && n * 10 < slots_ * 3) rehash(slots_ / 2);
+    shrinkBelowIs();
+  }
+
+  // The fewest entries that need no shrink(), for the array's capacity and the tables' size now:
+  // an erasure asks one comparison.
+  void shrinkBelowIs() {
+    std::size_t const array = (entries_.capacity() * 2 + 2) / 3;  // n * 3 < capacity * 2
+    std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;  // n * 10 < slots * 3
+    shrinkBelow_ = std::max<std::size_t>({1, array, tables});
   }
 
   // Both tables anew with n slots each, from the array.
@@ -417,12 +436,14 @@ class DualIdMap {
         t[i] = at;
       }
     }
+    shrinkBelowIs();
   }
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> index_;
   std::size_t slots_ = 0;
   unsigned shift_ = 64;
+  std::size_t shrinkBelow_ = 0;
 };
 
 }  // namespace Kiv

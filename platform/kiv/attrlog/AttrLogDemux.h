@@ -240,7 +240,7 @@ class Demuxer : public PtrInterface {
   void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
-    if ((id & 1) == 0) return nullptr;
+    if ((id & 1) == 0 || quiet_.empty()) return nullptr;
     auto const* held = quiet_.findSecond(id);
     return held ? entityAt(held->first) : nullptr;
   }
