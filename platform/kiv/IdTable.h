@@ -415,11 +415,12 @@ class DualIdMap {
     shrinkBelowIs();
   }
 
-  // The fewest entries that need no shrink(), for the array's capacity and the tables' size now:
-  // an erasure asks one comparison.
+  // The fewest entries that need no shrink(), for the array's capacity and the tables' size now
+  // (n * 3 < capacity * 2 below the first, n * 10 < slots * 3 below the second): an erasure asks
+  // one comparison.
   void shrinkBelowIs() {
-    std::size_t const array = (entries_.capacity() * 2 + 2) / 3;  // n * 3 < capacity * 2
-    std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;  // n * 10 < slots * 3
+    std::size_t const array = (entries_.capacity() * 2 + 2) / 3;
+    std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;
     shrinkBelow_ = std::max<std::size_t>({1, array, tables});
   }
 
