@@ -243,7 +243,7 @@ class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
 // Space. The array's capacity stays within 3/2 of its entries: it grows by half (plus one) when
 // full, and shrinks to a quarter above the entries when an erasure leaves more than 3/2. A table has
 // 2^k slots, at least 4; it doubles when an insert would fill more than 3/4 of it (so it is more than
-// 3/8 full after), and halves when an erasure leaves it less than 3/10 full (3/5 or less after), so
+// 3/8 full after), and halves when an erasure leaves it less than 3/10 full (under 3/5 after), so
 // growing and shrinking are each O(1) amortized and never alternate on one entry. With 24-byte
 // entries the worst fill costs under 1.5 * 24 + 2 * 4 * 10/3 = 62.7 bytes an entry (57.3 while the
 // map only grows: 36 + 2 * 4 * 8/3), and at least 4 slots a table cost one entry 24 + 32 = 56 bytes.
