@@ -11,8 +11,12 @@
 // The table holds one counted reference per entry. Nothing an entry's destruction runs can meet
 // the table half changed: take() hands the reference out before anything moves, and clear() and
 // the destructor empty the table before they drop the references.
+//
+// Below it, the same open addressing for plain values (Kiv::IdMap), and plain values under two
+// numbers at once (Kiv::DualIdMap, the demultiplexer's entities held quiet, by address and by id).
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -25,6 +29,19 @@
 namespace Kiv {
 
 namespace detail {
+
+// The home slot of key in a table of 2^(64 - shift) slots: a Fibonacci hash, whose top bits
+// spread dense numbers (ids) and aligned ones (addresses) alike.
+inline std::size_t fibonacciHome(uint64_t key, unsigned shift) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+// Whether the entry at j, whose home is h, stays where it is when the slot i before it (going
+// round a table of mask + 1 slots) is emptied: it does when its home lies after the hole, up to
+// j, that is when it stands nearer its home than the hole is.
+inline bool staysBehindHole(std::size_t i, std::size_t h, std::size_t j, std::size_t mask) {
+  return ((j - h) & mask) < ((j - i) & mask);
+}
 
 // The open addressing both tables share, over slots that say whether they are taken
 // (Slot::taken()) and hold their number in Slot::key.
@@ -77,9 +94,7 @@ class ProbedSlots {
     std::size_t i = static_cast<std::size_t>(s - slots_.data());
     --size_;
     for (std::size_t j = next(i); slots_[j].taken(); j = next(j)) {
-      std::size_t const h = home(slots_[j].key);
-      bool const stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
-      if (stays) continue;
+      if (staysBehindHole(i, home(slots_[j].key), j, slots_.size() - 1)) continue;
       slots_[i] = std::move(slots_[j]);
       i = j;
     }
@@ -96,7 +111,7 @@ class ProbedSlots {
   }
 
  private:
-  std::size_t home(uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+  std::size_t home(uint64_t key) const { return fibonacciHome(key, shift_); }
   std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
   void grow() {
@@ -208,6 +223,228 @@ class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
   }
 
   void clear() { this->reset(); }
+};
+
+// Plain values under two numbers at once, neither ever 0: the first given to insert (an entity's
+// address), the second the value's member Second (the id it has on a log). The entries live in one
+// dense array, and two open-addressed tables of 32-bit positions into it (one by each number, linear
+// probing from a Fibonacci hash, backward-shift removal) find them; an erasure moves the last entry
+// into the hole and points its two slots at its new place. So an entry costs its 8-byte first number
+// and its value in the array, and 4 bytes in each table, with no allocation of its own.
+//
+//   struct Held { uint64_t id; uint32_t bits; };
+//   Kiv::DualIdMap<Held, &Held::id> m;
+//   m.insert(reinterpret_cast<uint64_t>(entity), {7, 0});   // false when the address or 7 is taken
+//   Held* h = m.find(reinterpret_cast<uint64_t>(entity));
+//   auto const* e = m.findSecond(7);                         // e->first is the address
+//
+// A pointer handed out is good until the next insert or erase, which may move entries.
+//
+// Space. The array's capacity stays within 3/2 of its entries: it grows by half (plus one) when
+// full, and shrinks to a quarter above the entries when an erasure leaves more than 3/2. A table has
+// 2^k slots, at least 4; it doubles when an insert would fill more than 3/4 of it (so it is more than
+// 3/8 full after), and halves when an erasure leaves it less than 3/10 full (under 3/5 after), so
+// growing and shrinking are each O(1) amortized and never alternate on one entry. With 24-byte
+// entries the worst fill costs under 1.5 * 24 + 2 * 4 * 10/3 = 62.7 bytes an entry (57.3 while the
+// map only grows: 36 + 2 * 4 * 8/3), and at least 4 slots a table cost one entry 24 + 32 = 56 bytes.
+template <class V, uint64_t V::*Second>
+class DualIdMap {
+ public:
+  struct Entry {
+    uint64_t first;
+    V value;
+  };
+
+  DualIdMap() = default;
+  DualIdMap(DualIdMap const&) = delete;
+  DualIdMap& operator=(DualIdMap const&) = delete;
+
+  std::size_t size() const { return entries_.size(); }
+  // (The tables exist exactly while there are entries: an erasure that empties the map frees them,
+  // and an insert can fail only when the map has entries.)
+  bool empty() const { return slots_ == 0; }
+
+  V* find(uint64_t first) {
+    if (empty()) return nullptr;
+    assert(first != 0 && "a dual id map has no entry under 0");
+    uint32_t const* s = slotOf(kFirst, first);
+    return s ? &entries_[*s].value : nullptr;
+  }
+  V const* find(uint64_t first) const { return const_cast<DualIdMap*>(this)->find(first); }
+
+  // The entry whose value's Second is second, or null.
+  Entry const* findSecond(uint64_t second) const {
+    if (empty()) return nullptr;
+    assert(second != 0 && "a dual id map has no entry under 0");
+    uint32_t const* s = const_cast<DualIdMap*>(this)->slotOf(kSecond, second);
+    return s ? &entries_[*s] : nullptr;
+  }
+
+  // Enters value under first and value.*Second; false, entering nothing, when either is taken.
+  bool insert(uint64_t first, V const& value) {
+    uint64_t const second = value.*Second;
+    assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
+    if ((entries_.size() + 1) * 4 > slots_ * 3) rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
+    uint32_t* const a = freeSlotFor(kFirst, first);
+    if (!a) return false;
+    uint32_t* const b = freeSlotFor(kSecond, second);
+    if (!b) return false;
+    if (entries_.size() == entries_.capacity()) {
+      assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
+      entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
+      shrinkBelowIs();
+    }
+    *a = *b = static_cast<uint32_t>(entries_.size());
+    entries_.push_back(Entry{first, value});
+    return true;
+  }
+
+  // Removes the entry of first; false when there is none.
+  bool erase(uint64_t first) {
+    if (first == 0 || empty()) return false;
+    uint32_t* const a = slotOf(kFirst, first);
+    if (!a) return false;
+    uint32_t const at = *a;
+    uint32_t* const b = slotHolding(kSecond, entries_[at].value.*Second, at);
+    vacate(kFirst, a);
+    vacate(kSecond, b);
+    uint32_t const last = static_cast<uint32_t>(entries_.size() - 1);
+    if (at != last) {
+      Entry const& moved = entries_[last];
+      *slotHolding(kFirst, moved.first, last) = at;
+      *slotHolding(kSecond, moved.value.*Second, last) = at;
+      entries_[at] = moved;
+    }
+    entries_.pop_back();
+    if (entries_.size() < shrinkBelow_) shrink();
+    return true;
+  }
+
+  void clear() {
+    std::vector<Entry>().swap(entries_);
+    std::vector<uint32_t>().swap(index_);
+    slots_ = 0;
+    shift_ = 64;
+    shrinkBelow_ = 0;
+  }
+
+  // Every entry, in the array's order (insertion order, as far as erasures left it).
+  template <class F>
+  void forEach(F&& f) const {
+    for (Entry const& e : entries_) f(e.first, e.value);
+  }
+
+  // The bytes the map holds on the heap (its array's and tables' capacities).
+  std::size_t heapBytes() const { return entries_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(uint32_t); }
+
+ private:
+  // The two tables stand one after the other in index_: by first, then by second. A slot holds a
+  // position in entries_, or kEmpty. (Not 0 nor all ones: a value whose bytes differ fills a new
+  // table with a plain vector loop, where a memset would run as rep stosb, which costs an
+  // instruction a byte.)
+  enum Side : unsigned { kFirst = 0, kSecond = 1 };
+  static constexpr std::size_t kMinSlots = 4;
+  static constexpr uint32_t kEmpty = 0x80000000u;
+
+  uint64_t keyOf(Side side, uint32_t at) const {
+    Entry const& e = entries_[at];
+    return side == kFirst ? e.first : e.value.*Second;
+  }
+  std::size_t home(uint64_t key) const { return detail::fibonacciHome(key, shift_); }
+  std::size_t next(std::size_t i) const { return (i + 1) & (slots_ - 1); }
+  uint32_t* table(Side side) { return index_.data() + (side == kFirst ? 0 : slots_); }
+
+  // The slot of key in side's table, or null; the map is not empty.
+  uint32_t* slotOf(Side side, uint64_t key) {
+    uint32_t* const t = table(side);
+    for (std::size_t i = home(key);; i = next(i)) {
+      if (t[i] == kEmpty) return nullptr;
+      if (keyOf(side, t[i]) == key) return &t[i];
+    }
+  }
+
+  // The free slot key takes in side's table, or null when key is there already.
+  uint32_t* freeSlotFor(Side side, uint64_t key) {
+    uint32_t* const t = table(side);
+    std::size_t i = home(key);
+    for (; t[i] != kEmpty; i = next(i)) {
+      if (keyOf(side, t[i]) == key) return nullptr;
+    }
+    return &t[i];
+  }
+
+  // The slot of key that holds at (which the caller knows is there).
+  uint32_t* slotHolding(Side side, uint64_t key, uint32_t at) {
+    uint32_t* const t = table(side);
+    std::size_t i = home(key);
+    while (t[i] != at) {
+      assert(t[i] != kEmpty && "an entry of a dual id map is in both its tables");
+      i = next(i);
+    }
+    return &t[i];
+  }
+
+  // Empties slot s of side's table; the entries it and those after it point at are all still in
+  // the array. Each entry after the hole that may stand in it moves in, and the hole moves on.
+  void vacate(Side side, uint32_t* s) {
+    uint32_t* const t = table(side);
+    std::size_t i = static_cast<std::size_t>(s - t);
+    for (std::size_t j = next(i); t[j] != kEmpty; j = next(j)) {
+      if (detail::staysBehindHole(i, home(keyOf(side, t[j])), j, slots_ - 1)) continue;
+      t[i] = t[j];
+      i = j;
+    }
+    t[i] = kEmpty;
+  }
+
+  // What an erasure below shrinkBelow_ entries does: empties the map, or shrinks the array when
+  // its capacity is above 3/2 of the entries, and the tables when they are less than 3/10 full.
+  void shrink() {
+    std::size_t const n = entries_.size();
+    if (n == 0) {
+      clear();
+      return;
+    }
+    if (entries_.capacity() * 2 > n * 3) {
+      std::vector<Entry> fewer;
+      fewer.reserve(n + n / 4);
+      fewer.assign(entries_.begin(), entries_.end());
+      entries_.swap(fewer);
+    }
+    if (slots_ > kMinSlots && n * 10 < slots_ * 3) rehash(slots_ / 2);
+    shrinkBelowIs();
+  }
+
+  // The fewest entries that need no shrink(), for the array's capacity and the tables' size now
+  // (n * 3 < capacity * 2 below the first, n * 10 < slots * 3 below the second): an erasure asks
+  // one comparison.
+  void shrinkBelowIs() {
+    std::size_t const array = (entries_.capacity() * 2 + 2) / 3;
+    std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;
+    shrinkBelow_ = std::max<std::size_t>({1, array, tables});
+  }
+
+  // Both tables anew with n slots each, from the array.
+  void rehash(std::size_t n) {
+    std::vector<uint32_t>(2 * n, kEmpty).swap(index_);
+    slots_ = n;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
+    for (uint32_t at = 0; at < entries_.size(); ++at) {
+      for (Side side : {kFirst, kSecond}) {
+        uint32_t* const t = table(side);
+        std::size_t i = home(keyOf(side, at));
+        while (t[i] != kEmpty) i = next(i);
+        t[i] = at;
+      }
+    }
+    shrinkBelowIs();
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> index_;
+  std::size_t slots_ = 0;
+  unsigned shift_ = 64;
+  std::size_t shrinkBelow_ = 0;
 };
 
 }  // namespace Kiv

@@ -116,7 +116,7 @@ Ptr<StreamAdapter> Demuxer::adapter(EntityId id) const { return Ptr<StreamAdapte
 
 std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   // A walk of every adapter meets those of the entities held quiet too.
-  if (!quietIds_.empty()) const_cast<Demuxer*>(this)->wakeAll();
+  if (!quiet_.empty()) const_cast<Demuxer*>(this)->wakeAll();
   std::vector<Ptr<StreamAdapter>> v;
   v.reserve(adapters_.size());
   adapters_.forEach([&v](uint64_t, Ptr<StreamAdapter> const& sa) { v.push_back(sa); });
@@ -148,9 +148,8 @@ void Demuxer::sendReferencesOwed() {
     std::vector<Ptr<StreamAdapter>> adapters;
     adapters.reserve(adapters_.size());
     adapters_.forEach([&adapters](uint64_t, Ptr<StreamAdapter> const& sa) { adapters.push_back(sa); });
-    std::vector<Ptr<Entity const>> quiet;
-    quiet.reserve(quietIds_.size());
-    quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.emplace_back(e); });
+    std::vector<Entity const*> const held = quietList();
+    std::vector<Ptr<Entity const>> const quiet(held.begin(), held.end());
     for (Ptr<StreamAdapter> const& sa : adapters) sa->kivReferencesInto(roots);
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (Ptr<Entity const> const& e : quiet) {
@@ -172,7 +171,7 @@ void Demuxer::sendReferencesOwed() {
 
 Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if ((id & 1) == 0) return nullptr;
-  if (!quietIds_.empty()) wakeId(id);
+  if (!quiet_.empty()) wakeId(id);
   Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
   if (!sa) return nullptr;
   if (id == recordId_) {
@@ -248,8 +247,7 @@ void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
     lastContext_ = i;
     q.context = static_cast<uint16_t>(i + 1);
   }
-  quietByEntity_.insert(key(&e), q);
-  quietIds_.insert(q.id, &e);
+  quiet_.insert(key(&e), q);
   e.kivQuietLogsInc();
   // A new id on the log, as an adapter made: parked adapters get another turn.
   unparkAll();
@@ -264,7 +262,7 @@ void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
 }
 
 void Demuxer::quietAnnouncedIs(Entity const* e) {
-  if (Quiet* q = quietIds_.empty() ? nullptr : quietByEntity_.find(key(e))) {
+  if (Quiet* q = quiet_.find(key(e))) {
     q->announced = true;
     q->owesWhole = false;
     unparkAll();
@@ -282,8 +280,7 @@ Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
       while (!contexts_.empty() && !contexts_.back().first) contexts_.pop_back();
     }
   }
-  quietIds_.erase(q.id);
-  quietByEntity_.erase(key(e));
+  quiet_.erase(key(e));
   e->kivQuietLogsDec();
   return context;
 }
@@ -363,18 +360,21 @@ void Demuxer::quietIdleNow() {
 }
 
 StreamAdapter* Demuxer::wakeId(EntityId id, bool forRecord) const {
-  Entity const* const* e = quietIds_.find(id);
-  if (!e) return nullptr;
-  auto* self = const_cast<Demuxer*>(this);
-  Entity const* const entity = *e;
-  self->wake(entity, forRecord);
+  auto const* held = quiet_.findSecond(id);
+  if (!held) return nullptr;
+  const_cast<Demuxer*>(this)->wake(entityAt(held->first), forRecord);
   return adapters_.find(id >> 1);
 }
 
-void Demuxer::wakeAll() {
+std::vector<Entity const*> Demuxer::quietList() const {
   std::vector<Entity const*> quiet;
-  quiet.reserve(quietIds_.size());
-  quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.push_back(e); });
+  quiet.reserve(quiet_.size());
+  quiet_.forEach([&quiet](uint64_t e, Quiet const&) { quiet.push_back(entityAt(e)); });
+  return quiet;
+}
+
+void Demuxer::wakeAll() {
+  std::vector<Entity const*> const quiet = quietList();
   // Held while they are woken: making one adapter may let another entity go (nothing holds the
   // entities but what they are in).
   std::vector<Ptr<Entity const>> held(quiet.begin(), quiet.end());
@@ -391,10 +391,7 @@ void Demuxer::quietDel(Entity const* e) {
 }
 
 void Demuxer::quietClear() {
-  std::vector<Entity const*> quiet;
-  quiet.reserve(quietIds_.size());
-  quietIds_.forEach([&quiet](uint64_t, Entity const* e) { quiet.push_back(e); });
-  for (Entity const* e : quiet) {
+  for (Entity const* e : quietList()) {
     if (Quiet const* q = this->quiet(e)) quietForget(e, *q);
   }
 }

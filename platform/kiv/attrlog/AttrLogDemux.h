@@ -175,7 +175,7 @@ class Demuxer : public PtrInterface {
     if ((id & 1) == 0) return nullptr;
     if (StreamAdapter* const sa = adapters_.find(id >> 1)) [[likely]]
       return sa;
-    return quietIds_.empty() ? nullptr : wakeId(id);
+    return quiet_.empty() ? nullptr : wakeId(id);
   }
   // The adapter entered under id, none made for an entity held quiet under it.
   StreamAdapter* kivAdapterMade(EntityId id) const { return (id & 1) == 0 ? nullptr : adapters_.find(id >> 1); }
@@ -194,7 +194,7 @@ class Demuxer : public PtrInterface {
   bool goneEntityId(EntityId id) const { return gone_.count(id) != 0; }
   static constexpr std::size_t kGoneIds = 1u << 16;
   // The entities this log mirrors: those with an adapter here and those held quiet.
-  std::size_t adapters() const { return adapters_.size() + quietIds_.size(); }
+  std::size_t adapters() const { return adapters_.size() + quiet_.size(); }
   bool isPeerEntityId(EntityId id) const;
   // The id the next adapterIs(adapter, 0) gives (a mirror made for the peer's entity), once.
   void kivPendingIdIs(EntityId id) { pendingId_ = id; }
@@ -243,12 +243,12 @@ class Demuxer : public PtrInterface {
   void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
-    if ((id & 1) == 0 || quietIds_.empty()) return nullptr;
-    Entity const* const* e = quietIds_.find(id);
-    return e ? const_cast<Entity*>(*e) : nullptr;
+    if ((id & 1) == 0 || quiet_.empty()) return nullptr;
+    auto const* held = quiet_.findSecond(id);
+    return held ? entityAt(held->first) : nullptr;
   }
   // What the log keeps for e, or null when e is not held quiet here.
-  Quiet const* quiet(Entity const* e) const { return quietIds_.empty() ? nullptr : quietByEntity_.find(key(e)); }
+  Quiet const* quiet(Entity const* e) const { return quiet_.find(key(e)); }
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
   void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
   // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
@@ -272,7 +272,7 @@ class Demuxer : public PtrInterface {
   void quietDel(Entity const* e);
   // Forgets every entity held quiet (the connection closes).
   void quietClear();
-  std::size_t quietEntities() const { return quietIds_.size(); }
+  std::size_t quietEntities() const { return quiet_.size(); }
 
   // ---- flow-out --------------------------------------------------------------------------
   // The adapter's flow-out state: the one it has, or a new one made by its flowOutIs from start.
@@ -364,7 +364,7 @@ class Demuxer : public PtrInterface {
     if (id == recordId_) [[likely]]
       return recordAdapter_;
     StreamAdapter* sa = kivAdapterMade(id);
-    if (!sa && wake && !quietIds_.empty()) sa = wakeId(id, true);
+    if (!sa && wake && !quiet_.empty()) sa = wakeId(id, true);
     if (sa) {
       recordId_ = id;
       recordAdapter_ = sa;
@@ -373,11 +373,14 @@ class Demuxer : public PtrInterface {
   }
   void goneIs(EntityId id);
 
-  // The entities held quiet, by address and by id, and the contexts they were given (counted, with
-  // the number of entities that name each).
+  // The entities held quiet, by address and by id (one entry of 24 bytes and two 4-byte slots
+  // each, under 64 bytes an entity at any fill: see DualIdMap), and the contexts they were given
+  // (counted, with the number of entities that name each).
   static uint64_t key(Entity const* e) { return reinterpret_cast<uintptr_t>(e); }
-  IdMap<Quiet> quietByEntity_;
-  IdMap<Entity const*> quietIds_;
+  static Entity* entityAt(uint64_t key) { return reinterpret_cast<Entity*>(static_cast<uintptr_t>(key)); }
+  DualIdMap<Quiet, &Quiet::id> quiet_;
+  // Every entity held quiet, for a walk that may change the map.
+  std::vector<Entity const*> quietList() const;
   std::vector<std::pair<PtrInterface*, uint32_t>> contexts_;
   std::size_t lastContext_ = 0;
   // By id, uncounted: one that leaves the table meanwhile is not asked.
