@@ -1709,8 +1709,13 @@ void Adapter::memberSeen(Row const& row, Key const& key) {
   Marks& marks = m->second;
   assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
   if (marks.keys.empty()) return;  // a collection the mirror held nothing of (a resync into a fresh one)
-  auto const at = std::lower_bound(marks.keys.begin(), marks.keys.end(), key);
-  if (at != marks.keys.end() && *at == key) marks.seen[static_cast<std::size_t>(at - marks.keys.begin())] = true;
+  std::size_t i = marks.next;
+  if (i >= marks.keys.size() || !(marks.keys[i] == key)) {
+    i = static_cast<std::size_t>(std::lower_bound(marks.keys.begin(), marks.keys.end(), key) - marks.keys.begin());
+    if (i == marks.keys.size() || !(marks.keys[i] == key)) return;
+  }
+  marks.seen[i] = true;
+  marks.next = i + 1;
 }
 
 void Adapter::applyText(Row const& row, In& in, uint32_t n, bool apply) {

@@ -656,6 +656,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   struct Marks {
     std::vector<Key> keys;
     std::vector<bool> seen;
+    // Where the key after the one named last stands: the peer's records come in key order, so
+    // the next one is asked first.
+    std::size_t next = 0;
   };
   // What the adapter holds only while it is at something: the marks of the peer's open
   // transactions; the children the record being written announces, and those it announces again
