@@ -313,30 +313,27 @@ TEST_F(Quiet, AMemberWithATextEndsQuietWhetherTheTextWentWholeOrInPieces) {
   for (std::size_t i = 0; i < 4; ++i) dev().voltageRailBlockIs(names[i])->descriptionIs(textOf(lengths[i]));
   pump();
   // A second log sends them whole from the start, behind their records.
-  SecondLog const l = secondLog();
-  AttrLogConnection& c = *l.c;
-  AttrLogConnection& d = *l.d;
-  Ptr<Config> const copy = l.copy;
-  ASSERT_TRUE(copy) << d.lastRecordError().c_str();
+  auto const [c, d, copy] = secondLog();
+  ASSERT_TRUE(copy) << d->lastRecordError().c_str();
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(names[i]);
     Ptr<VoltageRailBlock> rail = dev().voltageRailBlock(names[i]);
     Ptr<VoltageRailBlock> mrail = copy->moxConfig("mox0")->voltageRailBlock(names[i]);
     ASSERT_TRUE(rail && mrail);
     EXPECT_EQ(mrail->description().str(), textOf(lengths[i]));
-    Kiv::NboAttrLog::Demuxer::Quiet const* const q = c.demux()->quiet(rail.ptr());
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = c->demux()->quiet(rail.ptr());
     ASSERT_TRUE(q);
     Kiv::EntityId const id = q->id;
     EXPECT_TRUE(q->announced);
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const msa = mrail->kivNboAttrLogSa(d.out());
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const msa = mrail->kivNboAttrLogSa(d->out());
     ASSERT_TRUE(msa);
     EXPECT_EQ(msa->entityId(), id);
   }
   // A later text of a member sent quiet goes from the adapter its change makes, in pieces.
   dev().voltageRailBlock("railShort")->descriptionIs(textOf(30000));
-  KivTest::pump(c, d);
+  KivTest::pump(*c, *d);
   EXPECT_EQ(copy->moxConfig("mox0")->voltageRailBlock("railShort")->description().str(), textOf(30000));
-  EXPECT_EQ(d.recordErrors(), 0u) << d.lastRecordError().c_str();
+  EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
   EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
 }
 
@@ -413,20 +410,17 @@ TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {
                                            Hardware::Mdio::PortAddr(2));
   pump();
   // A second log sends the tree whole: cfp20 with its child, cfp21 with none.
-  SecondLog const l = secondLog();
-  AttrLogConnection& c = *l.c;
-  AttrLogConnection& d = *l.d;
-  Ptr<Config> const copy = l.copy;
-  ASSERT_TRUE(copy) << d.lastRecordError().c_str();
+  auto const [c, d, copy] = secondLog();
+  ASSERT_TRUE(copy) << d->lastRecordError().c_str();
   Ptr<Cfp2Config> const with = copy->moxConfig("mox0")->cfp2Config("cfp20");
   Ptr<Cfp2Config> const without = copy->moxConfig("mox0")->cfp2Config("cfp21");
   ASSERT_TRUE(with && without && with->mdioAhamDesc());
-  EXPECT_TRUE(d.demux()->quiet(with.ptr()));
-  EXPECT_TRUE(d.demux()->quiet(without.ptr()));
+  EXPECT_TRUE(d->demux()->quiet(with.ptr()));
+  EXPECT_TRUE(d->demux()->quiet(without.ptr()));
   dev().cfp2Config("cfp20")->mdioAhamDescDel();
-  KivTest::pump(c, d);
+  KivTest::pump(*c, *d);
   EXPECT_FALSE(with->mdioAhamDesc());
-  EXPECT_EQ(d.recordErrors(), 0u) << d.lastRecordError().c_str();
+  EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
   EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
 }
 

@@ -1895,8 +1895,9 @@ bool Kiv::kivQuietPeerMarker(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, 
   Row const* const row = plan ? plan->row(id) : nullptr;
   if (!row || !row->keyed() || !row->keys(e).empty()) return false;
   // What the adapter's handleAttrTransaction keeps of it (with steady flags, it is not suppressed).
-  Kiv::EntityId const eid = d.quiet(&e) ? d.quiet(&e)->id : 0;
-  if (eid == 0) return false;
+  NboAttrLog::Demuxer::Quiet const* const q = d.quiet(&e);
+  if (!q) return false;
+  Kiv::EntityId const eid = q->id;
   NboAttrLog::FlowIn* const fi = d.flowIn(eid);
   if (type == StreamAdapter::kBegin) {
     if (!fi) d.flowInIs(eid)->aidIs(id);

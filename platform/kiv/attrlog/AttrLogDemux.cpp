@@ -174,10 +174,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if (!quiet_.empty()) wakeId(id);
   Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
   if (!sa) return nullptr;
-  if (id == recordId_) {
-    recordId_ = 0;
-    recordAdapter_ = nullptr;
-  }
+  recordMemoForget(id);
   goneIs(id);
   if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
   flowIns_.erase(id);
@@ -328,10 +325,7 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   // Counted here while the adapter lets it go.
   Ptr<PtrInterface> const context(sa->context());
   Ptr<StreamAdapter> const held = adapters_.take(id >> 1);
-  if (id == recordId_) {
-    recordId_ = 0;
-    recordAdapter_ = nullptr;
-  }
+  recordMemoForget(id);
   // Out of the entity's list at once (a change from now on makes a new adapter), kept until the
   // runtime is out of every call into it.
   held->kivLeaveEntity();

@@ -372,6 +372,12 @@ class Demuxer : public PtrInterface {
     return sa;
   }
   void goneIs(EntityId id);
+  // The adapter of id leaves the table: kivRecordAdapter no longer answers it from the memo.
+  void recordMemoForget(EntityId id) {
+    if (id != recordId_) return;
+    recordId_ = 0;
+    recordAdapter_ = nullptr;
+  }
 
   // The entities held quiet, by address and by id (one entry of 24 bytes and two 4-byte slots
   // each, under 64 bytes an entity at any fill: see DualIdMap), and the contexts they were given
