@@ -85,19 +85,40 @@ class Expect {
   Expect& operator=(Expect const&) = delete;
 
   // The id of the innermost open scope, and how many are open, on this thread.
-  static Exception::Id current() noexcept { return static_cast<Exception::Id>(state_); }
+  static Exception::Id current() noexcept { return static_cast<Exception::Id>(state_ >> 32); }
   static uint32_t depth() noexcept { return depthOf(state_); }
 
  private:
-  // The id in the low half of one word, the depth in the high half: a scope saves, sets and
-  // restores the thread's state in one move each.
-  static constexpr uint64_t pack(Exception::Id id, uint32_t depth) noexcept { return uint64_t(depth) << 32 | id; }
-  static constexpr uint32_t depthOf(uint64_t state) noexcept { return static_cast<uint32_t>(state >> 32); }
+  template <Exception::Id>
+  friend class ExpectOf;
+  // The depth in the low half of one word, the id in the high half: a scope saves, sets and
+  // restores the thread's state in one move each, and the depth one deeper is a 32-bit add.
+  static constexpr uint64_t pack(Exception::Id id, uint32_t depth) noexcept {
+    return uint64_t(static_cast<uint32_t>(id)) << 32 | depth;
+  }
+  static constexpr uint32_t depthOf(uint64_t state) noexcept { return static_cast<uint32_t>(state); }
 
   uint64_t outer_;
   uint64_t open_;
   // Constant-initialised, so reaching it costs no initialisation check.
   static constinit thread_local uint64_t state_ __attribute__((tls_model("initial-exec")));
+};
+
+// The same scope for an id known at compile time, which keeps only the state it restores: the
+// notification loops open one per run, and a word less to save is an instruction or two less a
+// change.
+template <Exception::Id kId>
+class ExpectOf {
+ public:
+  ExpectOf() noexcept : outer_(Expect::state_) { reopen(); }
+  ~ExpectOf() { close(); }
+  void close() noexcept { Expect::state_ = outer_; }
+  void reopen() noexcept { Expect::state_ = Expect::pack(kId, Expect::depthOf(outer_) + 1); }
+  ExpectOf(ExpectOf const&) = delete;
+  ExpectOf& operator=(ExpectOf const&) = delete;
+
+ private:
+  uint64_t outer_;
 };
 
 }  // namespace Kiv

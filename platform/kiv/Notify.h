@@ -30,6 +30,9 @@
 
 namespace Kiv {
 
+// The scope every reactor's handler of a run is called in.
+using NotifyScope = ExpectOf<expect::kNotification>;
+
 // Counted references to reactors of one list, in list order: the whole list head to tail, or the
 // rest of a walk. Up to eight live inline; an empty one holds nothing and allocates nothing.
 class SnapshotIterator {
@@ -248,7 +251,7 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 // Tells one reactor of a run as tellReactor says; a failure is reported to the reactor with the
 // run's Expect scope closed, and the run goes on.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
-[[gnu::always_inline]] inline void tellReactorOfRun(NotifyRun const& run, Expect& scope, AttributeId id,
+[[gnu::always_inline]] inline void tellReactorOfRun(NotifyRun const& run, NotifyScope& scope, AttributeId id,
                                                     NotifieeConstBase* base, F& call, G& generic) {
   try {
     tellReactor<R, kCast, kGenericAfterTyped>(base, call, generic);
@@ -272,7 +275,7 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
   NotifyRun run(e);
   // Each handler runs inside an Expect scope with id 0. The scope stays open from one handler to
   // the next (nothing else runs in between) and is closed around the report of a failure only.
-  Expect scope(expect::kNotification);
+  NotifyScope scope;
   NotifieeConstBase const* const last = run.last();
   for (NotifieeConstBase* base = run.first(e); base; base = run.next(last)) {
     tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
@@ -282,7 +285,7 @@ void notifyListedReactors(Entity const& e, AttributeId id, F& call, G& generic) 
 // The rest of a walk by count that turned during a call: by reactor, or the reactors it holds,
 // each told as tellReactor says.
 template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
-[[gnu::noinline]] void notifyRestOfWalk(NotifyRun& run, Expect& scope, AttributeId id, F& call, G& generic) {
+[[gnu::noinline]] void notifyRestOfWalk(NotifyRun& run, NotifyScope& scope, AttributeId id, F& call, G& generic) {
   for (NotifieeConstBase* base = run.next(run.last()); base; base = run.next(run.last())) {
     tellReactorOfRun<R, kCast, kGenericAfterTyped>(run, scope, id, base, call, generic);
   }
@@ -302,10 +305,10 @@ template <class R, bool kGenericAfterTyped, class F, class G>
   // calls but the reactor.
   struct Frame {
     NotifyRun run;
-    Expect scope;
+    NotifyScope scope;
     AttributeId id;
     G generic;
-  } frame{NotifyRun(e, NotifyRun::Walk{}), Expect(expect::kNotification), id, generic};
+  } frame{NotifyRun(e, NotifyRun::Walk{}), NotifyScope(), id, generic};
   NotifieeConstBase* r = e.kivNotifiees().head;
   for (;;) {
     try {
@@ -365,7 +368,7 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
     return;
   }
   NotifieeConstBase* const base = e.kivNotifiees().head;
-  Expect scope(expect::kNotification);
+  NotifyScope scope;
   // Dropped inside the scope, as a run drops the reactor it has called.
   OnlyReactorHold const hold(base);
   try {
@@ -394,10 +397,12 @@ template <class R, ReactorCast kCast = ReactorCast::kDirect, bool kGenericAfterT
   Entity::NotifyForm const form = e.kivNotifyForm();
   // An entity nobody listens to pays this test and no call.
   if (form == Entity::kNone) return;
-  if (form < Entity::kTypedList) [[likely]] {
-    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, form, id, call, generic);
-  } else if (kCast == ReactorCast::kDirect && form == Entity::kTypedList && !VFPtrInterface::enableThreadSafePointers) {
+  // Several reactors that all hear their typed handler alone first: one test more for one reactor,
+  // one less for a list.
+  if (kCast == ReactorCast::kDirect && form == Entity::kTypedList && !VFPtrInterface::enableThreadSafePointers) {
     notifyTypedList<R, kGenericAfterTyped>(e, id, call, generic);
+  } else if (form < Entity::kTypedList) [[likely]] {
+    notifyOnlyReactor<R, kCast, kGenericAfterTyped>(e, form, id, call, generic);
   } else {
     notifyListedReactorsWithCopy<R, kCast, kGenericAfterTyped>(e, id, call, generic);
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include <hwmox/model/blocks/FlashRate.h>
 #include "tests/support/EventLog.h"
@@ -104,16 +105,45 @@ TEST(EntityCore, ThrowingHandlerIsReportedToItselfAndTheRunGoesOn) {
   EXPECT_EQ(f->rate(), 1.0);
 }
 
+// Records the scope each of its calls runs in: "rate id/depth" and "exception id/depth".
+struct ScopeReactor : FlashRate::Notifiee {
+  ScopeReactor(EventLog* log, bool throws) : log(log), throws(throws) {}
+  static std::string scope() {
+    return std::to_string(Kiv::Expect::current()) + "/" + std::to_string(Kiv::Expect::depth());
+  }
+  void onRate() override {
+    log->add("rate " + scope());
+    if (throws) throw std::runtime_error("boom");
+  }
+  void onNotificationException(Kiv::AttributeId) override { log->add("exception " + scope()); }
+  EventLog* log;
+  bool throws;
+};
+
 TEST(EntityCore, ExpectScopeIsOpenAroundEachHandlerOnly) {
-  EventLog log;
-  Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
-  auto a = listen(f, &log, "a");
-  uint32_t depthInside = 0;
-  a->action = [&] { depthInside = Kiv::Expect::depth(); };
-  f->rateIs(1.0);
-  EXPECT_EQ(depthInside, 1u);
-  EXPECT_EQ(Kiv::Expect::current(), 0u);
-  EXPECT_EQ(Kiv::Expect::depth(), 0u);
+  // One reactor, and a list of three (each of its forms of run), inside a caller's scope of id 48:
+  // every handler runs in id 0 one deeper, the report of a failure in the caller's scope, and the
+  // handler after a failure in id 0 again.
+  for (int n : {1, 3}) {
+    SCOPED_TRACE(n);
+    EventLog log;
+    Kiv::Ptr<FlashRate> f = new FlashRate("f", 0);
+    std::vector<Kiv::Ptr<ScopeReactor>> reactors;
+    for (int i = 0; i < n; ++i) {
+      reactors.push_back(new ScopeReactor(&log, i == 0));
+      reactors.back()->notifierIs(f);
+      reactors.back()->isRegisteredNotifieeIs(true);
+    }
+    {
+      Kiv::Expect outer(Kiv::expect::kEntityIdOnLog);
+      f->rateIs(1.0);
+      EXPECT_EQ(ScopeReactor::scope(), "48/1");
+    }
+    std::vector<std::string> expected{"rate 0/2", "exception 48/1"};
+    for (int i = 1; i < n; ++i) expected.push_back("rate 0/2");
+    EXPECT_EQ(log.events, expected);
+    EXPECT_EQ(ScopeReactor::scope(), "0/0");
+  }
 }
 
 TEST(EntityCore, ChangesOfTheListDuringARunFollowTheSnapshot) {
