@@ -258,12 +258,14 @@ void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
   }
 }
 
-void Demuxer::quietAnnouncedIs(Entity const* e) {
-  if (Quiet* q = quiet_.find(key(e))) {
-    q->announced = true;
-    q->owesWhole = false;
-    unparkAll();
-  }
+EntityId Demuxer::quietAnnouncedIs(Entity const* e) {
+  Quiet* const q = quiet_.find(key(e));
+  if (!q) return 0;
+  q->announced = true;
+  q->owesWhole = false;
+  EntityId const id = q->id;
+  unparkAll();
+  return id;
 }
 
 Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
