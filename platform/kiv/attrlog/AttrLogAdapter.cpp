@@ -395,23 +395,25 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
     return Gate::kDeferred;
   }
   Ptr<Out> const& out = nboAttrLogOut();
-  bool const room = out->hasSufficientBuffer();
-  if (!flag(kDirect)) {
-    // The runtime keeps flow-out state for the adapter and says when a record may go now.
-    bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
-    if (now) {
-      if (FlowOut* st = flowOut()) {
-        if (key)
-          st->dirtyKeys(plan_.index(&row)).erase(*key);
-        else
-          st->dirtyIs(plan_.index(&row), false);
-      }
-      return Gate::kSend;
-    }
+  if (flag(kDirect)) {
+    // A drain's record goes whatever the room (the drain asks between records); the room is asked
+    // only of a change outside one.
+    if (flag(kDraining) || (out->hasSufficientBuffer() && !flag(kBacklog))) return Gate::kSend;
     markDirty(row, key, false);
     return Gate::kDeferred;
   }
-  if (flag(kDraining) || (room && !flag(kBacklog))) return Gate::kSend;
+  // The runtime keeps flow-out state for the adapter and says when a record may go now.
+  bool const room = out->hasSufficientBuffer();
+  bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
+  if (now) {
+    if (FlowOut* st = flowOut()) {
+      if (key)
+        st->dirtyKeys(plan_.index(&row)).erase(*key);
+      else
+        st->dirtyIs(plan_.index(&row), false);
+    }
+    return Gate::kSend;
+  }
   markDirty(row, key, false);
   return Gate::kDeferred;
 }
