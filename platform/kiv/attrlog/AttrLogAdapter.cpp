@@ -640,8 +640,12 @@ void Adapter::sendAttribute(Row const& row) {
   }
   MsgHeader h{entityId(), row.id(), true, 0, 0, false};
   bool present = true;
+  // A single child is looked up once, for the record's kind and for its body; each writing of the
+  // body still counts the access its own lookup made.
+  Ptr<Entity> child;
   if (row.kind() == Kind::kSingleChild) {
-    present = row.present(e, Key());
+    child = row.childOf(e, Key());
+    present = bool(child);
     h.word = present ? kInstantiationWord : 0;
     if (!present) {
       h.attrId = -row.id();
@@ -656,7 +660,10 @@ void Adapter::sendAttribute(Row const& row) {
       *this, row, nullptr, h,
       [&] {
         if (row.kind() == Kind::kSingleChild) {
-          if (present) row.writeMember(*this, e, Key());
+          if (child) {
+            e.kivAccessCountInc();
+            row.writeChildMember(*this, e, Key(), *child);
+          }
         } else {
           row.write(*this, e);
         }
