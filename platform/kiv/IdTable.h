@@ -267,7 +267,7 @@ class DualIdMap {
   V* find(uint64_t first) {
     if (empty()) return nullptr;
     assert(first != 0 && "a dual id map has no entry under 0");
-    uint32_t const* s = slotOf(kFirst, first);
+    uint32_t const* s = slotOf<kFirst>(first);
     return s ? &entries_[*s].value : nullptr;
   }
   V const* find(uint64_t first) const { return const_cast<DualIdMap*>(this)->find(first); }
@@ -276,7 +276,7 @@ class DualIdMap {
   Entry const* findSecond(uint64_t second) const {
     if (empty()) return nullptr;
     assert(second != 0 && "a dual id map has no entry under 0");
-    uint32_t const* s = const_cast<DualIdMap*>(this)->slotOf(kSecond, second);
+    uint32_t const* s = const_cast<DualIdMap*>(this)->template slotOf<kSecond>(second);
     return s ? &entries_[*s] : nullptr;
   }
 
@@ -284,12 +284,13 @@ class DualIdMap {
   bool insert(uint64_t first, V const& value) {
     uint64_t const second = value.*Second;
     assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
-    if ((entries_.size() + 1) * 4 > slots_ * 3) rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
-    uint32_t* const a = freeSlotFor(kFirst, first);
+    if ((entries_.size() + 1) * 4 > slots_ * 3) [[unlikely]]
+      rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
+    uint32_t* const a = freeSlotFor<kFirst>(first);
     if (!a) return false;
-    uint32_t* const b = freeSlotFor(kSecond, second);
+    uint32_t* const b = freeSlotFor<kSecond>(second);
     if (!b) return false;
-    if (entries_.size() == entries_.capacity()) {
+    if (entries_.size() == entries_.capacity()) [[unlikely]] {
       assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
       entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
       shrinkBelowIs();
@@ -302,17 +303,17 @@ class DualIdMap {
   // Removes the entry of first; false when there is none.
   bool erase(uint64_t first) {
     if (first == 0 || empty()) return false;
-    uint32_t* const a = slotOf(kFirst, first);
+    uint32_t* const a = slotOf<kFirst>(first);
     if (!a) return false;
     uint32_t const at = *a;
-    uint32_t* const b = slotHolding(kSecond, entries_[at].value.*Second, at);
-    vacate(kFirst, a);
-    vacate(kSecond, b);
+    uint32_t* const b = slotHolding<kSecond>(entries_[at].value.*Second, at);
+    vacate<kFirst>(a);
+    vacate<kSecond>(b);
     uint32_t const last = static_cast<uint32_t>(entries_.size() - 1);
     if (at != last) {
       Entry const& moved = entries_[last];
-      *slotHolding(kFirst, moved.first, last) = at;
-      *slotHolding(kSecond, moved.value.*Second, last) = at;
+      *slotHolding<kFirst>(moved.first, last) = at;
+      *slotHolding<kSecond>(moved.value.*Second, last) = at;
       entries_[at] = moved;
     }
     entries_.pop_back();
@@ -341,41 +342,53 @@ class DualIdMap {
   // The two tables stand one after the other in index_: by first, then by second. A slot holds a
   // position in entries_, or kEmpty. (Not 0 nor all ones: a value whose bytes differ fills a new
   // table with a plain vector loop, where a memset would run as rep stosb, which costs an
-  // instruction a byte.)
+  // instruction a byte.) The side is a template argument, so that each probe loop reads its key
+  // straight from the entry, with no choice of side inside it.
   enum Side : unsigned { kFirst = 0, kSecond = 1 };
   static constexpr std::size_t kMinSlots = 4;
   static constexpr uint32_t kEmpty = 0x80000000u;
 
-  uint64_t keyOf(Side side, uint32_t at) const {
+  template <Side side>
+  uint64_t keyOf(uint32_t at) const {
     Entry const& e = entries_[at];
-    return side == kFirst ? e.first : e.value.*Second;
+    if constexpr (side == kFirst) {
+      return e.first;
+    } else {
+      return e.value.*Second;
+    }
   }
   std::size_t home(uint64_t key) const { return detail::fibonacciHome(key, shift_); }
   std::size_t next(std::size_t i) const { return (i + 1) & (slots_ - 1); }
-  uint32_t* table(Side side) { return index_.data() + (side == kFirst ? 0 : slots_); }
+  template <Side side>
+  uint32_t* table() {
+    return index_.data() + (side == kFirst ? 0 : slots_);
+  }
 
   // The slot of key in side's table, or null; the map is not empty.
-  uint32_t* slotOf(Side side, uint64_t key) {
-    uint32_t* const t = table(side);
+  template <Side side>
+  uint32_t* slotOf(uint64_t key) {
+    uint32_t* const t = table<side>();
     for (std::size_t i = home(key);; i = next(i)) {
       if (t[i] == kEmpty) return nullptr;
-      if (keyOf(side, t[i]) == key) return &t[i];
+      if (keyOf<side>(t[i]) == key) return &t[i];
     }
   }
 
   // The free slot key takes in side's table, or null when key is there already.
-  uint32_t* freeSlotFor(Side side, uint64_t key) {
-    uint32_t* const t = table(side);
+  template <Side side>
+  uint32_t* freeSlotFor(uint64_t key) {
+    uint32_t* const t = table<side>();
     std::size_t i = home(key);
     for (; t[i] != kEmpty; i = next(i)) {
-      if (keyOf(side, t[i]) == key) return nullptr;
+      if (keyOf<side>(t[i]) == key) return nullptr;
     }
     return &t[i];
   }
 
   // The slot of key that holds at (which the caller knows is there).
-  uint32_t* slotHolding(Side side, uint64_t key, uint32_t at) {
-    uint32_t* const t = table(side);
+  template <Side side>
+  uint32_t* slotHolding(uint64_t key, uint32_t at) {
+    uint32_t* const t = table<side>();
     std::size_t i = home(key);
     while (t[i] != at) {
       assert(t[i] != kEmpty && "an entry of a dual id map is in both its tables");
@@ -386,11 +399,12 @@ class DualIdMap {
 
   // Empties slot s of side's table; the entries it and those after it point at are all still in
   // the array. Each entry after the hole that may stand in it moves in, and the hole moves on.
-  void vacate(Side side, uint32_t* s) {
-    uint32_t* const t = table(side);
+  template <Side side>
+  void vacate(uint32_t* s) {
+    uint32_t* const t = table<side>();
     std::size_t i = static_cast<std::size_t>(s - t);
     for (std::size_t j = next(i); t[j] != kEmpty; j = next(j)) {
-      if (detail::staysBehindHole(i, home(keyOf(side, t[j])), j, slots_ - 1)) continue;
+      if (detail::staysBehindHole(i, home(keyOf<side>(t[j])), j, slots_ - 1)) continue;
       t[i] = t[j];
       i = j;
     }
@@ -425,19 +439,35 @@ class DualIdMap {
   }
 
   // Both tables anew with n slots each, from the array.
-  void rehash(std::size_t n) {
+  [[gnu::noinline]] void rehash(std::size_t n) {
     std::vector<uint32_t>(2 * n, kEmpty).swap(index_);
     slots_ = n;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
-    for (uint32_t at = 0; at < entries_.size(); ++at) {
-      for (Side side : {kFirst, kSecond}) {
-        uint32_t* const t = table(side);
-        std::size_t i = home(keyOf(side, at));
-        while (t[i] != kEmpty) i = next(i);
-        t[i] = at;
-      }
-    }
+    refill<kFirst>();
+    refill<kSecond>();
     shrinkBelowIs();
+  }
+
+  // Enters every entry of the array into side's empty table, one side at a time: the table and
+  // its mask stay in registers, and each entry costs its hash and its probe.
+  template <Side side>
+  void refill() {
+    uint32_t* const t = table<side>();
+    std::size_t const mask = slots_ - 1;
+    unsigned const shift = shift_;
+    Entry const* const e = entries_.data();
+    uint32_t const n = static_cast<uint32_t>(entries_.size());
+    for (uint32_t at = 0; at < n; ++at) {
+      uint64_t key;
+      if constexpr (side == kFirst) {
+        key = e[at].first;
+      } else {
+        key = e[at].value.*Second;
+      }
+      std::size_t i = detail::fibonacciHome(key, shift);
+      while (t[i] != kEmpty) i = (i + 1) & mask;
+      t[i] = at;
+    }
   }
 
   std::vector<Entry> entries_;

@@ -781,6 +781,64 @@ TEST_F(Backlog, EachFactTheSteadyPathAsksIsAskedAtEachChangeOrGivesTheStateUp) {
   EXPECT_TRUE(equal());
 }
 
+// A walk of a collection that stops for room keeps what it found of each member, and goes on with it
+// only while the collection is as it was: members removed, or removed and made again with other
+// arguments, between two turns of the drain reach the peer as they are when their turn comes.
+TEST(CollectionWalk, AWalkStoppedForRoomSendsTheMembersAsTheyAreWhenItGoesOn) {
+  struct Change {
+    char const* what;
+    std::function<void(MoxConfig&, std::string const&)> change;
+  };
+  Change const changes[] = {
+      {"each member made again with another offset",
+       [](MoxConfig& d, std::string const& name) {
+         uint32_t const off = d.flashRate(name)->offset();
+         d.flashRateDel(name);
+         d.flashRateIs(name, off + 0x1000);
+       }},
+      {"every other member removed",
+       [](MoxConfig& d, std::string const& name) {
+         if (name.back() % 2 == 0) d.flashRateDel(name);
+       }},
+      {"a member made besides each", [](MoxConfig& d, std::string const& name) { d.flashRateIs(name + "x", 7); }},
+  };
+  for (Change const& c : changes) {
+    SCOPED_TRACE(c.what);
+    Ptr<AttrLogConnection> a, b;
+    std::tie(a, b) = AttrLogConnection::socketPair();
+    Ptr<Config> const config = new Config("config");
+    HwMoxTest::buildTree(*config, nullptr, 1, 2);
+    MoxConfig& d = *config->moxConfig("mox0");
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+      names.push_back("rate" + std::to_string(i));
+      d.flashRateIs(names.back(), 0x10 + i);
+    }
+    // Turns through a small buffer and a small socket, until the walk of the rates has stopped part
+    // way (the peer reads only between the turns).
+    HwTest::narrow(*a, 400);
+    a->mount(config);
+    auto const stopped = [&] {
+      auto const sa = Kiv::ptr_cast<Kiv::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+      Kiv::AttrLog::FlowOut const* const st = sa ? sa->flowOut() : nullptr;
+      return st && st->bookmarkAt(sa->plan().index(sa->plan().row(MoxConfig::kFlashRate)));
+    };
+    for (int turn = 0; turn < 10000 && !stopped(); ++turn) {
+      a->writable();
+      b->readable();
+    }
+    ASSERT_TRUE(stopped()) << "the walk of the rates stopped for room";
+    for (std::string const& name : names) c.change(d, name);
+    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+    KivTest::pump(*a, *b);
+    Ptr<Config> const mirror = mirrorOf<Config>(*b, "config");
+    ASSERT_TRUE(mirror) << b->lastRecordError().c_str();
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+    EXPECT_FALSE(a->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *mirror));
+  }
+}
+
 // Taken out of its tree (its device deletes it while something still holds it), an entity whose
 // changes went at once writes nothing more: the tree is asked at every change.
 TEST_F(Backlog, AnEntityTakenOutOfItsTreeWritesNothingMoreFromTheSteadyState) {

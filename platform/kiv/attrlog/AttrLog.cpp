@@ -17,12 +17,17 @@ void Encoder::putOnVector(uint64_t v, std::size_t n) {
 
 void Encoder::string(std::string_view v) {
   if (v.size() > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", v.size()));
-  u32(static_cast<uint32_t>(v.size()));
-  if (buffer_) {
-    buffer_->append(v.data(), v.size());
-  } else {
-    vector_->insert(vector_->end(), v.begin(), v.end());
+  if (buffer_) [[likely]] {
+    // The length and the bytes in the room asked for once.
+    std::size_t const n = v.size();
+    uint8_t* const at = buffer_->reserveMore(sizeof(uint32_t) + n);
+    BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
+    if (n != 0) std::memcpy(at + sizeof(uint32_t), v.data(), n);
+    buffer_->grownBy(sizeof(uint32_t) + n);
+    return;
   }
+  u32(static_cast<uint32_t>(v.size()));
+  vector_->insert(vector_->end(), v.begin(), v.end());
 }
 
 void In::refuseShort(std::size_t n, char const* what) const {

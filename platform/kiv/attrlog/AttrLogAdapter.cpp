@@ -395,23 +395,25 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
     return Gate::kDeferred;
   }
   Ptr<Out> const& out = nboAttrLogOut();
-  bool const room = out->hasSufficientBuffer();
-  if (!flag(kDirect)) {
-    // The runtime keeps flow-out state for the adapter and says when a record may go now.
-    bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
-    if (now) {
-      if (FlowOut* st = flowOut()) {
-        if (key)
-          st->dirtyKeys(plan_.index(&row)).erase(*key);
-        else
-          st->dirtyIs(plan_.index(&row), false);
-      }
-      return Gate::kSend;
-    }
+  if (flag(kDirect)) {
+    // A drain's record goes whatever the room (the drain asks between records); the room is asked
+    // only of a change outside one.
+    if (flag(kDraining) || (out->hasSufficientBuffer() && !flag(kBacklog))) return Gate::kSend;
     markDirty(row, key, false);
     return Gate::kDeferred;
   }
-  if (flag(kDraining) || (room && !flag(kBacklog))) return Gate::kSend;
+  // The runtime keeps flow-out state for the adapter and says when a record may go now.
+  bool const room = out->hasSufficientBuffer();
+  bool const now = prepareImmediateTransmission(row.id(), row.keyed() ? false : !room) && (!row.keyed() || room);
+  if (now) {
+    if (FlowOut* st = flowOut()) {
+      if (key)
+        st->dirtyKeys(plan_.index(&row)).erase(*key);
+      else
+        st->dirtyIs(plan_.index(&row), false);
+    }
+    return Gate::kSend;
+  }
   markDirty(row, key, false);
   return Gate::kDeferred;
 }
@@ -592,10 +594,9 @@ static bool writeRecord(Adapter& sa, Row const& row, Key const* key, MsgHeader c
   for (int attempt = 0;; ++attempt) {
     Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
-      out->nextHeaderIs(h);
-      out << TransactToken::kBegin;
+      out->recordBegin(h);
       body();
-      out << TransactToken::kEnd;
+      out->tokenIs(TransactToken::kEnd);
       sa.recordCommitted();
       return true;
     } catch (Kiv::AttrLogRecordException const&) {
@@ -639,8 +640,12 @@ void Adapter::sendAttribute(Row const& row) {
   }
   MsgHeader h{entityId(), row.id(), true, 0, 0, false};
   bool present = true;
+  // A single child is looked up once, for the record's kind and for its body; each writing of the
+  // body still counts the access its own lookup made.
+  Ptr<Entity> child;
   if (row.kind() == Kind::kSingleChild) {
-    present = row.present(e, Key());
+    child = row.childOf(e, Key());
+    present = bool(child);
     h.word = present ? kInstantiationWord : 0;
     if (!present) {
       h.attrId = -row.id();
@@ -655,7 +660,10 @@ void Adapter::sendAttribute(Row const& row) {
       *this, row, nullptr, h,
       [&] {
         if (row.kind() == Kind::kSingleChild) {
-          if (present) row.writeMember(*this, e, Key());
+          if (child) {
+            e.kivAccessCountInc();
+            row.writeChildMember(*this, e, Key(), *child);
+          }
         } else {
           row.write(*this, e);
         }
@@ -667,12 +675,14 @@ void Adapter::sendAttribute(Row const& row) {
   }
 }
 
-bool Adapter::sendMember(Row const& row, Key const& key) {
+bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
   Gate const g = gate(row, &key);
   if (g != Gate::kSend) return false;
   Entity& e = entityOrThrow();
-  // A child is looked up once, for the record's kind and for its body.
-  Ptr<Entity> const c = row.child() ? row.childOf(e, key) : nullptr;
+  // A child is looked up once, for the record's kind and for its body; not at all when the walk
+  // that gave the key found it, though it counts the access the lookup would have.
+  if (known) e.kivAccessCountInc();
+  Ptr<Entity> const c = !row.child() ? nullptr : known ? Ptr<Entity>(known) : row.childOf(e, key);
   bool const present = row.child() ? bool(c) : row.present(e, key);
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
@@ -935,22 +945,50 @@ bool Adapter::sendCollection(Row const& row) {
   return sendChangedMembers(row, *st, i, waiting) && !waiting;
 }
 
+namespace {
+
+// Whether keys stand in key order (std::is_sorted), each key's hash taken once: the order compares
+// hashes first, and only equal hashes ask the keys themselves.
+bool inKeyOrder(std::vector<Key> const& keys) {
+  if (keys.size() < 2) return true;
+  uint32_t before = keys.front().hash();
+  for (std::size_t j = 1; j < keys.size(); ++j) {
+    uint32_t const h = keys[j].hash();
+    if (h < before || (h == before && keys[j] < keys[j - 1])) return false;
+    before = h;
+  }
+  return true;
+}
+
+}  // namespace
+
 // The whole collection i in key order, from where a stopped walk left it (the keys it started with)
 // or from its begin marker.
 Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut& st, std::size_t i) {
   // In key order, the order a bookmark is resumed by: the keys the walk started with when it
   // stopped before, else the collection's.
   std::vector<Key> keys;
+  // The child under each key, found with the keys (empty when they were not): good while the
+  // collection's version is the one they were found at.
+  std::vector<Entity*> children;
+  uint32_t version = 0;
   std::size_t pos = 0;
   Key const* const at = st.bookmarkAt(i);
   if (FlowOut::Walk* kept = at ? st.walkKeysAt(i) : nullptr) {
     keys = std::move(kept->keys);
+    children = std::move(kept->children);
+    version = kept->version;
     pos = kept->from;
     assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
   } else {
-    keys = row.keys(e);
-    // The rows give their keys in hash order already: sorted only for equal hashes.
-    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    keys = row.keysAndChildren(e, children);
+    version = row.membersVersion(e);
+    // The rows give their keys in hash order already: sorted only for equal hashes (and then the
+    // children are looked up by key again).
+    if (!inKeyOrder(keys)) {
+      std::sort(keys.begin(), keys.end());
+      children.clear();
+    }
     // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
     if (at) pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
   }
@@ -970,9 +1008,12 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut
   bool stopped = false;
   for (; pos < keys.size(); ++pos) {
     Key const& k = keys[pos];
-    bool const written = sendMember(row, k);
-    if (written) st.dirtyKeys(i).erase(k);
-    bool const owed = !written && st.dirtyKeys(i).count(k) != 0;
+    Entity* const known = children.empty() || row.membersVersion(e) != version ? nullptr : children[pos];
+    bool const written = sendMember(row, k, known);
+    // (Most walks owe no member of their own: an empty map is not searched.)
+    FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
+    if (written && !dirty.empty()) dirty.erase(k);
+    bool const owed = !written && dirty.count(k) != 0;
     bool const room = continueFlowOut();
     if (owed && room) {
       held.push_back(pos);
@@ -993,12 +1034,16 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut
   // rest (each moves right, never onto one still to move), in key order.
   std::size_t const from = next - held.size();
   for (std::size_t j = held.size(); j-- > 0;) {
-    if (held[j] != from + j) keys[from + j] = std::move(keys[held[j]]);
+    if (held[j] == from + j) continue;
+    keys[from + j] = std::move(keys[held[j]]);
+    if (!children.empty()) children[from + j] = children[held[j]];
   }
-  FlowOut::Walk walk{std::move(keys), from};
+  FlowOut::Walk walk{std::move(keys), from, std::move(children), version};
   // Only held members are left: the spent keys go, since the walk may wait a while.
   if (!stopped) {
     walk.keys.erase(walk.keys.begin(), walk.keys.begin() + static_cast<std::ptrdiff_t>(from));
+    if (!walk.children.empty())
+      walk.children.erase(walk.children.begin(), walk.children.begin() + static_cast<std::ptrdiff_t>(from));
     walk.from = 0;
   }
   st.bookmarkAtIs(i, walk.keys[walk.from]);
@@ -1305,10 +1350,11 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
 
 void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  // Still held quiet: its entry learns that the peer knows it, and answers its id, in one lookup.
   // Woken since the record was written (something asked for its adapter): it is announced as any
   // adapter the record named.
-  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d ? d->quiet(&member) : nullptr;
-  if (!q) {
+  Kiv::EntityId const id = d ? d->quietAnnouncedIs(&member) : 0;
+  if (id == 0) {
     if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = d ? member.kivNboAttrLogSa(nboAttrLogOut()) : nullptr;
         sa && !sa->announced()) {
       std::vector<Ptr<Kiv::StreamAdapter>> one{Ptr<Kiv::StreamAdapter>(sa)};
@@ -1316,8 +1362,6 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
     }
     return;
   }
-  Kiv::EntityId const id = q->id;
-  d->quietAnnouncedIs(&member);
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
@@ -1359,8 +1403,9 @@ bool Adapter::writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id) 
     return false;
   }
   try {
-    out->nextHeaderIs(MsgHeader{id, row.id(), true, 0, 0, false});
-    out << TransactToken::kBegin << p << TransactToken::kEnd;
+    out->recordBegin(MsgHeader{id, row.id(), true, 0, 0, false});
+    out << p;
+    out->tokenIs(TransactToken::kEnd);
   } catch (...) {
     out->kivRecordDiscard();
     return false;

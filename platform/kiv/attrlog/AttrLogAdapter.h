@@ -148,6 +148,15 @@ class Row {
   // ---- keyed attributes and single children -----------------------------------------------
   // The keys in hash order.
   virtual std::vector<Key> keys(Entity const&) const { return {}; }
+  // The same keys, and for a collection of children the child under each, in the same walk (one
+  // per key, or none when the row cannot walk them so).
+  virtual std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
+    children.clear();
+    return keys(e);
+  }
+  // A word that every insertion and removal of a member changes: while it stays the same, each
+  // child keysAndChildren gave is still the one under its key. 0 always for a row without one.
+  virtual uint32_t membersVersion(Entity const&) const { return 0; }
   virtual bool present(Entity const&, Key const&) const { return false; }
   virtual Form memberForm() const { return Form{}; }
   virtual Form deletionForm() const { return Form{}; }
@@ -324,6 +333,10 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   struct Walk {
     std::vector<Key> keys;
     std::size_t from = 0;
+    // The child under each key as the walk found it (empty when it did not), good while the
+    // collection's version is still this one (Row::membersVersion).
+    std::vector<Entity*> children;
+    uint32_t version = 0;
   };
   Walk* walkKeysAt(std::size_t i);
   void walkKeysAtIs(std::size_t i, Walk walk);
@@ -587,7 +600,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();
   bool sendText(Row const& row);
-  bool sendMember(Row const& row, Key const& key);
+  // The record of the member under key; known, when not null, is the child under key (a walk that
+  // found it with the key, and knows that the collection has not changed since).
+  bool sendMember(Row const& row, Key const& key, Entity* known = nullptr);
   bool sendCollection(Row const& row);
   // sendCollection's two parts: the walk of the whole collection (through: its end marker went;
   // waiting: only members held back are left of it; stopped: for room), and the members changed

@@ -258,12 +258,14 @@ void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
   }
 }
 
-void Demuxer::quietAnnouncedIs(Entity const* e) {
-  if (Quiet* q = quiet_.find(key(e))) {
-    q->announced = true;
-    q->owesWhole = false;
-    unparkAll();
-  }
+EntityId Demuxer::quietAnnouncedIs(Entity const* e) {
+  Quiet* const q = quiet_.find(key(e));
+  if (!q) return 0;
+  q->announced = true;
+  q->owesWhole = false;
+  EntityId const id = q->id;
+  unparkAll();
+  return id;
 }
 
 Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
@@ -464,7 +466,9 @@ void Demuxer::sendPendingAborts(StreamAdapter* adapter, FlowOut* st) {
 bool Demuxer::continueFlowOut() const {
   // Asked once per member of a walk: the connection's own log, uncounted.
   Out const* o = connection_ ? connection_->out().ptr() : nullptr;
-  if (!o || !o->hasSufficientBuffer()) return false;
+  // Out::hasSufficientBuffer, asked of its connection here without a call.
+  AttrLogConnection const* const c = o ? o->connection() : nullptr;
+  if (!c || c->closed() || !c->hasFreeSpace()) return false;
   if (current_) {
     assert(o->records() >= turnStart_ && "a turn's records are counted from its start");
     return o->records() - turnStart_ < kQuantum;

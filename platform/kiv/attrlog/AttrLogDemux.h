@@ -252,8 +252,9 @@ class Demuxer : public PtrInterface {
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
   void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
   // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
-  // (its whole state went behind the record).
-  void quietAnnouncedIs(Entity const* e);
+  // (its whole state went behind the record). The id e is held quiet under, or 0 (changing nothing)
+  // when e is not held quiet here.
+  EntityId quietAnnouncedIs(Entity const* e);
   // The adapter of e, made from what was kept, or null when e is not held quiet here.
   Ptr<StreamAdapter> wake(Entity const* e) { return wake(e, false); }
   // The other way: an adapter whose flow-out has just ended with nothing owed leaves the log, and

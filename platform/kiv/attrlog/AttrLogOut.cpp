@@ -23,11 +23,13 @@ ByteBuffer& Out::stage() const {
 
 void Out::stageHeader(ByteBuffer& b, MsgHeader const& h) {
   recordStart_ = b.size();
-  // The frame's length (set when the record ends) and the header, composed in place and appended
-  // in one go, each field stored whole.
-  uint8_t frame[kFrameLengthSize + kRecordHeaderSize] = {};
+  // The frame's length (0 until the record ends) and the header, composed where they go in the
+  // buffer, each field stored whole.
+  constexpr std::size_t kSize = kFrameLengthSize + kRecordHeaderSize;
+  uint8_t* const frame = b.reserveMore(kSize);
+  BigEndian::store<uint32_t>(frame, 0);
   encodeRecordHeader(frame + kFrameLengthSize, h);
-  b.append(frame, sizeof frame);
+  b.grownBy(kSize);
   header_ = h;
   section_ = 0;
 }
@@ -38,6 +40,14 @@ void Out::nextHeaderIs(MsgHeader const& h) {
   if (state_ != State::kIdle) kivRecordDiscard();
   stageHeader(b, h);
   state_ = State::kHeader;
+}
+
+void Out::recordBegin(MsgHeader const& h) {
+  ByteBuffer& b = stage();
+  if (state_ != State::kIdle) kivRecordDiscard();
+  stageHeader(b, h);
+  payloadStart_ = b.size();
+  state_ = State::kPayload;
 }
 
 void Out::kivValueRecordBegin(EntityId entity, AttributeId attr, bool variableLength, uint32_t fixedLength) {

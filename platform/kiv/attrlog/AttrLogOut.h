@@ -72,6 +72,8 @@ class Out : public PtrInterface {
 
   void nextHeaderIs(MsgHeader const& header);
   void tokenIs(TransactToken token);
+  // The header and token 1 in one call (nextHeaderIs, then tokenIs(kBegin)): the payload follows.
+  void recordBegin(MsgHeader const& header);
   // Opens payload section n of the record (orphan records); sections go in ascending order.
   void currentPayloadSectionIs(uint8_t n);
   void bytesIs(void const* data, std::size_t size);

@@ -146,6 +146,13 @@ namespace {
 struct ArgumentRows {
   Kiv::TypeTable const* table = nullptr;
   std::vector<Kiv::AttrRow const*> rows;
+  // What writing each argument takes, decided once: the accessor's own encoder, when it writes
+  // what the argument's codec would of the value it gets, else null (the argument goes through
+  // its codec's slot, or is a reference, and its accessor is asked for then).
+  struct Write {
+    void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&);
+  };
+  std::vector<Write> writes;
 };
 
 // The last type asked, asked again for every member of a collection: in the static TLS block,
@@ -161,8 +168,13 @@ struct ArgumentRows {
     ArgumentRows& a = it->second;
     a.table = tableOfType(t);
     if (a.table) {
-      for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i)
-        a.rows.push_back(rowNamed(t, a.table->ctorArgs[i].name));
+      for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
+        Kiv::CtorArg const& arg = a.table->ctorArgs[i];
+        Kiv::AttrRow const* const r = rowNamed(t, arg.name);
+        a.rows.push_back(r);
+        bool const direct = r && r->hooks && r->hooks->get && arg.codec && r->hooks->encode && r->valueCodec == arg.codec;
+        a.writes.push_back({direct ? r->hooks->encode : nullptr});
+      }
     }
   }
   lastArgumentsType = t;
@@ -182,29 +194,35 @@ namespace {
 // The constructor arguments of e after its name, onto enc (the record's payload): finding an
 // argument's id writes nothing (it announces, if anything, by discarding the record and raising),
 // so that one encoder serves them all.
+// Argument i (from 1) of e through its accessor: a value through its codec's slot, a reference as
+// the entity's id on the log.
+[[gnu::noinline]] void writeArgumentThroughSlot(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc,
+                                                ArgumentRows const& a, std::size_t i) {
+  Kiv::CtorArg const& arg = a.table->ctorArgs[i];
+  Kiv::AttrRow const* r = a.rows[i - 1];
+  if (!r || !r->hooks || !r->hooks->get) {
+    Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
+  }
+  if (arg.codec) {
+    Slot slot(*arg.codec);
+    r->hooks->get(e, slot.get());
+    arg.codec->encode(enc, slot.get());
+  } else {
+    Ptr<Entity> ref;
+    r->hooks->get(e, &ref);
+    enc.entityId(sa.idOf(ref.ptr(), true));
+  }
+}
+
 void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
   ArgumentRows const& a = argumentRows(e.fwkType());
-  Kiv::TypeTable const* table = a.table;
-  if (!table) return;
-  for (std::size_t i = 1; i < table->ctorArgs.size(); ++i) {
-    Kiv::CtorArg const& arg = table->ctorArgs[i];
-    Kiv::AttrRow const* r = a.rows[i - 1];
-    if (!r || !r->hooks || !r->hooks->get) {
-      Kiv::throwInternalException(Kiv::String8("no accessor of constructor argument ") + arg.name);
-    }
-    if (arg.codec) {
-      if (r->hooks->encode && r->valueCodec == arg.codec) {
-        // The accessor's own encoder writes what the codec would of the value it gets.
-        r->hooks->encode(e, enc);
-        continue;
-      }
-      Slot slot(*arg.codec);
-      r->hooks->get(e, slot.get());
-      arg.codec->encode(enc, slot.get());
+  std::size_t const n = a.writes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    // The accessor's own encoder writes what the codec would of the value it gets.
+    if (auto const encode = a.writes[i].encode) {
+      encode(e, enc);
     } else {
-      Ptr<Entity> ref;
-      r->hooks->get(e, &ref);
-      enc.entityId(sa.idOf(ref.ptr(), true));
+      writeArgumentThroughSlot(sa, e, enc, a, i + 1);
     }
   }
 }
@@ -410,6 +428,31 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
   Kiv::Bookmark at;
   while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));
   return v;
+}
+
+std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
+  children.clear();
+  Kiv::AttrHooks const& h = *row_.hooks;
+  if (kind() != Kind::kChildCollection || !h.hashMap || !h.linkKey || !h.linkObject || !h.version)
+    return keys(e);
+  // The map's own chains, in the order its next hook walks them: each member's key and the member
+  // itself from its link, where the keys alone and a lookup of each would search the map twice.
+  Kiv::HashMapGeneric const* const map = h.hashMap(e);
+  std::vector<Key> v;
+  v.reserve(map->size());
+  children.reserve(map->size());
+  Slot key(*row_.keyCodec);
+  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
+    h.linkKey(l, key.get());
+    v.push_back(keyOf(key.get()));
+    // A member of a collection of children is an entity.
+    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  }
+  return v;
+}
+
+uint32_t TableRow::membersVersion(Entity const& e) const {
+  return row_.hooks->version ? row_.hooks->version(e) : 0;
 }
 
 bool TableRow::present(Entity const& e, Key const& k) const {

@@ -35,6 +35,8 @@ class TableRow : public Row {
   void textIs(Entity& e, Kiv::String8 const& t) const override;
 
   std::vector<Key> keys(Entity const& e) const override;
+  std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
+  uint32_t membersVersion(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
   Form memberForm() const override;
   Form deletionForm() const override;
