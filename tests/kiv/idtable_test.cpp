@@ -112,7 +112,9 @@ TEST(IdMap, AgreesWithAPlainMapThroughRandomInsertsAndErasures) {
       uint64_t const* found = t.find(probe);
       auto const it = model.find(probe);
       ASSERT_EQ(found != nullptr, it != model.end()) << probe;
-      if (found) ASSERT_EQ(*found, it->second);
+      if (found) {
+        ASSERT_EQ(*found, it->second);
+      }
     }
     std::size_t seen = 0;
     t.forEach([&](uint64_t k, uint64_t v) {
