@@ -244,7 +244,11 @@ void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
     lastContext_ = i;
     q.context = static_cast<uint16_t>(i + 1);
   }
-  quiet_.insert(key(&e), q);
+  if (!quiet_.insert(key(&e), q)) [[unlikely]] {
+    // The id is another entity's (the address was asked above): nothing of this hold stays.
+    contextRelease(q.context);
+    throwInternalException(format("entity id %llu is held quiet on this log already", (unsigned long long)q.id));
+  }
   e.kivQuietLogsInc();
   // A new id on the log, as an adapter made: parked adapters get another turn.
   unparkAll();
@@ -268,10 +272,10 @@ EntityId Demuxer::quietAnnouncedIs(Entity const* e) {
   return id;
 }
 
-Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
+Ptr<PtrInterface> Demuxer::contextRelease(uint16_t place) {
   Ptr<PtrInterface> context;
-  if (q.context != 0) {
-    auto& [c, uses] = contexts_[q.context - 1];
+  if (place != 0) {
+    auto& [c, uses] = contexts_[place - 1];
     context = c;
     if (--uses == 0) {
       c->referencesDec();
@@ -279,6 +283,11 @@ Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
       while (!contexts_.empty() && !contexts_.back().first) contexts_.pop_back();
     }
   }
+  return context;
+}
+
+Ptr<PtrInterface> Demuxer::quietForget(Entity const* e, Quiet const& q) {
+  Ptr<PtrInterface> context = contextRelease(q.context);
   quiet_.erase(key(e));
   e->kivQuietLogsDec();
   return context;

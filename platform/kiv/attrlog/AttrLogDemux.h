@@ -401,6 +401,9 @@ class Demuxer : public PtrInterface {
   Ptr<StreamAdapter> wake(Entity const* e, bool forRecord);
   // Forgets e (its entry q) and hands out the context it was given, counted.
   Ptr<PtrInterface> quietForget(Entity const* e, Quiet const& q);
+  // Drops one use of the context at place (an entry's Quiet::context; 0 is none), which the store
+  // lets go of with its last use; the context, counted.
+  Ptr<PtrInterface> contextRelease(uint16_t place);
   // Enters e under q.id with the context, counted; q.context is set here.
   void quietHold(Entity const& e, Quiet q, PtrInterface* context);
 };
