@@ -103,9 +103,18 @@ std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
 }
 
 Row const* Plan::rowSearched(AttributeId id) const {
+  std::atomic<uint16_t>& slot = found_.at[static_cast<uint32_t>(id) % kFoundSlots];
+  if (std::size_t const at = slot.load(std::memory_order_relaxed); at != 0 && at <= rows.size()) {
+    if (Row const* const r = rows[at - 1]; r->id() == id) {
+      lastRow_.value.store(at - 1, std::memory_order_relaxed);
+      return r;
+    }
+  }
   auto it = lowerBound(id);
   if (it == rows.end() || (*it)->id() != id) return nullptr;
-  lastRow_.value.store(static_cast<std::size_t>(it - rows.begin()), std::memory_order_relaxed);
+  std::size_t const i = static_cast<std::size_t>(it - rows.begin());
+  lastRow_.value.store(i, std::memory_order_relaxed);
+  if (i < UINT16_MAX) slot.store(static_cast<uint16_t>(i + 1), std::memory_order_relaxed);
   return *it;
 }
 
