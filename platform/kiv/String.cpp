@@ -39,12 +39,17 @@ void TextMemo::clear() noexcept {
   if (!slots_) return;
   for (std::size_t i = 0; i < kSlots; ++i) slots_[i] = String8();
   used_ = 0;
+  found_ = 0;
 }
 
 String8 TextMemo::text(std::string_view s) {
   if (s.empty()) return String8();
   uint32_t const hash = textHash(s);
   if (s.size() > kLongest) return String8(s, hash);
+  if (resting_ != 0) {
+    --resting_;
+    return String8(s, hash);
+  }
   if (!slots_) slots_ = new String8[kSlots];
   // The hash spread over the slots (texts alike in all but their last bytes differ little in the
   // low bits of theirs).
@@ -55,12 +60,23 @@ String8 TextMemo::text(std::string_view s) {
   for (;; i = (i + 1) & (kSlots - 1)) {
     String8::Rep const* const r = slots_[i].rep_;
     if (!r) break;
-    if (r->hash == hash && r->size == s.size() && std::memcmp(r->chars, s.data(), s.size()) == 0) return slots_[i];
+    if (r->hash == hash && r->size == s.size() && std::memcmp(r->chars, s.data(), s.size()) == 0) {
+      ++found_;
+      return slots_[i];
+    }
   }
   String8 made(s, hash);
   if (used_ == kMost) {
-    // Full: begun afresh, the texts still in use elsewhere held there.
+    // Full: begun afresh, the texts still in use elsewhere held there; after a rest when fewer
+    // texts came again than it kept (a text kept is not freed when it is dropped, and the memory
+    // of what would have been freed does not serve the next text: more than a text found again
+    // saves).
+    bool const rest = found_ < kMost;
     clear();
+    if (rest) {
+      resting_ = kRest;
+      return made;
+    }
     i = home;
   }
   slots_[i] = made;

@@ -135,11 +135,15 @@ struct TextEqual {
 // records meets again and again (the names of the members of one collection, the same in every
 // device of a tree) is then allocated once. Texts up to kLongest bytes are kept, at most kMost of
 // them: the table is emptied when it is full, and so holds on to a bounded set of texts (those
-// nothing else holds go then). The table is made at the first text. For one thread at a time.
+// nothing else holds go then). A table that filled with texts fewer of which came again than it
+// kept rests for kRest texts, which are made as they would be without it (a text that is not kept is freed
+// as soon as it is dropped, and its memory serves the next). The table is made at the first text.
+// For one thread at a time.
 class TextMemo {
  public:
   static constexpr std::size_t kLongest = 48;
   static constexpr std::size_t kMost = 4096;
+  static constexpr std::size_t kRest = 4 * kMost;
   TextMemo() = default;
   TextMemo(TextMemo const&) = delete;
   TextMemo& operator=(TextMemo const&) = delete;
@@ -153,6 +157,9 @@ class TextMemo {
   static constexpr std::size_t kSlots = 2 * kMost;
   String8* slots_ = nullptr;
   std::size_t used_ = 0;
+  // Texts found again since the table was last emptied, and those still to make without it.
+  std::size_t found_ = 0;
+  std::size_t resting_ = 0;
   void clear() noexcept;
 };
 

@@ -384,9 +384,13 @@ TEST(TextMemo, TextsOfOneHashSlotKeepTheirOwnBytes) {
 }
 
 TEST(TextMemo, BeginsAfreshWhenFullAndTheTextsGivenOutStay) {
+  // (Each text asked twice: the table, which finds them again, does not rest.)
   Kiv::TextMemo memo;
   std::vector<Kiv::String8> given;
-  for (std::size_t i = 0; i < Kiv::TextMemo::kMost; ++i) given.push_back(memo.text(numbered(i)));
+  for (std::size_t i = 0; i < Kiv::TextMemo::kMost; ++i) {
+    given.push_back(memo.text(numbered(i)));
+    ASSERT_EQ(memo.text(numbered(i)).data(), given.back().data());
+  }
   EXPECT_EQ(memo.size(), Kiv::TextMemo::kMost);
   // One more empties the table: it holds the newest alone.
   Kiv::String8 const next = memo.text(numbered(Kiv::TextMemo::kMost));
@@ -395,4 +399,37 @@ TEST(TextMemo, BeginsAfreshWhenFullAndTheTextsGivenOutStay) {
   // What was given out before is whole, and the same bytes now make a new buffer.
   for (std::size_t i = 0; i < given.size(); i += 97) ASSERT_EQ(given[i].view(), numbered(i));
   EXPECT_NE(memo.text(numbered(0)).data(), given[0].data());
+}
+
+TEST(TextMemo, RestsAfterFillingWithTextsFewerOfWhichCameAgainThanItKept) {
+  struct Case {
+    char const* what;
+    std::size_t again;  // texts of the first fill asked once more before it is full
+    bool rests;
+  };
+  Case const cases[] = {
+      {"none came again", 0, true},
+      {"fewer came again than were kept", Kiv::TextMemo::kMost - 1, true},
+      {"as many came again as were kept", Kiv::TextMemo::kMost, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kiv::TextMemo memo;
+    for (std::size_t i = 0; i < Kiv::TextMemo::kMost; ++i) {
+      memo.text(numbered(i));
+      if (i < c.again) memo.text(numbered(i));
+    }
+    // The text that finds the table full.
+    memo.text(numbered(Kiv::TextMemo::kMost));
+    Kiv::String8 const a = memo.text("again");
+    Kiv::String8 const b = memo.text("again");
+    EXPECT_EQ(a.view(), "again");
+    EXPECT_EQ(a.data() == b.data(), !c.rests);
+    EXPECT_EQ(memo.size(), c.rests ? 0u : 2u);
+  }
+  // A rest ends after kRest texts: the memo keeps texts again.
+  Kiv::TextMemo memo;
+  for (std::size_t i = 0; i <= Kiv::TextMemo::kMost + Kiv::TextMemo::kRest; ++i) memo.text(numbered(i));
+  Kiv::String8 const a = memo.text("again");
+  EXPECT_EQ(memo.text("again").data(), a.data());
 }

@@ -1774,12 +1774,19 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Row const* row = plan_.row(id);
   if (row && row->keyed() && e) {
     if (type == kBegin) {
-      // In key order, so that each member record finds its mark by halving.
-      Marks marks;
-      marks.keys = row->keys(*e);
-      if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
-      marks.seen.assign(marks.keys.size(), false);
-      busy().marked[id] = std::move(marks);
+      std::vector<Key> keys = row->keys(*e);
+      if (keys.empty() && !(busy_ && busy_->marked.count(id) != 0)) {
+        // Nothing held (a resync into a fresh mirror): the end marker has nothing to remove, and
+        // the member records nothing to mark. As busy() would, the steady state is given up.
+        kivSteadyIs(0);
+      } else {
+        // In key order, so that each member record finds its mark by halving.
+        Marks marks;
+        marks.keys = std::move(keys);
+        if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
+        marks.seen.assign(marks.keys.size(), false);
+        busy().marked[id] = std::move(marks);
+      }
     } else if (type == kEnd && busy_) {
       auto m = busy_->marked.find(id);
       if (m != busy_->marked.end()) {
