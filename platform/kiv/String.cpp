@@ -2,6 +2,7 @@
 #include <hwmox/platform/kiv/String.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -16,15 +17,71 @@ char const* String8::emptyChars() noexcept {
   return kNone;
 }
 
-String8::String8(std::string_view s) : rep_(nullptr) {
+String8::String8(std::string_view s) : String8(s, textHash(s)) {}
+
+String8::String8(std::string_view s, uint32_t hash) : rep_(nullptr) {
   if (s.empty()) return;
   void* mem = ::operator new(offsetof(Rep, chars) + s.size() + 1);
   rep_ = static_cast<Rep*>(mem);
   new (&rep_->count) std::atomic<uint32_t>(1);
-  rep_->hash = textHash(s);
+  rep_->hash = hash;
   rep_->size = s.size();
   std::memcpy(rep_->chars, s.data(), s.size());
   rep_->chars[s.size()] = '\0';
+}
+
+TextMemo::~TextMemo() {
+  clear();
+  delete[] slots_;
+}
+
+void TextMemo::clear() noexcept {
+  if (!slots_) return;
+  for (std::size_t i = 0; i < kSlots; ++i) slots_[i] = String8();
+  used_ = 0;
+  found_ = 0;
+}
+
+String8 TextMemo::text(std::string_view s) {
+  if (s.empty()) return String8();
+  uint32_t const hash = textHash(s);
+  if (s.size() > kLongest) return String8(s, hash);
+  if (resting_ != 0) {
+    --resting_;
+    return String8(s, hash);
+  }
+  if (!slots_) slots_ = new String8[kSlots];
+  // The hash spread over the slots (texts alike in all but their last bytes differ little in the
+  // low bits of theirs).
+  constexpr int kSlotBits = std::countr_zero(kSlots);
+  static_assert(kSlots == std::size_t(1) << kSlotBits, "a power of two of slots");
+  std::size_t const home = (hash * 0x9E3779B1u) >> (32 - kSlotBits);
+  std::size_t i = home;
+  for (;; i = (i + 1) & (kSlots - 1)) {
+    String8::Rep const* const r = slots_[i].rep_;
+    if (!r) break;
+    if (r->hash == hash && r->size == s.size() && std::memcmp(r->chars, s.data(), s.size()) == 0) {
+      ++found_;
+      return slots_[i];
+    }
+  }
+  String8 made(s, hash);
+  if (used_ == kMost) {
+    // Full: begun afresh, the texts still in use elsewhere held there; after a rest when fewer
+    // texts came again than it kept (a text kept is not freed when it is dropped, and the memory
+    // of what would have been freed does not serve the next text: more than a text found again
+    // saves).
+    bool const rest = found_ < kMost;
+    clear();
+    if (rest) {
+      resting_ = kRest;
+      return made;
+    }
+    i = home;
+  }
+  slots_[i] = made;
+  ++used_;
+  return made;
 }
 
 namespace detail {

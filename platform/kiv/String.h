@@ -108,6 +108,9 @@ class String8 {
   // stand at another address in each library and each translation unit), so that begin() and end()
   // of an empty text make one pair wherever each is taken.
   static char const* emptyChars() noexcept;
+  // A text of s whose hash (textHash(s)) the caller has found already.
+  String8(std::string_view s, uint32_t hash);
+  friend class TextMemo;
   Rep* rep_;
 };
 
@@ -125,6 +128,39 @@ struct TextEqual {
   bool operator()(String8 const& a, String8 const& b) const noexcept { return a == b; }
   bool operator()(String8 const& a, std::string_view b) const noexcept { return a.view() == b; }
   bool operator()(std::string_view a, String8 const& b) const noexcept { return a == b.view(); }
+};
+
+// The texts made lately from bytes, by content: a text made again from the same bytes shares the
+// buffer made before (a copy is a count) instead of allocating its own. What a reader of many
+// records meets again and again (the names of the members of one collection, the same in every
+// device of a tree) is then allocated once. Texts up to kLongest bytes are kept, at most kMost of
+// them: the table is emptied when it is full, and so holds on to a bounded set of texts (those
+// nothing else holds go then). A table that filled with texts fewer of which came again than it
+// kept rests for kRest texts, which are made as they would be without it (a text that is not kept is freed
+// as soon as it is dropped, and its memory serves the next). The table is made at the first text.
+// For one thread at a time.
+class TextMemo {
+ public:
+  static constexpr std::size_t kLongest = 48;
+  static constexpr std::size_t kMost = 4096;
+  static constexpr std::size_t kRest = 4 * kMost;
+  TextMemo() = default;
+  TextMemo(TextMemo const&) = delete;
+  TextMemo& operator=(TextMemo const&) = delete;
+  ~TextMemo();
+  // A text of s: the one kept for the same bytes, or a new one (kept when it is short enough).
+  String8 text(std::string_view s);
+  std::size_t size() const noexcept { return used_; }
+
+ private:
+  // Open addressing, at most half full: kMost texts in twice as many slots.
+  static constexpr std::size_t kSlots = 2 * kMost;
+  String8* slots_ = nullptr;
+  std::size_t used_ = 0;
+  // Texts found again since the table was last emptied, and those still to make without it.
+  std::size_t found_ = 0;
+  std::size_t resting_ = 0;
+  void clear() noexcept;
 };
 
 // The name of an entity: a text with its own type, so names and other texts do not mix by accident.

@@ -1,12 +1,15 @@
-// Value texts: text forms, the token readers, needString, deserializeAttr and strepToValue.
+// Value texts: text forms, the token readers, needString, deserializeAttr and strepToValue; the
+// memo of texts made again (TextMemo).
 #include <hwmox/platform/kiv/Text.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <hwmox/platform/kiv/Type.h>
 
@@ -329,3 +332,104 @@ TEST(TextStrepToValue, UsesATextConstructorAndNamesColumnsInReaderErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text of n bytes numbered i, unlike every other i.
+std::string numbered(std::size_t i, std::size_t n = 8) {
+  std::string s = "t" + std::to_string(i);
+  s.resize(std::max(n, s.size()), '.');
+  return s;
+}
+
+}  // namespace
+
+TEST(TextMemo, SharesTheBufferOfTheSameBytesAndOnlyOfThem) {
+  Kiv::TextMemo memo;
+  struct Case {
+    std::string a, b;
+    bool shared;
+  };
+  Case const cases[] = {
+      {"lb0", "lb0", true},
+      {"lb0", "lb1", false},
+      {"lb0", "lb00", false},
+      {"", "", true},  // (no buffer: every empty text has the same characters)
+      {std::string(Kiv::TextMemo::kLongest, 'x'), std::string(Kiv::TextMemo::kLongest, 'x'), true},
+      {std::string(Kiv::TextMemo::kLongest + 1, 'x'), std::string(Kiv::TextMemo::kLongest + 1, 'x'), false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    Kiv::String8 const a = memo.text(c.a);
+    Kiv::String8 const b = memo.text(c.b);
+    EXPECT_EQ(a.view(), c.a);
+    EXPECT_EQ(b.view(), c.b);
+    EXPECT_EQ(a.hash(), Kiv::textHash(c.a));
+    EXPECT_EQ(b.hash(), Kiv::textHash(c.b));
+    EXPECT_EQ(a.data() == b.data(), c.shared);
+  }
+}
+
+TEST(TextMemo, TextsOfOneHashSlotKeepTheirOwnBytes) {
+  // Many more texts than slots of any one probe run: every one is found again as itself.
+  Kiv::TextMemo memo;
+  std::vector<Kiv::String8> first;
+  for (std::size_t i = 0; i < 3000; ++i) first.push_back(memo.text(numbered(i)));
+  for (std::size_t i = 0; i < 3000; ++i) {
+    Kiv::String8 const again = memo.text(numbered(i));
+    ASSERT_EQ(again.view(), numbered(i));
+    EXPECT_EQ(again.data(), first[i].data()) << i;
+  }
+  EXPECT_EQ(memo.size(), 3000u);
+}
+
+TEST(TextMemo, BeginsAfreshWhenFullAndTheTextsGivenOutStay) {
+  // (Each text asked twice: the table, which finds them again, does not rest.)
+  Kiv::TextMemo memo;
+  std::vector<Kiv::String8> given;
+  for (std::size_t i = 0; i < Kiv::TextMemo::kMost; ++i) {
+    given.push_back(memo.text(numbered(i)));
+    ASSERT_EQ(memo.text(numbered(i)).data(), given.back().data());
+  }
+  EXPECT_EQ(memo.size(), Kiv::TextMemo::kMost);
+  // One more empties the table: it holds the newest alone.
+  Kiv::String8 const next = memo.text(numbered(Kiv::TextMemo::kMost));
+  EXPECT_EQ(memo.size(), 1u);
+  EXPECT_EQ(memo.text(numbered(Kiv::TextMemo::kMost)).data(), next.data());
+  // What was given out before is whole, and the same bytes now make a new buffer.
+  for (std::size_t i = 0; i < given.size(); i += 97) ASSERT_EQ(given[i].view(), numbered(i));
+  EXPECT_NE(memo.text(numbered(0)).data(), given[0].data());
+}
+
+TEST(TextMemo, RestsAfterFillingWithTextsFewerOfWhichCameAgainThanItKept) {
+  struct Case {
+    char const* what;
+    std::size_t again;  // texts of the first fill asked once more before it is full
+    bool rests;
+  };
+  Case const cases[] = {
+      {"none came again", 0, true},
+      {"fewer came again than were kept", Kiv::TextMemo::kMost - 1, true},
+      {"as many came again as were kept", Kiv::TextMemo::kMost, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kiv::TextMemo memo;
+    for (std::size_t i = 0; i < Kiv::TextMemo::kMost; ++i) {
+      memo.text(numbered(i));
+      if (i < c.again) memo.text(numbered(i));
+    }
+    // The text that finds the table full.
+    memo.text(numbered(Kiv::TextMemo::kMost));
+    Kiv::String8 const a = memo.text("again");
+    Kiv::String8 const b = memo.text("again");
+    EXPECT_EQ(a.view(), "again");
+    EXPECT_EQ(a.data() == b.data(), !c.rests);
+    EXPECT_EQ(memo.size(), c.rests ? 0u : 2u);
+  }
+  // A rest ends after kRest texts: the memo keeps texts again.
+  Kiv::TextMemo memo;
+  for (std::size_t i = 0; i <= Kiv::TextMemo::kMost + Kiv::TextMemo::kRest; ++i) memo.text(numbered(i));
+  Kiv::String8 const a = memo.text("again");
+  EXPECT_EQ(memo.text("again").data(), a.data());
+}

@@ -156,6 +156,39 @@ TEST_F(Collections, AnAbortLeavesTheMarksAndAnEndAfterItDeletes) {
   EXPECT_EQ(m->interruptMask(7), 0u);
 }
 
+// A transaction on a collection the mirror holds nothing of at its begin removes nothing at its
+// end, also a member made here meanwhile under a key an earlier, aborted transaction had marked.
+TEST_F(Collections, ATransactionBegunOnAnEmptyCollectionRemovesNothingMadeMeanwhile) {
+  struct Case {
+    char const* what;
+    bool markedBefore;  // a transaction begun while key 7 was held, aborted, 7 removed here since
+  };
+  Case const cases[] = {{"fresh", false}, {"after an aborted one", true}};
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Ptr<DriverConfig> d = driverConfig("dc");
+    if (c.markedBefore) d->interruptMaskIs(7, 70);
+    a->mount(d);
+    KivTest::pump(*a, *b);
+    Ptr<DriverConfig> m = mirrorOf<DriverConfig>(*b, "dc");
+    ASSERT_TRUE(m);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> msa = m->kivNboAttrLogSa(b->out());
+    ASSERT_TRUE(msa);
+    if (c.markedBefore) {
+      msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kBegin, 0);
+      msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kAbort, 0);
+      m->interruptMaskDel(7);
+    }
+    msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kBegin, 0);
+    m->interruptMaskIs(7, 71);
+    m->interruptMaskIs(8, 80);
+    msa->handleAttrTransaction(DriverConfig::kInterruptMask, StreamAdapter::kEnd, 0);
+    EXPECT_EQ(m->interruptMask(7), 71u);
+    EXPECT_EQ(m->interruptMask(8), 80u);
+  }
+}
+
 TEST_F(Collections, AMemberDeferredDuringAWalkIsStillSent) {
   // An adapter that leaves every send to the runtime (not direct): a walk whose first member finds
   // the buffer full defers it. The member keeps its dirty entry and goes after the end marker.

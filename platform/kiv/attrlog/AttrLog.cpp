@@ -73,7 +73,8 @@ String8 In::nextString() {
     throwRangeException(format("attribute log record ends early: text of %u bytes at offset %zu, %zu left", length,
                                start, remaining() - 4));
   }
-  String8 s(std::string_view(reinterpret_cast<char const*>(data_ + position_), length));
+  std::string_view const bytes(reinterpret_cast<char const*>(data_ + position_), length);
+  String8 s = texts_ ? texts_->text(bytes) : String8(bytes);
   position_ += length;
   return s;
 }

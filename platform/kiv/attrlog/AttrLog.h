@@ -170,6 +170,9 @@ class In : public PtrInterface {
     size_ = size;
     position_ = 0;
   }
+  // Texts read from now on come from memo (shared with the same text read before), or are made
+  // afresh when memo is null. The memo must outlast its use here.
+  void kivTextMemoIs(TextMemo* memo) { texts_ = memo; }
   // No record: what a view pointed into may go.
   void kivRecordDone() {
     bytes_.clear();
@@ -207,6 +210,7 @@ class In : public PtrInterface {
   std::size_t position_ = 0;
   std::unordered_map<EntityId, Ptr<Entity>> entities_;
   uint32_t unknownEnums_ = 0;
+  TextMemo* texts_ = nullptr;
 };
 
 }  // namespace NboAttrLog

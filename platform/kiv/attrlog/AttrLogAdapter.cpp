@@ -103,9 +103,18 @@ std::vector<Row const*>::const_iterator Plan::lowerBound(AttributeId id) const {
 }
 
 Row const* Plan::rowSearched(AttributeId id) const {
+  std::atomic<uint16_t>& slot = found_.at[static_cast<uint32_t>(id) % kFoundSlots];
+  if (std::size_t const at = slot.load(std::memory_order_relaxed); at != 0 && at <= rows.size()) {
+    if (Row const* const r = rows[at - 1]; r->id() == id) {
+      lastRow_.value.store(at - 1, std::memory_order_relaxed);
+      return r;
+    }
+  }
   auto it = lowerBound(id);
   if (it == rows.end() || (*it)->id() != id) return nullptr;
-  lastRow_.value.store(static_cast<std::size_t>(it - rows.begin()), std::memory_order_relaxed);
+  std::size_t const i = static_cast<std::size_t>(it - rows.begin());
+  lastRow_.value.store(i, std::memory_order_relaxed);
+  if (i < UINT16_MAX) slot.store(static_cast<uint16_t>(i + 1), std::memory_order_relaxed);
   return *it;
 }
 
@@ -1810,12 +1819,19 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Row const* row = plan_.row(id);
   if (row && row->keyed() && e) {
     if (type == kBegin) {
-      // In key order, so that each member record finds its mark by halving.
-      Marks marks;
-      marks.keys = row->keys(*e);
-      if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
-      marks.seen.assign(marks.keys.size(), false);
-      busy().marked[id] = std::move(marks);
+      std::vector<Key> keys = row->keys(*e);
+      if (keys.empty() && !(busy_ && busy_->marked.count(id) != 0)) {
+        // Nothing held (a resync into a fresh mirror): the end marker has nothing to remove, and
+        // the member records nothing to mark. As busy() would, the steady state is given up.
+        kivSteadyIs(0);
+      } else {
+        // In key order, so that each member record finds its mark by halving.
+        Marks marks;
+        marks.keys = std::move(keys);
+        if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
+        marks.seen.assign(marks.keys.size(), false);
+        busy().marked[id] = std::move(marks);
+      }
     } else if (type == kEnd && busy_) {
       auto m = busy_->marked.find(id);
       if (m != busy_->marked.end()) {

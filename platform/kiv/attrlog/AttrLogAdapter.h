@@ -266,6 +266,20 @@ struct Plan {
   };
   // Where row() found a row last.
   Kept<std::size_t, 0> lastRow_;
+  // Where rowSearched found each attribute, by the low bits of its id (the place plus one, 0 for
+  // none), checked against the rows as they stand: the records of a whole state go through a few
+  // rows in turn, entity after entity, and the ids of one type's rows lie close together.
+  static constexpr std::size_t kFoundSlots = 32;
+  struct Found {
+    mutable std::atomic<uint16_t> at[kFoundSlots] = {};
+    Found() = default;
+    Found(Found const&) {}
+    Found& operator=(Found const&) {
+      for (auto& a : at) a.store(0, std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  Found found_;
   std::size_t search(Row const* r) const;
   std::vector<Row const*>::const_iterator lowerBound(AttributeId id) const;
   // valuesOnly, flat: -1 not yet, else 0 or 1.

@@ -76,6 +76,7 @@ AttrLogConnection::AttrLogConnection(ScopedDescriptor readEnd, ScopedDescriptor 
 void AttrLogConnection::start() {
   out_ = new NboAttrLog::Out(this);
   in_ = new ConnectionIn(this);
+  in_->kivTextsKept();
   demux_ = new NboAttrLog::Demuxer(this);
   uint8_t frame[NboAttrLog::kFrameLengthSize + NboAttrLog::kHelloSize];
   BigEndian::store<uint32_t>(frame, NboAttrLog::kHelloSize);

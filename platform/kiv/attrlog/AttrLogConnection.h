@@ -36,12 +36,16 @@ class ConnectionIn : public NboAttrLog::In {
   explicit ConnectionIn(AttrLogConnection* c) : In(std::vector<uint8_t>()), connection_(c) {}
   AttrLogConnection* connection() const { return connection_; }
   void kivConnectionIs(AttrLogConnection* c) { connection_ = c; }
+  // The input of every record of the connection: the texts it reads are kept (TextMemo), so that a
+  // name the peer sends again and again is one buffer here.
+  void kivTextsKept() { kivTextMemoIs(&texts_); }
 
  protected:
   Ptr<Entity> kivEntityOf(EntityId id) const override;
 
  private:
   AttrLogConnection* connection_;
+  TextMemo texts_;
 };
 
 class AttrLogConnection : public ByteConnection {

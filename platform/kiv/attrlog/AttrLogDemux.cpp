@@ -255,6 +255,8 @@ void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
 }
 
 void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
+  // No entity is held with a context: nothing to look up.
+  if (contexts_.empty()) return;
   Quiet const* const q = quiet(&e);
   if (!q || q->context == 0) return;
   if (auto* entry = dynamic_cast<MsgChannel::Constrainer::KivEntry*>(contexts_[q->context - 1].first)) {
