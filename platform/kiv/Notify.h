@@ -296,39 +296,34 @@ template <class R, ReactorCast kCast, bool kGenericAfterTyped, class F, class G>
 // of reactors it has yet to call (from which a turn into another form finds the reactor in its
 // call). What the general loop asks of a reactor becomes a question only when something turns the
 // run (a link, an unlink, a last reference, a hook switched on), and the rest of the walk asks it
-// of each reactor again. Out of line, so that a setter stays small enough to be inlined; the
-// callers' closures come by value, in registers.
+// of each reactor again. Inline in the setter, which then pays no call for the loop and no copies
+// of the id and the generic hook's caller: those are read only by the rare paths (a failure, a
+// turn), each from a copy of its own.
 template <class R, bool kGenericAfterTyped, class F, class G>
-[[gnu::noinline]] void notifyTypedList(Entity const& e, AttributeId id, F call, G generic) {
-  // One object, which the entity's list of runs reaches: what only a failure, a turn of the run
-  // and its end read is read back from it, and the loop holds nothing in a register across the
-  // calls but the reactor.
-  struct Frame {
-    NotifyRun run;
-    NotifyScope scope;
-    AttributeId id;
-    G generic;
-  } frame{NotifyRun(e, NotifyRun::Walk{}), NotifyScope(), id, generic};
+[[gnu::always_inline]] inline void notifyTypedList(Entity const& e, AttributeId id, F& call, G const& generic) {
+  NotifyRun run(e, NotifyRun::Walk{});
+  NotifyScope scope;
   NotifieeConstBase* r = e.kivNotifiees().head;
   for (;;) {
     try {
       call(*static_cast<R*>(r));
     } catch (...) {
-      frame.scope.close();
-      reportNotificationException(frame.run.entity(), *r, frame.id);
-      frame.scope.reopen();
+      scope.close();
+      reportNotificationException(run.entity(), *r, id);
+      scope.reopen();
     }
     // r stands after its call (a run that turned holds it, or walks past it): its link is read
     // before the count is asked, which spares the loop a jump.
     NotifieeConstBase* const next = r->kivNext();
-    if (!frame.run.walkGoesOn()) break;
+    if (!run.walkGoesOn()) break;
     r = next;
     // A reactor of the list: never null.
     if (!r) __builtin_unreachable();
   }
-  if (frame.run.turned()) [[unlikely]]
-    notifyRestOfWalk<R, ReactorCast::kDirect, kGenericAfterTyped>(frame.run, frame.scope, frame.id, call,
-                                                                  frame.generic);
+  if (run.turned()) [[unlikely]] {
+    G copy = generic;
+    notifyRestOfWalk<R, ReactorCast::kDirect, kGenericAfterTyped>(run, scope, id, call, copy);
+  }
 }
 
 // The loop, from an inline run: it is handed a copy of the generic hook's caller, so that the run
