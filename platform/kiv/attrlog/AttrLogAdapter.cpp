@@ -1328,7 +1328,8 @@ bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
     return q->id == peerId && q->bits == bits;
   }
   if (!mayHoldQuiet(child, *d)) return false;
-  d->quietPeerIs(child, peerId, bits, context());
+  // (The id was checked by the record's reader before it applied anything.)
+  d->kivQuietPeerChecked(child, peerId, bits, context());
   return true;
 }
 

@@ -442,10 +442,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // owes), and a weak reference.
   Kiv_BitSet ownChildBits() const { return (kiv_bitSet() & (kWantsNotifications | kDirect)) | kWeak; }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
-  // follows); on the receiving side bound to the id the peer gave it.
+  // follows); on the receiving side bound to the id the peer gave it, which the record's reader
+  // has checked (readChildId) before it applied anything.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
-  // Holds the child the peer made under peerId quiet on this log, or keeps it so, where it may be
-  // (the steady flags, a flat type, nothing of it here yet): true when it is held quiet.
+  // Holds the child the peer made under peerId (checked, as childAdapter's) quiet on this log, or
+  // keeps it so, where it may be (the steady flags, a flat type, nothing of it here yet): true when
+  // it is held quiet.
   bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
   bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const;

@@ -241,6 +241,10 @@ class Demuxer : public PtrInterface {
   // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
   // RangeException and holds nothing.
   void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
+  // The same for an id its caller has found to be the peer's and free on this log just before,
+  // with nothing entered since (readChildId, before the record that names it is applied): what
+  // quietPeerIs would ask again is not asked. (An id held quiet already still raises.)
+  void kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
     if ((id & 1) == 0 || quiet_.empty()) return nullptr;
