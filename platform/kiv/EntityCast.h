@@ -12,7 +12,12 @@
 // The memo of each target class is a few entries that are filled once and never change: a thread
 // claims a free entry, writes it, and publishes it by storing its key last; readers take an entry
 // only once its key is published. A class that finds no free entry is cast as before, so any number
-// of classes and threads get the dynamic_cast's answer.
+// of classes and threads get the dynamic_cast's answer. (A key is the address of a class's
+// type_info, which lasts as long as the library that defines the class: libraries of entity
+// classes are never unloaded.) While an object is being made or destroyed its class is the one
+// whose constructor runs; with virtual bases, the parts of such an object may lie elsewhere than
+// in a whole object of that class, so entityCast is for objects made whole, and for classes
+// without virtual bases (every entity class) also while they are made.
 #pragma once
 
 #include <atomic>

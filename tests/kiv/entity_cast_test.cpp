@@ -20,13 +20,13 @@ struct Other {
   int o = 0;
 };
 struct Target : Source {};
-struct Plain : Source {};                    // a Source that is no Target
-struct Late : Other, Target {};              // the Target part behind another base
+struct Plain : Source {};        // a Source that is no Target
+struct Late : Other, Target {};  // the Target part behind another base
 struct Left : Target {};
 struct Right : Target {};
-struct Twice : Left, Right {};               // two Sources, each in its own Target
+struct Twice : Left, Right {};  // two Sources, each in its own Target
 template <int N>
-struct Many : Target {};                     // more most-derived classes than the memo has entries
+struct Many : Target {};  // more most-derived classes than the memo has entries
 struct Refused : Other, Plain {};
 
 // Each case: a pointer to a Source part of an object, cast twice (the second from the memo).
