@@ -38,6 +38,7 @@
 
 #include <hwmox/platform/kiv/Codec.h>
 #include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/EntityCast.h>
 #include <hwmox/platform/kiv/Pattern.h>
 #include <hwmox/platform/kiv/Type.h>
 
@@ -698,7 +699,7 @@ Ptr<T> entityAs(Ptr<Entity> const& e, bool& ok) {
   ok = true;
   if (!e) return nullptr;
   using X = std::remove_const_t<T>;
-  X* x = dynamic_cast<X*>(e.ptr());
+  X* x = entityCast<X>(e.ptr());
   if (!x) {
     ok = false;
     return nullptr;

@@ -373,9 +373,10 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   pump();
   ASSERT_TRUE(mcfp2->mdioAhamDesc());
   EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio");
-  // The record of the child made the mirror's adapter, which left once the records read were
-  // applied; the next record's adapter stays, under the same id.
-  EXPECT_TRUE(b->demux()->quiet(mcfp2.ptr()));
+  // The record of the new child is applied to the mirror's copy without an adapter; the error block
+  // that replaced another then woke every entity on the mirror's log (the replaced child leaves it
+  // by a remount of its own), and the copy keeps that adapter, under the same id.
+  EXPECT_FALSE(b->demux()->quiet(mcfp2.ptr()));
   cfp2->mdioAhamDescIs("mdio2", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
   pump();
   ASSERT_TRUE(mcfp2->mdioAhamDesc());
@@ -400,6 +401,40 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   pump();
   ASSERT_TRUE(other->mdioAhamDesc());
   EXPECT_EQ(other->mdioAhamDesc()->name().str(), "peer");
+  EXPECT_TRUE(equal());
+}
+
+// The instantiation of a single child reaches a mirror's member held quiet that holds none without
+// an adapter: the child is made with the record's name and arguments, both are held quiet under the
+// source's ids, and the child takes its own records as any member held quiet. A second record for
+// the same child (one held now) goes through the member's adapter, which keeps or replaces it.
+TEST_F(Quiet, ASingleChildMadeOnAQuietMemberOfTheMirrorIsHeldQuietWithIt) {
+  Ptr<Cfp2Config> const cfp2 = dev().cfp2Config("cfp20");
+  Ptr<Cfp2Config> const mcfp2 = mdev().cfp2Config("cfp20");
+  ASSERT_TRUE(cfp2 && mcfp2 && b->demux()->quiet(mcfp2.ptr()));
+  std::size_t const adapters = b->demux()->adapters();
+  cfp2->mdioAhamDescIs("mdio", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
+  pump();
+  Ptr<Kiv::Entity> const child = mcfp2->mdioAhamDesc();
+  ASSERT_TRUE(child) << b->lastRecordError().c_str();
+  EXPECT_TRUE(equal());
+  EXPECT_EQ(b->demux()->adapters(), adapters + 1) << "the child, and no adapter made";
+  ASSERT_TRUE(b->demux()->quiet(mcfp2.ptr()));
+  EXPECT_FALSE(b->demux()->quiet(mcfp2.ptr())->again) << "the member was never woken for a record";
+  Kiv::NboAttrLog::Demuxer::Quiet const* const q = b->demux()->quiet(child.ptr());
+  ASSERT_TRUE(q);
+  EXPECT_TRUE(q->announced);
+  EXPECT_EQ(q->bits, Kiv::AttrLog::Adapter::childBitsOf(b->demux()->quiet(mcfp2.ptr())->bits))
+      << "handed down as the member's adapter would";
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const csa = cfp2->mdioAhamDesc()->kivNboAttrLogSa(a->out());
+  EXPECT_EQ(q->id, csa ? csa->entityId() : quietId(*cfp2->mdioAhamDesc()));
+  EXPECT_EQ(b->recordErrors(), 0u);
+
+  // The same child again: kept by the member's adapter, which the record wakes.
+  cfp2->mdioAhamDescIs("mdio2", Hardware::TolbusAccelId(6), Hardware::Mdio::BusId(3), Hardware::Mdio::PortAddr(2));
+  pump();
+  ASSERT_TRUE(mcfp2->mdioAhamDesc());
+  EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio2");
   EXPECT_TRUE(equal());
 }
 

@@ -26,6 +26,7 @@
 #include <hwmox/platform/kiv/attrlog/BigEndian.h>
 #include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include <hwmox/platform/kiv/Entity.h>
+#include <hwmox/platform/kiv/EntityCast.h>
 #include <hwmox/platform/kiv/attrlog/WireFormat.h>
 
 namespace Kiv {
@@ -126,7 +127,7 @@ class In : public PtrInterface {
   Ptr<T> nextEntity() {
     Ptr<Entity> const e = nextEntity();
     if (!e) return nullptr;
-    T* const t = dynamic_cast<T*>(e.ptr());
+    T* const t = entityCast<std::remove_const_t<T>>(e.ptr());
     if (!t) throw AttrLogEntityException("Entity is the wrong type");
     return Ptr<T>(t);
   }

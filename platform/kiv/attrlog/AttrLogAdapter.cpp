@@ -1293,13 +1293,13 @@ static bool quietFlags(Kiv::StreamAdapter::Kiv_BitSet bits) {
          StreamAdapter::kSteadyFlags;
 }
 
-bool Adapter::mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const {
+bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
   // Of a type the engine has a plan of, with room in its count, not back on the log after a
   // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
   // state from the plan. A member the peer made arrives with its state in records of its own,
   // which make the adapter of one with children or collections when they come.)
   return !child.kivQuietLogsFull() && planMemoOf(child).plan && !d.kivEntityLeft(&child) &&
-         !(child.kivNotifiees().head && child.kivNboAttrLogSa(nboAttrLogOut()));
+         !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
 }
 
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
@@ -1328,7 +1328,8 @@ bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
     return q->id == peerId && q->bits == bits;
   }
   if (!mayHoldQuiet(child, *d)) return false;
-  d->quietPeerIs(child, peerId, bits, context());
+  // (The id was checked by the record's reader before it applied anything.)
+  d->kivQuietPeerChecked(child, peerId, bits, context());
   return true;
 }
 
@@ -1914,7 +1915,36 @@ struct QuietEcho {
 
 }  // namespace
 
-bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in) {
+namespace Kiv::AttrLog {
+namespace {
+
+// The child a single child's instantiation record made for e, held quiet: under the record's id,
+// with the bits and the context e is held with, as e's adapter would hold it (childHeldQuiet).
+// Where it cannot be, or e has its adapter since (a reactor of the new child asked for it), the
+// adapter of e takes the child as from its own record.
+void quietChildMade(Entity& e, Kiv::NboAttrLog::Demuxer& d, Entity& child, Kiv::EntityId childId) {
+  using Kiv::NboAttrLog::Demuxer;
+  Demuxer::Quiet const* const q = e.kivQuiet() ? d.quiet(&e) : nullptr;
+  Kiv::StreamAdapter::Kiv_BitSet const bits = q ? Adapter::childBitsOf(q->bits) : 0;
+  if (q && quietFlags(bits) && Adapter::mayHoldQuietOn(child, d, d.out())) {
+    d.kivQuietPeerChecked(child, childId, bits, d.quietContext(*q));
+    // The peer's children are being bound, as an adapter's child record says.
+    d.quietModeIs(e, Kiv::MsgChannel::kBinding);
+    return;
+  }
+  Kiv::EntityId const id = q ? q->id : 0;
+  Kiv::StreamAdapter* const sa = id != 0 ? d.kivRecordAdapter(id) : e.kivNboAttrLogSa(d.out()).ptr();
+  auto* const adapter = dynamic_cast<Adapter*>(sa);
+  if (!adapter) Kiv::throwInternalException(e.fullName() + " has no adapter for the child its record made");
+  Ptr<Kiv::StreamAdapter> const hold(adapter);
+  adapter->childAdapter(child, childId);
+  adapter->msgChannelModeIs(Kiv::MsgChannel::kBinding);
+}
+
+}  // namespace
+}  // namespace Kiv::AttrLog
+
+bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, NboAttrLog::In& in) {
   using namespace Kiv::AttrLog;
   if (id < 0 && id != std::numeric_limits<AttributeId>::min()) {
     // The removal of a single child the entity does not hold (a whole state sent with none) asks
@@ -1943,6 +1973,19 @@ bool Kiv::kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeI
     if (!direct(e, in) && in.remaining() != 0) Adapter::refuseRest(in, *row);
     return true;
   }
+  if (row->kind() == Kind::kSingleChild) {
+    // (A reactor of the new child may drop the entity, as in an adapter's applyChild.)
+    Ptr<Entity> const holdParent(&e);
+    Ptr<Entity> made;
+    Kiv::EntityId childId = 0;
+    if (!row->makeChildQuietly(in, e, d, made, childId)) return false;
+    if (made) {
+      quietChildMade(e, d, *made, childId);
+    } else {
+      d.quietModeIs(e, Kiv::MsgChannel::kBinding);
+    }
+    return true;
+  }
   if (!row->readQuietly(in, e)) return false;
   // The peer's references are being bound, as an adapter's reference record says.
   if (row->kind() == Kind::kReference) d.quietModeIs(e, Kiv::MsgChannel::kBinding);
@@ -1954,7 +1997,7 @@ bool Kiv::kivQuietPeerMarker(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, 
   if (type != StreamAdapter::kBegin && type != StreamAdapter::kEnd) return false;
   Plan const* const plan = planMemoOf(e).plan;
   Row const* const row = plan ? plan->row(id) : nullptr;
-  if (!row || !row->keyed() || !row->keys(e).empty()) return false;
+  if (!row || !row->keyed() || row->holdsMembers(e)) return false;
   // What the adapter's handleAttrTransaction keeps of it (with steady flags, it is not suppressed).
   NboAttrLog::Demuxer::Quiet const* const q = d.quiet(&e);
   if (!q) return false;

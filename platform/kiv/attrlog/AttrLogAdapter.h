@@ -121,6 +121,14 @@ class Row {
   // value, a reference, a text in one piece. False, with nothing read, for a record only an
   // adapter takes (a text in pieces, a keyed row, a child).
   virtual bool readQuietly(In&, Entity&) const { return false; }
+  // The same for a single child's instantiation record to e, which holds no child there and is held
+  // quiet on d: reads the record, checks the child's id (readChildId) and makes the child under it
+  // through the mutator (the caller sees to the echo); made is the child, childId its id. False,
+  // with nothing read, for any other record or entity.
+  virtual bool makeChildQuietly(In&, Entity&, Kiv::NboAttrLog::Demuxer&, Ptr<Entity>& /*made*/,
+                                Kiv::EntityId& /*childId*/) const {
+    return false;
+  }
 
   // ---- a plain value's steady path ------------------------------------------------------------
   // A value whose payload needs nothing of the log may carry hooks that write its payload from the
@@ -148,6 +156,8 @@ class Row {
   // ---- keyed attributes and single children -----------------------------------------------
   // The keys in hash order.
   virtual std::vector<Key> keys(Entity const&) const { return {}; }
+  // Whether there is any key, without the keys made.
+  virtual bool holdsMembers(Entity const& e) const { return !keys(e).empty(); }
   // The same keys, and for a collection of children the child under each, in the same walk (one
   // per key, or none when the row cannot walk them so).
   virtual std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
@@ -435,20 +445,29 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // state, and a child made while it is drained owes nothing before its own state.
   Kiv_BitSet childBits() const {
     if (childBitsGiven_) return childBits_;
-    return (kiv_bitSet() & kInheritedFlagsMask & kNotificationBitMask & ~kBacklog) | ownChildBits();
+    return childBitsOf(kiv_bitSet());
+  }
+  // The bits an adapter with bits hands its children when none were given (an entity held quiet
+  // with bits hands its children these).
+  static Kiv_BitSet childBitsOf(Kiv_BitSet bits) {
+    return (bits & kInheritedFlagsMask & kNotificationBitMask & ~kBacklog) | ownChildBitsOf(bits);
   }
   // What every child's adapter takes from this one whatever bits it is asked for: the runtime's
   // own bits, which no notification mask hands down (without them it would never write what it
   // owes), and a weak reference.
-  Kiv_BitSet ownChildBits() const { return (kiv_bitSet() & (kWantsNotifications | kDirect)) | kWeak; }
+  Kiv_BitSet ownChildBits() const { return ownChildBitsOf(kiv_bitSet()); }
+  static Kiv_BitSet ownChildBitsOf(Kiv_BitSet bits) { return (bits & (kWantsNotifications | kDirect)) | kWeak; }
   // The child's adapter on this log, made when there is none (announce: the instantiation record
-  // follows); on the receiving side bound to the id the peer gave it.
+  // follows); on the receiving side bound to the id the peer gave it, which the record's reader
+  // has checked (readChildId) before it applied anything.
   Ptr<Kiv::Entity::KivNboAttrLogSa> childAdapter(Entity& child, Kiv::EntityId peerId = 0);
-  // Holds the child the peer made under peerId quiet on this log, or keeps it so, where it may be
-  // (the steady flags, a flat type, nothing of it here yet): true when it is held quiet.
+  // Holds the child the peer made under peerId (checked, as childAdapter's) quiet on this log, or
+  // keeps it so, where it may be (the steady flags, a flat type, nothing of it here yet): true when
+  // it is held quiet.
   bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
-  bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const;
+  bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const { return mayHoldQuietOn(child, d, nboAttrLogOut()); }
+  static bool mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
   // The id under which the instantiation record being written names child, which the peer knows
   // once the record has gone out. A member new on this log whose whole state can go at once (its
   // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other

@@ -214,6 +214,11 @@ void Demuxer::quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterf
   if (adapters_.find(id >> 1) || quietAt(id)) {
     throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
   }
+  kivQuietPeerChecked(e, id, bits, context);
+}
+
+void Demuxer::kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context) {
+  assert((id & 1) != 0 && isPeerEntityId(id) && !adapters_.find(id >> 1) && "an id checked as quietPeerIs does");
   Quiet q;
   q.id = id;
   q.bits = bits;

@@ -241,6 +241,10 @@ class Demuxer : public PtrInterface {
   // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
   // RangeException and holds nothing.
   void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
+  // The same for an id its caller has found to be the peer's and free on this log just before,
+  // with nothing entered since (readChildId, before the record that names it is applied): what
+  // quietPeerIs would ask again is not asked. (An id held quiet already still raises.)
+  void kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
     if ((id & 1) == 0 || quiet_.empty()) return nullptr;
@@ -251,6 +255,8 @@ class Demuxer : public PtrInterface {
   Quiet const* quiet(Entity const* e) const { return quiet_.find(key(e)); }
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
   void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
+  // The context an entity is held quiet with (q its entry), or null.
+  PtrInterface* quietContext(Quiet const& q) const { return q.context != 0 ? contexts_[q.context - 1].first : nullptr; }
   // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
   // (its whole state went behind the record). The id e is held quiet under, or 0 (changing nothing)
   // when e is not held quiet here.
@@ -431,10 +437,12 @@ NboAttrLog::Demuxer* demuxFor(Ptr<NboAttrLog::In> const& in);
 // a reference or a text whole in the record goes into its setter as its adapter would apply it,
 // and the one change the setter tells is not written back to d's log (it is the record's echo);
 // any other change heard meanwhile is e's own and wakes it as a change does. The removal of a
-// single child e does not hold asks nothing. False, with nothing read, for a record only an
-// adapter applies (a text in pieces, a member or child, another removal, a sync mode, a wrapper):
-// the caller makes the adapter.
-bool kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer const& d, AttributeId id, NboAttrLog::In& in);
+// single child e does not hold asks nothing. So does the instantiation of a single child e does not
+// hold: the child is made as the adapter would make it, and held quiet under the record's id (or
+// given to the adapter of e, made then, where it cannot be). False, with nothing read, for a
+// record only an adapter applies (a text in pieces, a member or a child held already, another
+// removal, a sync mode, a wrapper): the caller makes the adapter.
+bool kivQuietPeerRecord(Entity& e, NboAttrLog::Demuxer& d, AttributeId id, NboAttrLog::In& in);
 // The same for the peer's transaction marker of collection id: the begin or end of a transaction on
 // a collection e holds nothing of keeps only the transaction's flow-in entry, as e's adapter would
 // (there is nothing to mark at the begin, so nothing to remove at the end). False for any other

@@ -48,8 +48,10 @@ Constrainer::~Constrainer() {
 }
 
 namespace {
-thread_local DeserializingEidAnchor* innermost = nullptr;
-}
+// Set and reset around every child a record makes: the initial-exec model reaches it without a
+// call into the dynamic loader.
+[[gnu::tls_model("initial-exec")]] constinit thread_local DeserializingEidAnchor* innermost = nullptr;
+}  // namespace
 
 DeserializingEidAnchor::DeserializingEidAnchor(EntityId const& eid, Entity* parent)
     : eid_(eid), parent_(parent), outer_(innermost) {

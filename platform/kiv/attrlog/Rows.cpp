@@ -430,6 +430,13 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
   return v;
 }
 
+bool TableRow::holdsMembers(Entity const& e) const {
+  if (row_.hooks->count) return row_.hooks->count(e) != 0;
+  Slot key(*row_.keyCodec);
+  Kiv::Bookmark at;
+  return row_.hooks->next(e, at, key.get());
+}
+
 std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
   children.clear();
   Kiv::AttrHooks const& h = *row_.hooks;
@@ -574,6 +581,23 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   return key;
 }
 
+bool TableRow::makeChildQuietly(In& in, Entity& e, Kiv::NboAttrLog::Demuxer& d, Ptr<Entity>& made,
+                                Kiv::EntityId& childId) const {
+  // A child held already is kept, replaced or made again as the adapter decides (readChild).
+  if (kind() != Kind::kSingleChild || child(e, Key())) return false;
+  // As readChild reads it: the name, the constructor arguments, the child's id, which ends the
+  // record; all of it checked before anything is applied.
+  Kiv::Name const name(in.nextString());
+  Arguments args;
+  args.read(in, row_.ctorArgs);
+  childId = in.nextEntityId();
+  if (in.remaining() != 0) Adapter::refuseRest(in, *this);
+  checkChildId(d, childId, *this, nullptr);
+  Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &e);
+  made = row_.hooks->instantiate(e, name, args.data());
+  return true;
+}
+
 Key TableRow::readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const {
   Ptr<Entity> ref = in.nextEntity();
   sa.requireEnd(in, *this);
@@ -678,22 +702,24 @@ bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing) {
   Kiv::EntityId const id = in.nextEntityId();
   sa.requireEnd(in, row);
-  Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer();
-  if (!d) return id;
+  if (Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer()) checkChildId(*d, id, row, existing);
+  return id;
+}
+
+void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing) {
   // Checked before anything is applied: an id the peer cannot give, or one that names another
   // entity on this log, would leave the child without its adapter.
-  if ((id & 1) == 0 || !d->isPeerEntityId(id)) {
+  if ((id & 1) == 0 || !d.isPeerEntityId(id)) {
     Kiv::throwRangeException(
         Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", row.id(),
                     static_cast<unsigned long long>(id)));
   }
-  Kiv::Entity const* const quiet = d->quietAt(id);
-  if (Kiv::StreamAdapter const* other = quiet ? nullptr : d->kivAdapterMade(id);
+  Kiv::Entity const* const quiet = d.quietAt(id);
+  if (Kiv::StreamAdapter const* other = quiet ? nullptr : d.kivAdapterMade(id);
       (quiet && quiet != existing) || (other && other->kivNotifierEntity() != existing)) {
     Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
                                          row.id(), static_cast<unsigned long long>(id)));
   }
-  return id;
 }
 
 // ---- which rows go on the log -----------------------------------------------------------------

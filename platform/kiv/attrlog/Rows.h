@@ -30,11 +30,14 @@ class TableRow : public Row {
   bool encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const override;
   void read(Adapter& sa, In& in, Entity& e, bool apply) const override;
   bool readQuietly(In& in, Entity& e) const override;
+  bool makeChildQuietly(In& in, Entity& e, Kiv::NboAttrLog::Demuxer& d, Ptr<Entity>& made,
+                        Kiv::EntityId& childId) const override;
 
   Kiv::String8 text(Entity const& e) const override;
   void textIs(Entity& e, Kiv::String8 const& t) const override;
 
   std::vector<Key> keys(Entity const& e) const override;
+  bool holdsMembers(Entity const& e) const override;
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
@@ -84,6 +87,9 @@ class IgnoredRow : public Row {
 // The id a child's instantiation record ends with, checked before anything is applied: one the
 // peer may give and that names no other entity on the log.
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing);
+// The check of readChildId on demultiplexer d: a RangeException unless id may name the child
+// (existing, or a new one).
+void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing);
 
 // Whether a constructor argument of e names an entity at or below root.
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots);
