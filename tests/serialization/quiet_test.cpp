@@ -403,6 +403,52 @@ TEST_F(Quiet, AMemberWithChildrenIsHeldQuietOnceItsStateWentAndAChangeBringsItsA
   EXPECT_TRUE(equal());
 }
 
+// A programmer's record announces two entities, the programmer and its method: both are held
+// quiet, both are known to the peer under the ids the record gave (the method's changes and the
+// references to it name that id), and the programmer removed is forgotten.
+TEST_F(Quiet, AProgrammerAndItsMethodAreHeldQuietUnderTheIdsTheirRecordGave) {
+  Ptr<Hardware::FpgaProgrammerConfig> prog = dev().fpgaProgrammer("prog1");
+  Ptr<Hardware::FpgaProgrammerConfig> const mprog = mdev().fpgaProgrammer("prog1");
+  ASSERT_TRUE(prog && mprog);
+  Ptr<Fru::Ham> ham = prog->ham();
+  Ptr<Fru::Ham> const mham = mprog->ham();
+  for (Kiv::Entity const* e : {static_cast<Kiv::Entity const*>(prog.ptr()), static_cast<Kiv::Entity const*>(ham.ptr())}) {
+    SCOPED_TRACE(e->fullName().c_str());
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = a->demux()->quiet(e);
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->announced);
+    EXPECT_FALSE(q->owesWhole);
+    EXPECT_EQ(e->kivNotifieeCount(), 0u);
+  }
+  Kiv::EntityId const progId = quietId(*prog);
+  Kiv::EntityId const hamId = quietId(*ham);
+  EXPECT_NE(progId, hamId);
+  ASSERT_TRUE(b->demux()->quiet(mham.ptr()));
+  EXPECT_EQ(b->demux()->quiet(mprog.ptr())->id, progId);
+  EXPECT_EQ(b->demux()->quiet(mham.ptr())->id, hamId);
+  // A reference to the method names its id without an adapter, and its adapter, once asked for,
+  // owes nothing.
+  EXPECT_EQ(ham->entityId(a->out(), false, true, true), hamId);
+  uint64_t const records = a->out()->records();
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa = ham->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(sa);
+  EXPECT_EQ(sa->entityId(), hamId);
+  EXPECT_TRUE(sa->announced());
+  EXPECT_FALSE(sa->kivOwesWholeState());
+  pump();
+  EXPECT_EQ(a->out()->records(), records);
+  EXPECT_TRUE(equal());
+
+  dev().fpgaProgrammerDel("prog1");
+  sa = nullptr;
+  ham = nullptr;
+  prog = nullptr;
+  EXPECT_TRUE(a->demux()->goneEntityId(progId));
+  pump();
+  EXPECT_FALSE(mdev().fpgaProgrammer("prog1"));
+  EXPECT_TRUE(equal());
+}
+
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks
 // nothing of the member, with one it goes through the adapter it makes, which removes the child.
 TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {

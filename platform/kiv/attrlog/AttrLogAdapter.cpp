@@ -525,7 +525,7 @@ void Adapter::recordCommitted() {
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->announcing.clear();
-  if (busy_->announcingQuiet) {
+  if (busy_->announcingQuiet[0].member) {
     quietMemberCommitted();
   } else {
     busyDone();
@@ -534,11 +534,12 @@ void Adapter::recordCommitted() {
 }
 
 void Adapter::quietMemberCommitted() {
-  Ptr<Entity> const member = std::move(busy_->announcingQuiet);
-  Plan const* const plan = busy_->quietPlan;
-  busy_->announcingQuiet = nullptr;
+  std::array<Busy::QuietNamed, 2> const named = std::move(busy_->announcingQuiet);
+  busy_->announcingQuietClear();
   busyDone();
-  if (member && plan) quietMemberAnnounced(*member, *plan);
+  for (Busy::QuietNamed const& q : named) {
+    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan);
+  }
 }
 
 void Adapter::committedAnnouncingAgain() {
@@ -1338,18 +1339,14 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   if (d && child.parentAttrId() != 0 && quietFlags(bits)) {
     Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr;
     Plan const* const plan = q && q->announced ? nullptr : quietPlanOf(child);
-    if (q && plan) {
+    // (A record that names more members held quiet than the busy state keeps gives the rest
+    // their adapters.)
+    if (q && plan && busy().announcingQuietIs(child, plan)) {
       // Held quiet since a record that did not go out: named by the same id again.
-      Kiv::EntityId const id = q->id;
-      busy().announcingQuiet = Ptr<Entity>(&child);
-      busy_->quietPlan = plan;
-      return id;
+      return q->id;
     }
-    if (!q && plan && mayHoldQuiet(child, *d)) {
-      Kiv::EntityId const id = d->quietIs(child, bits, context());
-      busy().announcingQuiet = Ptr<Entity>(&child);
-      busy_->quietPlan = plan;
-      return id;
+    if (!q && plan && mayHoldQuiet(child, *d) && busy().announcingQuietIs(child, plan)) {
+      return d->quietIs(child, bits, context());
     }
   }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
