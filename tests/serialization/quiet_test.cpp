@@ -9,6 +9,7 @@
 #include <string>
 #include <iterator>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <hwmox/model/HwMox.h>
@@ -17,6 +18,7 @@
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"
+#include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 #include "tests/support/WireBytes.h"
 
@@ -447,6 +449,45 @@ TEST_F(Quiet, AProgrammerAndItsMethodAreHeldQuietUnderTheIdsTheirRecordGave) {
   pump();
   EXPECT_FALSE(mdev().fpgaProgrammer("prog1"));
   EXPECT_TRUE(equal());
+}
+
+// A member with children sends its whole state behind its record without an adapter: its single
+// children's records (each announcing its child) and the begin and end of each collection, which
+// holds nothing. Where the log fills in the middle of that state, the member's adapter owes the
+// rest from the row that did not go; a member whose collection holds members gets its adapter at
+// once. Whatever the room, the mirror ends equal and every such member ends quiet.
+TEST_F(Quiet, AMemberWithChildrenSendsItsStateBehindItsRecordOrOwesTheRestWhereTheLogFilled) {
+  // Every row of the members holds something the mirror would miss if it were skipped.
+  for (int i = 0; i < 3; ++i) {
+    Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig("fpga" + std::to_string(i));
+    Ptr<Hardware::RegisterGpo> const rg = dev().registerGpo("rg" + std::to_string(i));
+    ASSERT_TRUE(fpga && rg);
+    fpga->pcieAccessGpoIs(rg);
+    fpga->errorBlock()->errorResetIs(rg);
+  }
+  dev().userFpgaConfig("fpga2")->resetGpoIs("reset", dev().setClearGpo("sc2"));
+  for (std::size_t limit = 1; limit < 6000; limit += 61) {
+    SCOPED_TRACE(limit);
+    auto [c, d] = AttrLogConnection::socketPair();
+    HwTest::narrow(*c, limit);
+    int const small = 4096;
+    ::setsockopt(d->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    c->mount(config);
+    KivTest::pump(*c, *d);
+    Ptr<Config> const copy = mirrorOf<Config>(*d, "config");
+    ASSERT_TRUE(copy) << d->lastRecordError().c_str();
+    EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
+    EXPECT_FALSE(c->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
+    for (char const* name : {"fpga0", "fpga1", "fpga2"}) {
+      Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig(name);
+      ASSERT_TRUE(fpga);
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(c->demux()->quiet(fpga.ptr()));
+      EXPECT_TRUE(c->demux()->quiet(fpga->statusBlock().ptr()));
+      EXPECT_TRUE(c->demux()->quiet(fpga->errorBlock().ptr()));
+    }
+  }
 }
 
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks

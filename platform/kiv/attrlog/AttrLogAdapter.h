@@ -149,6 +149,8 @@ class Row {
   // ---- keyed attributes and single children -----------------------------------------------
   // The keys in hash order.
   virtual std::vector<Key> keys(Entity const&) const { return {}; }
+  // Whether the row holds no key of e now.
+  virtual bool holdsNone(Entity const& e) const { return keys(e).empty(); }
   // The same keys, and for a collection of children the child under each, in the same walk (one
   // per key, or none when the row cannot walk them so).
   virtual std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
@@ -611,6 +613,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
+  // The record of a single child of member (held quiet under id) as its adapter would write it:
+  // the child's instantiation record, the child announced by this adapter's commit, or the
+  // removal of a child it does not hold. False, having written nothing, when it fails.
+  bool writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();

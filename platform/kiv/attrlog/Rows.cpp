@@ -430,6 +430,13 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
   return v;
 }
 
+bool TableRow::holdsNone(Entity const& e) const {
+  if (row_.hooks->count) return row_.hooks->count(e) == 0;
+  Slot key(*row_.keyCodec);
+  Kiv::Bookmark at;
+  return !row_.hooks->next(e, at, key.get());
+}
+
 std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
   children.clear();
   Kiv::AttrHooks const& h = *row_.hooks;

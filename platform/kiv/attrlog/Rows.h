@@ -35,6 +35,7 @@ class TableRow : public Row {
   void textIs(Entity& e, Kiv::String8 const& t) const override;
 
   std::vector<Key> keys(Entity const& e) const override;
+  bool holdsNone(Entity const& e) const override;
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
