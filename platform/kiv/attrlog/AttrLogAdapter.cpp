@@ -697,8 +697,10 @@ bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
     // there, and this collection says nothing of it. (One held quiet is a member.)
+    // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
+    // looked up (a walk that announces a collection meets mostly such members).
     Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
-    if (!(d && d->quiet(c.ptr()))) {
+    if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
       Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
       if (ca && ca->kivMountedAlone()) return true;
     }
