@@ -490,6 +490,26 @@ TEST_F(Quiet, AMemberWithChildrenSendsItsStateBehindItsRecordOrOwesTheRestWhereT
   }
 }
 
+// What refers into an entity announced again goes again: of a device's collection, exactly the
+// members whose constructor arguments name it (each member of mbo names the set-clear output of
+// its number), each announced again through its own adapter; the others stay quiet.
+TEST_F(Quiet, AMemberIsAnnouncedAgainExactlyWhenItsArgumentsNameAnEntityAnnouncedAgain) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const device = dev().kivNboAttrLogSa(a->out());
+    ASSERT_TRUE(device);
+    Kiv::EntitySet const roots{dev().setClearGpo("sc" + std::to_string(i)).ptr()};
+    device->kivReferencesInto(roots);
+    for (int j = 0; j < 3; ++j) {
+      Ptr<MboConfig> const mbo = dev().mboConfig("mbo" + std::to_string(j));
+      ASSERT_TRUE(mbo);
+      EXPECT_EQ(a->demux()->quiet(mbo.ptr()) == nullptr, j <= i) << "mbo" << j;
+    }
+    pump();
+    EXPECT_TRUE(equal());
+  }
+}
+
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks
 // nothing of the member, with one it goes through the adapter it makes, which removes the child.
 TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {

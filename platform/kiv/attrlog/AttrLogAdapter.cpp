@@ -2061,6 +2061,22 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       if (row->namesBelow(*e, Key(), roots)) onAttribute(*row);
       continue;
     }
+    if (dynamic_cast<TableRow const*>(row) && row->kind() == Kind::kChildCollection) {
+      // The members with their keys in one walk of the collection, each asked what its
+      // constructor arguments name as namesBelow asks it, without looking it up again by its key
+      // (while the collection stays as the walk found it), though counting the access the lookup
+      // would have.
+      std::vector<Entity*> children;
+      std::vector<Key> const keys = row->keysAndChildren(*e, children);
+      uint32_t const version = row->membersVersion(*e);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        bool const found = !children.empty() && row->membersVersion(*e) == version;
+        if (found) e->kivAccessCountInc();
+        bool const names = found ? argumentsNameBelow(*children[i], roots) : row->namesBelow(*e, keys[i], roots);
+        if (names) onKey(*row, keys[i]);
+      }
+      continue;
+    }
     for (Key const& key : row->keys(*e)) {
       if (row->namesBelow(*e, key, roots)) onKey(*row, key);
     }
