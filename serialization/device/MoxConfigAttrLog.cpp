@@ -49,13 +49,10 @@ class ProgrammerRow : public Row {
       out.payload().u32(0);
       out.payload().string("");
     }
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const pa = sa.childAdapter(*p);
-    out.payload().entityId(pa->entityId());
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const ha = ham ? sa.childAdapter(*ham) : nullptr;
-    out.payload().entityId(ha ? ha->entityId() : 0);
-    // The peer knows both ids once this record has gone out.
-    if (!pa->announced()) sa.childAnnouncing(pa);
-    if (ha && !ha->announced()) sa.childAnnouncing(ha);
+    // The peer knows both ids once this record has gone out. Both types are flat: each is held
+    // quiet on a log new to it, with no adapter made, and its state goes behind the record.
+    out.payload().entityId(sa.childAnnouncedBy(*p));
+    out.payload().entityId(ham ? sa.childAnnouncedBy(*ham) : 0);
   }
   void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
   // The record carries the method's constructor arguments.

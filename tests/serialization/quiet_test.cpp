@@ -9,6 +9,7 @@
 #include <string>
 #include <iterator>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <hwmox/model/HwMox.h>
@@ -17,6 +18,7 @@
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"
+#include "tests/support/StatusMirror.h"
 #include "tests/support/TreeEquality.h"
 #include "tests/support/WireBytes.h"
 
@@ -436,6 +438,111 @@ TEST_F(Quiet, ASingleChildMadeOnAQuietMemberOfTheMirrorIsHeldQuietWithIt) {
   ASSERT_TRUE(mcfp2->mdioAhamDesc());
   EXPECT_EQ(mcfp2->mdioAhamDesc()->name().str(), "mdio2");
   EXPECT_TRUE(equal());
+}
+
+// A programmer's record announces two entities, the programmer and its method: both are held
+// quiet, both are known to the peer under the ids the record gave (the method's changes and the
+// references to it name that id), and the programmer removed is forgotten.
+TEST_F(Quiet, AProgrammerAndItsMethodAreHeldQuietUnderTheIdsTheirRecordGave) {
+  Ptr<Hardware::FpgaProgrammerConfig> prog = dev().fpgaProgrammer("prog1");
+  Ptr<Hardware::FpgaProgrammerConfig> const mprog = mdev().fpgaProgrammer("prog1");
+  ASSERT_TRUE(prog && mprog);
+  Ptr<Fru::Ham> ham = prog->ham();
+  Ptr<Fru::Ham> const mham = mprog->ham();
+  for (Kiv::Entity const* e : {static_cast<Kiv::Entity const*>(prog.ptr()), static_cast<Kiv::Entity const*>(ham.ptr())}) {
+    SCOPED_TRACE(e->fullName().c_str());
+    Kiv::NboAttrLog::Demuxer::Quiet const* const q = a->demux()->quiet(e);
+    ASSERT_TRUE(q);
+    EXPECT_TRUE(q->announced);
+    EXPECT_FALSE(q->owesWhole);
+    EXPECT_EQ(e->kivNotifieeCount(), 0u);
+  }
+  Kiv::EntityId const progId = quietId(*prog);
+  Kiv::EntityId const hamId = quietId(*ham);
+  EXPECT_NE(progId, hamId);
+  ASSERT_TRUE(b->demux()->quiet(mham.ptr()));
+  EXPECT_EQ(b->demux()->quiet(mprog.ptr())->id, progId);
+  EXPECT_EQ(b->demux()->quiet(mham.ptr())->id, hamId);
+  // A reference to the method names its id without an adapter, and its adapter, once asked for,
+  // owes nothing.
+  EXPECT_EQ(ham->entityId(a->out(), false, true, true), hamId);
+  uint64_t const records = a->out()->records();
+  Ptr<Kiv::Entity::KivNboAttrLogSa> sa = ham->kivNboAttrLogSa(a->out());
+  ASSERT_TRUE(sa);
+  EXPECT_EQ(sa->entityId(), hamId);
+  EXPECT_TRUE(sa->announced());
+  EXPECT_FALSE(sa->kivOwesWholeState());
+  pump();
+  EXPECT_EQ(a->out()->records(), records);
+  EXPECT_TRUE(equal());
+
+  dev().fpgaProgrammerDel("prog1");
+  sa = nullptr;
+  ham = nullptr;
+  prog = nullptr;
+  EXPECT_TRUE(a->demux()->goneEntityId(progId));
+  pump();
+  EXPECT_FALSE(mdev().fpgaProgrammer("prog1"));
+  EXPECT_TRUE(equal());
+}
+
+// A member with children sends its whole state behind its record without an adapter: its single
+// children's records (each announcing its child) and the begin and end of each collection, which
+// holds nothing. Where the log fills in the middle of that state, the member's adapter owes the
+// rest from the row that did not go; a member whose collection holds members gets its adapter at
+// once. Whatever the room, the mirror ends equal and every such member ends quiet.
+TEST_F(Quiet, AMemberWithChildrenSendsItsStateBehindItsRecordOrOwesTheRestWhereTheLogFilled) {
+  // Every row of the members holds something the mirror would miss if it were skipped.
+  for (int i = 0; i < 3; ++i) {
+    Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig("fpga" + std::to_string(i));
+    Ptr<Hardware::RegisterGpo> const rg = dev().registerGpo("rg" + std::to_string(i));
+    ASSERT_TRUE(fpga && rg);
+    fpga->pcieAccessGpoIs(rg);
+    fpga->errorBlock()->errorResetIs(rg);
+  }
+  dev().userFpgaConfig("fpga2")->resetGpoIs("reset", dev().setClearGpo("sc2"));
+  for (std::size_t limit = 1; limit < 6000; limit += 61) {
+    SCOPED_TRACE(limit);
+    auto [c, d] = AttrLogConnection::socketPair();
+    HwTest::narrow(*c, limit);
+    int const small = 4096;
+    ::setsockopt(d->readDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    c->mount(config);
+    KivTest::pump(*c, *d);
+    Ptr<Config> const copy = mirrorOf<Config>(*d, "config");
+    ASSERT_TRUE(copy) << d->lastRecordError().c_str();
+    EXPECT_EQ(d->recordErrors(), 0u) << d->lastRecordError().c_str();
+    EXPECT_FALSE(c->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *copy));
+    for (char const* name : {"fpga0", "fpga1", "fpga2"}) {
+      Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig(name);
+      ASSERT_TRUE(fpga);
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(c->demux()->quiet(fpga.ptr()));
+      EXPECT_TRUE(c->demux()->quiet(fpga->statusBlock().ptr()));
+      EXPECT_TRUE(c->demux()->quiet(fpga->errorBlock().ptr()));
+    }
+  }
+}
+
+// What refers into an entity announced again goes again: of a device's collection, exactly the
+// members whose constructor arguments name it (each member of mbo names the set-clear output of
+// its number), each announced again through its own adapter; the others stay quiet.
+TEST_F(Quiet, AMemberIsAnnouncedAgainExactlyWhenItsArgumentsNameAnEntityAnnouncedAgain) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const device = dev().kivNboAttrLogSa(a->out());
+    ASSERT_TRUE(device);
+    Kiv::EntitySet const roots{dev().setClearGpo("sc" + std::to_string(i)).ptr()};
+    device->kivReferencesInto(roots);
+    for (int j = 0; j < 3; ++j) {
+      Ptr<MboConfig> const mbo = dev().mboConfig("mbo" + std::to_string(j));
+      ASSERT_TRUE(mbo);
+      EXPECT_EQ(a->demux()->quiet(mbo.ptr()) == nullptr, j <= i) << "mbo" << j;
+    }
+    pump();
+    EXPECT_TRUE(equal());
+  }
 }
 
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks

@@ -525,7 +525,7 @@ void Adapter::recordCommitted() {
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->announcing.clear();
-  if (busy_->announcingQuiet) {
+  if (busy_->announcingQuiet[0].member) {
     quietMemberCommitted();
   } else {
     busyDone();
@@ -534,11 +534,12 @@ void Adapter::recordCommitted() {
 }
 
 void Adapter::quietMemberCommitted() {
-  Ptr<Entity> const member = std::move(busy_->announcingQuiet);
-  Plan const* const plan = busy_->quietPlan;
-  busy_->announcingQuiet = nullptr;
+  std::array<Busy::QuietNamed, 2> const named = std::move(busy_->announcingQuiet);
+  busy_->announcingQuietClear();
   busyDone();
-  if (member && plan) quietMemberAnnounced(*member, *plan);
+  for (Busy::QuietNamed const& q : named) {
+    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan);
+  }
 }
 
 void Adapter::committedAnnouncingAgain() {
@@ -696,8 +697,10 @@ bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
     // there, and this collection says nothing of it. (One held quiet is a member.)
+    // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
+    // looked up (a walk that announces a collection meets mostly such members).
     Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
-    if (!(d && d->quiet(c.ptr()))) {
+    if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
       Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
       if (ca && ca->kivMountedAlone()) return true;
     }
@@ -1224,10 +1227,17 @@ PlanMemo const& planMemoOf(Entity const& e) {
 }
 }  // namespace
 
-// The plan of a flat type, null otherwise.
+// The plan of member's type when its whole state can go right behind the record that announces
+// it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
+// children go as records of their own, each announcing its child); null otherwise.
 static Plan const* quietPlanOf(Entity const& member) {
   PlanMemo const& m = planMemoOf(member);
-  return m.flat ? m.plan : nullptr;
+  Plan const* const plan = m.plan;
+  if (m.flat || !plan) return plan;
+  for (Row const* r : plan->rows) {
+    if (r->keyed() && r->holdsMembers(member)) return nullptr;
+  }
+  return plan;
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
@@ -1339,18 +1349,14 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   if (d && child.parentAttrId() != 0 && quietFlags(bits)) {
     Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr;
     Plan const* const plan = q && q->announced ? nullptr : quietPlanOf(child);
-    if (q && plan) {
+    // (A record that names more members held quiet than the busy state keeps gives the rest
+    // their adapters.)
+    if (q && plan && busy().announcingQuietIs(child, plan)) {
       // Held quiet since a record that did not go out: named by the same id again.
-      Kiv::EntityId const id = q->id;
-      busy().announcingQuiet = Ptr<Entity>(&child);
-      busy_->quietPlan = plan;
-      return id;
+      return q->id;
     }
-    if (!q && plan && mayHoldQuiet(child, *d)) {
-      Kiv::EntityId const id = d->quietIs(child, bits, context());
-      busy().announcingQuiet = Ptr<Entity>(&child);
-      busy_->quietPlan = plan;
-      return id;
+    if (!q && plan && mayHoldQuiet(child, *d) && busy().announcingQuietIs(child, plan)) {
+      return d->quietIs(child, bits, context());
     }
   }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
@@ -1375,31 +1381,88 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  // The rows as a member's adapter writes them at once, each as its change would go: values,
-  // references the peer can resolve, and texts that go whole in one record; a longer text (which
-  // goes in pieces) is left to the adapter.
-  bool written = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
-                 std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
-                   Kind const k = r->kind();
-                   return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
-                          (k == Kind::kReference && r->namesOnlyKnown(*this, member));
-                 });
-  for (std::size_t i = 0; written && i < plan->rows.size(); ++i) {
+  // The rows as a member's adapter's drain writes them, each as its change would go: values,
+  // references the peer can resolve, texts that go whole in one record, single children (each
+  // record announcing its child, held quiet in turn) and collections that hold nothing (a begin
+  // and an end marker). A longer text (which goes in pieces) or a collection with members is left
+  // to the adapter.
+  bool const may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
+                   std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
+                     Kind const k = r->kind();
+                     return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
+                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member)) ||
+                            (k == Kind::kReference && r->namesOnlyKnown(*this, member));
+                   });
+  std::size_t i = 0;
+  for (; may && i < plan->rows.size(); ++i) {
     Row const& r = *plan->rows[i];
     Kind const k = r.kind();
     if (k == Kind::kIgnored) continue;
-    if (k == Kind::kText) {
-      written = !out->recordOpen() && writeWholeText(r, member, id);
-      continue;
+    bool written = false;
+    if (out->recordOpen()) {
+      written = false;
+    } else if (k == Kind::kText) {
+      written = writeWholeText(r, member, id);
+    } else if (!c->hasFreeSpace()) {
+      written = false;
+    } else if (k == Kind::kSingleChild) {
+      written = writeQuietChild(r, member, id);
+    } else if (r.keyed()) {
+      out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kBegin), 0);
+      out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kEnd), 0);
+      written = true;
+    } else {
+      written = writeValue(r, member, id, *out, *c);
     }
-    written = !out->recordOpen() && c->hasFreeSpace() && writeValue(r, member, id, *out, *c);
+    if (!written) break;
   }
-  if (written) return;
-  // What could not go at once is owed by the member's own adapter, from its first row; made for
-  // that alone, it may leave the log again once it has sent it.
+  if (may && i == plan->rows.size()) return;
+  // What could not go at once is owed by the member's own adapter, from the row that could not go
+  // (the rows before it have gone); made for that alone, it may leave the log again once it has
+  // sent it.
   if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) {
     sa->kivWokenIs(false);
-    sa->kivWholeStateOwed(false);
+    if (!may || i == 0) {
+      sa->kivWholeStateOwed(false);
+    } else {
+      d->createFlowOut(sa, Kiv::ConnectDesc(), false, plan->rows[i]->id());
+    }
+  }
+}
+
+bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) {
+  Out& out = *nboAttrLogOut();
+  // The record sendAttribute writes for the member's adapter: the child's instantiation, or the
+  // removal of one the member does not hold. Its lookup counts the access each writing counts.
+  Ptr<Entity> const child = row.childOf(member, Key());
+  MsgHeader const h{id,
+                    child ? row.id() : -row.id(),
+                    child ? true : row.deletionForm().variable,
+                    0,
+                    child ? kInstantiationWord : 0,
+                    false};
+  for (int attempt = 0;; ++attempt) {
+    Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
+    try {
+      out.recordBegin(h);
+      if (child) {
+        member.kivAccessCountInc();
+        row.writeChildMember(*this, member, Key(), *child);
+      }
+      out.tokenIs(TransactToken::kEnd);
+      recordCommitted();
+      return true;
+    } catch (Kiv::AttrLogRecordException const&) {
+      // An entity the arguments name was announced first: the record is written again.
+      out.kivRecordDiscard();
+      recordDiscarded();
+      if (attempt >= kMaxRestarts) return false;
+    } catch (...) {
+      // Whatever else went wrong is the member's adapter's to meet again, where it is handled.
+      out.kivRecordDiscard();
+      recordDiscarded();
+      return false;
+    }
   }
 }
 
@@ -2039,6 +2102,22 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
     if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) continue;
     if (!row->keyed()) {
       if (row->namesBelow(*e, Key(), roots)) onAttribute(*row);
+      continue;
+    }
+    if (dynamic_cast<TableRow const*>(row) && row->kind() == Kind::kChildCollection) {
+      // The members with their keys in one walk of the collection, each asked what its
+      // constructor arguments name as namesBelow asks it, without looking it up again by its key
+      // (while the collection stays as the walk found it), though counting the access the lookup
+      // would have.
+      std::vector<Entity*> children;
+      std::vector<Key> const keys = row->keysAndChildren(*e, children);
+      uint32_t const version = row->membersVersion(*e);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        bool const found = !children.empty() && row->membersVersion(*e) == version;
+        if (found) e->kivAccessCountInc();
+        bool const names = found ? argumentsNameBelow(*children[i], roots) : row->namesBelow(*e, keys[i], roots);
+        if (names) onKey(*row, keys[i]);
+      }
       continue;
     }
     for (Key const& key : row->keys(*e)) {

@@ -28,6 +28,7 @@
 // children on the log it leaves go onto none, and are made again when the children are next sent.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <cstdint>
@@ -523,7 +524,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     busy_->announcing.clear();
     busy_->reannounced.clear();
     busy_->returning.clear();
-    busy_->announcingQuiet = nullptr;
+    busy_->announcingQuietClear();
     busyDone();
   }
   // The child this adapter's log knew under id was replaced by another: its adapter leaves the log,
@@ -629,6 +630,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
+  // The record of a single child of member (held quiet under id) as its adapter would write it:
+  // the child's instantiation record, the child announced by this adapter's commit, or the
+  // removal of a child it does not hold. False, having written nothing, when it fails.
+  bool writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();
@@ -718,12 +723,30 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     std::vector<Ptr<Entity>> reannounced;
     // Children announced by fresh adapters after their adapters left this log by a remount.
     std::vector<Ptr<Entity>> returning;
-    // The member the record announces that the log holds quiet, with no adapter of its own (a
-    // record names one child), and the plan its state is written from.
-    Ptr<Entity> announcingQuiet;
-    Plan const* quietPlan = nullptr;
+    // The members the record announces that the log holds quiet, with no adapter of their own,
+    // and the plans their state is written from, in the order the record names them: a record
+    // names one child, a programmer's two (the programmer and its method). Filled from the first.
+    struct QuietNamed {
+      Ptr<Entity> member;
+      Plan const* plan = nullptr;
+    };
+    std::array<QuietNamed, 2> announcingQuiet;
     bool idle() const {
-      return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty() && !announcingQuiet;
+      return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty() &&
+             !announcingQuiet[0].member;
+    }
+    // Takes member into the first free place; false when none is left.
+    bool announcingQuietIs(Entity& member, Plan const* plan) {
+      for (QuietNamed& q : announcingQuiet) {
+        if (q.member) continue;
+        q.member = Ptr<Entity>(&member);
+        q.plan = plan;
+        return true;
+      }
+      return false;
+    }
+    void announcingQuietClear() {
+      for (QuietNamed& q : announcingQuiet) q = QuietNamed();
     }
   };
   // Whoever asks for it may announce children: the steady path asks again.
@@ -740,7 +763,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Whether a record being written announces children (its commit has more to do).
   bool announcing() const {
     return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
-                     busy_->announcingQuiet);
+                     busy_->announcingQuiet[0].member);
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
