@@ -201,6 +201,11 @@ TEST(ProcessMirror, EveryBlockTypeIsMirroredIntoASecondProcessAndReadsBackEqual)
   HwMoxTest::serveUntil(
       c, [&] { return !c.wantsWrite(); }, 20000);
   tree.changeAll();
+  // Everything the changes owe goes out before the end marker's records: the log drains what it
+  // owes in its own order, and a marker written ahead of an owed change would end the mirror's
+  // reading before that change arrived.
+  HwMoxTest::serveUntil(
+      c, [&] { return !c.wantsWrite(); }, 20000);
   Ptr<FlashRate> end = new FlashRate("end", 0);
   c.mount(end);
   end->rateIs(1.0);
