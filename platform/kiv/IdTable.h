@@ -281,12 +281,22 @@ class DualIdMap {
   }
 
   // Enters value under first and value.*Second; false, entering nothing, when either is taken.
-  bool insert(uint64_t first, V const& value) {
+  bool insert(uint64_t first, V const& value) { return enter<true>(first, value); }
+  // The same for a first number the caller knows is not in the map (asked of it before): its
+  // table's probe looks for a free slot alone, with no entry read on the way.
+  bool insertNewFirst(uint64_t first, V const& value) {
+    assert(!find(first) && "a new first number is not in the map");
+    return enter<false>(first, value);
+  }
+
+ private:
+  template <bool kAskFirst>
+  bool enter(uint64_t first, V const& value) {
     uint64_t const second = value.*Second;
     assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
     if ((entries_.size() + 1) * 4 > slots_ * 3) [[unlikely]]
       rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
-    uint32_t* const a = freeSlotFor<kFirst>(first);
+    uint32_t* const a = kAskFirst ? freeSlotFor<kFirst>(first) : emptySlotFor<kFirst>(first);
     if (!a) return false;
     uint32_t* const b = freeSlotFor<kSecond>(second);
     if (!b) return false;
@@ -300,6 +310,7 @@ class DualIdMap {
     return true;
   }
 
+ public:
   // Removes the entry of first; false when there is none.
   bool erase(uint64_t first) {
     if (first == 0 || empty()) return false;
@@ -382,6 +393,15 @@ class DualIdMap {
     for (; t[i] != kEmpty; i = next(i)) {
       if (keyOf<side>(t[i]) == key) return nullptr;
     }
+    return &t[i];
+  }
+
+  // The first empty slot from key's home in side's table (key is not there).
+  template <Side side>
+  uint32_t* emptySlotFor(uint64_t key) {
+    uint32_t* const t = table<side>();
+    std::size_t i = home(key);
+    while (t[i] != kEmpty) i = next(i);
     return &t[i];
   }
 

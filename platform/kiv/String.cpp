@@ -30,6 +30,35 @@ String8::String8(std::string_view s, uint32_t hash) : rep_(nullptr) {
   rep_->chars[s.size()] = '\0';
 }
 
+namespace {
+// Whether the n bytes at a and at b are the same, for the short texts a memo keeps (a call of
+// memcmp costs more than the compare): a word or two at each end, overlapping where n is not a
+// multiple of their size.
+bool sameShortBytes(char const* a, char const* b, std::size_t n) noexcept {
+  auto const word = [](char const* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto const half = [](char const* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (; n > 16; a += 8, b += 8, n -= 8) {
+      if (word(a) != word(b)) return false;
+    }
+    return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
+  }
+  if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
 TextMemo::~TextMemo() {
   clear();
   delete[] slots_;
@@ -60,7 +89,7 @@ String8 TextMemo::text(std::string_view s) {
   for (;; i = (i + 1) & (kSlots - 1)) {
     String8::Rep const* const r = slots_[i].rep_;
     if (!r) break;
-    if (r->hash == hash && r->size == s.size() && std::memcmp(r->chars, s.data(), s.size()) == 0) {
+    if (r->hash == hash && r->size == s.size() && sameShortBytes(r->chars, s.data(), s.size())) {
       ++found_;
       return slots_[i];
     }

@@ -370,6 +370,40 @@ TEST(TextMemo, SharesTheBufferOfTheSameBytesAndOnlyOfThem) {
   }
 }
 
+TEST(TextMemo, TextsOfOneHashAndLengthAreToldApartByEveryByte) {
+  // Pairs of one length and one hash that differ in a few bytes only, at the start, in the middle
+  // and at the end, for lengths up to the longest kept: the memo's compare of the bytes alone tells
+  // them apart.
+  struct Case {
+    char const* a;
+    char const* b;
+  };
+  Case const cases[] = {
+      {"alCxh", "ap2la"},
+      {"alCxhqqqqqqq", "ap2laqqqqqqq"},
+      {"abam2lhqqqqqqqqq", "abaqCxaqqqqqqqqq"},
+      {"lb-0123-ajM8fqqqqqqqqqqq", "lb-0123-av2Laqqqqqqqqqqq"},
+      {"yyyyyyyyyyyyyyyyyyyyah2Ghqqqqq", "yyyyyyyyyyyyyyyyyyyyatAaaqqqqq"},
+      {"xxxxxxxxxxad2Ghqqqqqqqqqqqqqqqqqqqqqqqqq", "xxxxxxxxxxaxAaaqqqqqqqqqqqqqqqqqqqqqqqqq"},
+      {"zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzajM8f", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzav2La"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.a);
+    std::string_view const a = c.a, b = c.b;
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_LE(a.size(), Kiv::TextMemo::kLongest);
+    ASSERT_EQ(Kiv::textHash(a), Kiv::textHash(b));
+    Kiv::TextMemo memo;
+    Kiv::String8 const ta = memo.text(a);
+    Kiv::String8 const tb = memo.text(b);
+    EXPECT_EQ(ta.view(), a);
+    EXPECT_EQ(tb.view(), b);
+    EXPECT_NE(ta.data(), tb.data());
+    EXPECT_EQ(memo.text(a).data(), ta.data());
+    EXPECT_EQ(memo.text(b).data(), tb.data());
+  }
+}
+
 TEST(TextMemo, TextsOfOneHashSlotKeepTheirOwnBytes) {
   // Many more texts than slots of any one probe run: every one is found again as itself.
   Kiv::TextMemo memo;

@@ -1208,22 +1208,37 @@ void Adapter::doSerializeOrphan() {
 // The engine's plan of an entity's type, and whether it is flat (no collection, no child): a member
 // of a flat type has its whole state written from the plan without an adapter.
 namespace {
-// The type planOf answered last, and its answer: the members of a collection come in a row.
+// The two types planOf answered last, and their answers: the members of a collection come in a
+// row, asked between the questions about their parent or their children.
 struct PlanMemo {
   std::type_info const* type;
   Plan const* plan;
   bool flat;
 };
-[[gnu::tls_model("initial-exec")]] constinit thread_local PlanMemo planMemo{nullptr, nullptr, false};
+struct PlanMemos {
+  PlanMemo last[2];
+  // The entry the next type takes: the one answered before the other.
+  unsigned older;
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local PlanMemos planMemos{{{nullptr, nullptr, false}, {nullptr, nullptr, false}}, 0};
 
-PlanMemo const& planMemoOf(Entity const& e) {
-  std::type_info const* const type = &typeid(e);
-  if (type == planMemo.type) [[likely]]
-    return planMemo;
+// The memo made for another type: out of line, so that the common answer is a load and a compare
+// or two where it is asked.
+[[gnu::noinline]] PlanMemo const& planMemoRemade(std::type_info const* type) {
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  planMemo = PlanMemo{type, plan, plan && plan->flat()};
-  return planMemo;
+  PlanMemo& m = planMemos.last[planMemos.older];
+  planMemos.older ^= 1;
+  m = PlanMemo{type, plan, plan && plan->flat()};
+  return m;
+}
+
+[[gnu::always_inline]] inline PlanMemo const& planMemoOf(Entity const& e) {
+  std::type_info const* const type = &typeid(e);
+  if (type == planMemos.last[0].type) [[likely]]
+    return planMemos.last[0];
+  if (type == planMemos.last[1].type) return planMemos.last[1];
+  return planMemoRemade(type);
 }
 }  // namespace
 

@@ -249,8 +249,9 @@ void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
     lastContext_ = i;
     q.context = static_cast<uint16_t>(i + 1);
   }
-  if (!quiet_.insert(key(&e), q)) [[unlikely]] {
-    // The id is another entity's (the address was asked above): nothing of this hold stays.
+  // The address was asked above: only the id's table looks at what it passes.
+  if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
+    // The id is another entity's: nothing of this hold stays.
     contextRelease(q.context);
     throwInternalException(format("entity id %llu is held quiet on this log already", (unsigned long long)q.id));
   }
