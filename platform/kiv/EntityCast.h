@@ -41,10 +41,9 @@ struct CastMemoEntry {
   std::ptrdiff_t to = 0;    // where the target part lies in it, or kRefused
 };
 
-template <class X>
 inline constexpr std::size_t kCastMemoEntries = 4;
 template <class X>
-inline CastMemoEntry castMemo[kCastMemoEntries<X>];
+inline CastMemoEntry castMemo[kCastMemoEntries];
 
 template <class X, class S>
 X* castAndRemember(S* s, uintptr_t key, char* whole) {

@@ -2119,11 +2119,11 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       if (row->namesBelow(*e, Key(), roots)) onAttribute(*row);
       continue;
     }
-    if (dynamic_cast<TableRow const*>(row) && row->kind() == Kind::kChildCollection) {
+    if (row->kind() == Kind::kChildCollection) {
       // The members with their keys in one walk of the collection, each asked what its
       // constructor arguments name as namesBelow asks it, without looking it up again by its key
       // (while the collection stays as the walk found it), though counting the access the lookup
-      // would have.
+      // would have. A row that gives no children is asked by key.
       std::vector<Entity*> children;
       std::vector<Key> const keys = row->keysAndChildren(*e, children);
       uint32_t const version = row->membersVersion(*e);
