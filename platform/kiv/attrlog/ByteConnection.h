@@ -29,6 +29,7 @@
 // never yields.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,7 @@ class ByteConnection : public PtrInterface {
  public:
   static constexpr uint32_t kMaxFrame = NboAttrLog::kMaxFrame;
   static constexpr std::size_t kDefaultBufferLimit = 1u << 20;
+  static constexpr std::size_t kFlushMark = std::size_t(256) << 10;
 
   // A socket used both ways.
   explicit ByteConnection(ScopedDescriptor socket);
@@ -79,7 +81,14 @@ class ByteConnection : public PtrInterface {
 
   // ---- the output buffer, for the writer above -------------------------------------------
   std::size_t bufferLimit() const { return limit_; }
-  void bufferLimitIs(std::size_t limit) { limit_ = limit; }
+  void bufferLimitIs(std::size_t limit) {
+    limit_ = limit;
+    flushAt_ = full_ ? limit : std::min(limit, kFlushMark);
+  }
+  // Committed bytes past which a writer sends at once (flushSoon()): a peer starts on the first
+  // records while the writer makes the rest, where a whole buffer would keep it waiting. While the
+  // descriptor is full only the limit counts; writable() sends once it has room.
+  std::size_t flushAt() const { return flushAt_; }
   // Committed bytes not yet sent.
   std::size_t buffered() const { return committed_ - head_; }
   // Room below the soft limit, counting staged bytes as taken.
@@ -141,6 +150,7 @@ class ByteConnection : public PtrInterface {
   bool full_ = false;
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
+  std::size_t flushAt_ = std::min(kDefaultBufferLimit, kFlushMark);
   ByteBuffer out_;
   std::size_t head_ = 0;       // first byte not yet sent
   std::size_t committed_ = 0;  // end of the committed bytes
