@@ -645,6 +645,49 @@ TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
   }
 }
 
+// A writer that makes far more than a descriptor holds, and below the buffer's limit, without ever
+// being asked to write: the first records are on their way while it makes the rest (the peer does
+// not wait for the whole buffer), the ones the full descriptor cannot take wait in the buffer, and
+// all of them arrive once in order when the writer is served.
+TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWaitsForRoom) {
+  Gauge::_fwkType();
+  struct Levels : Gauge::Notifiee {
+    std::vector<uint32_t> seen;
+    void onLevel() override { seen.push_back(notifier()->level()); }
+  };
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    auto ends = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
+    Ptr<AttrLogConnection> const a = ends.first, b = ends.second;
+    Ptr<Gauge> g = new Gauge("g", 0);
+    a->mount(g);
+    pump(*a, *b);
+    ASSERT_EQ(b->orphans().size(), 1u);
+    Ptr<Levels> r = new Levels();
+    r->notifierIs(Kiv::ptr_cast<Gauge>(b->orphans()[0]));
+    r->isRegisteredNotifieeIs(true);
+    uint64_t const before = a->bytesCommitted();
+    uint32_t v = 0;
+    while (a->bytesCommitted() - before < a->bufferLimit() / 2) g->levelIs(++v);
+    uint32_t const changes = v;
+    // Half the limit made, more than the descriptor takes: some went out, the rest waits.
+    EXPECT_GT(a->bytesCommitted() - before, a->buffered());
+    EXPECT_GT(a->buffered(), 0u);
+    EXPECT_EQ(r->seen.size(), 0u);
+    b->readable();
+    ASSERT_GT(r->seen.size(), 0u);
+    EXPECT_LT(r->seen.size(), changes);
+    pump(*a, *b);
+    std::vector<uint32_t> all(changes);
+    for (uint32_t i = 1; i <= changes; ++i) all[i - 1] = i;
+    EXPECT_EQ(r->seen, all);
+    EXPECT_EQ(a->buffered(), 0u);
+    EXPECT_FALSE(a->closed()) << a->closeReason();
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+    r->notifierIs(nullptr);
+  }
+}
+
 // A descriptor replaced under the connection by one in blocking mode: reading and writing still
 // never wait.
 TEST(ByteConnectionModes, ADescriptorReplacedByABlockingOneNeverMakesACallWait) {
