@@ -47,7 +47,7 @@ class ByteConnection : public PtrInterface {
  public:
   static constexpr uint32_t kMaxFrame = NboAttrLog::kMaxFrame;
   static constexpr std::size_t kDefaultBufferLimit = 1u << 20;
-  static constexpr std::size_t kFlushMark = std::size_t(256) << 10;
+  static constexpr std::size_t kFlushMark = std::size_t(64) << 10;
 
   // A socket used both ways.
   explicit ByteConnection(ScopedDescriptor socket);
