@@ -85,9 +85,10 @@ class ByteConnection : public PtrInterface {
     limit_ = limit;
     flushAt_ = full_ ? limit : std::min(limit, kFlushMark);
   }
-  // Committed bytes past which a writer sends at once (flushSoon()): a peer starts on the first
-  // records while the writer makes the rest, where a whole buffer would keep it waiting. While the
-  // descriptor is full only the limit counts; writable() sends once it has room.
+  // Committed bytes past which a record's commit sends at once: the peer starts on the first
+  // records while the writer makes the rest, where waiting for the limit would keep it idle for a
+  // whole buffer. While the descriptor is full only the limit counts (a commit does not try the
+  // full descriptor again); writable() sends once it has room.
   std::size_t flushAt() const { return flushAt_; }
   // Committed bytes not yet sent.
   std::size_t buffered() const { return committed_ - head_; }
