@@ -24,6 +24,8 @@ PtrInterface::NotifieeConst::~NotifieeConst() {
   if (!weak_) n->referencesDec();
 }
 
+void PtrInterface::NotifieeConst::onKivChange(AttributeId, void const*) {}
+
 void PtrInterface::NotifieeConst::hasNotificationActiveIs(bool active) {
   if (active == notificationActive()) return;
   if (!active) {

@@ -83,8 +83,10 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   // stream adapter, a handle's adapter) is told of each change it hears through a typed handler a
   // second time, right after that handler, as the attribute and a pointer to the key (of the key
   // type its type's table gives; null for an attribute without a key). So one override reaches
-  // every attribute of every type; the typed handlers and their order are untouched.
-  virtual void onKivChange(AttributeId, void const* /*key*/) {}
+  // every attribute of every type; the typed handlers and their order are untouched. Out of line:
+  // the loop calls it only on reactors that hear every change, which override it, so a call in
+  // place of the one they override would be a guess that never pays.
+  virtual void onKivChange(AttributeId, void const* key);
   // How the loop reaches the reactor: its typed handlers; those and then the generic hook; the
   // hook alone.
   enum Hook : uint8_t { kTypedOnly, kTypedAndGeneric, kGenericOnly };

@@ -688,6 +688,43 @@ TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWa
   }
 }
 
+// Every committed byte is counted once, whether it is still buffered, sent whole, sent in part
+// (the buffer moved up under it) or dropped by a close; staged bytes count once committed.
+TEST(ByteConnectionModes, BytesCommittedCountsEveryCommittedByteOnce) {
+  Gauge::_fwkType();
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Gauge> g = new Gauge("g", 0);
+  a->mount(g);
+  pump(*a, *b);
+  uint64_t const start = a->bytesCommitted();
+  EXPECT_EQ(a->buffered(), 0u);
+  g->levelIs(1);
+  uint64_t const frame = a->bytesCommitted() - start;
+  ASSERT_GT(frame, 0u);
+  EXPECT_EQ(a->buffered(), frame);
+  // Staged bytes are not counted until committed, and not at all once discarded.
+  uint8_t const bytes[3] = {1, 2, 3};
+  a->kivStage().append(bytes, sizeof bytes);
+  EXPECT_EQ(a->bytesCommitted(), start + frame);
+  a->kivDiscardStaged();
+  // Enough changes to fill the descriptor, flushed after each: sends whole and in part.
+  constexpr uint32_t kChanges = 5000;
+  for (uint32_t v = 2; v <= kChanges; ++v) {
+    g->levelIs(v);
+    a->flush();
+  }
+  EXPECT_EQ(a->bytesCommitted(), start + kChanges * frame);
+  pump(*a, *b);
+  EXPECT_EQ(a->buffered(), 0u);
+  EXPECT_EQ(a->bytesCommitted(), start + kChanges * frame);
+  // Committed but not sent, then dropped by a close: still counted.
+  g->levelIs(kChanges + 1);
+  a->kivStage().append(bytes, sizeof bytes);
+  a->kivCommit();
+  a->close("done");
+  EXPECT_EQ(a->bytesCommitted(), start + (kChanges + 1) * frame + sizeof bytes);
+}
+
 // A descriptor replaced under the connection by one in blocking mode: reading and writing still
 // never wait.
 TEST(ByteConnectionModes, ADescriptorReplacedByABlockingOneNeverMakesACallWait) {

@@ -174,10 +174,9 @@ class In : public PtrInterface {
   // Texts read from now on come from memo (shared with the same text read before), or are made
   // afresh when memo is null. The memo must outlast its use here.
   void kivTextMemoIs(TextMemo* memo) { texts_ = memo; }
-  // No record: what a view pointed into may go.
+  // No record: what a view pointed into may go. Nothing is read through data_ with no bytes left,
+  // so it is set again by the next record only (the copy, if one was taken, stays for it).
   void kivRecordDone() {
-    bytes_.clear();
-    data_ = bytes_.data();
     size_ = 0;
     position_ = 0;
   }

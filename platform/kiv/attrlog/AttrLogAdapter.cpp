@@ -1647,11 +1647,13 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 
 // On every record the peer sends: inlined into the dispatch, as readRecord is (out of line, the
 // two added about 7% to the mirror's instructions a record).
-[[gnu::always_inline]] inline In* Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor) {
-  Out const* const out = nboAttrLogOut().ptr();
-  Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
-  In* const in = c ? c->kivIn() : nullptr;
-  if (!in) return nullptr;
+[[gnu::always_inline]] inline In* Adapter::peerRecord(AttributeId id, IsActiveAnchor& anchor, In* in) {
+  if (!in) {
+    Out const* const out = nboAttrLogOut().ptr();
+    Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
+    in = c ? c->kivIn() : nullptr;
+    if (!in) return nullptr;
+  }
   if (flag(kActive)) Kiv::throwInternalException("entity reactor is already active");
   anchor.telIs(this);
   if (flag(kReadOnlyProxy) && !readOnlyRemoteOk(id) && !convertedToWritable(false)) {
@@ -1668,14 +1670,14 @@ Ptr<In> const kFromTheConnection;
 }  // namespace
 
 [[gnu::always_inline]] inline void Adapter::receive(AttributeId id, DeserializationOptions options, uint32_t n,
-                                                    Ptr<In> const& given, bool apply) {
+                                                    Ptr<In> const& given, bool apply, In* peer) {
   // An application's reactor may drop the input's connection, the entity or this adapter while
   // the record is applied. The adapter is held first, so that it outlives its active mark (the
   // anchor clears it on the way out); the thread-safe switch is read once for every hold.
   bool const atomic = Kiv::VFPtrInterface::enableThreadSafePointers;
   Held const holdSelf(this, atomic);
   IsActiveAnchor anchor;
-  In* const in = apply ? peerRecord(id, anchor) : given.ptr();
+  In* const in = apply ? peerRecord(id, anchor, peer) : given.ptr();
   if (!in) return;
   Entity& e = entityOrThrow();
   // Most of what a peer sends is a plain value's record: its row's hook reads it into the setter,
@@ -1708,8 +1710,9 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
   receive(id, options, n, given, !given);
 }
 
-// The connection's call for every record of the peer: the same, with the input known.
-void Adapter::kivPeerRecord(AttributeId id, uint32_t n) { receive(id, 0, n, kFromTheConnection, true); }
+// The connection's call for every record of the peer: the same, with the input known (the
+// connection's, which the adapter's log leads to: the connection finds only adapters of its log).
+void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) { receive(id, 0, n, kFromTheConnection, true, &in); }
 
 void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, In& in) {
   bool const apply = !given;

@@ -653,8 +653,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // answered with the local state (its in is the caller's) ------------------------------------
   // The peer's record to apply, on the reverse log, with the adapter marked active for it (what it
   // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
-  // may not take.
-  In* peerRecord(AttributeId id, IsActiveAnchor& anchor);
+  // may not take. in: the input when the caller knows it (the connection's), else null.
+  In* peerRecord(AttributeId id, IsActiveAnchor& anchor, In* in);
   void applySyncMode(Entity& e, In& in);
   // handleAttrDeserialization past a plain value's record: the sync-mode message, a wrapper, and
   // every record by its row's kind.
@@ -770,11 +770,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
  public:
   // handleAttrDeserialization holds the adapter itself.
-  void kivPeerRecord(AttributeId id, uint32_t n) override;
+  void kivPeerRecord(AttributeId id, uint32_t n, In& in) override;
 
  private:
   // handleAttrDeserialization, inlined into it and into kivPeerRecord; apply is !given.
-  void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply);
+  void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply,
+               In* peer = nullptr);
 };
 
 }  // namespace Kiv::AttrLog

@@ -271,7 +271,7 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
   }
-  sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n));
+  sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n), *in_);
 }
 
 void AttrLogConnection::marker(uint8_t const* body, std::size_t size) {

@@ -331,8 +331,9 @@ class Demuxer : public PtrInterface {
 
   // Keeps an adapter until the runtime is outside every call into it.
   void kivRetire(Ptr<StreamAdapter> const& adapter) { retired_.push_back(adapter); }
+  // After every frame of the peer: the list's test first, which is the one that fails.
   void kivReleaseRetired() {
-    if (!current_ && !retired_.empty()) releaseRetired();
+    if (!retired_.empty() && !current_) releaseRetired();
   }
 
  protected:

@@ -125,6 +125,7 @@ void ByteConnection::compactOutput() {
   if (head_ == 0) return;
   if (head_ == out_.size()) {
     out_.clear();
+    committedBefore_ += committed_;
     committed_ = head_ = 0;
     return;
   }
@@ -132,6 +133,7 @@ void ByteConnection::compactOutput() {
   // only once at least as much has gone out, so each byte is moved at most once on average.
   if (head_ * 2 < out_.size()) return;
   out_.eraseFront(head_);
+  committedBefore_ += head_;
   committed_ -= head_;
   head_ = 0;
 }
@@ -266,6 +268,7 @@ void ByteConnection::close(String8 const& reason) {
   write_.reset();
   out_.clear();
   in_.clear();
+  committedBefore_ += committed_;
   head_ = committed_ = 0;
 }
 

@@ -102,14 +102,11 @@ class ByteConnection : public PtrInterface {
   // Staging: bytes appended after the committed end are sent only once committed.
   ByteBuffer& kivStage() { return out_; }
   std::size_t kivCommitted() const { return committed_; }
-  void kivCommit() {
-    committedEver_ += out_.size() - committed_;
-    committed_ = out_.size();
-  }
+  void kivCommit() { committed_ = out_.size(); }
   // Drops the staged bytes.
   void kivDiscardStaged() { out_.resize(committed_); }
   // Every byte ever committed.
-  uint64_t bytesCommitted() const { return committedEver_; }
+  uint64_t bytesCommitted() const { return committedBefore_ + committed_; }
 
  protected:
   ~ByteConnection() override = default;
@@ -155,7 +152,9 @@ class ByteConnection : public PtrInterface {
   ByteBuffer out_;
   std::size_t head_ = 0;       // first byte not yet sent
   std::size_t committed_ = 0;  // end of the committed bytes
-  uint64_t committedEver_ = 0;
+  // The committed bytes that have left the buffer (sent, or dropped by close): with committed_,
+  // every byte ever committed, so that a commit stores one word.
+  uint64_t committedBefore_ = 0;
   std::vector<uint8_t> in_;
   std::unique_ptr<uint8_t[]> chunk_;
 };

@@ -31,6 +31,11 @@ StreamAdapter::StreamAdapter(Kiv_BitSet bits, uint32_t n, Ptr<NboAttrLog::Out> c
   kiv_bitSetIs(bits & ~kBacklog);
 }
 
+void StreamAdapter::kivPeerRecord(AttributeId id, uint32_t n, NboAttrLog::In& /*in*/) {
+  Ptr<StreamAdapter> const self(this);
+  handleAttrDeserialization(id, 0, n, nullptr);
+}
+
 void StreamAdapter::msgChannelIs(MsgChannel::Constrainer::KivEntry* entry) {
   // The new entry taken before the old one is let go (it may be the same one).
   MsgChannel::Constrainer::KivEntry* const was = msgChannel();

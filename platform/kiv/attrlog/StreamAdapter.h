@@ -257,14 +257,12 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   uint8_t steady_ = 0;
 
  public:
-  // A record of the peer, as the connection hands it over: read from the connection's input (the
-  // call of handleAttrDeserialization without an input of its own), with the adapter held while
-  // the record is applied. An adapter that holds itself for as long as it is at the record takes
-  // the call without that hold.
-  virtual void kivPeerRecord(AttributeId id, uint32_t n) {
-    Ptr<StreamAdapter> const self(this);
-    handleAttrDeserialization(id, 0, n, nullptr);
-  }
+  // A record of the peer, as the connection hands it over: read from the connection's input, in
+  // (the call of handleAttrDeserialization without an input of its own), with the adapter held
+  // while the record is applied. An adapter that holds itself for as long as it is at the record
+  // takes the call without that hold. Out of line, so that the connection's call is a plain
+  // virtual one rather than a guess at this one.
+  virtual void kivPeerRecord(AttributeId id, uint32_t n, NboAttrLog::In& in);
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
