@@ -534,11 +534,12 @@ void Adapter::recordCommitted() {
 }
 
 void Adapter::quietMemberCommitted() {
-  std::array<Busy::QuietNamed, 2> const named = std::move(busy_->announcingQuiet);
-  busy_->announcingQuietClear();
+  // Moved out, which leaves each place free (its member null) for the next record.
+  std::array<Busy::QuietNamed, 2> const named{std::move(busy_->announcingQuiet[0]),
+                                              std::move(busy_->announcingQuiet[1])};
   busyDone();
   for (Busy::QuietNamed const& q : named) {
-    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan);
+    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan, q.place);
   }
 }
 
@@ -825,7 +826,8 @@ bool Adapter::steadyHolds() const {
   Encoder enc(b);
   bool encoded;
   try {
-    encoded = row.encodeValue(e, enc);
+    // (A reference, written on a member's announcement alone, names a target the peer knows.)
+    encoded = row.kind() == Kind::kReference ? row.encodeReference(*this, e, enc) : row.encodeValue(e, enc);
   } catch (...) {
     b.resize(start);
     return false;
@@ -1370,8 +1372,9 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       // Held quiet since a record that did not go out: named by the same id again.
       return q->id;
     }
-    if (!q && plan && mayHoldQuiet(child, *d) && busy().announcingQuietIs(child, plan)) {
-      return d->quietIs(child, bits, context());
+    if (!q && plan && mayHoldQuiet(child, *d)) {
+      if (Busy::QuietNamed* const named = busy().announcingQuietIs(child, plan))
+        return d->quietIs(child, bits, context(), &named->place);
     }
   }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
@@ -1379,12 +1382,12 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
-void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
+void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::size_t place) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   // Still held quiet: its entry learns that the peer knows it, and answers its id, in one lookup.
   // Woken since the record was written (something asked for its adapter): it is announced as any
   // adapter the record named.
-  Kiv::EntityId const id = d ? d->quietAnnouncedIs(&member) : 0;
+  Kiv::EntityId const id = d ? d->quietAnnouncedIs(&member, place) : 0;
   if (id == 0) {
     if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = d ? member.kivNboAttrLogSa(nboAttrLogOut()) : nullptr;
         sa && !sa->announced()) {

@@ -115,6 +115,10 @@ class Row {
   // Writes the payload of a value that needs nothing of the log (not a reference) to enc; false,
   // writing nothing, for a row whose payload does.
   virtual bool encodeValue(Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
+  // A reference's payload to enc: the id sa's log knows its target by, 0 for none (raises
+  // EntityIdUnavailableException for a target without one, having written nothing); false,
+  // writing nothing, for any other row.
+  virtual bool encodeReference(Adapter const&, Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
   // Reads the whole payload and applies it through the mutator, asking nothing of an adapter (the
@@ -626,7 +630,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // whole state now: written at once from its plan, when every row is a value or a reference the
   // peer can resolve and the log has room for each; otherwise the member's adapter is made and
   // owes it (the drain sends it, as for a member with an adapter).
-  void quietMemberAnnounced(Entity& member, Plan const& plan);
+  void quietMemberAnnounced(Entity& member, Plan const& plan, std::size_t place);
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
@@ -729,21 +733,24 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     struct QuietNamed {
       Ptr<Entity> member;
       Plan const* plan = nullptr;
+      // Where the log's entry of the member stood when it was held (Demuxer::quietIs).
+      std::size_t place = Kiv::NboAttrLog::Demuxer::kNoPlace;
     };
     std::array<QuietNamed, 2> announcingQuiet;
     bool idle() const {
       return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty() &&
              !announcingQuiet[0].member;
     }
-    // Takes member into the first free place; false when none is left.
-    bool announcingQuietIs(Entity& member, Plan const* plan) {
+    // Takes member into the first free place (one whose member is null); null when none is left.
+    QuietNamed* announcingQuietIs(Entity& member, Plan const* plan) {
       for (QuietNamed& q : announcingQuiet) {
         if (q.member) continue;
         q.member = Ptr<Entity>(&member);
         q.plan = plan;
-        return true;
+        q.place = Kiv::NboAttrLog::Demuxer::kNoPlace;
+        return &q;
       }
-      return false;
+      return nullptr;
     }
     void announcingQuietClear() {
       for (QuietNamed& q : announcingQuiet) q = QuietNamed();

@@ -332,16 +332,16 @@ void TableRow::keyInto(Key const& k, void* slot) const {
 Form TableRow::form() const { return form_; }
 
 void TableRow::write(Adapter& sa, Entity const& e) const {
-  Out& out = *sa.nboAttrLogOut();
-  if (kind() == Kind::kReference) {
-    Ptr<Entity> ref;
-    row_.hooks->get(e, &ref);
-    uint64_t const id = sa.idOf(ref.ptr(), false);
-    out.payload().entityId(id);
-    return;
-  }
-  Kiv::NboAttrLog::Encoder enc = out.payload();
-  encodeValue(e, enc);
+  Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
+  if (!encodeReference(sa, e, enc)) encodeValue(e, enc);
+}
+
+bool TableRow::encodeReference(Adapter const& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
+  if (kind() != Kind::kReference) return false;
+  Ptr<Entity> ref;
+  row_.hooks->get(e, &ref);
+  enc.entityId(sa.idOf(ref.ptr(), false));
+  return true;
 }
 
 bool TableRow::encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
