@@ -522,15 +522,25 @@ void Adapter::recordCommitted() {
     committedAnnouncingAgain();
     return;
   }
+  // No adapter to tell (most records of a walk name members held quiet alone): the list and its
+  // room stay where they are.
+  if (busy_->announcing.empty()) {
+    quietMembersCommitted();
+    return;
+  }
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->announcing.clear();
+  quietMembersCommitted();
+  announcedBy(done);
+}
+
+inline void Adapter::quietMembersCommitted() {
   if (busy_->announcingQuiet[0].member) {
     quietMemberCommitted();
   } else {
     busyDone();
   }
-  announcedBy(done);
 }
 
 void Adapter::quietMemberCommitted() {
@@ -1210,36 +1220,27 @@ void Adapter::doSerializeOrphan() {
 // The engine's plan of an entity's type, and whether it is flat (no collection, no child): a member
 // of a flat type has its whole state written from the plan without an adapter.
 namespace {
-// The two types planOf answered last, and their answers: the members of a collection come in a
-// row, asked between the questions about their parent or their children.
+// The types planOf answered last, and their answers: the members of a collection come in a row,
+// asked between the questions about their parent or their children (a member with children of
+// three types makes four in turn).
 struct PlanMemo {
-  std::type_info const* type;
   Plan const* plan;
   bool flat;
 };
-struct PlanMemos {
-  PlanMemo last[2];
-  // The entry the next type takes: the one answered before the other.
-  unsigned older;
-};
-[[gnu::tls_model("initial-exec")]] constinit thread_local PlanMemos planMemos{{{nullptr, nullptr, false}, {nullptr, nullptr, false}}, 0};
+[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, PlanMemo, 4> planMemos;
 
-// The memo made for another type: out of line, so that the common answer is a load and a compare
-// or two where it is asked.
+// The memo made for another type: out of line, so that the common answer is a few loads and
+// compares where it is asked.
 [[gnu::noinline]] PlanMemo const& planMemoRemade(std::type_info const* type) {
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  PlanMemo& m = planMemos.last[planMemos.older];
-  planMemos.older ^= 1;
-  m = PlanMemo{type, plan, plan && plan->flat()};
-  return m;
+  return planMemos.enter(type, PlanMemo{plan, plan && plan->flat()});
 }
 
 [[gnu::always_inline]] inline PlanMemo const& planMemoOf(Entity const& e) {
   std::type_info const* const type = &typeid(e);
-  if (type == planMemos.last[0].type) [[likely]]
-    return planMemos.last[0];
-  if (type == planMemos.last[1].type) return planMemos.last[1];
+  if (PlanMemo const* const m = planMemos.find(type)) [[likely]]
+    return *m;
   return planMemoRemade(type);
 }
 }  // namespace
@@ -1325,8 +1326,11 @@ bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, P
   // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
   // state from the plan. A member the peer made arrives with its state in records of its own,
   // which make the adapter of one with children or collections when they come.)
-  return !child.kivQuietLogsFull() && planMemoOf(child).plan && !d.kivEntityLeft(&child) &&
-         !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
+  return planMemoOf(child).plan && mayHoldQuietPlanned(child, d, out);
+}
+
+bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
+  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
 }
 
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
@@ -1372,7 +1376,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       // Held quiet since a record that did not go out: named by the same id again.
       return q->id;
     }
-    if (!q && plan && mayHoldQuiet(child, *d)) {
+    if (!q && plan && mayHoldQuietPlanned(child, *d, nboAttrLogOut())) {
       if (Busy::QuietNamed* const named = busy().announcingQuietIs(child, plan))
         return d->quietIs(child, bits, context(), &named->place);
     }

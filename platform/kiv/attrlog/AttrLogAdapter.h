@@ -50,6 +50,31 @@ using Kiv::Ptr;
 using Kiv::NboAttrLog::In;
 using Kiv::NboAttrLog::Out;
 
+// The answers about the last N keys asked (types), each found again by a compare: a walk asks about
+// a member's type and its children's in turn, a few types at a time. A key not among them takes
+// the place of the one entered longest ago. Kept per thread, in the static TLS block.
+template <class K, class V, unsigned N>
+struct RecentAnswers {
+  K const* keys[N] = {};
+  V values[N] = {};
+  unsigned next = 0;
+
+  // The answer kept for k (not null), or null.
+  [[gnu::always_inline]] V* find(K const* k) {
+    for (unsigned i = 0; i < N; ++i) {
+      if (keys[i] == k) return &values[i];
+    }
+    return nullptr;
+  }
+  V& enter(K const* k, V const& v) {
+    unsigned const i = next;
+    next = (next + 1) % N;
+    keys[i] = k;
+    values[i] = v;
+    return values[i];
+  }
+};
+
 // The key of a member of a keyed attribute: a number (integer keys) or a text (names, texts), with
 // the hash its collection orders it by.
 struct Key {
@@ -473,6 +498,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
   bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const { return mayHoldQuietOn(child, d, nboAttrLogOut()); }
   static bool mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
+  // The same for a child whose type the engine is known to have a plan of.
+  static bool mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
   // The id under which the instantiation record being written names child, which the peer knows
   // once the record has gone out. A member new on this log whose whole state can go at once (its
   // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other
@@ -641,6 +668,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();
+  // The same when the record named one, else the busy state let go when it holds nothing.
+  void quietMembersCommitted();
   bool sendText(Row const& row);
   // The record of the member under key; known, when not null, is the child under key (a walk that
   // found it with the key, and knows that the collection has not changed since).
