@@ -279,7 +279,7 @@ void Adapter::kivListenIs() { isRegisteredNotifieeIs(true); }
 void Adapter::refuseEntityGone() { Kiv::throwInternalException("stream adapter whose entity is gone"); }
 
 uint64_t Adapter::idOf(Entity const* e, bool announce) const {
-  return e ? e->entityId(nboAttrLogOut(), announce, true, true) : 0;
+  return e ? Kiv::kivEntityIdOn(*e, nboAttrLogOut().ptr(), announce) : 0;
 }
 
 void Adapter::refuseRest(In& in, Row const& row) {
