@@ -248,7 +248,7 @@ Entity::KivNboAttrLogSa* adapterOnLog(Entity const& entity, NboAttrLog::Out cons
 // The id of e's adapter on out (not null) when the peer knows it by that id, else 0; an entity
 // held quiet is found as kivAttrLogAdapterFind finds it (woken, when the log holds it quiet
 // unannounced).
-EntityId announcedAdapterId(Entity const& e, NboAttrLog::Out const* out) {
+[[gnu::always_inline]] inline EntityId announcedAdapterId(Entity const& e, NboAttrLog::Out const* out) {
   if (!e.kivQuiet()) {
     // Most often the adapter at the head of the list: answered without the scan.
     NotifieeConstBase const* const head = e.kivNotifiees().head;
