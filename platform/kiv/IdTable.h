@@ -237,6 +237,7 @@ class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
 //   m.insert(reinterpret_cast<uint64_t>(entity), {7, 0});   // false when the address or 7 is taken
 //   Held* h = m.find(reinterpret_cast<uint64_t>(entity));
 //   auto const* e = m.findSecond(7);                         // e->first is the address
+//   h = m.findAt(reinterpret_cast<uint64_t>(entity), m.size() - 1);  // at once, while no erasure came
 //
 // A pointer handed out is good until the next insert or erase, which may move entries.
 //
@@ -271,6 +272,13 @@ class DualIdMap {
     return s ? &entries_[*s].value : nullptr;
   }
   V const* find(uint64_t first) const { return const_cast<DualIdMap*>(this)->find(first); }
+  // find(first), asking first whether its entry stands at place (any number): an insert adds its
+  // entry at size() - 1 and moves no other, so the place an insert gave stays good until an
+  // erasure, which may move the last entry into its hole.
+  V* findAt(uint64_t first, std::size_t place) {
+    if (place < entries_.size() && entries_[place].first == first) return &entries_[place].value;
+    return find(first);
+  }
 
   // The entry whose value's Second is second, or null.
   Entry const* findSecond(uint64_t second) const {

@@ -217,6 +217,42 @@ TEST_F(AttrLogConnectionTest, AnEntityNamedWithoutAnIdIsAnnouncedAndTheRecordWri
   EXPECT_EQ(mirror()->offset(), 4u);
 }
 
+TEST_F(AttrLogConnectionTest, WhetherALogKnowsAnEntityAndItsIdThereAreAnsweredForThatLogAlone) {
+  // One entity on three logs: mounted on a's, with an adapter on c's that has not been announced,
+  // and not on d's. Each adapter made later stands before the earlier ones in the entity's list, so
+  // every log but the last one's is answered past the head of the list.
+  auto [c, cPeer] = AttrLogConnection::socketPair();
+  auto [d, dPeer] = AttrLogConnection::socketPair();
+  Ptr<Gauge> g = new Gauge("known", 1);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const onA = a->mount(g);
+  Ptr<Kiv::Entity::KivNboAttrLogSa> const onC =
+      g->kivNboAttrLogSaIs(Kiv::StreamAdapter::kDefaultBits, 0, c->out(), nullptr);
+  ASSERT_TRUE(onA->announced());
+  ASSERT_FALSE(onC->announced());
+  struct Case {
+    char const* log;
+    Ptr<Log::Out> out;
+    bool known;
+    uint64_t id;  // 0: no id without an announcement
+  } const cases[] = {
+      {"mounted", a->out(), true, onA->entityId()},
+      {"adapter not announced", c->out(), false, 0},
+      {"no adapter", d->out(), false, 0},
+  };
+  for (Case const& k : cases) {
+    SCOPED_TRACE(k.log);
+    EXPECT_EQ(Kiv::kivKnownOn(*g, k.out.ptr()), k.known);
+    if (k.id != 0) {
+      EXPECT_EQ(g->entityId(k.out, false, true, true), k.id);
+    } else {
+      EXPECT_THROW(g->entityId(k.out, false, true, true), Kiv::EntityIdUnavailableException);
+    }
+  }
+  EXPECT_EQ(g->kivNboAttrLogSa(c->out()), onC);
+  EXPECT_FALSE(g->kivNboAttrLogSa(d->out()));
+  EXPECT_FALSE(Kiv::kivKnownOn(*g, nullptr));
+}
+
 TEST_F(AttrLogConnectionTest, TheDrainTakesAdaptersInTheOrderTheyQueuedEachOnce) {
   // Two adapters with a backlog, queued once each however often their entities change.
   Ptr<Gauge> x = new Gauge("x", 1), y = new Gauge("y", 2);

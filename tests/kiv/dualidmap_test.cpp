@@ -1,6 +1,6 @@
 // The map of values under two numbers (the demultiplexer's entities held quiet, by address and by
-// id): both lookups after inserts, refusals and the moves erasures make; against plain maps under
-// random use; and the heap it holds an entry at every fill.
+// id): both lookups after inserts, refusals and the moves erasures make, a find told a place;
+// against plain maps under random use; and the heap it holds an entry at every fill.
 #include <hwmox/platform/kiv/IdTable.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
 #include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
@@ -83,6 +83,44 @@ TEST(DualIdMap, AnErasureMovesTheLastEntryWhereBothNumbersStillFindIt) {
   // Both numbers are free again.
   ASSERT_TRUE(m.insert(2 << 4, quietOf(5)));
   expectHeld(m, 2 << 4, 5, 0);
+}
+
+// A find told a place: the entry standing there when it is the one asked for, else the one find
+// gives (the place a hint only, out of range, stale after an erasure moved entries, or another's).
+TEST(DualIdMap, FindAtFindsTheEntryWhateverThePlaceSays) {
+  Map m;
+  for (uint64_t i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(m.insert(i << 4, quietOf(4 * i + 1, uint32_t(i))));
+    // An insert puts its entry last.
+    EXPECT_EQ(m.findAt(i << 4, m.size() - 1), m.find(i << 4));
+  }
+  // The first entry goes: the last (4 << 4) moves from place 3 to place 0.
+  ASSERT_TRUE(m.erase(1 << 4));
+  struct Case {
+    uint64_t first;
+    std::size_t place;
+    char const* what;
+  } const cases[] = {
+      {4 << 4, 0, "the place it moved to"},
+      {4 << 4, 3, "the place it had, now past the end"},
+      {2 << 4, 1, "its own place"},
+      {2 << 4, 0, "another entry's place"},
+      {3 << 4, Kiv::NboAttrLog::Demuxer::kNoPlace, "no place"},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Quiet* const q = m.findAt(c.first, c.place);
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q, m.find(c.first));
+    EXPECT_EQ(q->id, 4 * (c.first >> 4) + 1);
+  }
+  // One that is not held is found nowhere, at whatever place.
+  for (std::size_t place : {std::size_t(0), std::size_t(2), Kiv::NboAttrLog::Demuxer::kNoPlace}) {
+    EXPECT_EQ(m.findAt(1 << 4, place), nullptr) << place;
+    EXPECT_EQ(m.findAt(9 << 4, place), nullptr) << place;
+  }
+  m.clear();
+  EXPECT_EQ(m.findAt(2 << 4, 0), nullptr);
 }
 
 // Ids as a log makes them (dense, of both sides) and addresses as an allocator spreads them.

@@ -16,17 +16,32 @@ void Encoder::putOnVector(uint64_t v, std::size_t n) {
 }
 
 void Encoder::string(std::string_view v) {
-  if (v.size() > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", v.size()));
-  if (buffer_) [[likely]] {
+  std::size_t const n = v.size();
+  // The common text, onto a buffer with room for it: the length, the buffer grown, and the copy of
+  // the bytes, which ends the call (nothing is kept across another).
+  if (buffer_ && n != 0 && n <= UINT32_MAX && buffer_->capacity() - buffer_->size() >= sizeof(uint32_t) + n)
+      [[likely]] {
+    uint8_t* const at = buffer_->end();
+    BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
+    buffer_->grownBy(sizeof(uint32_t) + n);
+    std::memcpy(at + sizeof(uint32_t), v.data(), n);
+    return;
+  }
+  stringElsewhere(v);
+}
+
+void Encoder::stringElsewhere(std::string_view v) {
+  std::size_t const n = v.size();
+  if (n > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", n));
+  if (buffer_) {
     // The length and the bytes in the room asked for once.
-    std::size_t const n = v.size();
     uint8_t* const at = buffer_->reserveMore(sizeof(uint32_t) + n);
     BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
     if (n != 0) std::memcpy(at + sizeof(uint32_t), v.data(), n);
     buffer_->grownBy(sizeof(uint32_t) + n);
     return;
   }
-  u32(static_cast<uint32_t>(v.size()));
+  u32(static_cast<uint32_t>(n));
   vector_->insert(vector_->end(), v.begin(), v.end());
 }
 

@@ -80,6 +80,9 @@ class Encoder {
     putOnVector(v, n);
   }
   void putOnVector(uint64_t v, std::size_t n);
+  // string() of an empty text, one the buffer has no room for (it grows), one too long, or onto a
+  // vector.
+  [[gnu::noinline]] void stringElsewhere(std::string_view v);
 
   ByteBuffer* buffer_ = nullptr;
   std::vector<uint8_t>* vector_ = nullptr;

@@ -279,7 +279,7 @@ void Adapter::kivListenIs() { isRegisteredNotifieeIs(true); }
 void Adapter::refuseEntityGone() { Kiv::throwInternalException("stream adapter whose entity is gone"); }
 
 uint64_t Adapter::idOf(Entity const* e, bool announce) const {
-  return e ? e->entityId(nboAttrLogOut(), announce, true, true) : 0;
+  return e ? Kiv::kivEntityIdOn(*e, nboAttrLogOut().ptr(), announce) : 0;
 }
 
 void Adapter::refuseRest(In& in, Row const& row) {
@@ -522,23 +522,34 @@ void Adapter::recordCommitted() {
     committedAnnouncingAgain();
     return;
   }
+  // No adapter to tell (most records of a walk name members held quiet alone): the list and its
+  // room stay where they are.
+  if (busy_->announcing.empty()) {
+    quietMembersCommitted();
+    return;
+  }
   // Taken out first: what is called below may write records of its own.
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
   busy_->announcing.clear();
+  quietMembersCommitted();
+  announcedBy(done);
+}
+
+inline void Adapter::quietMembersCommitted() {
   if (busy_->announcingQuiet[0].member) {
     quietMemberCommitted();
   } else {
     busyDone();
   }
-  announcedBy(done);
 }
 
 void Adapter::quietMemberCommitted() {
-  std::array<Busy::QuietNamed, 2> const named = std::move(busy_->announcingQuiet);
-  busy_->announcingQuietClear();
+  // Moved out, which leaves each place free (its member null) for the next record.
+  std::array<Busy::QuietNamed, 2> const named{std::move(busy_->announcingQuiet[0]),
+                                              std::move(busy_->announcingQuiet[1])};
   busyDone();
   for (Busy::QuietNamed const& q : named) {
-    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan);
+    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan, q.place);
   }
 }
 
@@ -825,7 +836,8 @@ bool Adapter::steadyHolds() const {
   Encoder enc(b);
   bool encoded;
   try {
-    encoded = row.encodeValue(e, enc);
+    // (A reference, written on a member's announcement alone, names a target the peer knows.)
+    encoded = row.kind() == Kind::kReference ? row.encodeReference(*this, e, enc) : row.encodeValue(e, enc);
   } catch (...) {
     b.resize(start);
     return false;
@@ -1208,36 +1220,27 @@ void Adapter::doSerializeOrphan() {
 // The engine's plan of an entity's type, and whether it is flat (no collection, no child): a member
 // of a flat type has its whole state written from the plan without an adapter.
 namespace {
-// The two types planOf answered last, and their answers: the members of a collection come in a
-// row, asked between the questions about their parent or their children.
+// The types planOf answered last, and their answers: the members of a collection come in a row,
+// asked between the questions about their parent or their children (a member with children of
+// three types makes four in turn).
 struct PlanMemo {
-  std::type_info const* type;
   Plan const* plan;
   bool flat;
 };
-struct PlanMemos {
-  PlanMemo last[2];
-  // The entry the next type takes: the one answered before the other.
-  unsigned older;
-};
-[[gnu::tls_model("initial-exec")]] constinit thread_local PlanMemos planMemos{{{nullptr, nullptr, false}, {nullptr, nullptr, false}}, 0};
+[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, PlanMemo, 4> planMemos;
 
-// The memo made for another type: out of line, so that the common answer is a load and a compare
-// or two where it is asked.
+// The memo made for another type: out of line, so that the common answer is a few loads and
+// compares where it is asked.
 [[gnu::noinline]] PlanMemo const& planMemoRemade(std::type_info const* type) {
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  PlanMemo& m = planMemos.last[planMemos.older];
-  planMemos.older ^= 1;
-  m = PlanMemo{type, plan, plan && plan->flat()};
-  return m;
+  return planMemos.enter(type, PlanMemo{plan, plan && plan->flat()});
 }
 
 [[gnu::always_inline]] inline PlanMemo const& planMemoOf(Entity const& e) {
   std::type_info const* const type = &typeid(e);
-  if (type == planMemos.last[0].type) [[likely]]
-    return planMemos.last[0];
-  if (type == planMemos.last[1].type) return planMemos.last[1];
+  if (PlanMemo const* const m = planMemos.find(type)) [[likely]]
+    return *m;
   return planMemoRemade(type);
 }
 }  // namespace
@@ -1323,8 +1326,11 @@ bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, P
   // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
   // state from the plan. A member the peer made arrives with its state in records of its own,
   // which make the adapter of one with children or collections when they come.)
-  return !child.kivQuietLogsFull() && planMemoOf(child).plan && !d.kivEntityLeft(&child) &&
-         !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
+  return planMemoOf(child).plan && mayHoldQuietPlanned(child, d, out);
+}
+
+bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
+  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
 }
 
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
@@ -1370,8 +1376,9 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       // Held quiet since a record that did not go out: named by the same id again.
       return q->id;
     }
-    if (!q && plan && mayHoldQuiet(child, *d) && busy().announcingQuietIs(child, plan)) {
-      return d->quietIs(child, bits, context());
+    if (!q && plan && mayHoldQuietPlanned(child, *d, nboAttrLogOut())) {
+      if (Busy::QuietNamed* const named = busy().announcingQuietIs(child, plan))
+        return d->quietIs(child, bits, context(), &named->place);
     }
   }
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
@@ -1379,12 +1386,12 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
-void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan) {
+void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::size_t place) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   // Still held quiet: its entry learns that the peer knows it, and answers its id, in one lookup.
   // Woken since the record was written (something asked for its adapter): it is announced as any
   // adapter the record named.
-  Kiv::EntityId const id = d ? d->quietAnnouncedIs(&member) : 0;
+  Kiv::EntityId const id = d ? d->quietAnnouncedIs(&member, place) : 0;
   if (id == 0) {
     if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = d ? member.kivNboAttrLogSa(nboAttrLogOut()) : nullptr;
         sa && !sa->announced()) {

@@ -50,6 +50,31 @@ using Kiv::Ptr;
 using Kiv::NboAttrLog::In;
 using Kiv::NboAttrLog::Out;
 
+// The answers about the last N keys asked (types), each found again by a compare: a walk asks about
+// a member's type and its children's in turn, a few types at a time. A key not among them takes
+// the place of the one entered longest ago. Kept per thread, in the static TLS block.
+template <class K, class V, unsigned N>
+struct RecentAnswers {
+  K const* keys[N] = {};
+  V values[N] = {};
+  unsigned next = 0;
+
+  // The answer kept for k (not null), or null.
+  [[gnu::always_inline]] V* find(K const* k) {
+    for (unsigned i = 0; i < N; ++i) {
+      if (keys[i] == k) return &values[i];
+    }
+    return nullptr;
+  }
+  V& enter(K const* k, V const& v) {
+    unsigned const i = next;
+    next = (next + 1) % N;
+    keys[i] = k;
+    values[i] = v;
+    return values[i];
+  }
+};
+
 // The key of a member of a keyed attribute: a number (integer keys) or a text (names, texts), with
 // the hash its collection orders it by.
 struct Key {
@@ -115,6 +140,10 @@ class Row {
   // Writes the payload of a value that needs nothing of the log (not a reference) to enc; false,
   // writing nothing, for a row whose payload does.
   virtual bool encodeValue(Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
+  // A reference's payload to enc: the id sa's log knows its target by, 0 for none (raises
+  // EntityIdUnavailableException for a target without one, having written nothing); false,
+  // writing nothing, for any other row.
+  virtual bool encodeReference(Adapter const&, Entity const&, Kiv::NboAttrLog::Encoder&) const { return false; }
   // Reads the whole payload; applies it through the mutator when apply is true.
   virtual void read(Adapter&, In&, Entity&, bool /*apply*/) const {}
   // Reads the whole payload and applies it through the mutator, asking nothing of an adapter (the
@@ -469,6 +498,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
   bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const { return mayHoldQuietOn(child, d, nboAttrLogOut()); }
   static bool mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
+  // The same for a child whose type the engine is known to have a plan of.
+  static bool mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
   // The id under which the instantiation record being written names child, which the peer knows
   // once the record has gone out. A member new on this log whose whole state can go at once (its
   // plan is flat, its bits are the steady ones) is held quiet, with no adapter made; any other
@@ -626,7 +657,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // whole state now: written at once from its plan, when every row is a value or a reference the
   // peer can resolve and the log has room for each; otherwise the member's adapter is made and
   // owes it (the drain sends it, as for a member with an adapter).
-  void quietMemberAnnounced(Entity& member, Plan const& plan);
+  void quietMemberAnnounced(Entity& member, Plan const& plan, std::size_t place);
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
@@ -637,6 +668,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();
+  // The same when the record named one, else the busy state let go when it holds nothing.
+  void quietMembersCommitted();
   bool sendText(Row const& row);
   // The record of the member under key; known, when not null, is the child under key (a walk that
   // found it with the key, and knows that the collection has not changed since).
@@ -729,21 +762,24 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     struct QuietNamed {
       Ptr<Entity> member;
       Plan const* plan = nullptr;
+      // Where the log's entry of the member stood when it was held (Demuxer::quietIs).
+      std::size_t place = Kiv::NboAttrLog::Demuxer::kNoPlace;
     };
     std::array<QuietNamed, 2> announcingQuiet;
     bool idle() const {
       return marked.empty() && announcing.empty() && reannounced.empty() && returning.empty() &&
              !announcingQuiet[0].member;
     }
-    // Takes member into the first free place; false when none is left.
-    bool announcingQuietIs(Entity& member, Plan const* plan) {
+    // Takes member into the first free place (one whose member is null); null when none is left.
+    QuietNamed* announcingQuietIs(Entity& member, Plan const* plan) {
       for (QuietNamed& q : announcingQuiet) {
         if (q.member) continue;
         q.member = Ptr<Entity>(&member);
         q.plan = plan;
-        return true;
+        q.place = Kiv::NboAttrLog::Demuxer::kNoPlace;
+        return &q;
       }
-      return false;
+      return nullptr;
     }
     void announcingQuietClear() {
       for (QuietNamed& q : announcingQuiet) q = QuietNamed();

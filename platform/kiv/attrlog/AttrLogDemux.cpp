@@ -193,7 +193,7 @@ void Demuxer::goneIs(EntityId id) {
 
 // ---- entities held quiet --------------------------------------------------------------------
 
-EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context) {
+EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place) {
   Quiet q;
   q.bits = bits;
   q.owesWhole = true;
@@ -202,6 +202,7 @@ EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context)
   q.id = (nextLocal_ << 2) | (side << 1) | 1;
   quietHold(e, q, context);
   ++nextLocal_;
+  if (place) *place = quiet_.size() - 1;
   return q.id;
 }
 
@@ -270,8 +271,8 @@ void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
   }
 }
 
-EntityId Demuxer::quietAnnouncedIs(Entity const* e) {
-  Quiet* const q = quiet_.find(key(e));
+EntityId Demuxer::quietAnnouncedIs(Entity const* e, std::size_t place) {
+  Quiet* const q = quiet_.findAt(key(e), place);
   if (!q) return 0;
   q->announced = true;
   q->owesWhole = false;

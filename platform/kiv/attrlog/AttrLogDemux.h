@@ -236,7 +236,8 @@ class Demuxer : public PtrInterface {
     bool again : 1 = false;
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
-  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context);
+  // place (when given) is where its entry stands, for quietAnnouncedIs.
+  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place = nullptr);
   // Holds e quiet under id, which the peer gave it (a member its instantiation record made here):
   // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
   // RangeException and holds nothing.
@@ -259,8 +260,10 @@ class Demuxer : public PtrInterface {
   PtrInterface* quietContext(Quiet const& q) const { return q.context != 0 ? contexts_[q.context - 1].first : nullptr; }
   // The record that names e has gone out: the peer knows its id, and nothing of it is owed any more
   // (its whole state went behind the record). The id e is held quiet under, or 0 (changing nothing)
-  // when e is not held quiet here.
-  EntityId quietAnnouncedIs(Entity const* e);
+  // when e is not held quiet here. place is where quietIs put its entry (looked at first), or
+  // kNoPlace.
+  static constexpr std::size_t kNoPlace = SIZE_MAX;
+  EntityId quietAnnouncedIs(Entity const* e, std::size_t place = kNoPlace);
   // The adapter of e, made from what was kept, or null when e is not held quiet here.
   Ptr<StreamAdapter> wake(Entity const* e) { return wake(e, false); }
   // The other way: an adapter whose flow-out has just ended with nothing owed leaves the log, and

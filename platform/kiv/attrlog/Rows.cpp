@@ -155,12 +155,12 @@ struct ArgumentRows {
   std::vector<Write> writes;
 };
 
-// The last type asked, asked again for every member of a collection: in the static TLS block,
-// reached without a call.
-[[gnu::tls_model("initial-exec")]] thread_local Kiv::KivType const* lastArgumentsType = nullptr;
-[[gnu::tls_model("initial-exec")]] thread_local ArgumentRows const* lastArguments = nullptr;
+// The last types asked, asked again for every member of a collection (and its children): in the
+// static TLS block, reached without a call.
+[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<Kiv::KivType, ArgumentRows const*, 4>
+    lastArguments;
 
-// Another type than the last: found in the thread's table, made there on its first use.
+// Another type than the last ones: found in the thread's table, made there on its first use.
 [[gnu::noinline]] ArgumentRows const& argumentRowsFound(Kiv::KivType const* t) {
   thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
   auto [it, made] = byType.try_emplace(t);
@@ -177,13 +177,13 @@ struct ArgumentRows {
       }
     }
   }
-  lastArgumentsType = t;
-  lastArguments = &it->second;
+  lastArguments.enter(t, &it->second);
   return it->second;
 }
 
 ArgumentRows const& argumentRows(Kiv::KivType const* t) {
-  if (lastArguments && lastArgumentsType == t) return *lastArguments;
+  // (A place never entered holds no answer.)
+  if (ArgumentRows const* const* const a = lastArguments.find(t); a && *a) return **a;
   return argumentRowsFound(t);
 }
 
@@ -332,16 +332,16 @@ void TableRow::keyInto(Key const& k, void* slot) const {
 Form TableRow::form() const { return form_; }
 
 void TableRow::write(Adapter& sa, Entity const& e) const {
-  Out& out = *sa.nboAttrLogOut();
-  if (kind() == Kind::kReference) {
-    Ptr<Entity> ref;
-    row_.hooks->get(e, &ref);
-    uint64_t const id = sa.idOf(ref.ptr(), false);
-    out.payload().entityId(id);
-    return;
-  }
-  Kiv::NboAttrLog::Encoder enc = out.payload();
-  encodeValue(e, enc);
+  Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
+  if (!encodeReference(sa, e, enc)) encodeValue(e, enc);
+}
+
+bool TableRow::encodeReference(Adapter const& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {
+  if (kind() != Kind::kReference) return false;
+  Ptr<Entity> ref;
+  row_.hooks->get(e, &ref);
+  enc.entityId(sa.idOf(ref.ptr(), false));
+  return true;
 }
 
 bool TableRow::encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const {

@@ -28,6 +28,7 @@ class TableRow : public Row {
   Form form() const override;
   void write(Adapter& sa, Entity const& e) const override;
   bool encodeValue(Entity const& e, Kiv::NboAttrLog::Encoder& enc) const override;
+  bool encodeReference(Adapter const& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) const override;
   void read(Adapter& sa, In& in, Entity& e, bool apply) const override;
   bool readQuietly(In& in, Entity& e) const override;
   bool makeChildQuietly(In& in, Entity& e, Kiv::NboAttrLog::Demuxer& d, Ptr<Entity>& made,

@@ -223,6 +223,51 @@ void Entity::kivQuietGone(Entity const& e) {
   }
 }
 
+namespace {
+
+// The adapter of entity on out, as kivAttrLogAdapterFind finds it, without waking an entity held
+// quiet: uncounted, since nothing during the scan lets go of an adapter.
+Entity::KivNboAttrLogSa* adapterOnLog(Entity const& entity, NboAttrLog::Out const* out) {
+  for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
+    Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
+    if (!sa) continue;
+    if (!out) {
+      if (!sa->nboAttrLogOut()) return sa;
+      continue;
+    }
+    if (sa->nboAttrLogOut().ptr() == out) return sa;
+    NboAttrLog::Demuxer* d = out->demux();
+    if (!d) return nullptr;
+    if ((sa->entityId() & 1) == 0) continue;
+    // An adapter on another log of the same demultiplexer, under the id the entity has there.
+    // (An entity held quiet under that id is another one: this one has an adapter.)
+    StreamAdapter* const other = d->kivAdapterMade(sa->entityId());
+    if (other && other->kivNotifierEntity() == &entity) {
+      assert(other->kivIsStreamAdapter() && "every adapter a demultiplexer holds is an entity's");
+      return static_cast<Entity::KivNboAttrLogSa*>(other);
+    }
+  }
+  return nullptr;
+}
+
+// The id of e's adapter on out (not null) when the peer knows it by that id, else 0; an entity
+// held quiet is found as kivAttrLogAdapterFind finds it (woken, when the log holds it quiet
+// unannounced).
+[[gnu::always_inline]] inline EntityId announcedAdapterId(Entity const& e, NboAttrLog::Out const* out) {
+  if (!e.kivQuiet()) {
+    // Most often the adapter at the head of the list: answered without the scan.
+    NotifieeConstBase const* const head = e.kivNotifiees().head;
+    if (!head) return 0;
+    Entity::KivNboAttrLogSa const* sa = streamAdapterOf(head);
+    if (!sa || sa->nboAttrLogOut().ptr() != out) sa = adapterOnLog(e, out);
+    return sa && sa->announced() ? sa->entityId() : 0;
+  }
+  Ptr<Entity::KivNboAttrLogSa> const sa = e.kivNboAttrLogSa(Ptr<NboAttrLog::Out const>(out));
+  return sa && sa->announced() ? sa->entityId() : 0;
+}
+
+}  // namespace
+
 bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
   if (!out) return false;
   if (e.kivQuiet()) {
@@ -230,32 +275,13 @@ bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
       if (NboAttrLog::Demuxer::Quiet const* q = d->quiet(&e)) return q->announced;
     }
   }
-  Ptr<Entity::KivNboAttrLogSa> const sa = e.kivNboAttrLogSa(Ptr<NboAttrLog::Out const>(out));
-  return sa && sa->entityId() != 0 && sa->announced();
+  return announcedAdapterId(e, out) != 0;
 }
 
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
   // Held quiet on the log: its adapter is made first (at the head of the list).
   if (entity.kivQuiet() && out && out->demux()) out->demux()->wake(&entity);
-  for (NotifieeConstBase* r = entity.kivNotifiees().head; r; r = r->kivNext()) {
-    Entity::KivNboAttrLogSa* const sa = streamAdapterOf(r);
-    if (!sa) continue;
-    if (!out) {
-      if (!sa->nboAttrLogOut()) return Ptr<Entity::KivNboAttrLogSa>(sa);
-      continue;
-    }
-    if (sa->nboAttrLogOut() == out.ptr()) return Ptr<Entity::KivNboAttrLogSa>(sa);
-    NboAttrLog::Demuxer* d = out->demux();
-    if (!d) return nullptr;
-    if ((sa->entityId() & 1) == 0) continue;
-    // (An entity held quiet under that id is another one: this one was woken above.)
-    Ptr<StreamAdapter> other(d->kivAdapterMade(sa->entityId()));
-    if (other && other->kivNotifierEntity() == &entity) {
-      assert(other->kivIsStreamAdapter() && "every adapter a demultiplexer holds is an entity's");
-      return Ptr<Entity::KivNboAttrLogSa>(static_cast<Entity::KivNboAttrLogSa*>(other.ptr()));
-    }
-  }
-  return nullptr;
+  return Ptr<Entity::KivNboAttrLogSa>(adapterOnLog(entity, out.ptr()));
 }
 
 // An entity without reactors (a member just made, say) has no adapter on any log: answered
@@ -402,50 +428,64 @@ bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out) {
   return true;
 }
 
-uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
-  if (!out) throw EntityIdUnavailableException(fullName() + " has no entity id on a log that is not there");
-  if (kivQuiet()) {
-    // Held quiet on the log and known to the peer: the id it keeps answers, and no adapter is made.
-    NboAttrLog::Demuxer const* const d = out->demux();
-    if (NboAttrLog::Demuxer::Quiet const* q = d ? d->quiet(this) : nullptr; q && q->announced) {
-      EntityId const id = q->id;
-      return kivOutOfTreeOn(*this, out.ptr()) ? 0 : id;
-    }
-  }
-  if (Ptr<KivNboAttrLogSa> sa = kivNboAttrLogSa(out); sa && sa->entityId() != 0 && sa->announced()) {
-    // Taken out of its tree (its parent deleted it while something still holds it) it is no
-    // entity the peer holds any more, whatever id its adapter kept here (say its device was on
-    // another log when it went); unless an entity above it was moved onto this log by itself.
-    if (!kivOutOfTreeOn(*this, out.ptr())) return sa->entityId();
-    return 0;
-  }
+namespace {
+
+// What kivEntityIdOn answers for an entity the peer knows by no id on out: 0, or an announcement
+// and the record that named it interrupted, or no id at all.
+[[gnu::noinline]] EntityId entityIdOfUnknown(Entity const& e, NboAttrLog::Out const& out, bool announce) {
   // The same when its adapter is here but not announced: one waiting for what is above it to name
   // it again, say, whose parent has deleted it since. Nothing will name it again, and a record
   // that waited for it would wait for good.
-  if (kivOutOfTreeOn(*this, out.ptr())) return 0;
+  if (kivOutOfTreeOn(e, &out)) return 0;
   // An entity is named only within a tree the peer has: one of its ancestors must be on this log
   // (mounted, or announced through its own parent). An entity of a tree not on this log, and a child
   // taken out of its tree (its parent deleted it while something still holds it), travel as no
   // entity: the peer has no tree to find them in, and the log brings none in unasked. An entity
   // without a parent of its own is a root, mounted here when it is named.
   // (An entity moved onto this log by itself has its adapter here already: it is announced alone.)
-  bool inTreeHere = (!parent_ && parentAttrId_ == 0) || kivNboAttrLogSa(out);
-  for (Entity const* a = parent_; a && !inTreeHere; a = a->parent_) {
-    Ptr<KivNboAttrLogSa> const there = a->kivNboAttrLogSa(out);
+  Ptr<NboAttrLog::Out const> const log(&out);
+  bool inTreeHere = (!e.kivParent() && e.parentAttrId() == 0) || e.kivNboAttrLogSa(log);
+  for (Entity const* a = e.kivParent(); a && !inTreeHere; a = a->kivParent()) {
+    Ptr<Entity::KivNboAttrLogSa> const there = a->kivNboAttrLogSa(log);
     inTreeHere = there && there->entityId() != 0 && there->announced();
   }
   if (!inTreeHere) return 0;
   // Only an entity that can have an adapter is announced: a type with an attribute-log facet, or
   // an outside type whose adapter is entered (it travels by its type's name and its own).
-  bool const loggable = kivHasAttrLogInterface() || kivAttrLogFactory(typeid(*this));
-  if (!announce || !loggable || !out->connection()) {
-    throw EntityIdUnavailableException(fullName() + " has no entity id on the log to " + out->peerName());
+  bool const loggable = e.kivHasAttrLogInterface() || kivAttrLogFactory(typeid(e));
+  if (!announce || !loggable || !out.connection()) {
+    throw EntityIdUnavailableException(e.fullName() + " has no entity id on the log to " + out.peerName());
   }
   // Announce the entity first, then have the record that names it written again.
-  auto* o = const_cast<NboAttrLog::Out*>(out.ptr());
+  auto* o = const_cast<NboAttrLog::Out*>(&out);
   o->kivRecordDiscard();
-  kivAttrLogAnnounce(const_cast<Entity&>(*this), Ptr<NboAttrLog::Out>(o));
-  throw AttrLogRecordException("attribute log record interrupted to announce " + fullName());
+  kivAttrLogAnnounce(const_cast<Entity&>(e), Ptr<NboAttrLog::Out>(o));
+  throw AttrLogRecordException("attribute log record interrupted to announce " + e.fullName());
+}
+
+}  // namespace
+
+EntityId kivEntityIdOn(Entity const& e, NboAttrLog::Out const* out, bool announce) {
+  if (!out) throw EntityIdUnavailableException(e.fullName() + " has no entity id on a log that is not there");
+  if (e.kivQuiet()) {
+    // Held quiet on the log and known to the peer: the id it keeps answers, and no adapter is made.
+    NboAttrLog::Demuxer const* const d = out->demux();
+    if (NboAttrLog::Demuxer::Quiet const* q = d ? d->quiet(&e) : nullptr; q && q->announced) {
+      EntityId const id = q->id;
+      return kivOutOfTreeOn(e, out) ? 0 : id;
+    }
+  }
+  if (EntityId const id = announcedAdapterId(e, out)) {
+    // Taken out of its tree (its parent deleted it while something still holds it) it is no
+    // entity the peer holds any more, whatever id its adapter kept here (say its device was on
+    // another log when it went); unless an entity above it was moved onto this log by itself.
+    return kivOutOfTreeOn(e, out) ? 0 : id;
+  }
+  return entityIdOfUnknown(e, *out, announce);
+}
+
+uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
+  return kivEntityIdOn(*this, out.ptr(), announce);
 }
 
 namespace {

@@ -280,6 +280,11 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
 // holds it quiet and announced), without making an adapter for an entity held quiet.
 bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out);
 
+// Entity::entityId(out, announce) with the log given uncounted: e's id on out, 0 where it travels
+// as no entity; an entity the peer does not know yet is announced (announce) and the record that
+// names it raises AttrLogRecordException, or EntityIdUnavailableException is raised.
+EntityId kivEntityIdOn(Entity const& e, NboAttrLog::Out const* out, bool announce);
+
 // Makes entity e known on out: a child through its parent's adapter (the parent announced first
 // when needed), an entity without a parent that can announce it by its orphan record.
 void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
