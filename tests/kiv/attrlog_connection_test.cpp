@@ -641,29 +641,48 @@ TEST_F(AttrLogConnectionTest, ReadableCalledFromInsideARecordIsSafe) {
   r->notifierIs(nullptr);
 }
 
-// A writer that flushes after every change while its peer does not read: the descriptor fills,
-// the flushes that find it full again send nothing and leave the connection open, and once the
-// peer reads, every change arrives once and in order.
-TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
-  Gauge::_fwkType();
+// A gauge mounted on one end of a connection (two pipes or a socket), its mirror on the other end
+// with a reactor that keeps every level it is told of, in order.
+struct MirroredGauge {
   struct Levels : Gauge::Notifiee {
     std::vector<uint32_t> seen;
     void onLevel() override { seen.push_back(notifier()->level()); }
   };
-  constexpr uint32_t kChanges = 5000;  // more than a pipe or a socket of the default size holds
-  std::vector<uint32_t> all(kChanges);
-  for (uint32_t v = 1; v <= kChanges; ++v) all[v - 1] = v;
-  for (bool pipes : {false, true}) {
-    SCOPED_TRACE(pipes ? "pipes" : "socket");
-    auto ends = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
-    Ptr<AttrLogConnection> const a = ends.first, b = ends.second;
-    Ptr<Gauge> g = new Gauge("g", 0);
+  Ptr<AttrLogConnection> a, b;
+  Ptr<Gauge> g;
+  Ptr<Levels> r;
+  void start(bool pipes) {
+    Gauge::_fwkType();
+    std::tie(a, b) = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
+    g = new Gauge("g", 0);
     a->mount(g);
     pump(*a, *b);
     ASSERT_EQ(b->orphans().size(), 1u);
-    Ptr<Levels> r = new Levels();
+    r = new Levels();
     r->notifierIs(Kiv::ptr_cast<Gauge>(b->orphans()[0]));
     r->isRegisteredNotifieeIs(true);
+  }
+  ~MirroredGauge() {
+    if (r) r->notifierIs(nullptr);
+  }
+};
+
+std::vector<uint32_t> levelsUpTo(uint32_t n) {
+  std::vector<uint32_t> all(n);
+  for (uint32_t v = 1; v <= n; ++v) all[v - 1] = v;
+  return all;
+}
+
+// A writer that flushes after every change while its peer does not read: the descriptor fills,
+// the flushes that find it full again send nothing and leave the connection open, and once the
+// peer reads, every change arrives once and in order.
+TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
+  constexpr uint32_t kChanges = 5000;  // more than a pipe or a socket of the default size holds
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    MirroredGauge m;
+    ASSERT_NO_FATAL_FAILURE(m.start(pipes));
+    auto const& [a, b, g, r] = m;
     uint64_t const records = a->out()->records();
     std::size_t sent = 0;
     for (uint32_t v = 1; v <= kChanges; ++v) {
@@ -675,9 +694,8 @@ TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
     EXPECT_FALSE(a->closed()) << a->closeReason();
     EXPECT_EQ(a->out()->records() - records, kChanges);  // all written, none held back
     pump(*a, *b);
-    EXPECT_EQ(r->seen, all);
+    EXPECT_EQ(r->seen, levelsUpTo(kChanges));
     EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
-    r->notifierIs(nullptr);
   }
 }
 
@@ -686,22 +704,11 @@ TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
 // not wait for the whole buffer), the ones the full descriptor cannot take wait in the buffer, and
 // all of them arrive once in order when the writer is served.
 TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWaitsForRoom) {
-  Gauge::_fwkType();
-  struct Levels : Gauge::Notifiee {
-    std::vector<uint32_t> seen;
-    void onLevel() override { seen.push_back(notifier()->level()); }
-  };
   for (bool pipes : {false, true}) {
     SCOPED_TRACE(pipes ? "pipes" : "socket");
-    auto ends = pipes ? AttrLogConnection::pipePair() : AttrLogConnection::socketPair();
-    Ptr<AttrLogConnection> const a = ends.first, b = ends.second;
-    Ptr<Gauge> g = new Gauge("g", 0);
-    a->mount(g);
-    pump(*a, *b);
-    ASSERT_EQ(b->orphans().size(), 1u);
-    Ptr<Levels> r = new Levels();
-    r->notifierIs(Kiv::ptr_cast<Gauge>(b->orphans()[0]));
-    r->isRegisteredNotifieeIs(true);
+    MirroredGauge m;
+    ASSERT_NO_FATAL_FAILURE(m.start(pipes));
+    auto const& [a, b, g, r] = m;
     uint64_t const before = a->bytesCommitted();
     uint32_t v = 0;
     while (a->bytesCommitted() - before < a->bufferLimit() / 2) g->levelIs(++v);
@@ -714,13 +721,10 @@ TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWa
     ASSERT_GT(r->seen.size(), 0u);
     EXPECT_LT(r->seen.size(), changes);
     pump(*a, *b);
-    std::vector<uint32_t> all(changes);
-    for (uint32_t i = 1; i <= changes; ++i) all[i - 1] = i;
-    EXPECT_EQ(r->seen, all);
+    EXPECT_EQ(r->seen, levelsUpTo(changes));
     EXPECT_EQ(a->buffered(), 0u);
     EXPECT_FALSE(a->closed()) << a->closeReason();
     EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
-    r->notifierIs(nullptr);
   }
 }
 
