@@ -728,6 +728,36 @@ TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWa
   }
 }
 
+// The peer goes away while the writer makes more than the mark: the send that finds it gone (from
+// inside a record's commit) closes the connection with the reason, nothing is thrown at the
+// writer, and the entities it was writing go on as before. Changes made once it is closed go
+// nowhere, and serving the closed connection does nothing.
+TEST(ByteConnectionModes, APeerGoneWhileRecordsAreCommittedClosesTheConnectionAndLeavesTheWriterWhole) {
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    MirroredGauge m;
+    ASSERT_NO_FATAL_FAILURE(m.start(pipes));
+    auto const& [a, b, g, r] = m;
+    r->notifierIs(nullptr);
+    b->close("gone");
+    uint32_t v = 0;
+    uint64_t const before = a->bytesCommitted();
+    // Changes and new entities until the connection learns the peer is gone, then as many again.
+    std::vector<Ptr<Gauge>> more;
+    while (!a->closed() && a->bytesCommitted() - before < a->bufferLimit()) {
+      ASSERT_NO_THROW(g->levelIs(++v));
+      more.push_back(new Gauge(("m" + std::to_string(more.size())).c_str(), 1));
+      ASSERT_NO_THROW(a->mount(more.back()));
+    }
+    ASSERT_TRUE(a->closed());
+    EXPECT_NE(a->closeReason().str().find("writing to the peer failed"), std::string::npos) << a->closeReason().str();
+    for (uint32_t i = 0; i < 1000; ++i) ASSERT_NO_THROW(g->levelIs(++v));
+    EXPECT_NO_THROW(a->writable());
+    EXPECT_EQ(g->level(), v);
+    EXPECT_EQ(a->buffered(), 0u);
+  }
+}
+
 // Every committed byte is counted once, whether it is still buffered, sent whole, sent in part
 // (the buffer moved up under it) or dropped by a close; staged bytes count once committed.
 TEST(ByteConnectionModes, BytesCommittedCountsEveryCommittedByteOnce) {
