@@ -106,14 +106,14 @@ std::size_t ByteConnection::flush() {
           continue;
         }
         full_ = true;
-        flushAt_ = limit_;
+        flushAtFollows();
         break;
       }
       close(format("writing to the peer failed: %s", std::strerror(errno)));
       break;
     }
     full_ = false;
-    flushAt_ = std::min(limit_, kFlushMark);
+    flushAtFollows();
     head_ += static_cast<std::size_t>(n);
     sent += static_cast<std::size_t>(n);
   }

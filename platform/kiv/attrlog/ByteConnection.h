@@ -83,7 +83,7 @@ class ByteConnection : public PtrInterface {
   std::size_t bufferLimit() const { return limit_; }
   void bufferLimitIs(std::size_t limit) {
     limit_ = limit;
-    flushAt_ = full_ ? limit : std::min(limit, kFlushMark);
+    flushAtFollows();
   }
   // Committed bytes past which a record's commit sends at once: the peer starts on the first
   // records while the writer makes the rest, where waiting for the limit would keep it idle for a
@@ -148,7 +148,9 @@ class ByteConnection : public PtrInterface {
   bool full_ = false;
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
-  std::size_t flushAt_ = std::min(kDefaultBufferLimit, kFlushMark);
+  std::size_t flushAt_ = std::min(kDefaultBufferLimit, kFlushMark);  // as flushAtFollows() keeps it
+  // flushAt_ from the limit and whether the descriptor was found full.
+  void flushAtFollows() { flushAt_ = full_ ? limit_ : std::min(limit_, kFlushMark); }
   ByteBuffer out_;
   std::size_t head_ = 0;       // first byte not yet sent
   std::size_t committed_ = 0;  // end of the committed bytes
