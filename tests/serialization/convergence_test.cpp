@@ -1140,6 +1140,8 @@ TEST(ConvergenceSoak, SeedsFromTheEnvironment) {
   uint64_t const first = envNumber("HWMOX_CONVERGENCE_FIRST", 1000);
   int failed = 0;
   for (uint64_t seed = first; seed < first + count; ++seed) {
+    // Said before the seed runs: a run that dies on its way (a signal, an abort) names its seed.
+    std::fprintf(stderr, "soak: seed %llu\n", static_cast<unsigned long long>(seed));
     Outcome const o = runSeed(seed, n);
     if (o.failures.empty()) continue;
     ++failed;
