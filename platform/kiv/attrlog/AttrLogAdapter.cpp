@@ -1719,7 +1719,44 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
 
 // The connection's call for every record of the peer: the same, with the input known (the
 // connection's, which the adapter's log leads to: the connection finds only adapters of its log).
-void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) { receive(id, 0, n, kFromTheConnection, true, &in); }
+// On an adapter in no record and no read-only proxy, with its entity, references not counted
+// atomically, it is what receive does for such a record, the questions answered here left out:
+// the plain value's record then holds only the adapter across its setter, in a frame of its own.
+// Any other adapter takes receive, which asks them in their order.
+void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) {
+  Entity* const e = entity();
+  if (Kiv::VFPtrInterface::enableThreadSafePointers || flag(kActive | kReadOnlyProxy) || !e) [[unlikely]] {
+    peerRecordReceived(id, n, in);
+    return;
+  }
+  // The row found last, or the rest out of this frame (peerRecordHeld).
+  Row const* const row = id > 0 && id != kSyncModeRecord && id != kWrapperRecord ? plan_.rowFoundLast(id) : nullptr;
+  if (!row || !row->directApply()) [[unlikely]] {
+    peerRecordHeld(id, n, in, *e, row);
+    return;
+  }
+  Held const holdSelf(this, false);
+  IsActiveAnchor anchor;
+  anchor.telIs(this);
+  applyDirect(*row, *e, in);
+}
+
+void Adapter::peerRecordHeld(AttributeId id, uint32_t n, In& in, Entity& e, Row const* row) {
+  if (!row && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) row = plan_.row(id);
+  Held const holdSelf(this, false);
+  IsActiveAnchor anchor;
+  anchor.telIs(this);
+  if (row && row->directApply()) {
+    applyDirect(*row, e, in);
+    return;
+  }
+  Held const holdIn(&in, false), holdEntity(&e, false);
+  deserialize(id, 0, n, kFromTheConnection, in);
+}
+
+void Adapter::peerRecordReceived(AttributeId id, uint32_t n, In& in) {
+  receive(id, 0, n, kFromTheConnection, true, &in);
+}
 
 void Adapter::deserialize(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, In& in) {
   bool const apply = !given;

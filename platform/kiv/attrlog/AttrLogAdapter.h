@@ -274,10 +274,14 @@ struct Plan {
   // The row of attribute id, or null. The one found last is asked first (a run of changes or
   // records is mostly of one attribute), checked against the rows as they stand.
   [[gnu::always_inline]] Row const* row(AttributeId id) const {
-    std::size_t const i = lastRow_.value.load(std::memory_order_relaxed);
-    if (i < rows.size() && rows[i]->id() == id) [[likely]]
-      return rows[i];
+    if (Row const* const r = rowFoundLast(id)) [[likely]]
+      return r;
     return rowSearched(id);
+  }
+  // The row of id when it is the one found last, else null.
+  [[gnu::always_inline]] Row const* rowFoundLast(AttributeId id) const {
+    std::size_t const i = lastRow_.value.load(std::memory_order_relaxed);
+    return i < rows.size() && rows[i]->id() == id ? rows[i] : nullptr;
   }
   std::size_t index(Row const* r) const;
   // The rows by kind as bit words, bit i for rows[i]: the keyed rows, and the values, references,
@@ -688,6 +692,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // changes is not written back); null when the adapter has no log. Refuses an apply this adapter
   // may not take. in: the input when the caller knows it (the connection's), else null.
   In* peerRecord(AttributeId id, IsActiveAnchor& anchor, In* in);
+  // kivPeerRecord, out of its frame: on an adapter its own path does not take (receive), and for a
+  // record that is not a plain value's of the row found last (references not counted atomically;
+  // row: the row found last when it has id, else null).
+  [[gnu::noinline]] void peerRecordReceived(AttributeId id, uint32_t n, In& in);
+  [[gnu::noinline]] void peerRecordHeld(AttributeId id, uint32_t n, In& in, Entity& e, Row const* row);
   void applySyncMode(Entity& e, In& in);
   // handleAttrDeserialization past a plain value's record: the sync-mode message, a wrapper, and
   // every record by its row's kind.
