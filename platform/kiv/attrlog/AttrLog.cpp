@@ -7,7 +7,12 @@
 
 namespace Kiv::NboAttrLog {
 
-void Encoder::putOnVector(uint64_t v, std::size_t n) {
+void Encoder::putElsewhere(uint64_t v, std::size_t n) {
+  if (buffer_) {
+    BigEndian::store<uint64_t>(buffer_->reserveMore(8), v << (8 * (8 - n)));
+    buffer_->grownBy(n);
+    return;
+  }
   if (n == 1) {
     vector_->push_back(static_cast<uint8_t>(v));
   } else {

@@ -71,15 +71,18 @@ class Encoder {
  private:
   // The n low bytes of v, most significant first.
   [[gnu::always_inline]] void put(uint64_t v, std::size_t n) {
-    if (buffer_) [[likely]] {
+    // (The buffer by a copy of the pointer, which the store cannot be taken to change.)
+    if (ByteBuffer* const b = buffer_; b && b->capacity() - b->size() >= 8) [[likely]] {
       // One word stored whole; the bytes past n are not part of the buffer (yet).
-      BigEndian::store<uint64_t>(buffer_->reserveMore(8), v << (8 * (8 - n)));
-      buffer_->grownBy(n);
+      BigEndian::store<uint64_t>(b->end(), v << (8 * (8 - n)));
+      b->grownBy(n);
       return;
     }
-    putOnVector(v, n);
+    putElsewhere(v, n);
   }
-  void putOnVector(uint64_t v, std::size_t n);
+  // put() onto a buffer that grows first, or onto a vector: out of line, so that a caller whose
+  // last act is a put keeps nothing across a call (an encode hook then saves no registers).
+  [[gnu::noinline]] void putElsewhere(uint64_t v, std::size_t n);
   // string() of an empty text, one the buffer has no room for (it grows), one too long, or onto a
   // vector.
   [[gnu::noinline]] void stringElsewhere(std::string_view v);
