@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include <unistd.h>
+
 #include <hwmox/hardware/RegisterGpo.h>
 #include <hwmox/hardware/UserFpgaBlocks.h>
 #include <hwmox/model/blocks/FlashRate.h>
@@ -415,6 +417,49 @@ TEST_F(Records, AZombieAdapterHearsNothingUntilItIsBroughtBack) {
   EXPECT_EQ(rail->kivNotifieeCount(), reactors);
   rail->regOffsetIs(12);
   EXPECT_EQ(a->out()->records(), records + 1);
+}
+
+// The peer's plain values of one entity, one attribute after another, as they come off the
+// connection: each is set, none goes back, a refused one sets nothing and leaves no echo armed (the
+// mirror's own change of that value after it goes to the peer), and the adapter is idle after each.
+TEST_F(Records, ThePeersValuesOfOneEntityInTurnAreSetWithoutEchoAndARefusalArmsNone) {
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  ASSERT_TRUE(mrail);
+  auto msa = mrail->kivNboAttrLogSa(b->out());
+  Kiv::EntityId const id = msa->entityId();
+  struct Step {
+    char const* what;
+    std::function<void()> act;
+    uint32_t regOffset, controlBit;  // what the mirror holds after it
+    uint32_t peersControlBit;        // and the peer (a frame written by hand changes nothing there)
+    uint64_t refused, sentBack;      // record errors on the mirror, records it sends
+  };
+  auto rawControlBit = [&](uint8_t v, bool byteOver) {
+    WireTest::Bytes const body = byteOver ? WireTest::Bytes{v, 0} : WireTest::Bytes{v};
+    auto const frame = Kiv::NboAttrLog::recordFrame({id, VoltageRailBlock::kControlBitOffset, true, 0, 0, false}, body);
+    ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+  };
+  Step const steps[] = {
+      {"a value", [&] { rail->regOffsetIs(40); }, 40, 0, 0, 0, 0},
+      {"another value of the entity", [&] { rail->controlBitOffsetIs(3); }, 40, 3, 3, 0, 0},
+      {"the first again", [&] { rail->regOffsetIs(41); }, 41, 3, 3, 0, 0},
+      {"both in one read", [&] { rail->controlBitOffsetIs(4), rail->regOffsetIs(42); }, 42, 4, 4, 0, 0},
+      {"the other with a byte over", [&] { rawControlBit(5, true); }, 42, 4, 4, 1, 0},
+      {"the mirror's own change of it", [&] { mrail->controlBitOffsetIs(6); }, 42, 6, 6, 0, 1},
+      {"the other as the peer writes it", [&] { rawControlBit(7, false); }, 42, 7, 6, 0, 0},
+  };
+  for (Step const& s : steps) {
+    SCOPED_TRACE(s.what);
+    uint64_t const errors = b->recordErrors(), sent = b->out()->records();
+    s.act();
+    KivTest::pump(*a, *b);
+    EXPECT_EQ(mrail->regOffset(), s.regOffset);
+    EXPECT_EQ(mrail->controlBitOffset(), s.controlBit);
+    EXPECT_EQ(b->recordErrors(), errors + s.refused) << b->lastRecordError();
+    EXPECT_EQ(b->out()->records(), sent + s.sentBack);
+    EXPECT_EQ(rail->controlBitOffset(), s.peersControlBit);
+    EXPECT_FALSE(msa->flag(StreamAdapter::kActive));
+  }
 }
 
 TEST_F(Records, AReadOnlyProxyRefusesAWriteFromItsPeer) {
