@@ -158,7 +158,9 @@ inline MsgHeader decodeRecordHeader(uint8_t const* body, std::size_t size) {
   h.flag = (flags & kHeaderFlag) != 0;
   h.fixedLength = BigEndian::load<uint32_t>(body + RecordField::kFixedLength);
   h.word = BigEndian::load<uint32_t>(body + RecordField::kWord);
-  if (h.variableLength ? h.fixedLength != 0 : h.fixedLength != size - kRecordHeaderSize) [[unlikely]]
+  // (The length the form says, chosen without a branch: a variable form says 0.)
+  std::size_t const says = h.variableLength ? 0 : size - kRecordHeaderSize;
+  if (h.fixedLength != says) [[unlikely]]
     detail::refuseRecordLength(body, size);
   return h;
 }
