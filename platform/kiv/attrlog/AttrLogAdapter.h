@@ -818,7 +818,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   void kivPeerRecord(AttributeId id, uint32_t n, In& in) override;
 
  private:
-  // handleAttrDeserialization, inlined into it and into kivPeerRecord; apply is !given.
+  // handleAttrDeserialization, inlined into it and into peerRecordReceived; apply is !given.
   void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply,
                In* peer = nullptr);
 };
