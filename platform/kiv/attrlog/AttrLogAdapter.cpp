@@ -1386,6 +1386,21 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
+[[gnu::always_inline]] inline bool Adapter::writeReference(Row const& row, Kiv::EntityId id, Kiv::EntityId target,
+                                                            Out& out, Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  constexpr std::size_t kId = sizeof(uint64_t);
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  uint8_t* const at = b.reserveMore(kHead + kId);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, id);
+  BigEndian::store<uint64_t>(at + kHead, target);
+  b.grownBy(kHead + kId);
+  return committed(b, start, row.directFrameSize(), out, c);
+}
+
 void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::size_t place) {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   // Still held quiet: its entry learns that the peer knows it, and answers its id, in one lookup.
@@ -1408,14 +1423,28 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
   // record announcing its child, held quiet in turn) and collections that hold nothing (a begin
   // and an end marker). A longer text (which goes in pieces) or a collection with members is left
   // to the adapter.
+  // The ids the first references name, found by the check: good for their records until a single
+  // child's record goes out (its announcement may change what the peer knows).
+  struct Named {
+    Row const* row;
+    Kiv::EntityId id;
+  };
+  std::array<Named, 4> named;
+  std::size_t nNamed = 0;
   bool const may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
                    std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
                      Kind const k = r->kind();
+                     if (k == Kind::kReference) {
+                       Kiv::EntityId target;
+                       if (!r->namesOnlyKnown(*this, member, target)) return false;
+                       if (nNamed < named.size()) named[nNamed++] = Named{r, target};
+                       return true;
+                     }
                      return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
-                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member)) ||
-                            (k == Kind::kReference && r->namesOnlyKnown(*this, member));
+                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member));
                    });
   std::size_t i = 0;
+  std::size_t nextNamed = 0;
   for (; may && i < plan->rows.size(); ++i) {
     Row const& r = *plan->rows[i];
     Kind const k = r.kind();
@@ -1429,6 +1458,9 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
       written = false;
     } else if (k == Kind::kSingleChild) {
       written = writeQuietChild(r, member, id);
+      nNamed = 0;
+    } else if (k == Kind::kReference && nextNamed < nNamed && named[nextNamed].row == &r) {
+      written = writeReference(r, id, named[nextNamed++].id, *out, *c);
     } else if (r.keyed()) {
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kBegin), 0);
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kEnd), 0);

@@ -278,6 +278,21 @@ bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
   return announcedAdapterId(e, out) != 0;
 }
 
+bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
+  if (!out) return false;
+  EntityId known = 0;
+  NboAttrLog::Demuxer::Quiet const* const q = e.kivQuiet() && out->demux() ? out->demux()->quiet(&e) : nullptr;
+  if (q) {
+    if (!q->announced) return false;
+    known = q->id;
+  } else {
+    known = announcedAdapterId(e, out);
+    if (known == 0) return false;
+  }
+  id = kivOutOfTreeOn(e, out) ? 0 : known;
+  return true;
+}
+
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
   // Held quiet on the log: its adapter is made first (at the head of the list).
   if (entity.kivQuiet() && out && out->demux()) out->demux()->wake(&entity);
