@@ -58,7 +58,11 @@ StreamAdapter::~StreamAdapter() {
   if (contextIsEntry_) context_->referencesDec();
 }
 
-NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
+// (Out::demux, asked of the connection here without a call: a walk asks it several times a member.)
+NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const {
+  AttrLogConnection const* const c = out_ ? out_->connection() : nullptr;
+  return c ? c->demux() : nullptr;
+}
 
 void StreamAdapter::kivAnnouncedIs(bool b) {
   if (b) awaitsParent_ = false;
