@@ -1321,6 +1321,18 @@ static bool quietFlags(Kiv::StreamAdapter::Kiv_BitSet bits) {
          StreamAdapter::kSteadyFlags;
 }
 
+// Adapter::mayHoldQuietPlanned's answer: inline where a walk that announces a collection asks it
+// of every member (childAnnouncedBy), a call elsewhere.
+[[gnu::always_inline]] static inline bool quietRoomFor(Entity& child, Kiv::NboAttrLog::Demuxer const& d,
+                                                       Ptr<Kiv::NboAttrLog::Out> const& out) {
+  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
+}
+
+[[gnu::noinline]] bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d,
+                                                    Ptr<Out> const& out) {
+  return quietRoomFor(child, d, out);
+}
+
 bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
   // Of a type the engine has a plan of, with room in its count, not back on the log after a
   // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
@@ -1329,9 +1341,6 @@ bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, P
   return planMemoOf(child).plan && mayHoldQuietPlanned(child, d, out);
 }
 
-bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
-  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
-}
 
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
   Entity const* const e = entity();
@@ -1376,7 +1385,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       // Held quiet since a record that did not go out: named by the same id again.
       return q->id;
     }
-    if (!q && plan && mayHoldQuietPlanned(child, *d, nboAttrLogOut())) {
+    if (!q && plan && quietRoomFor(child, *d, nboAttrLogOut())) {
       if (Busy::QuietNamed* const named = busy().announcingQuietIs(child, plan))
         return d->quietIs(child, bits, context(), &named->place);
     }
