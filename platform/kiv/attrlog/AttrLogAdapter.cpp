@@ -544,13 +544,14 @@ inline void Adapter::quietMembersCommitted() {
 }
 
 void Adapter::quietMemberCommitted() {
-  // Moved out, which leaves each place free (its member null) for the next record.
-  std::array<Busy::QuietNamed, 2> const named{std::move(busy_->announcingQuiet[0]),
-                                              std::move(busy_->announcingQuiet[1])};
+  // Moved out, which leaves each place free (its member null) for the next record. (Most records
+  // name one: the second place is taken out only when it holds one.)
+  Busy::QuietNamed const first = std::move(busy_->announcingQuiet[0]);
+  Busy::QuietNamed second;
+  if (busy_->announcingQuiet[1].member) second = std::move(busy_->announcingQuiet[1]);
   busyDone();
-  for (Busy::QuietNamed const& q : named) {
-    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan, q.place);
-  }
+  if (first.member && first.plan) quietMemberAnnounced(*first.member, *first.plan, first.place);
+  if (second.member && second.plan) quietMemberAnnounced(*second.member, *second.plan, second.place);
 }
 
 void Adapter::committedAnnouncingAgain() {
