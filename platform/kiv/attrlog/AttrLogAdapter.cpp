@@ -1342,7 +1342,6 @@ bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, P
   return planMemoOf(child).plan && mayHoldQuietPlanned(child, d, out);
 }
 
-
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
   Entity const* const e = entity();
   Kiv::NboAttrLog::Demuxer const* const d = streamDemuxer();
