@@ -278,6 +278,12 @@ TEST_F(Backlog, ANewMemberOfValuesAndReferencesGoesWholeOnceWhatItNamesIsKnown) 
     mbo->interruptBlockBitIs(n.target);
     quiet.telIs(nullptr);
     EXPECT_EQ(irq->namesOnlyKnown(*adapter, *mbo), n.known);
+    // With the id its record would name (asked of the log once more here).
+    Kiv::EntityId id = ~Kiv::EntityId(0);
+    EXPECT_EQ(irq->namesOnlyKnown(*adapter, *mbo, id), n.known);
+    if (n.known) {
+      EXPECT_EQ(id, adapter->idOf(n.target.ptr(), false));
+    }
   }
   {
     Kiv::StreamAdapter::IsActiveAnchor quiet;  // back to what the mirror holds

@@ -544,13 +544,14 @@ inline void Adapter::quietMembersCommitted() {
 }
 
 void Adapter::quietMemberCommitted() {
-  // Moved out, which leaves each place free (its member null) for the next record.
-  std::array<Busy::QuietNamed, 2> const named{std::move(busy_->announcingQuiet[0]),
-                                              std::move(busy_->announcingQuiet[1])};
+  // Moved out, which leaves each place free (its member null) for the next record. (Most records
+  // name one: the second place is taken out only when it holds one.)
+  Busy::QuietNamed const first = std::move(busy_->announcingQuiet[0]);
+  Busy::QuietNamed second;
+  if (busy_->announcingQuiet[1].member) second = std::move(busy_->announcingQuiet[1]);
   busyDone();
-  for (Busy::QuietNamed const& q : named) {
-    if (q.member && q.plan) quietMemberAnnounced(*q.member, *q.plan, q.place);
-  }
+  if (first.member && first.plan) quietMemberAnnounced(*first.member, *first.plan, first.place);
+  if (second.member && second.plan) quietMemberAnnounced(*second.member, *second.plan, second.place);
 }
 
 void Adapter::committedAnnouncingAgain() {
@@ -1321,16 +1322,24 @@ static bool quietFlags(Kiv::StreamAdapter::Kiv_BitSet bits) {
          StreamAdapter::kSteadyFlags;
 }
 
+// Adapter::mayHoldQuietPlanned's answer: inline where a walk that announces a collection asks it
+// of every member (childAnnouncedBy), a call elsewhere.
+[[gnu::always_inline]] static inline bool quietRoomFor(Entity& child, Kiv::NboAttrLog::Demuxer const& d,
+                                                       Ptr<Kiv::NboAttrLog::Out> const& out) {
+  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
+}
+
+[[gnu::noinline]] bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d,
+                                                    Ptr<Out> const& out) {
+  return quietRoomFor(child, d, out);
+}
+
 bool Adapter::mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
   // Of a type the engine has a plan of, with room in its count, not back on the log after a
   // remount, nothing of it here. (The sending end also asks for a flat type: it writes the whole
   // state from the plan. A member the peer made arrives with its state in records of its own,
   // which make the adapter of one with children or collections when they come.)
   return planMemoOf(child).plan && mayHoldQuietPlanned(child, d, out);
-}
-
-bool Adapter::mayHoldQuietPlanned(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out) {
-  return !child.kivQuietLogsFull() && !d.kivEntityLeft(&child) && !(child.kivNotifiees().head && child.kivNboAttrLogSa(out));
 }
 
 Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
@@ -1376,7 +1385,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
       // Held quiet since a record that did not go out: named by the same id again.
       return q->id;
     }
-    if (!q && plan && mayHoldQuietPlanned(child, *d, nboAttrLogOut())) {
+    if (!q && plan && quietRoomFor(child, *d, nboAttrLogOut())) {
       if (Busy::QuietNamed* const named = busy().announcingQuietIs(child, plan))
         return d->quietIs(child, bits, context(), &named->place);
     }
@@ -1384,6 +1393,21 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapter(child);
   if (!ca->announced()) childAnnouncing(ca);
   return ca->entityId();
+}
+
+[[gnu::always_inline]] inline bool Adapter::writeReference(Row const& row, Kiv::EntityId id, Kiv::EntityId target,
+                                                            Out& out, Kiv::AttrLogConnection& c) {
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  constexpr std::size_t kId = sizeof(uint64_t);
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  uint8_t* const at = b.reserveMore(kHead + kId);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, id);
+  BigEndian::store<uint64_t>(at + kHead, target);
+  b.grownBy(kHead + kId);
+  return committed(b, start, row.directFrameSize(), out, c);
 }
 
 void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::size_t place) {
@@ -1408,14 +1432,28 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
   // record announcing its child, held quiet in turn) and collections that hold nothing (a begin
   // and an end marker). A longer text (which goes in pieces) or a collection with members is left
   // to the adapter.
+  // The ids the first references name, found by the check: good for their records until a single
+  // child's record goes out (its announcement may change what the peer knows).
+  struct Named {
+    Row const* row;
+    Kiv::EntityId id;
+  };
+  std::array<Named, 4> named;
+  std::size_t nNamed = 0;
   bool const may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
                    std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
                      Kind const k = r->kind();
+                     if (k == Kind::kReference) {
+                       Kiv::EntityId target;
+                       if (!r->namesOnlyKnown(*this, member, target)) return false;
+                       if (nNamed < named.size()) named[nNamed++] = Named{r, target};
+                       return true;
+                     }
                      return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
-                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member)) ||
-                            (k == Kind::kReference && r->namesOnlyKnown(*this, member));
+                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member));
                    });
   std::size_t i = 0;
+  std::size_t nextNamed = 0;
   for (; may && i < plan->rows.size(); ++i) {
     Row const& r = *plan->rows[i];
     Kind const k = r.kind();
@@ -1429,6 +1467,9 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
       written = false;
     } else if (k == Kind::kSingleChild) {
       written = writeQuietChild(r, member, id);
+      nNamed = 0;
+    } else if (k == Kind::kReference && nextNamed < nNamed && named[nextNamed].row == &r) {
+      written = writeReference(r, id, named[nextNamed++].id, *out, *c);
     } else if (r.keyed()) {
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kBegin), 0);
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kEnd), 0);

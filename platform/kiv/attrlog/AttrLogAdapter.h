@@ -170,9 +170,9 @@ class Row {
   DirectEncode directEncode() const { return directEncode_; }
   DirectApply directApply() const { return directApply_; }
   Form directForm() const { return directForm_; }
-  // The record of such a value as it starts on the wire, the frame's length and the header, with
-  // the entity id and the length 0 (the writer's id goes in its place, the length once the payload
-  // is there): copied whole in front of each of its records.
+  // The record of such a value (and of a reference) as it starts on the wire, the frame's length
+  // and the header, with the entity id and the length 0 (the writer's id goes in its place, the
+  // length once the payload is there): copied whole in front of each of its records.
   static constexpr std::size_t kDirectHeadSize = Kiv::NboAttrLog::kFrameLengthSize + Kiv::NboAttrLog::kRecordHeaderSize;
   uint8_t const* directHead() const { return directHead_; }
   std::size_t directFrameSize() const { return directFrameSize_; }
@@ -228,15 +228,22 @@ class Row {
   // written at once, so that such a write never meets a target the peer does not know (which
   // costs an exception and leaves the record to the drain). False when the row cannot tell.
   virtual bool namesOnlyKnown(Adapter const&, Entity const&) const { return false; }
+  // The same, and where it holds the id the record names its target by (0 for none) in id: the
+  // record written right after, with nothing announced between, names that id.
+  virtual bool namesOnlyKnown(Adapter const&, Entity const&, Kiv::EntityId& id) const { return (void)id, false; }
 
  protected:
   // Only for a row of kind kValue.
   void directIs(Form form, DirectEncode encode, DirectApply apply) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
-    using namespace Kiv::NboAttrLog;
     directForm_ = form;
     directEncode_ = encode;
     directApply_ = apply;
+    headIs(form);
+  }
+  // The head of the row's records of form (directHead()): a value's with hooks, a reference's.
+  void headIs(Form form) {
+    using namespace Kiv::NboAttrLog;
     encodeRecordHeader(directHead_ + kFrameLengthSize,
                        MsgHeader{0, id_, form.variable, form.variable ? 0 : form.fixed, 0, false});
     directFrameSize_ = frameSizeOf(form);
@@ -665,6 +672,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
+  // A reference's record under id naming target (an id the peer knows, or 0), written whole.
+  bool writeReference(Row const& row, Kiv::EntityId id, Kiv::EntityId target, Out& out, Kiv::AttrLogConnection& c);
   // The record of a single child of member (held quiet under id) as its adapter would write it:
   // the child's instantiation record, the child announced by this adapter's commit, or the
   // removal of a child it does not hold. False, having written nothing, when it fails.

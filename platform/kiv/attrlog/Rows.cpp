@@ -265,6 +265,7 @@ TableRow::TableRow(Kiv::RowView const& view, Kind kind) : Row(view.attr->id, kin
   // The forms are the same for every record of the row: found once.
   form_ = kind == Kind::kReference ? Form{true, 0} : formOf(row_.valueCodec);
   if (kind == Kind::kValue && row_.valueCodec) directIs(form_, row_.hooks->encode, row_.hooks->decodeSet);
+  if (kind == Kind::kReference) headIs(form_);
   memberForm_ = Form{true, 0};
   deletionForm_ = kind == Kind::kSingleChild ? Form{false, 0} : Form{true, 0};
   if (kind == Kind::kValueMap && !view_.keyInValue) {
@@ -677,13 +678,19 @@ bool TableRow::namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& r
 }
 
 bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e) const {
+  Kiv::EntityId id;
+  return namesOnlyKnown(sa, e, id);
+}
+
+bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId& id) const {
   if (kind() != Kind::kReference) return false;
   Ptr<Entity> ref;
   row_.hooks->get(e, &ref);
+  id = 0;
   if (!ref) return true;
   // Known as Entity::entityId finds it: on the log under an id the peer has (an entity held quiet
   // there included, which stays so).
-  return Kiv::kivKnownOn(*ref, sa.nboAttrLogOut().ptr());
+  return Kiv::kivKnownIdOn(*ref, sa.nboAttrLogOut().ptr(), id);
 }
 
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {

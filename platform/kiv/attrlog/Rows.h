@@ -53,6 +53,7 @@ class TableRow : public Row {
   Ptr<Entity> childOf(Entity const& e, Key const& k) const override { return child(e, k); }
   bool namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const override;
   bool namesOnlyKnown(Adapter const& sa, Entity const& e) const override;
+  bool namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId& id) const override;
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;

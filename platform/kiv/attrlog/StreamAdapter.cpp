@@ -58,7 +58,11 @@ StreamAdapter::~StreamAdapter() {
   if (contextIsEntry_) context_->referencesDec();
 }
 
-NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const { return out_ ? out_->demux() : nullptr; }
+// (Out::demux, asked of the connection here without a call: a walk asks it several times a member.)
+NboAttrLog::Demuxer* StreamAdapter::streamDemuxer() const {
+  AttrLogConnection const* const c = out_ ? out_->connection() : nullptr;
+  return c ? c->demux() : nullptr;
+}
 
 void StreamAdapter::kivAnnouncedIs(bool b) {
   if (b) awaitsParent_ = false;
@@ -276,6 +280,21 @@ bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
     }
   }
   return announcedAdapterId(e, out) != 0;
+}
+
+bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
+  if (!out) return false;
+  EntityId known = 0;
+  NboAttrLog::Demuxer::Quiet const* const q = e.kivQuiet() && out->demux() ? out->demux()->quiet(&e) : nullptr;
+  if (q) {
+    if (!q->announced) return false;
+    known = q->id;
+  } else {
+    known = announcedAdapterId(e, out);
+    if (known == 0) return false;
+  }
+  id = kivOutOfTreeOn(e, out) ? 0 : known;
+  return true;
 }
 
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {

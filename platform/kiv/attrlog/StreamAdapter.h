@@ -279,6 +279,9 @@ Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLo
 // Whether the peer knows e's id on out (its adapter there has an id and is announced, or the log
 // holds it quiet and announced), without making an adapter for an entity held quiet.
 bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out);
+// The same, and where it holds the id kivEntityIdOn answers for e (0 when e is taken out of its
+// tree) in id, from the one lookup.
+bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id);
 
 // Entity::entityId(out, announce) with the log given uncounted: e's id on out, 0 where it travels
 // as no entity; an entity the peer does not know yet is announced (announce) and the record that
