@@ -494,7 +494,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Holds the child the peer made under peerId (checked, as childAdapter's) quiet on this log, or
   // keeps it so, where it may be (the steady flags, a flat type, nothing of it here yet): true when
   // it is held quiet.
-  bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
+  bool childHeldQuiet(Entity& child, Kiv::EntityId peerId, Kiv::NboAttrLog::Demuxer& d);
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
   bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const { return mayHoldQuietOn(child, d, nboAttrLogOut()); }
   static bool mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
@@ -584,7 +584,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
       Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
       made = make();
     }
-    if (remakeKept(row, childId, existing, made)) {
+    if (existing && made == existing && remakeKept(row, childId, existing, made)) {
       // Made by the peer in place of the one this child mirrors: nothing of that one stays.
       remove();
       made = make();

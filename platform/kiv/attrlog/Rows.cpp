@@ -492,6 +492,14 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
   return c;
 }
 
+Ptr<Entity> TableRow::childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const {
+  if (kind() == Kind::kSingleChild || !view_.nameKey) return child(e, key);
+  // The record's own name is the key, looked up as it is.
+  Ptr<Entity> c;
+  if (!row_.hooks->find(e, &name, &c)) return nullptr;
+  return c;
+}
+
 Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
@@ -557,8 +565,8 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
     if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
     in.nextBytes(skipTo - in.position());
   }
-  Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(name));
-  Ptr<Entity> const existing = child(e, key);
+  Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(name);
+  Ptr<Entity> const existing = childNamed(e, name, key);
   std::size_t const idAt = in.position();
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
   if (!apply) return key;
