@@ -51,18 +51,24 @@ using Kiv::NboAttrLog::In;
 using Kiv::NboAttrLog::Out;
 
 // The answers about the last N keys asked (types), each found again by a compare: a walk asks about
-// a member's type and its children's in turn, a few types at a time. A key not among them takes
+// a member's type and its children's in turn, a few types at a time, and mostly the one it asked
+// last again (the records of one member), which is compared first. A key not among them takes
 // the place of the one entered longest ago. Kept per thread, in the static TLS block.
 template <class K, class V, unsigned N>
 struct RecentAnswers {
   K const* keys[N] = {};
   V values[N] = {};
   unsigned next = 0;
+  unsigned last = 0;
 
   // The answer kept for k (not null), or null.
   [[gnu::always_inline]] V* find(K const* k) {
+    if (keys[last] == k) return &values[last];
     for (unsigned i = 0; i < N; ++i) {
-      if (keys[i] == k) return &values[i];
+      if (keys[i] == k) {
+        last = i;
+        return &values[i];
+      }
     }
     return nullptr;
   }
@@ -71,6 +77,7 @@ struct RecentAnswers {
     next = (next + 1) % N;
     keys[i] = k;
     values[i] = v;
+    last = i;
     return values[i];
   }
 };
