@@ -470,28 +470,34 @@ Runner attrLogFlatPair(bool again) {
   };
 }
 
-// The same tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree.
+// A tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree, checked
+// against its source by the digest (encode and digest are found by the tree's namespace).
+template <class Mirror, class Tree>
+void handWrittenResync(Tree const& tree) {
+  uint64_t const sent = digest(tree);
+  Pair p = Pair::start([sent](int s, int go) {
+    Mirror m;
+    std::vector<uint8_t> in;
+    awaitGo(go);
+    mirrored([&] {
+      if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
+      return !m.done();
+    });
+    if (m.errors() != 0 || digest(*m.tree) != sent) std::_Exit(5);
+  });
+  std::vector<uint8_t> out;
+  measured(1, [&] {
+    encode(tree, out, [&] { writeAll(p.socket, out); });
+    writeAll(p.socket, out);
+  });
+  if (!p.finish()) std::exit(1);
+}
+
+// The same tree written by hand.
 Runner handWrittenResyncPair() {
   return [](long members) {
     namespace P = HwMoxBench::PlainConfig;
-    std::unique_ptr<P::Config> tree = P::build(kResyncDevices, int(members));
-    uint64_t const digest = P::digest(*tree);
-    Pair p = Pair::start([digest](int s, int go) {
-      P::Mirror m;
-      std::vector<uint8_t> in;
-      awaitGo(go);
-      mirrored([&] {
-        if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
-        return !m.done();
-      });
-      if (m.errors() != 0 || P::digest(*m.tree) != digest) std::_Exit(5);
-    });
-    std::vector<uint8_t> out;
-    measured(1, [&] {
-      P::encode(*tree, out, [&] { writeAll(p.socket, out); });
-      writeAll(p.socket, out);
-    });
-    if (!p.finish()) std::exit(1);
+    handWrittenResync<P::Mirror>(*P::build(kResyncDevices, int(members)));
   };
 }
 
@@ -557,29 +563,12 @@ Runner statusResyncPair() {
   };
 }
 
-// The same status tree and references written by hand (bench/PlainTrees.h).
+// The same status tree and references written by hand.
 Runner handWrittenStatusResyncPair() {
   return [](long members) {
     namespace P = HwMoxBench::PlainStatus;
     if (members < 1 || std::size_t(members) > kStatusReferences) std::exit(2);
-    std::unique_ptr<P::Status> tree = P::build(kResyncDevices, std::size_t(members), kStatusReferences);
-    uint64_t const digest = P::digest(*tree);
-    Pair p = Pair::start([digest](int s, int go) {
-      P::Mirror m;
-      std::vector<uint8_t> in;
-      awaitGo(go);
-      mirrored([&] {
-        if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
-        return !m.done();
-      });
-      if (m.errors() != 0 || P::digest(*m.tree) != digest) std::_Exit(5);
-    });
-    std::vector<uint8_t> out;
-    measured(1, [&] {
-      P::encode(*tree, out, [&] { writeAll(p.socket, out); });
-      writeAll(p.socket, out);
-    });
-    if (!p.finish()) std::exit(1);
+    handWrittenResync<P::Mirror>(*P::build(kResyncDevices, std::size_t(members), kStatusReferences));
   };
 }
 
