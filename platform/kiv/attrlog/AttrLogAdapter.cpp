@@ -1601,10 +1601,6 @@ void Adapter::childReplaced(Entity const* old) {
   if (sa) sa->doRemountSelf(nullptr);
 }
 
-void Adapter::childIdTaken(In& in, std::size_t at) const {
-  if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
-}
-
 namespace {
 
 // What a wrapper record stands for: the record it wraps (the first child attribute, or its

@@ -601,7 +601,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // The child id of a record was read at position at and bound: when this adapter is not on its
   // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
-  void childIdTaken(In& in, std::size_t at) const;
+  void childIdTaken(In& in, std::size_t at) const {
+    if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
+  }
   // Refuses a record with bytes its reader did not take, before anything of it is applied.
   void requireEnd(In& in, Row const& row) const {
     if (in.remaining() != 0) [[unlikely]]

@@ -549,7 +549,12 @@ void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
 }
 
 Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
+  // (The map's key slot is made on the map's path alone: a child's record goes straight on.)
   if (Row::child()) return readChild(sa, in, e, apply, skipTo);
+  return readMapMember(sa, in, e, apply);
+}
+
+Key TableRow::readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const {
   Slot key(*row_.keyCodec);
   if (!view_.filedUnderOwnKey()) row_.keyCodec->decode(in, key.get());
   if (kind() == Kind::kReferenceMap) return readReferenceMember(sa, in, e, apply, key.get());

@@ -67,6 +67,7 @@ class TableRow : public Row {
   // The member records by the row's kind (readMember): a child's instantiation record, and a map's
   // member with its key slot (decoded already, unless the record carries no key of its own).
   Key readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const;
+  [[gnu::noinline]] Key readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const;
   Key readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
   Key readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
 
