@@ -8,7 +8,8 @@
 //   hwmox-opcount PAIR COUNT     forks the mirror; the sender runs inside measured(), the mirror
 //                                inside mirrored(); COUNT is the changes, or for a resync the
 //                                members in each collection of each of kResyncDevices devices
-//                                (flat.*: of one device)
+//                                (flat.*: of one device; statusResync.*: of the status tree's
+//                                kResyncDevices devices, up to kStatusReferences)
 //
 // In a pair, the socket takes everything the sender writes (its buffers are made large enough),
 // and the mirror starts reading once the sender has written the last byte, so that neither side
@@ -34,6 +35,7 @@
 #include <hwmox/model/HwMox.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
 #include "tests/support/DeviceTree.h"
+#include "tests/support/StatusTrees.h"
 
 namespace HwMoxOpCount {
 
@@ -468,28 +470,105 @@ Runner attrLogFlatPair(bool again) {
   };
 }
 
-// The same tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree.
+// A tree written by hand (bench/PlainTrees.h) into a mirror that builds its plain tree, checked
+// against its source by the digest (encode and digest are found by the tree's namespace).
+template <class Mirror, class Tree>
+void handWrittenResync(Tree const& tree) {
+  uint64_t const sent = digest(tree);
+  Pair p = Pair::start([sent](int s, int go) {
+    Mirror m;
+    std::vector<uint8_t> in;
+    awaitGo(go);
+    mirrored([&] {
+      if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
+      return !m.done();
+    });
+    if (m.errors() != 0 || digest(*m.tree) != sent) std::_Exit(5);
+  });
+  std::vector<uint8_t> out;
+  measured(1, [&] {
+    encode(tree, out, [&] { writeAll(p.socket, out); });
+    writeAll(p.socket, out);
+  });
+  if (!p.finish()) std::exit(1);
+}
+
+// The same tree written by hand.
 Runner handWrittenResyncPair() {
   return [](long members) {
     namespace P = HwMoxBench::PlainConfig;
-    std::unique_ptr<P::Config> tree = P::build(kResyncDevices, int(members));
-    uint64_t const digest = P::digest(*tree);
-    Pair p = Pair::start([digest](int s, int go) {
-      P::Mirror m;
-      std::vector<uint8_t> in;
+    handWrittenResync<P::Mirror>(*P::build(kResyncDevices, int(members)));
+  };
+}
+
+// The status tree's resync, as bench/status_bench.cpp times it: the outside entities its
+// references name, then the tree of kResyncDevices devices with members in each of the seven
+// collections, then the root "done" the mirror answers on. There are always kStatusReferences of
+// each outside kind, so that the references and the sensor collection (one record a sensor, at
+// most one a sensor) grow with the members alone up to that many; the outside entities themselves
+// are the same in every run and drop out of the difference.
+constexpr std::size_t kStatusReferences = 200;
+
+// The mirror's status tree holds what the sender's does at its last corner: the last member of the
+// last device with its value and its references resolved to the mirror's own outside entities.
+bool statusMirrored(Kiv::AttrLogConnection& c, long members) {
+  std::string const device = "dev" + std::to_string(kResyncDevices - 1), member = "m" + std::to_string(members - 1);
+  Kiv::Ptr<Hardware::Mox::Status> root;
+  Kiv::Ptr<Hardware::XcvrController::Cfp2ControllerStatus> last;
+  for (Kiv::Ptr<Kiv::Entity> const& e : c.orphans()) {
+    if (e->name().str() == "status") root = Kiv::ptr_cast<Hardware::Mox::Status>(e);
+    if (e->name().str() == "cfp2Ctl" + std::to_string((members - 1 + kResyncDevices - 1) % kStatusReferences)) {
+      last = Kiv::ptr_cast<Hardware::XcvrController::Cfp2ControllerStatus>(e);
+    }
+  }
+  if (!root || !last) return false;
+  Kiv::Ptr<Hardware::Mox::MoxStatus> const d = root->moxStatus(Kiv::Name(device));
+  if (!d) return false;
+  Kiv::Ptr<Hardware::Mox::UserFpgaStatus> const u = d->userFpgaStatus(Kiv::Name(member));
+  Kiv::Ptr<Hardware::Mox::Cfp2Status> const x = d->cfp2Status(Kiv::Name(member));
+  return u && u->revision() == uint32_t(members - 1 + kResyncDevices - 1) && x && x->controllerStatus() == last &&
+         d->tempSensorEnvStatus(Kiv::Name("sensor" + std::to_string(members - 1)));
+}
+
+Runner statusResyncPair() {
+  return [](long members) {
+    if (members < 1 || std::size_t(members) > kStatusReferences) std::exit(2);
+    HwTest::StatusReferences refs(kStatusReferences);
+    Kiv::Ptr<Hardware::Mox::Status> root = HwTest::statusTree("status", kResyncDevices, std::size_t(members), refs);
+    Kiv::Ptr<Environment::Temperature::TempSensorStatus> done = new Environment::Temperature::TempSensorStatus("done");
+    Pair p = Pair::start([members](int s, int go) {
+      Kiv::Ptr<Kiv::AttrLogConnection> c =
+          new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(s), Kiv::AttrLogConnection::Side::kSecond);
       awaitGo(go);
       mirrored([&] {
-        if (!readSome(s, in, [&](uint8_t const* b, std::size_t n) { return m.feed(b, n); })) std::_Exit(4);
-        return !m.done();
+        c->readable();
+        if (c->closed()) std::_Exit(4);
+        std::vector<Kiv::Ptr<Kiv::Entity>> const o = c->orphans();
+        return o.empty() || o.back()->name().str() != "done";
       });
-      if (m.errors() != 0 || P::digest(*m.tree) != digest) std::_Exit(5);
+      if (c->recordErrors() != 0) std::_Exit(5);
+      if (!statusMirrored(*c, members)) std::_Exit(6);
     });
-    std::vector<uint8_t> out;
+    Kiv::Ptr<Kiv::AttrLogConnection> c =
+        new Kiv::AttrLogConnection(Kiv::ScopedDescriptor(p.socket), Kiv::AttrLogConnection::Side::kFirst);
+    p.socket = -1;
     measured(1, [&] {
-      P::encode(*tree, out, [&] { writeAll(p.socket, out); });
-      writeAll(p.socket, out);
+      HwTest::mountReferences(*c, refs);
+      c->mount(root);
+      flushAll(*c);
+      c->mount(done);
+      flushAll(*c);
     });
     if (!p.finish()) std::exit(1);
+  };
+}
+
+// The same status tree and references written by hand.
+Runner handWrittenStatusResyncPair() {
+  return [](long members) {
+    namespace P = HwMoxBench::PlainStatus;
+    if (members < 1 || std::size_t(members) > kStatusReferences) std::exit(2);
+    handWrittenResync<P::Mirror>(*P::build(kResyncDevices, std::size_t(members), kStatusReferences));
   };
 }
 
@@ -500,6 +579,8 @@ std::vector<Operation> pairs() {
           {"mirror.flatbuffers", flatbuffersPair},
           {"resync.attrLog", attrLogResyncPair},
           {"resync.handWritten", handWrittenResyncPair},
+          {"statusResync.attrLog", statusResyncPair},
+          {"statusResync.handWritten", handWrittenStatusResyncPair},
           {"flat.resync", [] { return attrLogFlatPair(false); }},
           {"flat.resend", [] { return attrLogFlatPair(true); }}};
 }

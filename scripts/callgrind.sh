@@ -17,7 +17,8 @@
 # mirrored() (the reads, the decoding and the applying), each as the difference of two runs:
 # mirror.* send COUNT1 and COUNT2 changes of one rate, figures per change (the sender's less the
 # empty round); resync.* resend a configuration tree of ten devices with RESYNC1 and RESYNC2
-# members in each of the fifteen collections, figures per member.
+# members in each of the fifteen collections, statusResync.* a status tree of ten devices with as
+# many in each of its seven collections (and its references' targets), figures per member.
 #
 #   scripts/callgrind.sh flat             the cost of a member as the collections grow
 #
@@ -74,11 +75,14 @@ resync1=20
 resync2=120
 resyncDevices=10
 collections=15
+statusCollections=7
 # Per change (mirror.*) or per member (resync.*) of one side ($2: measured or mirrored) of pair $1.
 perUnit() {
   local op=$1 side=$2 n1 n2 units a b
   if [[ $op == resync.* ]]; then
     n1=$resync1 n2=$resync2 units=$((resyncDevices * collections))
+  elif [[ $op == statusResync.* ]]; then
+    n1=$resync1 n2=$resync2 units=$((resyncDevices * statusCollections))
   elif [[ $op == flat.* ]]; then
     n1=$resync1 n2=$resync2 units=$collections
   else
@@ -136,7 +140,7 @@ if [ ${#pairOps[@]} -gt 0 ]; then
   printf '%-28s %-12s %s\n' "pair" "sender" "mirror (instructions per change; resync: per member)"
   for op in "${pairOps[@]}"; do
     sender=$(perUnit "$op" measured)
-    [[ $op == resync.* || $op == flat.* ]] || sender=$((sender - empty))
+    [[ $op == resync.* || $op == statusResync.* || $op == flat.* ]] || sender=$((sender - empty))
     printf '%-28s %-12d %d\n' "$op" "$sender" "$(perUnit "$op" mirrored)"
   done
 fi

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <hwmox/platform/kiv/Ptr.h>
 
@@ -169,6 +170,7 @@ class Name : public String8 {
   using String8::String8;
   Name() noexcept = default;
   explicit Name(String8 const& s) noexcept : String8(s) {}
+  explicit Name(String8&& s) noexcept : String8(std::move(s)) {}
   static Name lasting(std::string_view s) { return Name(String8::lasting(s)); }
   static KivType const* _fwkType();
 };

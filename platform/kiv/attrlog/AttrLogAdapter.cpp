@@ -1271,7 +1271,7 @@ Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childAdapter(Entity& child, Kiv::Enti
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   if (!out || !d) Kiv::throwInternalException("stream adapter without a log");
-  if (peerId != 0 && childHeldQuiet(child, peerId)) return nullptr;
+  if (peerId != 0 && childHeldQuiet(child, peerId, *d)) return nullptr;
   if (Ptr<Kiv::Entity::KivNboAttrLogSa> sa = child.kivNboAttrLogSa(out)) {
     handDown(*sa, childBits());
     if (peerId != 0 && sa->entityId() != peerId) {
@@ -1358,18 +1358,17 @@ Kiv::StreamAdapter::GoQuiet Adapter::kivMayGoQuiet() const {
   return idle ? GoQuiet::kNow : GoQuiet::kLater;
 }
 
-bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId) {
-  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+bool Adapter::childHeldQuiet(Entity& child, Kiv::EntityId peerId, Kiv::NboAttrLog::Demuxer& d) {
   Kiv_BitSet const bits = childBits();
   // Its plain values are applied without an adapter, until something needs one.
   if (!quietFlags(bits)) return false;
-  if (Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d->quiet(&child) : nullptr) {
+  if (Kiv::NboAttrLog::Demuxer::Quiet const* const q = child.kivQuiet() ? d.quiet(&child) : nullptr) {
     // Named again by the id it has, with the bits it was held with: it stays as it is.
     return q->id == peerId && q->bits == bits;
   }
-  if (!mayHoldQuiet(child, *d)) return false;
+  if (!mayHoldQuiet(child, d)) return false;
   // (The id was checked by the record's reader before it applied anything.)
-  d->kivQuietPeerChecked(child, peerId, bits, context());
+  d.kivQuietPeerChecked(child, peerId, bits, context());
   return true;
 }
 
@@ -1643,10 +1642,6 @@ void Adapter::childReplaced(Entity const* old) {
   if (sa) sa->doRemountSelf(nullptr);
 }
 
-void Adapter::childIdTaken(In& in, std::size_t at) const {
-  if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
-}
-
 namespace {
 
 // What a wrapper record stands for: the record it wraps (the first child attribute, or its
@@ -1904,7 +1899,7 @@ void Adapter::readMemberRecord(Row const& row, Entity& e, In& in, std::size_t sk
   Key const key = row.readMember(*this, in, e, apply, skipTo);
   if (row.kind() != Kind::kValueMap) msgChannelModeIs(Kiv::MsgChannel::kBinding);
   if (apply) {
-    memberSeen(row, key);
+    if (busy_) memberSeen(row, key);
   } else {
     resendMember(row, key);
   }

@@ -51,18 +51,24 @@ using Kiv::NboAttrLog::In;
 using Kiv::NboAttrLog::Out;
 
 // The answers about the last N keys asked (types), each found again by a compare: a walk asks about
-// a member's type and its children's in turn, a few types at a time. A key not among them takes
+// a member's type and its children's in turn, a few types at a time, and mostly the one it asked
+// last again (the records of one member), which is compared first. A key not among them takes
 // the place of the one entered longest ago. Kept per thread, in the static TLS block.
 template <class K, class V, unsigned N>
 struct RecentAnswers {
   K const* keys[N] = {};
   V values[N] = {};
   unsigned next = 0;
+  unsigned last = 0;
 
   // The answer kept for k (not null), or null.
   [[gnu::always_inline]] V* find(K const* k) {
+    if (keys[last] == k) return &values[last];
     for (unsigned i = 0; i < N; ++i) {
-      if (keys[i] == k) return &values[i];
+      if (keys[i] == k) {
+        last = i;
+        return &values[i];
+      }
     }
     return nullptr;
   }
@@ -71,6 +77,7 @@ struct RecentAnswers {
     next = (next + 1) % N;
     keys[i] = k;
     values[i] = v;
+    last = i;
     return values[i];
   }
 };
@@ -505,7 +512,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Holds the child the peer made under peerId (checked, as childAdapter's) quiet on this log, or
   // keeps it so, where it may be (the steady flags, a flat type, nothing of it here yet): true when
   // it is held quiet.
-  bool childHeldQuiet(Entity& child, Kiv::EntityId peerId);
+  bool childHeldQuiet(Entity& child, Kiv::EntityId peerId, Kiv::NboAttrLog::Demuxer& d);
   // What holding child quiet on this log asks beyond the flags it is given (both ends).
   bool mayHoldQuiet(Entity& child, Kiv::NboAttrLog::Demuxer const& d) const { return mayHoldQuietOn(child, d, nboAttrLogOut()); }
   static bool mayHoldQuietOn(Entity& child, Kiv::NboAttrLog::Demuxer const& d, Ptr<Out> const& out);
@@ -595,7 +602,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
       Kiv::MsgChannel::DeserializingEidAnchor const anchor(childId, &parent);
       made = make();
     }
-    if (remakeKept(row, childId, existing, made)) {
+    if (existing && made == existing && remakeKept(row, childId, existing, made)) {
       // Made by the peer in place of the one this child mirrors: nothing of that one stays.
       remove();
       made = make();
@@ -605,7 +612,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // The child id of a record was read at position at and bound: when this adapter is not on its
   // log under a looked-up id (bit 0 clear), the record names this adapter there instead.
-  void childIdTaken(In& in, std::size_t at) const;
+  void childIdTaken(In& in, std::size_t at) const {
+    if ((entityId() & 1) == 0) in.kivEntityIdOverwriteAt(at, entityId());
+  }
   // Refuses a record with bytes its reader did not take, before anything of it is applied.
   void requireEnd(In& in, Row const& row) const {
     if (in.remaining() != 0) [[unlikely]]

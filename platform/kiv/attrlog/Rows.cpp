@@ -493,6 +493,14 @@ Ptr<Entity> TableRow::child(Entity const& e, Key const& k) const {
   return c;
 }
 
+Ptr<Entity> TableRow::childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const {
+  if (kind() == Kind::kSingleChild || !view_.nameKey) return child(e, key);
+  // The record's own name is the key, looked up as it is.
+  Ptr<Entity> c;
+  if (!row_.hooks->find(e, &name, &c)) return nullptr;
+  return c;
+}
+
 Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
@@ -542,7 +550,12 @@ void TableRow::writeDeletion(Adapter& sa, Key const& k) const {
 }
 
 Key TableRow::readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
+  // (The map's key slot is made on the map's path alone: a child's record goes straight on.)
   if (Row::child()) return readChild(sa, in, e, apply, skipTo);
+  return readMapMember(sa, in, e, apply);
+}
+
+Key TableRow::readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const {
   Slot key(*row_.keyCodec);
   if (!view_.filedUnderOwnKey()) row_.keyCodec->decode(in, key.get());
   if (kind() == Kind::kReferenceMap) return readReferenceMember(sa, in, e, apply, key.get());
@@ -558,8 +571,8 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
     if (in.position() > skipTo) Kiv::throwRangeException("instantiation record's arguments run past the wrapper's end");
     in.nextBytes(skipTo - in.position());
   }
-  Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(Kiv::String8(name));
-  Ptr<Entity> const existing = child(e, key);
+  Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(name);
+  Ptr<Entity> const existing = childNamed(e, name, key);
   std::size_t const idAt = in.position();
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
   if (!apply) return key;

@@ -62,10 +62,13 @@ class TableRow : public Row {
 
  private:
   Ptr<Entity> child(Entity const& e, Key const& k) const;
+  // The same for an instantiation record's name and the key made of it.
+  Ptr<Entity> childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const;
   void writeChild(Adapter& sa, Entity const& child) const;
   // The member records by the row's kind (readMember): a child's instantiation record, and a map's
   // member with its key slot (decoded already, unless the record carries no key of its own).
   Key readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const;
+  [[gnu::noinline]] Key readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const;
   Key readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
   Key readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
 
