@@ -1710,6 +1710,11 @@ Unwrapped unwrap(Plan const& plan, In& in, AttributeId id, uint32_t n) {
 namespace {
 // What a record of the peer is read from: the connection's own input (none of the caller's).
 Ptr<In> const kFromTheConnection;
+// Whether a record of id may be a row's own (a plain value's, say): not a removal, the sync-mode
+// message or a wrapper.
+constexpr bool rowRecordId(AttributeId id) {
+  return id > 0 && id != Adapter::kSyncModeRecord && id != Adapter::kWrapperRecord;
+}
 }  // namespace
 
 [[gnu::always_inline]] inline void Adapter::receive(AttributeId id, DeserializationOptions options, uint32_t n,
@@ -1726,7 +1731,7 @@ Ptr<In> const kFromTheConnection;
   // Most of what a peer sends is a plain value's record: its row's hook reads it into the setter,
   // and the rest of the dispatch stays out of the way (and out of this frame).
   Row const* direct = nullptr;
-  if (apply && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) [[likely]] {
+  if (apply && rowRecordId(id)) [[likely]] {
     Row const* const row = plan_.row(id);
     if (row && row->directApply()) [[likely]]
       direct = row;
@@ -1766,7 +1771,7 @@ void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) {
     return;
   }
   // The row found last, or the rest out of this frame (peerRecordHeld).
-  Row const* const row = id > 0 && id != kSyncModeRecord && id != kWrapperRecord ? plan_.rowFoundLast(id) : nullptr;
+  Row const* const row = rowRecordId(id) ? plan_.rowFoundLast(id) : nullptr;
   if (!row || !row->directApply()) [[unlikely]] {
     peerRecordHeld(id, n, in, *e, row);
     return;
@@ -1778,7 +1783,7 @@ void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) {
 }
 
 void Adapter::peerRecordHeld(AttributeId id, uint32_t n, In& in, Entity& e, Row const* row) {
-  if (!row && id > 0 && id != kSyncModeRecord && id != kWrapperRecord) row = plan_.row(id);
+  if (!row && rowRecordId(id)) row = plan_.row(id);
   Held const holdSelf(this, false);
   IsActiveAnchor anchor;
   anchor.telIs(this);
