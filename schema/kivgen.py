@@ -606,6 +606,9 @@ def row_of(t, a):
             row += ".withDefinition(Kiv::Definition::kScopeNoArgs)"
         if a.key_field:
             row += f'.withKeyAttr("{a.key_field}")'
+    # The setter the generator writes is Kiv::setAttribute alone, unless a subclass may override it.
+    if a.kind in ("settable", "ctorSettable") and not a.option("virtual"):
+        row += ".withPlainSetter()"
     flags = a.option_value("flags")
     if flags:
         row += ".withFlags(" + " | ".join(f"Kiv::flags::{f}" for f in flags.split(",")) + ")"

@@ -244,6 +244,21 @@ class Entity : public PtrInterface {
   // whatever the list: a change makes those adapters before its run.
   enum NotifyForm : uint8_t { kNone, kOneTyped, kOneGeneric, kOneBoth, kTypedList, kGeneral, kQuiet };
   NotifyForm kivNotifyForm() const { return notifyForm_; }
+  // While it stands, the entity's changes are told to no reactor. Only around a change that its one
+  // reactor would drop unheard and that runs no other code (a plain setter applying a stream
+  // adapter's record, whose echo is all the adapter would hear): no link or unlink may happen
+  // meanwhile, since the form it puts back is the one it found.
+  class KivUntold {
+   public:
+    [[gnu::always_inline]] explicit KivUntold(Entity const& e) : e_(e), form_(e.notifyForm_) { e.notifyForm_ = kNone; }
+    [[gnu::always_inline]] ~KivUntold() { e_.notifyForm_ = form_; }
+    KivUntold(KivUntold const&) = delete;
+    KivUntold& operator=(KivUntold const&) = delete;
+
+   private:
+    Entity const& e_;
+    NotifyForm const form_;
+  };
 
   // ---- quiet on a log (AttrLogDemux.h) ---------------------------------------------------------
   // An attribute log may mirror the entity without a stream adapter: while nothing of the entity

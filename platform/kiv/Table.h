@@ -158,6 +158,9 @@ struct AttrRow {
   TypeTable const* nested = nullptr;       // kNestedType rows
   bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
   bool followed = false;                   // its changes are told to reactors: reflective handles follow it
+  // A value whose setter is the plain rule (Kiv::setAttribute) and nothing else: it stores the
+  // value, counts the change and tells its reactors, and runs no code of its own.
+  bool plainSetter = false;
 
   // The row with other flag words than its maker's (Kiv::flags names the words the tables use).
   constexpr AttrRow withFlags(RegistryFlags f) const {
@@ -168,6 +171,12 @@ struct AttrRow {
   constexpr AttrRow withKeyAttr(char const* keyAttr) const {
     AttrRow r = *this;
     r.keyAttrName = keyAttr;
+    return r;
+  }
+  // A settable value whose setter is Kiv::setAttribute alone (plainSetter).
+  constexpr AttrRow withPlainSetter() const {
+    AttrRow r = *this;
+    r.plainSetter = true;
     return r;
   }
   // A row whose changes nobody is told of, although its kind would be (an implementation's state).

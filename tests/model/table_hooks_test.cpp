@@ -44,6 +44,29 @@ TEST(TableHooks, ASettableValueIsReadAndWrittenThroughItsSetter) {
   EXPECT_EQ(o, 0x10u);
 }
 
+// A setter the generator writes is Kiv::setAttribute alone, and its row says so (the log applies a
+// peer's value through it knowing that it runs nothing else); one a subclass may override, or one
+// written by hand, is not taken for one.
+TEST(TableHooks, OnlyTheGeneratorsOwnSettersAreTakenForPlainOnes) {
+  struct Case {
+    char const* what;
+    Kiv::TypeTable const& table;
+    Kiv::AttributeId id;
+    bool plain;
+  };
+  Case const cases[] = {
+      {"a generated setter", Kiv::tableOf<FlashRate>(), FlashRate::kRate, true},
+      {"another of a value of another type", Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kControlBitOffset, true},
+      {"a virtual one", Kiv::tableOf<MoxXcvrConfig>(), MoxXcvrConfig::kInterruptBlockBit, false},
+      {"a constructor parameter", Kiv::tableOf<FlashRate>(), FlashRate::kOffset, false},
+      {"one written by hand", Kiv::tableOf<Fru::Gpo>(), Fru::Gpo::kActiveType, false},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(rowOf(c.table, c.id).plainSetter, c.plain);
+  }
+}
+
 TEST(TableHooks, AReferenceOfAnotherTypeIsRefusedAndChangesNothing) {
   Kiv::Ptr<ModeControlBlock> mcb = new ModeControlBlock("mcb");
   Kiv::AttrRow const& drive = rowOf(Kiv::tableOf<ModeControlBlock>(), ModeControlBlock::kDriveResetsGpo);

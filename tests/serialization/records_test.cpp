@@ -21,6 +21,7 @@
 #include <hwmox/platform/kiv/attrlog/ByteBuffer.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
+#include "tests/support/RecordingRateReactor.h"
 #include "tests/support/WireBytes.h"
 
 namespace {
@@ -460,6 +461,57 @@ TEST_F(Records, ThePeersValuesOfOneEntityInTurnAreSetWithoutEchoAndARefusalArmsN
     EXPECT_EQ(rail->controlBitOffset(), s.peersControlBit);
     EXPECT_FALSE(msa->flag(StreamAdapter::kActive));
   }
+}
+
+// A mirror whose entity only its adapter hears applies the peer's value telling nobody (its echo is
+// all the adapter would hear); the entity's reactors as they stand afterwards are told as before: a
+// reactor linked there hears the peer's value, and the mirror's own change goes to the peer, also
+// after a refused record.
+TEST_F(Records, APeersValueIsToldToTheMirrorsReactorsAndOnlyItsEchoIsDropped) {
+  Ptr<FlashRate> fr = new FlashRate("fr", 0);
+  a->mount(fr);
+  KivTest::pump(*a, *b);
+  Ptr<FlashRate> mfr = mirror<FlashRate>("fr");
+  ASSERT_TRUE(mfr);
+  ASSERT_EQ(mfr->kivNotifyForm(), Kiv::Entity::kOneGeneric) << "only its adapter hears the mirror";
+  Kiv::EntityId const id = mfr->kivNboAttrLogSa(b->out())->entityId();
+  HwMoxTest::EventLog log;
+  Ptr<HwMoxTest::RecordingRateReactor> const reactor = new HwMoxTest::RecordingRateReactor(&log, "r");
+  reactor->isRegisteredNotifieeIs(true);
+  auto rateWithAByteOver = [&] {
+    WireTest::Bytes const body = cat({be(0x4000000000000000u, 8), be(0, 1)});  // 2.0, and a byte too many
+    auto const frame = Kiv::NboAttrLog::recordFrame({id, FlashRate::kRate, true, 0, 0, false}, body);
+    ASSERT_EQ(::write(a->writeDescriptor(), frame.data(), frame.size()), ssize_t(frame.size()));
+  };
+  struct Step {
+    char const* what;
+    std::function<void()> act;
+    double rate, peersRate;  // what the mirror and the peer hold after it
+    uint64_t refused, sentBack;
+    std::vector<std::string> heard;  // by the mirror's reactor
+  };
+  Step const steps[] = {
+      {"the peer's value", [&] { fr->rateIs(1.0); }, 1.0, 1.0, 0, 0, {}},
+      {"a value with a byte over", rateWithAByteOver, 1.0, 1.0, 1, 0, {}},
+      {"the mirror's own change", [&] { mfr->rateIs(3.0); }, 3.0, 3.0, 0, 1, {}},
+      {"a reactor linked on the mirror", [&] { reactor->notifierIs(mfr), fr->rateIs(4.0); }, 4.0, 4.0, 0, 0, {"r.rate"}},
+      {"its own change with the reactor", [&] { mfr->rateIs(5.0); }, 5.0, 5.0, 0, 1, {"r.rate"}},
+      {"the reactor gone again", [&] { reactor->notifierIs(nullptr), fr->rateIs(6.0); }, 6.0, 6.0, 0, 0, {}},
+      {"and the mirror's own change", [&] { mfr->rateIs(7.0); }, 7.0, 7.0, 0, 1, {}},
+  };
+  for (Step const& s : steps) {
+    SCOPED_TRACE(s.what);
+    log.clear();
+    uint64_t const errors = b->recordErrors(), sent = b->out()->records();
+    s.act();
+    KivTest::pump(*a, *b);
+    EXPECT_EQ(mfr->rate(), s.rate);
+    EXPECT_EQ(fr->rate(), s.peersRate);
+    EXPECT_EQ(b->recordErrors(), errors + s.refused) << b->lastRecordError();
+    EXPECT_EQ(b->out()->records(), sent + s.sentBack);
+    EXPECT_EQ(log.events, s.heard);
+  }
+  EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError();
 }
 
 TEST_F(Records, AReadOnlyProxyRefusesAWriteFromItsPeer) {

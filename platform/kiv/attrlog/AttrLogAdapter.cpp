@@ -1776,6 +1776,14 @@ void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) {
     peerRecordHeld(id, n, in, *e, row);
     return;
   }
+  // The adapter alone hears the entity, through its generic hook, and the setter runs no code but
+  // the reactors': the one change it tells is the record's echo, which the adapter would drop. It
+  // is told to nobody, and nothing runs that could reach the adapter meanwhile.
+  if (row->plainSetter() && e->kivNotifyForm() == Entity::kOneGeneric && e->kivNotifiees().head == this) [[likely]] {
+    Entity::KivUntold const untold(*e);
+    if (!row->directApply()(*e, in)) requireEnd(in, *row);
+    return;
+  }
   Held const holdSelf(this, false);
   IsActiveAnchor anchor;
   anchor.telIs(this);

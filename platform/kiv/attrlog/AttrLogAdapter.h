@@ -176,6 +176,9 @@ class Row {
   using DirectApply = bool (*)(Entity&, In&);
   DirectEncode directEncode() const { return directEncode_; }
   DirectApply directApply() const { return directApply_; }
+  // The setter directApply() calls is Kiv::setAttribute alone (Kiv::AttrRow::plainSetter): it runs
+  // no code but the reactors'.
+  bool plainSetter() const { return plainSetter_; }
   Form directForm() const { return directForm_; }
   // The record of such a value (and of a reference) as it starts on the wire, the frame's length
   // and the header, with the entity id and the length 0 (the writer's id goes in its place, the
@@ -241,11 +244,12 @@ class Row {
 
  protected:
   // Only for a row of kind kValue.
-  void directIs(Form form, DirectEncode encode, DirectApply apply) {
+  void directIs(Form form, DirectEncode encode, DirectApply apply, bool plainSetter) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
     directForm_ = form;
     directEncode_ = encode;
     directApply_ = apply;
+    plainSetter_ = apply && plainSetter;
     headIs(form);
   }
   // The head of the row's records of form (directHead()): a value's with hooks, a reference's.
@@ -262,6 +266,7 @@ class Row {
   Form directForm_;
   DirectEncode directEncode_ = nullptr;
   DirectApply directApply_ = nullptr;
+  bool plainSetter_ = false;
   mutable std::size_t planIndex_ = 0;
   std::size_t directFrameSize_ = 0;
   uint8_t directHead_[kDirectHeadSize] = {};
