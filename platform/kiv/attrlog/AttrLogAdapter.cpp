@@ -263,6 +263,7 @@ bool FlowOut::keyDirtyDel(AttributeId id, Key const& key) {
 Adapter::Adapter(Kiv_BitSet bits, Entity* entity, uint32_t n, Ptr<Out> const& out, Kiv::PtrInterface* context,
                  Plan const& plan)
     : Kiv::Entity::KivNboAttrLogSa(bits, n, out, context), plan_(plan) {
+  kivEngineAdapterIs();
   if (bits & kWeak) isWeakReferenceIs(true);
   kivHearsOnlyTheGenericHookIs();
   kivNotifierIs(entity);
@@ -1764,31 +1765,7 @@ void Adapter::handleAttrDeserialization(AttributeId id, DeserializationOptions o
 // atomically, it is what receive does for such a record, the questions answered here left out:
 // the plain value's record then holds only the adapter across its setter, in a frame of its own.
 // Any other adapter takes receive, which asks them in their order.
-void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) {
-  Entity* const e = entity();
-  if (Kiv::VFPtrInterface::enableThreadSafePointers || flag(kActive | kReadOnlyProxy) || !e) [[unlikely]] {
-    peerRecordReceived(id, n, in);
-    return;
-  }
-  // The row found last, or the rest out of this frame (peerRecordHeld).
-  Row const* const row = rowRecordId(id) ? plan_.rowFoundLast(id) : nullptr;
-  if (!row || !row->directApply()) [[unlikely]] {
-    peerRecordHeld(id, n, in, *e, row);
-    return;
-  }
-  // The adapter alone hears the entity, through its generic hook, and the setter runs no code but
-  // the reactors': the one change it tells is the record's echo, which the adapter would drop. It
-  // is told to nobody, and nothing runs that could reach the adapter meanwhile.
-  if (row->plainSetter() && e->kivNotifyForm() == Entity::kOneGeneric && e->kivNotifiees().head == this) [[likely]] {
-    Entity::KivUntold const untold(*e);
-    if (!row->directApply()(*e, in)) requireEnd(in, *row);
-    return;
-  }
-  Held const holdSelf(this, false);
-  IsActiveAnchor anchor;
-  anchor.telIs(this);
-  applyDirect(*row, *e, in);
-}
+void Adapter::kivPeerRecord(AttributeId id, uint32_t n, In& in) { kivPeerRecordInline(id, n, in); }
 
 void Adapter::peerRecordHeld(AttributeId id, uint32_t n, In& in, Entity& e, Row const* row) {
   if (!row && rowRecordId(id)) row = plan_.row(id);

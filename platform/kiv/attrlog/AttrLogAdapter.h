@@ -246,6 +246,9 @@ class Row {
   // Only for a row of kind kValue.
   void directIs(Form form, DirectEncode encode, DirectApply apply, bool plainSetter) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
+    // A record under the id of the sync-mode message or the wrapper is never a row's value: such a
+    // row reads none directly, so that a record a row applies directly is known to be its value.
+    if (id_ == Kiv::StreamAdapter::kSyncModeRecord || id_ == Kiv::StreamAdapter::kWrapperRecord) apply = nullptr;
     directForm_ = form;
     directEncode_ = encode;
     directApply_ = apply;
@@ -838,13 +841,38 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 
  public:
   // handleAttrDeserialization holds the adapter itself.
-  void kivPeerRecord(AttributeId id, uint32_t n, In& in) override;
+  void kivPeerRecord(AttributeId id, uint32_t n, In& in) final;
+  // The same, inline into the connection's dispatch (kivEngineAdapter()).
+  [[gnu::always_inline]] inline void kivPeerRecordInline(AttributeId id, uint32_t n, In& in);
 
  private:
   // handleAttrDeserialization, inlined into it and into peerRecordReceived; apply is !given.
   void receive(AttributeId id, DeserializationOptions options, uint32_t n, Ptr<In> const& given, bool apply,
                In* peer = nullptr);
 };
+
+// On an adapter in no record and no read-only proxy, with its entity, references not counted
+// atomically, a plain value's record of the row found last is what receive makes of it, the
+// questions answered here left out: the rest goes out of this frame. When the adapter alone hears
+// the entity, through its generic hook, and the setter runs no code but the reactors', the one
+// change the setter tells is the record's echo, which the adapter would drop: it is told to
+// nobody, and nothing runs that could reach the adapter meanwhile (so nothing is held).
+[[gnu::always_inline]] inline void Adapter::kivPeerRecordInline(AttributeId id, uint32_t n, In& in) {
+  Entity* const e = entity();
+  if (Kiv::VFPtrInterface::enableThreadSafePointers || flag(kActive | kReadOnlyProxy) || !e) [[unlikely]] {
+    peerRecordReceived(id, n, in);
+    return;
+  }
+  // A row that applies a record directly has a positive id, none of the log's own (Row::directIs).
+  Row const* const row = plan_.rowFoundLast(id);
+  if (row && row->plainSetter() && e->kivNotifyForm() == Entity::kOneGeneric && e->kivNotifiees().head == this)
+      [[likely]] {
+    Entity::KivUntold const untold(*e);
+    if (!row->directApply()(*e, in)) requireEnd(in, *row);
+    return;
+  }
+  peerRecordHeld(id, n, in, *e, row);
+}
 
 }  // namespace Kiv::AttrLog
 

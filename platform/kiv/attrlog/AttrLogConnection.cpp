@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <hwmox/platform/kiv/Text.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
 namespace Kiv {
 
@@ -270,6 +271,10 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
   if (!sa) {
     throwRangeException(format("attribute log record %d for entity id %llu, which this connection does not know",
                                h.attrId, (unsigned long long)h.entityId));
+  }
+  if (sa->kivEngineAdapter()) [[likely]] {
+    static_cast<AttrLog::Adapter*>(sa)->kivPeerRecordInline(h.attrId, static_cast<uint32_t>(n), *in_);
+    return;
   }
   sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n), *in_);
 }

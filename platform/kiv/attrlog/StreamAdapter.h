@@ -253,6 +253,7 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   bool owesWhole_ : 1 = false;
   bool woken_ : 1 = false;
   bool wokenForRecord_ : 1 = false;
+  bool engine_ : 1 = false;
   // kivSteady(); in the byte after the flags, so that the adapter stays the size it was.
   uint8_t steady_ = 0;
 
@@ -263,6 +264,12 @@ class StreamAdapter : public PtrInterface::NotifieeConst {
   // takes the call without that hold. Out of line, so that the connection's call is a plain
   // virtual one rather than a guess at this one.
   virtual void kivPeerRecord(AttributeId id, uint32_t n, NboAttrLog::In& in);
+  // The attribute log's own engine adapter (AttrLog::Adapter): the connection hands it a record
+  // without the virtual call, through the engine's inline path.
+  bool kivEngineAdapter() const { return engine_; }
+
+ protected:
+  void kivEngineAdapterIs() { engine_ = true; }
 };
 
 class Entity::KivNboAttrLogSa : public StreamAdapter {
