@@ -595,7 +595,10 @@ def keyed_tail(a, ret, key_decl, key):
 def row_of(t, a):
     c = t.name
     n, cap = a.name, a.cap
-    if a.kind in ROW_MAKERS:
+    if a.kind == "settable" and not a.option("virtual"):
+        # The setter written here is Kiv::setAttribute alone: no subclass overrides it.
+        row = f'Kiv::plainSettable<&{c}::{n}, &{c}::{n}Is>(k{cap}, "{n}")'
+    elif a.kind in ROW_MAKERS:
         row = ROW_MAKERS[a.kind].format(c=c, n=n) + f'(k{cap}, "{n}")'
     elif a.kind == "row":
         row = a.ctype
@@ -606,9 +609,6 @@ def row_of(t, a):
             row += ".withDefinition(Kiv::Definition::kScopeNoArgs)"
         if a.key_field:
             row += f'.withKeyAttr("{a.key_field}")'
-    # The setter the generator writes is Kiv::setAttribute alone, unless a subclass may override it.
-    if a.kind in ("settable", "ctorSettable") and not a.option("virtual"):
-        row += ".withPlainSetter()"
     flags = a.option_value("flags")
     if flags:
         row += ".withFlags(" + " | ".join(f"Kiv::flags::{f}" for f in flags.split(",")) + ")"

@@ -138,6 +138,9 @@ struct AttrHooks {
   // no slot between them (the attribute log's steady path). False, setting nothing, when in holds
   // more than the value: the record is refused whole.
   bool (*decodeSet)(Entity& e, NboAttrLog::In& in) = nullptr;
+  // The same for a setter that is Kiv::setAttribute alone (plainSettable), its change told to no
+  // reactor (Entity::KivUntold): for a caller that knows the entity's one reactor would drop it.
+  bool (*decodeSetUntold)(Entity& e, NboAttrLog::In& in) = nullptr;
 };
 
 struct TypeTable;
@@ -158,9 +161,6 @@ struct AttrRow {
   TypeTable const* nested = nullptr;       // kNestedType rows
   bool constTarget = false;                // a reference to a const entity (reflection hands it out const)
   bool followed = false;                   // its changes are told to reactors: reflective handles follow it
-  // A value whose setter is the plain rule (Kiv::setAttribute) and nothing else: it stores the
-  // value, counts the change and tells its reactors, and runs no code of its own.
-  bool plainSetter = false;
 
   // The row with other flag words than its maker's (Kiv::flags names the words the tables use).
   constexpr AttrRow withFlags(RegistryFlags f) const {
@@ -171,12 +171,6 @@ struct AttrRow {
   constexpr AttrRow withKeyAttr(char const* keyAttr) const {
     AttrRow r = *this;
     r.keyAttrName = keyAttr;
-    return r;
-  }
-  // A settable value whose setter is Kiv::setAttribute alone (plainSetter).
-  constexpr AttrRow withPlainSetter() const {
-    AttrRow r = *this;
-    r.plainSetter = true;
     return r;
   }
   // A row whose changes nobody is told of, although its kind would be (an implementation's state).
@@ -785,12 +779,23 @@ bool decodeSetHook(Entity& e, NboAttrLog::In& in) {
   (static_cast<typename Info::Class&>(e).*kSet)(v);
   return true;
 }
-// A settable value's decode hook; none for a reference (its id is resolved and its type checked).
+// The setter of a plain settable value told to nobody: the form put back is read before the change,
+// so that the setter's own test of it sees none and its notification is left out altogether.
 template <auto kGet, auto kSet>
+bool decodeSetUntoldHook(Entity& e, NboAttrLog::In& in) {
+  using Info = AccessorValue<decltype(kGet)>;
+  typename Info::Value const v = ValueTraits<typename Info::Value>::decode(in);
+  if (in.remaining() != 0) return false;
+  Entity::KivUntold const untold(e);
+  (static_cast<typename Info::Class&>(e).*kSet)(v);
+  return true;
+}
+// A settable value's decode hooks; none for a reference (its id is resolved and its type checked).
+template <auto kGet, auto kSet, bool kUntold = false>
 constexpr auto decodeSetHookOf() -> bool (*)(Entity&, NboAttrLog::In&) {
   using V = typename AccessorValue<decltype(kGet)>::Value;
   if constexpr (!IsPtrOf<V>::value && requires(NboAttrLog::In& in) { ValueTraits<V>::decode(in); }) {
-    return &decodeSetHook<kGet, kSet>;
+    return kUntold ? &decodeSetUntoldHook<kGet, kSet> : &decodeSetHook<kGet, kSet>;
   } else {
     return nullptr;
   }
@@ -803,6 +808,12 @@ inline constexpr AttrHooks kSetHooks{.get = &getHook<kGet>,
                                      .set = &setHook<kGet, kSet>,
                                      .encode = encodeHookOf<kGet>(),
                                      .decodeSet = decodeSetHookOf<kGet, kSet>()};
+template <auto kGet, auto kSet>
+inline constexpr AttrHooks kPlainSetHooks{.get = &getHook<kGet>,
+                                          .set = &setHook<kGet, kSet>,
+                                          .encode = encodeHookOf<kGet>(),
+                                          .decodeSet = decodeSetHookOf<kGet, kSet>(),
+                                          .decodeSetUntold = decodeSetHookOf<kGet, kSet, true>()};
 
 template <class>
 struct MemberOf;
@@ -1140,6 +1151,14 @@ constexpr AttrRow settable(AttributeId id, char const* name) {
   AttrRow r = ctorParam<kGet>(id, name).withFlags(detail::refFlags<V>(flags::kSettable));
   r.hooks = &detail::kSetHooks<kGet, kSet>;
   r.followed = true;
+  return r;
+}
+// The same, whose setter is Kiv::setAttribute alone (a generated one that no subclass overrides):
+// stores the value, counts the change, tells the reactors, and runs no code of its own.
+template <auto kGet, auto kSet>
+constexpr AttrRow plainSettable(AttributeId id, char const* name) {
+  AttrRow r = settable<kGet, kSet>(id, name);
+  r.hooks = &detail::kPlainSetHooks<kGet, kSet>;
   return r;
 }
 // A constructor parameter that is settable too.

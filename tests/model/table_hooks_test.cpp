@@ -9,6 +9,7 @@
 #include <hwmox/model/HwMox.h>
 #include <hwmox/platform/kiv/Table.h>
 #include "tests/support/EventLog.h"
+#include "tests/support/RecordingRateReactor.h"
 
 using namespace Hardware::Mox;
 using HwMoxTest::EventLog;
@@ -44,27 +45,45 @@ TEST(TableHooks, ASettableValueIsReadAndWrittenThroughItsSetter) {
   EXPECT_EQ(o, 0x10u);
 }
 
-// A setter the generator writes is Kiv::setAttribute alone, and its row says so (the log applies a
-// peer's value through it knowing that it runs nothing else); one a subclass may override, or one
-// written by hand, is not taken for one.
-TEST(TableHooks, OnlyTheGeneratorsOwnSettersAreTakenForPlainOnes) {
+// A setter the generator writes is Kiv::setAttribute alone, and its row has the hook that sets a
+// value telling no reactor (the log's, for the adapter that would hear only its echo); one a
+// subclass may override, or one written by hand, has none.
+TEST(TableHooks, OnlyTheGeneratorsOwnSettersSetAValueTellingNobody) {
   struct Case {
     char const* what;
     Kiv::TypeTable const& table;
     Kiv::AttributeId id;
-    bool plain;
+    bool untold;
   };
   Case const cases[] = {
       {"a generated setter", Kiv::tableOf<FlashRate>(), FlashRate::kRate, true},
-      {"another of a value of another type", Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kControlBitOffset, true},
+      {"one of a value of another type", Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kControlBitOffset, true},
       {"a virtual one", Kiv::tableOf<MoxXcvrConfig>(), MoxXcvrConfig::kInterruptBlockBit, false},
       {"a constructor parameter", Kiv::tableOf<FlashRate>(), FlashRate::kOffset, false},
       {"one written by hand", Kiv::tableOf<Fru::Gpo>(), Fru::Gpo::kActiveType, false},
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(rowOf(c.table, c.id).plainSetter, c.plain);
+    EXPECT_EQ(rowOf(c.table, c.id).hooks->decodeSetUntold != nullptr, c.untold);
   }
+  // The value is set and counted, nobody hears it, and the entity's reactors hear what follows.
+  Kiv::Ptr<FlashRate> fr = new FlashRate("fr", 0);
+  EventLog log;
+  Kiv::Ptr<HwMoxTest::RecordingRateReactor> r = new HwMoxTest::RecordingRateReactor(&log, "r");
+  r->notifierIs(fr);
+  r->isRegisteredNotifieeIs(true);
+  Kiv::Entity::NotifyForm const form = fr->kivNotifyForm();
+  auto const untold = rowOf(Kiv::tableOf<FlashRate>(), FlashRate::kRate).hooks->decodeSetUntold;
+  uint8_t const half[] = {0x3f, 0xe0, 0, 0, 0, 0, 0, 0};  // 0.5
+  Kiv::NboAttrLog::In in(half, sizeof half);
+  uint32_t const changes = fr->kivChangeCount();
+  EXPECT_TRUE(untold(*fr, in));
+  EXPECT_EQ(fr->rate(), 0.5);
+  EXPECT_EQ(fr->kivChangeCount(), changes + 1);
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(fr->kivNotifyForm(), form);
+  fr->rateIs(1.0);
+  EXPECT_EQ(log.events, std::vector<std::string>{"r.rate"});
 }
 
 TEST(TableHooks, AReferenceOfAnotherTypeIsRefusedAndChangesNothing) {

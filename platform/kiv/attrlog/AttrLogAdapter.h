@@ -176,9 +176,9 @@ class Row {
   using DirectApply = bool (*)(Entity&, In&);
   DirectEncode directEncode() const { return directEncode_; }
   DirectApply directApply() const { return directApply_; }
-  // The setter directApply() calls is Kiv::setAttribute alone (Kiv::AttrRow::plainSetter): it runs
-  // no code but the reactors'.
-  bool plainSetter() const { return plainSetter_; }
+  // directApply() for a setter that is Kiv::setAttribute alone, telling no reactor of its change
+  // (for the adapter that is the entity's only reactor, which would hear only the echo); else null.
+  DirectApply directApplyUntold() const { return directApplyUntold_; }
   Form directForm() const { return directForm_; }
   // The record of such a value (and of a reference) as it starts on the wire, the frame's length
   // and the header, with the entity id and the length 0 (the writer's id goes in its place, the
@@ -244,7 +244,7 @@ class Row {
 
  protected:
   // Only for a row of kind kValue.
-  void directIs(Form form, DirectEncode encode, DirectApply apply, bool plainSetter) {
+  void directIs(Form form, DirectEncode encode, DirectApply apply, DirectApply applyUntold) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
     // A record under the id of the sync-mode message or the wrapper is never a row's value: such a
     // row reads none directly, so that a record a row applies directly is known to be its value.
@@ -252,7 +252,7 @@ class Row {
     directForm_ = form;
     directEncode_ = encode;
     directApply_ = apply;
-    plainSetter_ = apply && plainSetter;
+    directApplyUntold_ = apply ? applyUntold : nullptr;
     headIs(form);
   }
   // The head of the row's records of form (directHead()): a value's with hooks, a reference's.
@@ -269,7 +269,7 @@ class Row {
   Form directForm_;
   DirectEncode directEncode_ = nullptr;
   DirectApply directApply_ = nullptr;
-  bool plainSetter_ = false;
+  DirectApply directApplyUntold_ = nullptr;
   mutable std::size_t planIndex_ = 0;
   std::size_t directFrameSize_ = 0;
   uint8_t directHead_[kDirectHeadSize] = {};
@@ -865,10 +865,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   }
   // A row that applies a record directly has a positive id, none of the log's own (Row::directIs).
   Row const* const row = plan_.rowFoundLast(id);
-  if (row && row->plainSetter() && e->kivNotifyForm() == Entity::kOneGeneric && e->kivNotifiees().head == this)
-      [[likely]] {
-    Entity::KivUntold const untold(*e);
-    if (!row->directApply()(*e, in)) requireEnd(in, *row);
+  if (row && row->directApplyUntold() && e->kivNotifyForm() == Entity::kOneGeneric &&
+      e->kivNotifiees().head == this) [[likely]] {
+    if (!row->directApplyUntold()(*e, in)) requireEnd(in, *row);
     return;
   }
   peerRecordHeld(id, n, in, *e, row);
