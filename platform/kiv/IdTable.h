@@ -12,8 +12,9 @@
 // the table half changed: take() hands the reference out before anything moves, and clear() and
 // the destructor empty the table before they drop the references.
 //
-// Below it, the same open addressing for plain values (Kiv::IdMap), and plain values under two
-// numbers at once (Kiv::DualIdMap, the demultiplexer's entities held quiet, by address and by id).
+// Below it, the same open addressing for plain values (Kiv::IdMap), for numbers alone (Kiv::IdSet),
+// and plain values under two numbers at once (Kiv::DualIdMap, the demultiplexer's entities held
+// quiet, by address and by id).
 #pragma once
 
 #include <algorithm>
@@ -140,6 +141,11 @@ struct CountedSlot {
   bool taken() const { return static_cast<bool>(value); }
 };
 
+struct KeySlot {
+  uint64_t key = 0;
+  bool taken() const { return key != 0; }
+};
+
 template <class V>
 struct ValueSlot {
   uint64_t key = 0;
@@ -219,6 +225,30 @@ class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
     if (!s) return false;
     this->vacate(s);
     if (this->empty()) clear();
+    return true;
+  }
+
+  void clear() { this->reset(); }
+};
+
+// The same open addressing for a set of numbers that are never 0 (addresses): a slot is its
+// number and nothing more, and nothing is allocated per member.
+//
+//   Kiv::IdSet roots;
+//   roots.insert(reinterpret_cast<uint64_t>(entity));   // false when it is there already
+//   if (roots.contains(reinterpret_cast<uint64_t>(entity))) ...
+class IdSet : public detail::ProbedSlots<detail::KeySlot> {
+ public:
+  IdSet() = default;
+
+  bool contains(uint64_t key) const { return key != 0 && this->slotOf(key) != nullptr; }
+
+  // Enters key; false, changing nothing, when it is there already.
+  bool insert(uint64_t key) {
+    assert(key != 0 && "an id set holds no 0");
+    auto* s = this->freeSlotFor(key);
+    if (!s) return false;
+    s->key = key;
     return true;
   }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -125,6 +126,36 @@ TEST(IdMap, AgreesWithAPlainMapThroughRandomInsertsAndErasures) {
     for (auto const& [k, v] : model) EXPECT_TRUE(t.erase(k));
     EXPECT_TRUE(t.empty());
     EXPECT_EQ(t.find(1), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The set of numbers (the roots of a walk that sends again what refers into them) against a plain
+// set as it grows through many doublings, dense numbers and spread ones (addresses); 0 is never a
+// member.
+TEST(IdSet, AgreesWithAPlainSetAsItGrows) {
+  for (uint64_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937_64 rng(seed);
+    Kiv::IdSet s;
+    std::set<uint64_t> model;
+    uint64_t const range = seed % 2 ? 5000 : uint64_t(1) << 40;
+    EXPECT_FALSE(s.contains(7));
+    for (int step = 0; step < 20000; ++step) {
+      uint64_t const k = 1 + rng() % range;
+      ASSERT_EQ(s.insert(k), model.insert(k).second) << k;
+      ASSERT_EQ(s.size(), model.size());
+      uint64_t const probe = 1 + rng() % range;
+      ASSERT_EQ(s.contains(probe), model.count(probe) != 0) << probe;
+    }
+    EXPECT_FALSE(s.contains(0));
+    for (uint64_t k : model) ASSERT_TRUE(s.contains(k)) << k;
+    s.clear();
+    EXPECT_TRUE(s.empty());
+    EXPECT_FALSE(s.contains(*model.begin()));
   }
 }
 

@@ -2193,18 +2193,30 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       continue;
     }
     if (row->kind() == Kind::kChildCollection) {
-      // The members with their keys in one walk of the collection, each asked what its
-      // constructor arguments name as namesBelow asks it, without looking it up again by its key
-      // (while the collection stays as the walk found it), though counting the access the lookup
-      // would have. A row that gives no children is asked by key.
+      // The members in one walk of the collection, each asked what its constructor arguments name
+      // as namesBelow asks it, without looking it up by its key, though counting the access the
+      // lookup would have. Only the keys of those that name one are made (from a second walk, the
+      // collection as the first found it: asking changes nothing): a key is a copy of the member's
+      // name, whose text a walk of a large tree would touch for nothing. A row that gives no
+      // children is asked by key.
       std::vector<Entity*> children;
-      std::vector<Key> const keys = row->keysAndChildren(*e, children);
-      uint32_t const version = row->membersVersion(*e);
-      for (std::size_t i = 0; i < keys.size(); ++i) {
-        bool const found = !children.empty() && row->membersVersion(*e) == version;
-        if (found) e->kivAccessCountInc();
-        bool const names = found ? argumentsNameBelow(*children[i], roots) : row->namesBelow(*e, keys[i], roots);
-        if (names) onKey(*row, keys[i]);
+      if (row->children(*e, children)) {
+        std::vector<std::size_t> naming;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+          e->kivAccessCountInc();
+          if (argumentsNameBelow(*children[i], roots)) naming.push_back(i);
+        }
+        if (naming.empty()) continue;
+        uint32_t const version = row->membersVersion(*e);
+        std::vector<Key> const keys = row->keysAndChildren(*e, children);
+        for (std::size_t i : naming) {
+          // (A record written for one may have changed the collection: the rest asked by key then.)
+          if (row->membersVersion(*e) == version || row->namesBelow(*e, keys[i], roots)) onKey(*row, keys[i]);
+        }
+        continue;
+      }
+      for (Key const& key : row->keys(*e)) {
+        if (row->namesBelow(*e, key, roots)) onKey(*row, key);
       }
       continue;
     }

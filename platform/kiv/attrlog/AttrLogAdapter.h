@@ -204,6 +204,12 @@ class Row {
     children.clear();
     return keys(e);
   }
+  // The children alone, in the order keysAndChildren gives them, where a caller needs the key of
+  // few of them; false, giving none, for a row that cannot walk them so.
+  virtual bool children(Entity const&, std::vector<Entity*>& children) const {
+    children.clear();
+    return false;
+  }
   // A word that every insertion and removal of a member changes: while it stays the same, each
   // child keysAndChildren gave is still the one under its key. 0 always for a row without one.
   virtual uint32_t membersVersion(Entity const&) const { return 0; }

@@ -144,26 +144,40 @@ void Demuxer::sendReferencesOwed() {
     EntitySet roots;
     for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
     // The adapters there are, then the entities held quiet: one is woken only when what it holds
-    // names into the roots (the rest owe nothing, and stay without an adapter).
-    std::vector<Ptr<StreamAdapter>> adapters;
+    // names into the roots (the rest owe nothing, and stay without an adapter). Both lists are
+    // taken uncounted, each adapter and entity held only while it is asked: counting them all
+    // first and letting them go after would touch every one of them twice more, which in a tree
+    // larger than the cache costs two misses each. What leaves the table meanwhile is not asked:
+    // an adapter is asked while the table holds it (checked once one has left it), an entity while
+    // the log holds it quiet (its entry looked at where the list found it first).
+    std::vector<std::pair<uint64_t, StreamAdapter*>> adapters;
     adapters.reserve(adapters_.size());
-    adapters_.forEach([&adapters](uint64_t, Ptr<StreamAdapter> const& sa) { adapters.push_back(sa); });
-    std::vector<Entity const*> const held = quietList();
-    std::vector<Ptr<Entity const>> const quiet(held.begin(), held.end());
-    for (Ptr<StreamAdapter> const& sa : adapters) sa->kivReferencesInto(roots);
+    adapters_.forEach(
+        [&adapters](uint64_t key, Ptr<StreamAdapter> const& sa) { adapters.emplace_back(key, sa.ptr()); });
+    std::vector<std::pair<Entity const*, EntityId>> quiet;
+    quiet.reserve(quiet_.size());
+    quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.emplace_back(entityAt(e), q.id); });
+    uint32_t const removals = adapterRemovals_;
+    for (auto const& [key, raw] : adapters) {
+      if (adapterRemovals_ != removals && adapters_.find(key) != raw) continue;
+      Ptr<StreamAdapter> const sa(raw);
+      sa->kivReferencesInto(roots);
+    }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
-    for (Ptr<Entity const> const& e : quiet) {
-      if (this->quiet(e.ptr())) {
+    for (std::size_t i = 0; i < quiet.size(); ++i) {
+      auto const [e, id] = quiet[i];
+      if (quiet_.findAt(key(e), i)) {
+        Ptr<Entity const> const hold(e);
         if (!kivQuietNamesInto(*e, roots)) continue;
-        if (Ptr<StreamAdapter> const sa = wake(e.ptr())) sa->kivReferencesInto(roots);
-      } else if (Ptr<Out> const o = out()) {
-        // Woken by the walk above: its adapter came after the list was taken.
-        Ptr<Entity::KivNboAttrLogSa> const sa = e->kivNboAttrLogSa(o);
-        if (!sa) continue;
+        if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(roots);
+      } else if (StreamAdapter* const made = adapters_.find(id >> 1)) {
+        // Woken by the walk above: its adapter (which took its id) came after the list was taken.
+        // (An entity that has gone meanwhile has neither its entry nor an adapter under its id.)
         if (listed.empty()) {
-          for (Ptr<StreamAdapter> const& a : adapters) listed.insert(a.ptr());
+          for (auto const& a : adapters) listed.insert(a.second);
         }
-        if (!listed.count(sa.ptr())) sa->kivReferencesInto(roots);
+        Ptr<StreamAdapter> const sa(made);
+        if (!listed.count(made)) sa->kivReferencesInto(roots);
       }
     }
   }
@@ -174,6 +188,7 @@ Ptr<StreamAdapter> Demuxer::reactorDel(EntityId id) {
   if (!quiet_.empty()) wakeId(id);
   Ptr<StreamAdapter> sa = adapters_.take(id >> 1);
   if (!sa) return nullptr;
+  ++adapterRemovals_;
   recordMemoForget(id);
   goneIs(id);
   if (sa->kivFlowOut()) kivFlowOutRelease(sa.ptr());
@@ -345,6 +360,7 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   // Counted here while the adapter lets it go.
   Ptr<PtrInterface> const context(sa->context());
   Ptr<StreamAdapter> const held = adapters_.take(id >> 1);
+  ++adapterRemovals_;
   recordMemoForget(id);
   // Out of the entity's list at once (a change from now on makes a new adapter), kept until the
   // runtime is out of every call into it.
@@ -526,9 +542,11 @@ void Demuxer::drain() {
     // writer's header discards it).
     assert((failed || !o->recordOpen()) && "a drain turn leaves no record open");
     // A walk of every adapter waits until the queue is through, or until it answers for as many
-    // entities as an eighth of those the log mirrors (with an adapter or quiet, as the walk meets
-    // them all): a collection sent again whole costs a few walks.
-    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() * 8 >= adapters()))
+    // entities as the log mirrors (with an adapter or quiet, as the walk meets them all): a
+    // collection sent again whole costs one walk, and a log whose queue never empties still walks
+    // once for every entity announced again, no more. (Each walk touches every entity and adapter
+    // the log has: at an eighth, a whole resend walked the tree eight times.)
+    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() >= adapters()))
       sendReferencesOwedReporting();
     if (sa->kivFlowOut() != st) continue;  // released while it ran
     bool const progress = connection_->bytesCommitted() != before;

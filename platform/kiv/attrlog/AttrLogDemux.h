@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -36,8 +37,26 @@ class StreamAdapter;
 class AttrLogConnection;
 
 using EntityUriPath = String8;
-// Entities taken together: the roots of a walk that sends again what refers into them.
-using EntitySet = std::unordered_set<Entity const*>;
+// Entities taken together: the roots of a walk that sends again what refers into them. A walk
+// asks it of every entity a reference names and of each of that entity's ancestors, so it is one
+// open-addressed array of addresses (a lookup touches one slot; no allocation a member).
+class EntitySet {
+ public:
+  EntitySet() = default;
+  EntitySet(std::initializer_list<Entity const*> entities) {
+    for (Entity const* e : entities) insert(e);
+  }
+  // Enters e (null is never a member).
+  void insert(Entity const* e) {
+    if (e) set_.insert(reinterpret_cast<uintptr_t>(e));
+  }
+  std::size_t count(Entity const* e) const { return set_.contains(reinterpret_cast<uintptr_t>(e)) ? 1 : 0; }
+  std::size_t size() const { return set_.size(); }
+  bool empty() const { return set_.empty(); }
+
+ private:
+  IdSet set_;
+};
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
 // Whether what e holds names one of roots or an entity below one, asked of its type's plan for an
@@ -366,6 +385,9 @@ class Demuxer : public PtrInterface {
   uint64_t turnStart_ = 0;
   std::unordered_map<EntityId, FlowIn> flowIns_;
   uint32_t unknownEnums_ = 0;
+  // Grows with every adapter the table lets go of (wrapping round): a walk over a list of the
+  // adapters taken uncounted knows that each is still there while it stays the same.
+  uint32_t adapterRemovals_ = 0;
   std::vector<Ptr<StreamAdapter>> retired_;
   void releaseRetired();
   // What kivRecordAdapter found last (0 and null: nothing).

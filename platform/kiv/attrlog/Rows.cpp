@@ -438,13 +438,17 @@ bool TableRow::holdsMembers(Entity const& e) const {
   return row_.hooks->next(e, at, key.get());
 }
 
+bool TableRow::walksChildren() const {
+  Kiv::AttrHooks const& h = *row_.hooks;
+  return kind() == Kind::kChildCollection && h.hashMap && h.linkKey && h.linkObject && h.version;
+}
+
 std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
   children.clear();
-  Kiv::AttrHooks const& h = *row_.hooks;
-  if (kind() != Kind::kChildCollection || !h.hashMap || !h.linkKey || !h.linkObject || !h.version)
-    return keys(e);
+  if (!walksChildren()) return keys(e);
   // The map's own chains, in the order its next hook walks them: each member's key and the member
   // itself from its link, where the keys alone and a lookup of each would search the map twice.
+  Kiv::AttrHooks const& h = *row_.hooks;
   Kiv::HashMapGeneric const* const map = h.hashMap(e);
   std::vector<Key> v;
   v.reserve(map->size());
@@ -457,6 +461,18 @@ std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>
     children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
   }
   return v;
+}
+
+bool TableRow::children(Entity const& e, std::vector<Entity*>& children) const {
+  children.clear();
+  if (!walksChildren()) return false;
+  // The same walk as keysAndChildren's, without the keys.
+  Kiv::AttrHooks const& h = *row_.hooks;
+  Kiv::HashMapGeneric const* const map = h.hashMap(e);
+  children.reserve(map->size());
+  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l))
+    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  return true;
 }
 
 uint32_t TableRow::membersVersion(Entity const& e) const {

@@ -40,6 +40,7 @@ class TableRow : public Row {
   std::vector<Key> keys(Entity const& e) const override;
   bool holdsMembers(Entity const& e) const override;
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
+  bool children(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
   Form memberForm() const override;
@@ -61,6 +62,9 @@ class TableRow : public Row {
   void keyInto(Key const& k, void* slot) const;
 
  private:
+  // Whether keysAndChildren and children walk the map's chains (a collection of children whose
+  // hooks reach the links).
+  bool walksChildren() const;
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   // The same for an instantiation record's name and the key made of it.
   Ptr<Entity> childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const;

@@ -206,7 +206,8 @@ Entity::KivNboAttrLogSa* streamAdapterOf(NotifieeConstBase const* r) {
 }  // namespace
 
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots) {
-  for (; e; e = e->parent().ptr()) {
+  // Up the tree uncounted: the caller holds e, and e its ancestors.
+  for (; e; e = e->kivParent()) {
     if (roots.count(e) != 0) return true;
   }
   return false;
