@@ -724,6 +724,8 @@ bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
                     f.variable ? 0 : f.fixed,
                     present && row.child() ? kInstantiationWord : 0,
                     false};
+  // A member the log holds quiet from this record on: its record and its state in one go.
+  if (c && row.kind() == Kind::kChildCollection && announceQuietly(row, h, *c, nullptr, &key)) return true;
   return writeRecord(
       *this, row, &key, h,
       [&] {
@@ -1394,6 +1396,74 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
+bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                              Key const* key) {
+  // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
+  // and a record that announces nothing else.
+  if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  if (!d || !quietFlags(bits)) return false;
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
+  if (!c || c->closed() || out->recordOpen()) return false;
+  Plan const* const plan = quietPlanOf(child);
+  if (!plan || !quietRoomFor(child, *d, out)) return false;
+  // The row's head, the writer's id in its place; then the body, with the record open on the log.
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  Kiv::ByteBuffer& b = c->kivStage();
+  std::size_t const start = b.size();
+  uint8_t* const at = b.reserveMore(kHead);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
+  b.grownBy(kHead);
+  out->kivRecordOpenAt(start);
+  {
+    Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
+    try {
+      if (counted) counted->kivAccessCountInc();
+      Kiv::NboAttrLog::Encoder enc(b);
+      if (!row.writeChildHead(*this, child, enc)) {
+        out->kivRecordDiscard();
+        return false;
+      }
+    } catch (...) {
+      // An argument announced first, or one the peer cannot be told of: the general path meets it
+      // again and handles it (an announcement has gone out already; the record goes after it).
+      out->kivRecordDiscard();
+      return false;
+    }
+  }
+  // The frame with the child's id must not be too long (the general path refuses it).
+  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) {
+    out->kivRecordDiscard();
+    return false;
+  }
+  // (Whoever announces children leaves the steady path, as busy() does.)
+  kivSteadyIs(0);
+  std::size_t place = Kiv::NboAttrLog::Demuxer::kNoPlace;
+  Kiv::EntityId id;
+  try {
+    id = d->quietIs(child, bits, context(), &place);
+  } catch (...) {
+    // Nothing was held: the general path meets the failure again.
+    out->kivRecordDiscard();
+    return false;
+  }
+  Encoder(b).entityId(id);
+  out->kivRecordHandedBack();
+  committed(b, start, 0, *out, *c);
+  try {
+    quietMemberAnnounced(child, *plan, place);
+  } catch (...) {
+    // As the general path's commit that fails: a member stays owed, and the failure goes on up.
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline bool Adapter::writeReference(Row const& row, Kiv::EntityId id, Kiv::EntityId target,
                                                             Out& out, Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
@@ -1503,6 +1573,12 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
                     0,
                     child ? kInstantiationWord : 0,
                     false};
+  try {
+    if (child && announceQuietly(row, h, *child, &member, nullptr)) return true;
+  } catch (...) {
+    // The record went, and what follows it failed: the member's adapter meets it again.
+    return false;
+  }
   for (int attempt = 0;; ++attempt) {
     Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {

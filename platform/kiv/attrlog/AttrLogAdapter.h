@@ -128,7 +128,9 @@ class Adapter;
 // through the entity's own accessors and mutators.
 class Row {
  public:
-  Row(AttributeId id, Kind kind) : id_(id), kind_(kind) {}
+  Row(AttributeId id, Kind kind) : id_(id), kind_(kind) {
+    if (child()) instantiationHeadIs();
+  }
   virtual ~Row() = default;
   AttributeId id() const { return id_; }
   Kind kind() const { return kind_; }
@@ -177,9 +179,10 @@ class Row {
   DirectEncode directEncode() const { return directEncode_; }
   DirectApply directApply() const { return directApply_; }
   Form directForm() const { return directForm_; }
-  // The record of such a value (and of a reference) as it starts on the wire, the frame's length
-  // and the header, with the entity id and the length 0 (the writer's id goes in its place, the
-  // length once the payload is there): copied whole in front of each of its records.
+  // The record of such a value (and of a reference; of a child row, its instantiation record) as it
+  // starts on the wire, the frame's length and the header, with the entity id and the length 0 (the
+  // writer's id goes in its place, the length once the payload is there): copied whole in front of
+  // each of its records.
   static constexpr std::size_t kDirectHeadSize = Kiv::NboAttrLog::kFrameLengthSize + Kiv::NboAttrLog::kRecordHeaderSize;
   uint8_t const* directHead() const { return directHead_; }
   std::size_t directFrameSize() const { return directFrameSize_; }
@@ -215,6 +218,10 @@ class Row {
   virtual void writeChildMember(Adapter& sa, Entity const& e, Key const& k, Entity const& /*child*/) const {
     writeMember(sa, e, k);
   }
+  // For a row whose instantiation record is the child's name and constructor arguments, then the
+  // child's id: that body up to the id, onto enc (a reference argument the peer does not know
+  // raises as writeMember's). False, writing nothing, for a row whose record is laid out otherwise.
+  virtual bool writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&) const { return false; }
   virtual void writeDeletion(Adapter&, Key const&) const {}
   // Reads a member record; apply: sets the member (a child: instantiates it and binds its adapter
   // to the id the record ends with). Returns the key the record was for.
@@ -254,6 +261,13 @@ class Row {
     encodeRecordHeader(directHead_ + kFrameLengthSize,
                        MsgHeader{0, id_, form.variable, form.variable ? 0 : form.fixed, 0, false});
     directFrameSize_ = frameSizeOf(form);
+  }
+
+ private:
+  void instantiationHeadIs() {
+    using namespace Kiv::NboAttrLog;
+    encodeRecordHeader(directHead_ + kFrameLengthSize,
+                       MsgHeader{0, id_, true, 0, Kiv::StreamAdapter::kInstantiationWord, false});
   }
 
  private:
@@ -687,6 +701,14 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // the child's instantiation record, the child announced by this adapter's commit, or the
   // removal of a child it does not hold. False, having written nothing, when it fails.
   bool writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id);
+  // The instantiation record h of child (row's), when the log holds child quiet from it on, as
+  // childAnnouncedBy would: composed whole, the child held quiet under the id it ends with, and
+  // its state written behind it (quietMemberAnnounced) with no busy state between. False, having
+  // written and held nothing, wherever the general path has to decide (it then writes the record,
+  // and says why). counted, when not null, counts the access each writing of the body counts; key,
+  // when not null, is the member's key, owed again when what follows the record fails.
+  bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                       Key const* key);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();

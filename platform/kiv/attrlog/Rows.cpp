@@ -505,12 +505,17 @@ Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
 
+bool TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc) const {
+  enc.string(c.name().view());
+  writeArgumentsTo(sa, c, enc);
+  return true;
+}
+
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
   {
     Kiv::NboAttrLog::Encoder enc = out.payload();
-    enc.string(c.name().view());
-    writeArgumentsTo(sa, c, enc);
+    writeChildHead(sa, c, enc);
   }
   // The peer knows the child's id once this record has gone out.
   out.payload().entityId(sa.childAnnouncedBy(const_cast<Entity&>(c)));
