@@ -1419,15 +1419,14 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
   b.grownBy(kHead);
   out->kivRecordOpenAt(start);
+  int ids = 0;
+  Entity* second = nullptr;
   {
     Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
     try {
       if (counted) counted->kivAccessCountInc();
       Kiv::NboAttrLog::Encoder enc(b);
-      if (!row.writeChildHead(*this, child, enc)) {
-        out->kivRecordDiscard();
-        return false;
-      }
+      ids = row.writeChildHead(*this, child, enc, second);
     } catch (...) {
       // An argument announced first, or one the peer cannot be told of: the general path meets it
       // again and handles it (an announcement has gone out already; the record goes after it).
@@ -1435,17 +1434,22 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
       return false;
     }
   }
+  if (ids != 1) [[unlikely]] {
+    if (ids == 2) return announcedWithSecond(row, child, *plan, second, start, key);
+    out->kivRecordDiscard();
+    return false;
+  }
   // The frame with the child's id must not be too long (the general path refuses it).
-  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) {
+  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
     out->kivRecordDiscard();
     return false;
   }
   // (Whoever announces children leaves the steady path, as busy() does.)
   kivSteadyIs(0);
-  std::size_t place = Kiv::NboAttrLog::Demuxer::kNoPlace;
   Kiv::EntityId id;
   try {
-    id = d->quietIs(child, bits, context(), &place);
+    // Known to the peer once the record commits, right below.
+    id = d->quietIs(child, bits, context(), nullptr, true);
   } catch (...) {
     // Nothing was held: the general path meets the failure again.
     out->kivRecordDiscard();
@@ -1455,9 +1459,54 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   out->kivRecordHandedBack();
   committed(b, start, 0, *out, *c);
   try {
-    quietMemberAnnounced(child, *plan, place);
+    writeQuietState(child, *plan, id);
   } catch (...) {
     // As the general path's commit that fails: a member stays owed, and the failure goes on up.
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
+bool Adapter::announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second, std::size_t start,
+                                  Key const* key) {
+  using namespace Kiv::NboAttrLog;
+  Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  Out& out = *nboAttrLogOut();
+  Kiv::AttrLogConnection& c = *out.connection();
+  Kiv::ByteBuffer& b = c.kivStage();
+  // The second is held quiet with the first, or the general path decides for both; and the frame
+  // with both ids must not be too long (the general path refuses it).
+  Plan const* const secondPlan = second ? quietPlanOf(*second) : nullptr;
+  bool const held = !second || (!second->kivQuiet() && second->parentAttrId() != 0 && secondPlan &&
+                                quietRoomFor(*second, *d, nboAttrLogOut()));
+  if (!held || b.size() - start - kFrameLengthSize + 2 * sizeof(uint64_t) > kMaxFrame) {
+    out.kivRecordDiscard();
+    return false;
+  }
+  kivSteadyIs(0);
+  Kiv::EntityId id, secondId = 0;
+  std::size_t place = Demuxer::kNoPlace, secondPlace = Demuxer::kNoPlace;
+  try {
+    // Each learns that the peer knows it in turn behind the record, as the general path's commit
+    // tells them: the first's state goes before the second is known.
+    id = d->quietIs(child, bits, context(), &place);
+    if (second) secondId = d->quietIs(*second, bits, context(), &secondPlace);
+  } catch (...) {
+    // The general path meets the failure again (and names the first by the id it is held under).
+    out.kivRecordDiscard();
+    return false;
+  }
+  Encoder enc(b);
+  enc.entityId(id);
+  enc.entityId(secondId);
+  out.kivRecordHandedBack();
+  committed(b, start, 0, out, c);
+  try {
+    quietMemberAnnounced(child, plan, place);
+    if (second) quietMemberAnnounced(*second, *secondPlan, secondPlace);
+  } catch (...) {
     if (key) markDirty(row, key, true);
     throw;
   }
@@ -1493,6 +1542,11 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
     }
     return;
   }
+  writeQuietState(member, quietPlan, id);
+}
+
+void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;

@@ -218,10 +218,14 @@ class Row {
   virtual void writeChildMember(Adapter& sa, Entity const& e, Key const& k, Entity const& /*child*/) const {
     writeMember(sa, e, k);
   }
-  // For a row whose instantiation record is the child's name and constructor arguments, then the
-  // child's id: that body up to the id, onto enc (a reference argument the peer does not know
-  // raises as writeMember's). False, writing nothing, for a row whose record is laid out otherwise.
-  virtual bool writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&) const { return false; }
+  // For a row whose instantiation record is a body (the child's name and constructor arguments),
+  // then the ids of the children it announces: that body onto enc (a reference argument the peer
+  // does not know raises as writeMember's), and how many ids follow it: 1, child's (second is left
+  // as it was); 2, child's, then second's (0 when second is set null: a programmer without a
+  // method). 0, writing nothing, for a row whose record is laid out otherwise.
+  virtual int writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&, Entity*& /*second*/) const {
+    return 0;
+  }
   virtual void writeDeletion(Adapter&, Key const&) const {}
   // Reads a member record; apply: sets the member (a child: instantiates it and binds its adapter
   // to the id the record ends with). Returns the key the record was for.
@@ -692,6 +696,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // peer can resolve and the log has room for each; otherwise the member's adapter is made and
   // owes it (the drain sends it, as for a member with an adapter).
   void quietMemberAnnounced(Entity& member, Plan const& plan, std::size_t place);
+  // The state of member, held quiet under id and known to the peer, written behind the record that
+  // announced it (quietMemberAnnounced's second half).
+  void writeQuietState(Entity& member, Plan const& plan, Kiv::EntityId id);
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
@@ -709,6 +716,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // when not null, is the member's key, owed again when what follows the record fails.
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
+  // announceQuietly's record that announces a second child (second, or none when null) after
+  // child, its body staged from start: the rest of it, as announceQuietly does for one.
+  [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,
+                                             std::size_t start, Key const* key);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();

@@ -505,17 +505,19 @@ Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
 
-bool TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc) const {
+int TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const {
   enc.string(c.name().view());
   writeArgumentsTo(sa, c, enc);
-  return true;
+  (void)second;  // one child: left as the caller set it
+  return 1;
 }
 
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
   {
     Kiv::NboAttrLog::Encoder enc = out.payload();
-    writeChildHead(sa, c, enc);
+    Entity* none = nullptr;
+    writeChildHead(sa, c, enc, none);
   }
   // The peer knows the child's id once this record has gone out.
   out.payload().entityId(sa.childAnnouncedBy(const_cast<Entity&>(c)));
