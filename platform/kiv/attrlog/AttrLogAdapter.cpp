@@ -1659,23 +1659,31 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
 }
 
 bool Adapter::writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id) {
-  using Kiv::NboAttrLog::TransactToken;
-  Ptr<Out> const& out = nboAttrLogOut();
-  Kiv::TextPosition p{row.text(e), 0};
-  // One piece, and room for all of it: the record the adapter's first piece would be, and its last.
+  using namespace Kiv::NboAttrLog;
+  Out* const out = nboAttrLogOut().ptr();
+  Kiv::String8 const text = row.text(e);
+  // One piece, and room for all of it: the record the adapter's first piece would be, and its last
+  // (its whole text, at offset 0), composed on the stage at once.
   constexpr std::size_t kRecordAround = 64;
-  if (!out || p.text.size() > Kiv::NboAttrLog::kTextPiece || out->freeSpace() < p.text.size() + kRecordAround) {
-    return false;
-  }
+  std::size_t const size = text.size();
+  if (!out || out->recordOpen() || size > kTextPiece || out->freeSpace() < size + kRecordAround) return false;
+  Kiv::AttrLogConnection& c = *out->connection();
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
+  constexpr std::size_t kPieceHead = 2 * sizeof(uint32_t);
   try {
-    out->recordBegin(MsgHeader{id, row.id(), true, 0, 0, false});
-    out << p;
-    out->tokenIs(TransactToken::kEnd);
+    uint8_t* const at = b.reserveMore(kHead + kPieceHead + size);
+    encodeRecordHeader(at + kFrameLengthSize, MsgHeader{id, row.id(), true, 0, 0, false});
+    BigEndian::store<uint32_t>(at + kHead, static_cast<uint32_t>(size));
+    BigEndian::store<uint32_t>(at + kHead + sizeof(uint32_t), 0);
+    if (size != 0) std::memcpy(at + kHead + kPieceHead, text.data(), size);
+    b.grownBy(kHead + kPieceHead + size);
   } catch (...) {
-    out->kivRecordDiscard();
+    b.resize(start);
     return false;
   }
-  return p.atEnd();
+  return committed(b, start, 0, *out, c);
 }
 
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,
