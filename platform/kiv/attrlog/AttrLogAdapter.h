@@ -91,6 +91,7 @@ struct Key {
 
   static Key of(uint64_t n) { return Key{n, {}, false}; }
   static Key of(Kiv::String8 const& t) { return Key{0, t, true}; }
+  static Key of(Kiv::String8&& t) { return Key{0, std::move(t), true}; }
   uint32_t hash() const {
     return isText ? Kiv::bitReverse(text.hash()) : Kiv::bitReverse(static_cast<uint32_t>(number));
   }

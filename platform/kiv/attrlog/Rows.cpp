@@ -450,9 +450,11 @@ std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>
   v.reserve(map->size());
   children.reserve(map->size());
   Slot key(*row_.keyCodec);
+  // A text key moves from the slot into the engine's key (the next link's key replaces it there).
+  bool const text = view_.key.hold == Kiv::KeyHold::kText;
   for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
     h.linkKey(l, key.get());
-    v.push_back(keyOf(key.get()));
+    v.push_back(text ? Key::of(std::move(*static_cast<Kiv::String8*>(key.get()))) : keyOf(key.get()));
     // A member of a collection of children is an entity.
     children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
   }
