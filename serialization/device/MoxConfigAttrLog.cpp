@@ -36,23 +36,34 @@ class ProgrammerRow : public Row {
     Ptr<P> const p = find(e, k);
     if (!p) return;
     Out& out = *sa.nboAttrLogOut();
-    Ptr<Fru::Ham> const ham = p->ham();
-    out.payload().string(p->name().view());
-    if (ham) {
-      out.payload().string(ham->name().view());
-      writeArguments(sa, *ham);
-    } else {
-      out.payload().string("");
-      out.payload().u32(static_cast<uint32_t>(Fru::HamType::plain));
-      out.payload().entityId(0);
-      out.payload().u32(0);
-      out.payload().u32(0);
-      out.payload().string("");
+    Entity* ham = nullptr;
+    {
+      Kiv::NboAttrLog::Encoder enc = out.payload();
+      writeChildHead(sa, *p, enc, ham);
     }
     // The peer knows both ids once this record has gone out. Both types are flat: each is held
     // quiet on a log new to it, with no adapter made, and its state goes behind the record.
     out.payload().entityId(sa.childAnnouncedBy(*p));
     out.payload().entityId(ham ? sa.childAnnouncedBy(*ham) : 0);
+  }
+  // The programmer's name, its method's name and constructor arguments; the two ids follow.
+  int writeChildHead(Adapter& sa, Entity const& child, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const override {
+    P const& p = static_cast<P const&>(child);
+    Ptr<Fru::Ham> const ham = p.ham();
+    enc.string(p.name().view());
+    if (ham) {
+      enc.string(ham->name().view());
+      writeArguments(sa, *ham);
+    } else {
+      enc.string("");
+      enc.u32(static_cast<uint32_t>(Fru::HamType::plain));
+      enc.entityId(0);
+      enc.u32(0);
+      enc.u32(0);
+      enc.string("");
+    }
+    second = ham.ptr();
+    return 2;
   }
   void writeDeletion(Adapter& sa, Key const& k) const override { sa.nboAttrLogOut()->payload().string(k.text.view()); }
   // The record carries the method's constructor arguments.

@@ -19,6 +19,7 @@
 #include "tests/support/Mirrors.h"
 #include "tests/support/Reactors.h"
 #include "tests/support/StatusMirror.h"
+#include "tests/support/StatusTrees.h"
 #include "tests/support/TreeEquality.h"
 #include "tests/support/WireBytes.h"
 
@@ -577,5 +578,70 @@ TEST_F(Quiet, TheConnectionGoingForgetsItsQuietMembers) {
   fr->rateIs(1.5);
   EXPECT_EQ(fr->rate(), 1.5);
 }
+
+// What a whole tree's first send puts on the wire, byte for byte: each case mounts its tree on a
+// connection whose peer is a bare socket, reads everything that leaves, and compares the length
+// and an FNV-1a hash of the bytes with those the sender has always written. Quiet members and the
+// members behind them take shortcuts of their own; the wire must not tell.
+struct WireCase {
+  char const* name;
+  bool status;              // the status tree (references to outside entities), else the configuration tree
+  bool mountReferences;     // status: the outside entities mounted first, else announced as named
+  std::size_t bufferLimit;  // 0: the default
+  std::size_t size;
+  uint64_t hash;
+};
+
+uint64_t fnv1a(std::vector<uint8_t> const& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+std::vector<uint8_t> firstSendBytes(WireCase const& w) {
+  int sv[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) return {};
+  Kiv::ScopedDescriptor raw(sv[1]);
+  Ptr<AttrLogConnection> a = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst);
+  if (w.bufferLimit != 0) a->bufferLimitIs(w.bufferLimit);
+  HwTest::StatusReferences refs(4);
+  if (w.status) {
+    if (w.mountReferences) HwTest::mountReferences(*a, refs);
+    a->mount(HwTest::statusTree("status", 2, 3, refs));
+  } else {
+    Ptr<Config> config = new Config("config");
+    HwMoxTest::buildTree(*config, nullptr, 2, 3);
+    a->mount(config);
+  }
+  std::vector<uint8_t> captured;
+  uint8_t chunk[4096];
+  for (int rounds = 0;; ++rounds) {
+    for (ssize_t n; (n = ::recv(raw.get(), chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+      captured.insert(captured.end(), chunk, chunk + n);
+    if (!a->wantsWrite() || rounds > 100000) break;
+    a->writable();
+  }
+  EXPECT_FALSE(a->wantsWrite());
+  EXPECT_EQ(a->sendErrors(), 0u) << a->lastSendError().c_str();
+  return captured;
+}
+
+class FirstSendWire : public ::testing::TestWithParam<WireCase> {};
+
+TEST_P(FirstSendWire, IsTheBytesTheSenderHasAlwaysWritten) {
+  std::vector<uint8_t> const bytes = firstSendBytes(GetParam());
+  EXPECT_EQ(bytes.size(), GetParam().size);
+  EXPECT_EQ(fnv1a(bytes), GetParam().hash) << std::hex << "0x" << fnv1a(bytes);
+}
+
+WireCase const kWire[] = {
+    {"config", false, false, 0, 15747, 0x5ddc7b8d207b5270ull},
+    {"configInAFewRecordsAtATime", false, false, 256, 15747, 0xfdd94e7a2e811124ull},
+    {"statusWithItsReferencesMountedFirst", true, true, 0, 6211, 0x2689e432ffdd6859ull},
+    {"statusAnnouncingWhatItNames", true, false, 0, 2931, 0x097e44db9ad630b5ull},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstSendWire, ::testing::ValuesIn(kWire),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

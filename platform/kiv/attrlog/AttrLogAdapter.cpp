@@ -725,6 +725,8 @@ bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
                     f.variable ? 0 : f.fixed,
                     present && row.child() ? kInstantiationWord : 0,
                     false};
+  // A member the log holds quiet from this record on: its record and its state in one go.
+  if (c && row.kind() == Kind::kChildCollection && announceQuietly(row, h, *c, nullptr, &key)) return true;
   return writeRecord(
       *this, row, &key, h,
       [&] {
@@ -1395,6 +1397,123 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
+bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                              Key const* key) {
+  // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
+  // and a record that announces nothing else.
+  if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  if (!d || !quietFlags(bits)) return false;
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
+  if (!c || c->closed() || out->recordOpen()) return false;
+  Plan const* const plan = quietPlanOf(child);
+  if (!plan || !quietRoomFor(child, *d, out)) return false;
+  // The row's head, the writer's id in its place; then the body, with the record open on the log.
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  Kiv::ByteBuffer& b = c->kivStage();
+  std::size_t const start = b.size();
+  uint8_t* const at = b.reserveMore(kHead);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
+  b.grownBy(kHead);
+  out->kivRecordOpenAt(start);
+  int ids = 0;
+  Entity* second = nullptr;
+  {
+    Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
+    try {
+      if (counted) counted->kivAccessCountInc();
+      Kiv::NboAttrLog::Encoder enc(b);
+      ids = row.writeChildHead(*this, child, enc, second);
+    } catch (...) {
+      // An argument announced first, or one the peer cannot be told of: the general path meets it
+      // again and handles it (an announcement has gone out already; the record goes after it).
+      out->kivRecordDiscard();
+      return false;
+    }
+  }
+  if (ids != 1) [[unlikely]] {
+    if (ids == 2) return announcedWithSecond(row, child, *plan, second, start, key);
+    out->kivRecordDiscard();
+    return false;
+  }
+  // The frame with the child's id must not be too long (the general path refuses it).
+  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
+    out->kivRecordDiscard();
+    return false;
+  }
+  // (Whoever announces children leaves the steady path, as busy() does.)
+  kivSteadyIs(0);
+  Kiv::EntityId id;
+  try {
+    // Known to the peer once the record commits, right below.
+    id = d->quietIs(child, bits, context(), nullptr, true);
+  } catch (...) {
+    // Nothing was held: the general path meets the failure again.
+    out->kivRecordDiscard();
+    return false;
+  }
+  Encoder(b).entityId(id);
+  out->kivRecordHandedBack();
+  committed(b, start, 0, *out, *c);
+  try {
+    writeQuietState(child, *plan, id);
+  } catch (...) {
+    // As the general path's commit that fails: a member stays owed, and the failure goes on up.
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
+bool Adapter::announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second, std::size_t start,
+                                  Key const* key) {
+  using namespace Kiv::NboAttrLog;
+  Demuxer* const d = streamDemuxer();
+  Kiv_BitSet const bits = childBits();
+  Out& out = *nboAttrLogOut();
+  Kiv::AttrLogConnection& c = *out.connection();
+  Kiv::ByteBuffer& b = c.kivStage();
+  // The second is held quiet with the first, or the general path decides for both; and the frame
+  // with both ids must not be too long (the general path refuses it).
+  Plan const* const secondPlan = second ? quietPlanOf(*second) : nullptr;
+  bool const held = !second || (!second->kivQuiet() && second->parentAttrId() != 0 && secondPlan &&
+                                quietRoomFor(*second, *d, nboAttrLogOut()));
+  if (!held || b.size() - start - kFrameLengthSize + 2 * sizeof(uint64_t) > kMaxFrame) {
+    out.kivRecordDiscard();
+    return false;
+  }
+  kivSteadyIs(0);
+  Kiv::EntityId id, secondId = 0;
+  std::size_t place = Demuxer::kNoPlace, secondPlace = Demuxer::kNoPlace;
+  try {
+    // Each learns that the peer knows it in turn behind the record, as the general path's commit
+    // tells them: the first's state goes before the second is known.
+    id = d->quietIs(child, bits, context(), &place);
+    if (second) secondId = d->quietIs(*second, bits, context(), &secondPlace);
+  } catch (...) {
+    // The general path meets the failure again (and names the first by the id it is held under).
+    out.kivRecordDiscard();
+    return false;
+  }
+  Encoder enc(b);
+  enc.entityId(id);
+  enc.entityId(secondId);
+  out.kivRecordHandedBack();
+  committed(b, start, 0, out, c);
+  try {
+    quietMemberAnnounced(child, plan, place);
+    if (second) quietMemberAnnounced(*second, *secondPlan, secondPlace);
+  } catch (...) {
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
 [[gnu::always_inline]] inline bool Adapter::writeReference(Row const& row, Kiv::EntityId id, Kiv::EntityId target,
                                                             Out& out, Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
@@ -1424,6 +1543,11 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
     }
     return;
   }
+  writeQuietState(member, quietPlan, id);
+}
+
+void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
@@ -1504,6 +1628,12 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
                     0,
                     child ? kInstantiationWord : 0,
                     false};
+  try {
+    if (child && announceQuietly(row, h, *child, &member, nullptr)) return true;
+  } catch (...) {
+    // The record went, and what follows it failed: the member's adapter meets it again.
+    return false;
+  }
   for (int attempt = 0;; ++attempt) {
     Kiv::Expect scope(Kiv::expect::kEntityIdOnLog);
     try {
@@ -1530,23 +1660,31 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
 }
 
 bool Adapter::writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id) {
-  using Kiv::NboAttrLog::TransactToken;
-  Ptr<Out> const& out = nboAttrLogOut();
-  Kiv::TextPosition p{row.text(e), 0};
-  // One piece, and room for all of it: the record the adapter's first piece would be, and its last.
+  using namespace Kiv::NboAttrLog;
+  Out* const out = nboAttrLogOut().ptr();
+  Kiv::String8 const text = row.text(e);
+  // One piece, and room for all of it: the record the adapter's first piece would be, and its last
+  // (its whole text, at offset 0), composed on the stage at once.
   constexpr std::size_t kRecordAround = 64;
-  if (!out || p.text.size() > Kiv::NboAttrLog::kTextPiece || out->freeSpace() < p.text.size() + kRecordAround) {
-    return false;
-  }
+  std::size_t const size = text.size();
+  if (!out || out->recordOpen() || size > kTextPiece || out->freeSpace() < size + kRecordAround) return false;
+  Kiv::AttrLogConnection& c = *out->connection();
+  Kiv::ByteBuffer& b = c.kivStage();
+  std::size_t const start = b.size();
+  constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
+  constexpr std::size_t kPieceHead = 2 * sizeof(uint32_t);
   try {
-    out->recordBegin(MsgHeader{id, row.id(), true, 0, 0, false});
-    out << p;
-    out->tokenIs(TransactToken::kEnd);
+    uint8_t* const at = b.reserveMore(kHead + kPieceHead + size);
+    encodeRecordHeader(at + kFrameLengthSize, MsgHeader{id, row.id(), true, 0, 0, false});
+    BigEndian::store<uint32_t>(at + kHead, static_cast<uint32_t>(size));
+    BigEndian::store<uint32_t>(at + kHead + sizeof(uint32_t), 0);
+    if (size != 0) std::memcpy(at + kHead + kPieceHead, text.data(), size);
+    b.grownBy(kHead + kPieceHead + size);
   } catch (...) {
-    out->kivRecordDiscard();
+    b.resize(start);
     return false;
   }
-  return p.atEnd();
+  return committed(b, start, 0, *out, c);
 }
 
 Ptr<Kiv::Entity::KivNboAttrLogSa> Adapter::childNboAttrLogAdapterIs(Row const& row, Entity& child, Kiv_BitSet bits,

@@ -91,6 +91,7 @@ struct Key {
 
   static Key of(uint64_t n) { return Key{n, {}, false}; }
   static Key of(Kiv::String8 const& t) { return Key{0, t, true}; }
+  static Key of(Kiv::String8&& t) { return Key{0, std::move(t), true}; }
   uint32_t hash() const {
     return isText ? Kiv::bitReverse(text.hash()) : Kiv::bitReverse(static_cast<uint32_t>(number));
   }
@@ -128,7 +129,9 @@ class Adapter;
 // through the entity's own accessors and mutators.
 class Row {
  public:
-  Row(AttributeId id, Kind kind) : id_(id), kind_(kind) {}
+  Row(AttributeId id, Kind kind) : id_(id), kind_(kind) {
+    if (child()) instantiationHeadIs();
+  }
   virtual ~Row() = default;
   AttributeId id() const { return id_; }
   Kind kind() const { return kind_; }
@@ -180,9 +183,10 @@ class Row {
   // (for the adapter that is the entity's only reactor, which would hear only the echo); else null.
   DirectApply directApplyUntold() const { return directApplyUntold_; }
   Form directForm() const { return directForm_; }
-  // The record of such a value (and of a reference) as it starts on the wire, the frame's length
-  // and the header, with the entity id and the length 0 (the writer's id goes in its place, the
-  // length once the payload is there): copied whole in front of each of its records.
+  // The record of such a value (and of a reference; of a child row, its instantiation record) as it
+  // starts on the wire, the frame's length and the header, with the entity id and the length 0 (the
+  // writer's id goes in its place, the length once the payload is there): copied whole in front of
+  // each of its records.
   static constexpr std::size_t kDirectHeadSize = Kiv::NboAttrLog::kFrameLengthSize + Kiv::NboAttrLog::kRecordHeaderSize;
   uint8_t const* directHead() const { return directHead_; }
   std::size_t directFrameSize() const { return directFrameSize_; }
@@ -223,6 +227,14 @@ class Row {
   // the record): the same bytes, without looking it up again.
   virtual void writeChildMember(Adapter& sa, Entity const& e, Key const& k, Entity const& /*child*/) const {
     writeMember(sa, e, k);
+  }
+  // For a row whose instantiation record is a body (the child's name and constructor arguments),
+  // then the ids of the children it announces: that body onto enc (a reference argument the peer
+  // does not know raises as writeMember's), and how many ids follow it: 1, child's (second is left
+  // as it was); 2, child's, then second's (0 when second is set null: a programmer without a
+  // method). 0, writing nothing, for a row whose record is laid out otherwise.
+  virtual int writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&, Entity*& /*second*/) const {
+    return 0;
   }
   virtual void writeDeletion(Adapter&, Key const&) const {}
   // Reads a member record; apply: sets the member (a child: instantiates it and binds its adapter
@@ -267,6 +279,13 @@ class Row {
     encodeRecordHeader(directHead_ + kFrameLengthSize,
                        MsgHeader{0, id_, form.variable, form.variable ? 0 : form.fixed, 0, false});
     directFrameSize_ = frameSizeOf(form);
+  }
+
+ private:
+  void instantiationHeadIs() {
+    using namespace Kiv::NboAttrLog;
+    encodeRecordHeader(directHead_ + kFrameLengthSize,
+                       MsgHeader{0, id_, true, 0, Kiv::StreamAdapter::kInstantiationWord, false});
   }
 
  private:
@@ -692,6 +711,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // peer can resolve and the log has room for each; otherwise the member's adapter is made and
   // owes it (the drain sends it, as for a member with an adapter).
   void quietMemberAnnounced(Entity& member, Plan const& plan, std::size_t place);
+  // The state of member, held quiet under id and known to the peer, written behind the record that
+  // announced it (quietMemberAnnounced's second half).
+  void writeQuietState(Entity& member, Plan const& plan, Kiv::EntityId id);
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
@@ -701,6 +723,18 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // the child's instantiation record, the child announced by this adapter's commit, or the
   // removal of a child it does not hold. False, having written nothing, when it fails.
   bool writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id);
+  // The instantiation record h of child (row's), when the log holds child quiet from it on, as
+  // childAnnouncedBy would: composed whole, the child held quiet under the id it ends with, and
+  // its state written behind it (quietMemberAnnounced) with no busy state between. False, having
+  // written and held nothing, wherever the general path has to decide (it then writes the record,
+  // and says why). counted, when not null, counts the access each writing of the body counts; key,
+  // when not null, is the member's key, owed again when what follows the record fails.
+  bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                       Key const* key);
+  // announceQuietly's record that announces a second child (second, or none when null) after
+  // child, its body staged from start: the rest of it, as announceQuietly does for one.
+  [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,
+                                             std::size_t start, Key const* key);
   // The member held quiet that the record being written announced, if any, taken out of the busy
   // state before its commit goes on (what is called then may write records of its own).
   void quietMemberCommitted();

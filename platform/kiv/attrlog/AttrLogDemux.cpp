@@ -208,10 +208,11 @@ void Demuxer::goneIs(EntityId id) {
 
 // ---- entities held quiet --------------------------------------------------------------------
 
-EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place) {
+EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place, bool announced) {
   Quiet q;
   q.bits = bits;
-  q.owesWhole = true;
+  q.announced = announced;
+  q.owesWhole = !announced;
   // A new id of this end (each is handed out once, to an adapter or to an entity held quiet).
   EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
   q.id = (nextLocal_ << 2) | (side << 1) | 1;

@@ -255,8 +255,11 @@ class Demuxer : public PtrInterface {
     bool again : 1 = false;
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
-  // place (when given) is where its entry stands, for quietAnnouncedIs.
-  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place = nullptr);
+  // place (when given) is where its entry stands, for quietAnnouncedIs. announced: known to the
+  // peer at once instead, nothing owed, for a writer whose record naming e commits right after with
+  // nothing between, and writes e's state behind it (what quietAnnouncedIs would then say).
+  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place = nullptr,
+                   bool announced = false);
   // Holds e quiet under id, which the peer gave it (a member its instantiation record made here):
   // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
   // RangeException and holds nothing.

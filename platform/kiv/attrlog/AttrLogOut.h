@@ -91,6 +91,16 @@ class Out : public PtrInterface {
   // A record the caller appended to the connection's stage whole (a value's record composed at
   // once, only while no record is staged): counted, and committed by the caller.
   void kivRecordAppended() { ++records_; }
+  // A record the caller composes on the connection's stage itself from start: open as recordBegin
+  // leaves one (a writer that must discard it, one announcing an entity the record names first,
+  // finds it), until kivRecordHandedBack gives it back to the caller, who commits it
+  // (kivRecordAppended) or drops it. Only while no record is staged.
+  void kivRecordOpenAt(std::size_t start) {
+    recordStart_ = start;
+    section_ = 0;
+    state_ = State::kPayload;
+  }
+  void kivRecordHandedBack() { state_ = State::kIdle; }
   // Drops the record being staged, if any.
   void kivRecordDiscard();
   bool recordOpen() const { return state_ != State::kIdle; }

@@ -454,9 +454,11 @@ std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>
   v.reserve(map->size());
   children.reserve(map->size());
   Slot key(*row_.keyCodec);
+  // A text key moves from the slot into the engine's key (the next link's key replaces it there).
+  bool const text = view_.key.hold == Kiv::KeyHold::kText;
   for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
     h.linkKey(l, key.get());
-    v.push_back(keyOf(key.get()));
+    v.push_back(text ? Key::of(std::move(*static_cast<Kiv::String8*>(key.get()))) : keyOf(key.get()));
     // A member of a collection of children is an entity.
     children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
   }
@@ -521,12 +523,19 @@ Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
 
+int TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const {
+  enc.string(c.name().view());
+  writeArgumentsTo(sa, c, enc);
+  (void)second;  // one child: left as the caller set it
+  return 1;
+}
+
 void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   Out& out = *sa.nboAttrLogOut();
   {
     Kiv::NboAttrLog::Encoder enc = out.payload();
-    enc.string(c.name().view());
-    writeArgumentsTo(sa, c, enc);
+    Entity* none = nullptr;
+    writeChildHead(sa, c, enc, none);
   }
   // The peer knows the child's id once this record has gone out.
   out.payload().entityId(sa.childAnnouncedBy(const_cast<Entity&>(c)));

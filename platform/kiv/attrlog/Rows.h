@@ -47,6 +47,7 @@ class TableRow : public Row {
   Form deletionForm() const override;
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override;
   void writeChildMember(Adapter& sa, Entity const&, Key const&, Entity const& c) const override { writeChild(sa, c); }
+  int writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const override;
   void writeDeletion(Adapter& sa, Key const& k) const override;
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override;
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
