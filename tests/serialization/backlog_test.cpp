@@ -459,6 +459,35 @@ TEST_F(Backlog, AnEntityAnnouncedAgainStillSendsWhatItNamesInTheOthersOfTheWalk)
   EXPECT_TRUE(equal());
 }
 
+// Two devices sent again whole in one drain, a member of mox0 naming a member of mox1 through its
+// constructor: the member named went out again after the one that names it (mox0 first), so the
+// walk after the drain sends the referrer again; in the other order its record went out after its
+// target's and already named the new copy, and the walk sends nothing more of it. Either way the
+// mirror's member names the mirror's copy of its target.
+TEST_F(Backlog, AMemberSentAgainBeforeWhatItNamesIsSentAgainOnceThatHasGone) {
+  dev("mox0").mboConfigIs("across", 0x70, dev("mox1").setClearGpo("sc0"));
+  pump();
+  ASSERT_TRUE(equal());
+  auto const resend = [&](char const* first, char const* second) {
+    uint64_t const records = a->out()->records();
+    backedUp([&] {
+      for (char const* name : {first, second}) {
+        Ptr<Kiv::StreamAdapter> const sa = dev(name).kivNboAttrLogSa(a->out());
+        a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+      }
+    });
+    EXPECT_TRUE(equal());
+    Ptr<MboConfig> const m = mdev("mox0").mboConfig("across");
+    EXPECT_TRUE(m && m->reset().ptr() == mdev("mox1").setClearGpo("sc0").ptr());
+    return a->out()->records() - records;
+  };
+  uint64_t const referrerFirst = resend("mox0", "mox1");
+  uint64_t const targetFirst = resend("mox1", "mox0");
+  EXPECT_GT(referrerFirst, targetFirst) << "the member that went out before its target was not sent again";
+  EXPECT_EQ(resend("mox0", "mox1"), referrerFirst);
+  EXPECT_EQ(resend("mox1", "mox0"), targetFirst);
+}
+
 // A collection sent whole goes on past a member that waits for an entity the peer does not know
 // (an outside sensor not on the log yet): the other members arrive, and so do members changed
 // meanwhile; the held ones follow once their targets are there, and only then the end marker.

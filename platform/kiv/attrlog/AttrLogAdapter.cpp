@@ -556,6 +556,9 @@ void Adapter::quietMemberCommitted() {
 }
 
 void Adapter::committedAnnouncingAgain() {
+  // The record that announced them again is the last one counted: nothing has been written since.
+  Out const* const log = nboAttrLogOut().ptr();
+  uint64_t const at = log ? log->records() : 0;
   std::vector<Ptr<Entity>> const again = std::move(busy_->reannounced);
   std::vector<Ptr<Entity>> const returning = std::move(busy_->returning);
   std::vector<Ptr<Kiv::StreamAdapter>> done = std::move(busy_->announcing);
@@ -566,7 +569,7 @@ void Adapter::committedAnnouncingAgain() {
   Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   if (d && !again.empty()) {
     belowAnnouncedAgain(again);
-    for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c);
+    for (Ptr<Entity> const& c : again) d->referencesIntoSentAgain(*c, at);
   }
   announcedBy(done);
   // Children back on this log since a remount, which the peer has made anew: what refers into them

@@ -123,8 +123,15 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   return v;
 }
 
-void Demuxer::referencesIntoSentAgain(Entity const& root) {
+void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) {
   referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
+  uint64_t const key = reinterpret_cast<uintptr_t>(&root);
+  if (uint64_t* const at = announcedAgainAt_.find(key)) {
+    // The last record counts; one not known leaves it not known.
+    *at = *at == 0 || announcedAt == 0 ? 0 : std::max(*at, announcedAt);
+  } else {
+    announcedAgainAt_.insert(key, announcedAt);
+  }
   if (!current_ && !sendingReferences_) sendReferencesOwed();
 }
 
@@ -134,8 +141,12 @@ void Demuxer::sendReferencesOwed() {
   struct Sending {
     bool& flag;
     bool const was;
-    ~Sending() { flag = was; }
-  } sending{sendingReferences_, sendingReferences_};
+    IdMap<uint64_t>& announced;
+    ~Sending() {
+      flag = was;
+      if (!was) announced.clear();
+    }
+  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_};
   sendingReferences_ = true;
   for (int round = 0; !referencesOwed_.empty(); ++round) {
     std::vector<Ptr<Entity>> const owed = std::move(referencesOwed_);
@@ -143,6 +154,7 @@ void Demuxer::sendReferencesOwed() {
     if (round >= 64) throwInternalException("entities announced again without end");
     EntitySet roots;
     for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
+    roots.announcedIs(&announcedAgainAt_);
     // The adapters there are, then the entities held quiet: one is woken only when what it holds
     // names into the roots (the rest owe nothing, and stay without an adapter). Both lists are
     // taken uncounted, each adapter and entity held only while it is asked: counting them all

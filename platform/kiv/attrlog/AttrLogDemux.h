@@ -53,12 +53,25 @@ class EntitySet {
   std::size_t count(Entity const* e) const { return set_.contains(reinterpret_cast<uintptr_t>(e)) ? 1 : 0; }
   std::size_t size() const { return set_.size(); }
   bool empty() const { return set_.empty(); }
+  // Where the log's records stood (Out::records()) once the record that last announced e again
+  // had gone out: 0 when that is not known (no such record, or e was announced again otherwise
+  // too: by a move, say). Known only for a set the log's walk makes.
+  uint64_t announcedAt(Entity const* e) const {
+    uint64_t const* const at = announced_ ? announced_->find(reinterpret_cast<uintptr_t>(e)) : nullptr;
+    return at ? *at : 0;
+  }
+  void announcedIs(IdMap<uint64_t> const* at) { announced_ = at; }
 
  private:
   IdSet set_;
+  IdMap<uint64_t> const* announced_ = nullptr;
 };
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
+// The same, less the roots a record counted as sent (Out::records()) has gone out after: those
+// announced again by a record before it, which the peer met first. A root announced again
+// otherwise, or whose record is not known, counts.
+bool kivAtOrBelowAfter(Entity const* e, EntitySet const& roots, uint64_t sent);
 // Whether what e holds names one of roots or an entity below one, asked of its type's plan for an
 // entity held quiet on a log (it has no adapter to ask); true when the plan cannot tell.
 bool kivQuietNamesInto(Entity const& e, EntitySet const& roots);
@@ -224,7 +237,11 @@ class Demuxer : public PtrInterface {
   // refers into it (StreamAdapter::kivReferencesInto). Asked during a drain, it is done for every
   // entity the drain announced again together, once the queue is through (or enough are owed):
   // a collection sent again whole costs a few walks of the adapters, not one a member.
-  void referencesIntoSentAgain(Entity const& root);
+  // announcedAt: where this log's records stood (Out::records()) once the record that announced
+  // root again went out, 0 when root was announced again otherwise. The walk leaves out what of
+  // an entity announced again after its target refers into it: the record that announced that
+  // entity carried its constructor arguments, which the peer resolved against the new copy.
+  void referencesIntoSentAgain(Entity const& root, uint64_t announcedAt = 0);
   // Entities whose adapters left this log by a remount while the peer knew them: the peer keeps
   // its copy, and when one is announced here again by a fresh adapter the peer makes it anew, so
   // that what refers into it is sent again (the peer's references name the copy it replaced). An
@@ -382,6 +399,9 @@ class Demuxer : public PtrInterface {
   StreamAdapter* current_ = nullptr;
   // The entities a drain turn announced again, whose referrers are sent again when it ends.
   std::vector<Ptr<Entity>> referencesOwed_;
+  // When each of them was last announced again (referencesIntoSentAgain's announcedAt; 0 where
+  // it is not known, which stays), until the walk that takes them is through.
+  IdMap<uint64_t> announcedAgainAt_;
   bool sendingReferences_ = false;
   void sendReferencesOwed();
   void sendReferencesOwedReporting();

@@ -213,6 +213,15 @@ bool kivAtOrBelow(Entity const* e, EntitySet const& roots) {
   return false;
 }
 
+bool kivAtOrBelowAfter(Entity const* e, EntitySet const& roots, uint64_t sent) {
+  for (; e; e = e->kivParent()) {
+    if (roots.count(e) == 0) continue;
+    uint64_t const at = roots.announcedAt(e);
+    if (at == 0 || at >= sent) return true;
+  }
+  return false;
+}
+
 void Entity::kivQuietWake(Entity const& e) {
   Ptr<Entity const> const hold(&e);
   for (Ptr<NboAttrLog::Demuxer> const& d : globalNboAttrLogDemuxerManager().nboDemuxerIterator()) {
