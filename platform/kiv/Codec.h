@@ -75,7 +75,8 @@ struct EnumTable {
 // for enums, static constexpr EnumTable const* enums. How a value's record travels is the type's
 // too: static constexpr uint32_t kFixedLength, the bytes of a value whose record has a fixed
 // length (none: a variable-length record, the default), and static constexpr bool kText for a
-// text, which travels in pieces.
+// text, which travels in pieces. A value whose every encoding takes the same bytes although its
+// record is variable-length (a double) says so with static constexpr uint32_t kEncodedSize.
 template <class T>
 struct ValueTraits;
 
@@ -132,6 +133,7 @@ struct ValueTraits<unsigned long long> {
 template <>
 struct ValueTraits<double> {
   static constexpr char const* name = "double";
+  static constexpr uint32_t kEncodedSize = 8;
   static void encode(NboAttrLog::Encoder& out, double v) { out.real(v); }
   static double decode(NboAttrLog::In& in) { return in.nextDouble(); }
 };
@@ -211,6 +213,16 @@ constexpr uint32_t fixedLengthOf() {
     return ValueTraits<T>::kFixedLength;
   } else {
     return 0;
+  }
+}
+
+// The bytes every encoding of a T takes, 0 when they differ from value to value.
+template <class T>
+constexpr uint32_t encodedSizeOf() {
+  if constexpr (requires { ValueTraits<T>::kEncodedSize; }) {
+    return ValueTraits<T>::kEncodedSize;
+  } else {
+    return fixedLengthOf<T>();
   }
 }
 

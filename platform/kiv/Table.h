@@ -134,6 +134,10 @@ struct AttrHooks {
   // Values: the current value written as its codec writes it, with no slot between the getter and
   // the codec (the attribute log's steady path; counts one access).
   void (*encode)(Entity const& e, NboAttrLog::Encoder& out) = nullptr;
+  // Values whose every encoding takes encodedSize bytes (1 to 8): the same bytes written in place
+  // at at, which has room for 8, with nothing asked of a buffer (counts one access).
+  void (*encodeAt)(Entity const& e, uint8_t* at) = nullptr;
+  uint32_t encodedSize = 0;
   // Settable values: the value read from in as its codec reads it and set through the setter, with
   // no slot between them (the attribute log's steady path). False, setting nothing, when in holds
   // more than the value: the record is refused whole.
@@ -761,11 +765,41 @@ void encodeHook(Entity const& e, NboAttrLog::Encoder& out) {
   ValueTraits<typename Info::Value>::encode(out, (static_cast<typename Info::Class const&>(e).*kGet)());
 }
 // A value's encode hook; none for a reference (it is written as the id the log knows it under).
+template <class V>
+constexpr bool kEncodesValue =
+    !IsPtrOf<V>::value && requires(NboAttrLog::Encoder& out, V const& v) { ValueTraits<V>::encode(out, v); };
 template <auto kGet>
 constexpr auto encodeHookOf() -> void (*)(Entity const&, NboAttrLog::Encoder&) {
   using V = typename AccessorValue<decltype(kGet)>::Value;
-  if constexpr (!IsPtrOf<V>::value && requires(NboAttrLog::Encoder& out, V const& v) { ValueTraits<V>::encode(out, v); }) {
+  if constexpr (kEncodesValue<V>) {
     return &encodeHook<kGet>;
+  } else {
+    return nullptr;
+  }
+}
+
+template <auto kGet>
+void encodeAtHook(Entity const& e, uint8_t* at) {
+  using Info = AccessorValue<decltype(kGet)>;
+  NboAttrLog::Encoder out(at);
+  ValueTraits<typename Info::Value>::encode(out, (static_cast<typename Info::Class const&>(e).*kGet)());
+  assert(out.at() == at + encodedSizeOf<typename Info::Value>() && "an encoding of the size its traits give");
+}
+// The bytes of a value whose encoding has one size, at most a word; 0 for every other value.
+template <auto kGet>
+constexpr uint32_t encodedSizeAt() {
+  using V = typename AccessorValue<decltype(kGet)>::Value;
+  if constexpr (kEncodesValue<V>) {
+    constexpr uint32_t n = encodedSizeOf<V>();
+    return n <= sizeof(uint64_t) ? n : 0;
+  } else {
+    return 0;
+  }
+}
+template <auto kGet>
+constexpr auto encodeAtHookOf() -> void (*)(Entity const&, uint8_t*) {
+  if constexpr (encodedSizeAt<kGet>() != 0) {
+    return &encodeAtHook<kGet>;
   } else {
     return nullptr;
   }
@@ -802,16 +836,23 @@ constexpr auto decodeSetHookOf() -> bool (*)(Entity&, NboAttrLog::In&) {
 }
 
 template <auto kGet>
-inline constexpr AttrHooks kGetHooks{.get = &getHook<kGet>, .encode = encodeHookOf<kGet>()};
+inline constexpr AttrHooks kGetHooks{.get = &getHook<kGet>,
+                                     .encode = encodeHookOf<kGet>(),
+                                     .encodeAt = encodeAtHookOf<kGet>(),
+                                     .encodedSize = encodedSizeAt<kGet>()};
 template <auto kGet, auto kSet>
 inline constexpr AttrHooks kSetHooks{.get = &getHook<kGet>,
                                      .set = &setHook<kGet, kSet>,
                                      .encode = encodeHookOf<kGet>(),
+                                     .encodeAt = encodeAtHookOf<kGet>(),
+                                     .encodedSize = encodedSizeAt<kGet>(),
                                      .decodeSet = decodeSetHookOf<kGet, kSet>()};
 template <auto kGet, auto kSet>
 inline constexpr AttrHooks kPlainSetHooks{.get = &getHook<kGet>,
                                           .set = &setHook<kGet, kSet>,
                                           .encode = encodeHookOf<kGet>(),
+                                          .encodeAt = encodeAtHookOf<kGet>(),
+                                          .encodedSize = encodedSizeAt<kGet>(),
                                           .decodeSet = decodeSetHookOf<kGet, kSet>(),
                                           .decodeSetUntold = decodeSetHookOf<kGet, kSet, true>()};
 

@@ -30,6 +30,7 @@ std::ostream& operator<<(std::ostream& os, Celsius const& c);
 template <>
 struct Kiv::ValueTraits<Units::Celsius> {
   static constexpr char const* name = "Units::Celsius";
+  static constexpr uint32_t kEncodedSize = 8;
   static void encode(NboAttrLog::Encoder& out, Units::Celsius v) { out.real(v.value()); }
   static Units::Celsius decode(NboAttrLog::In& in) { return Units::Celsius(in.nextDouble()); }
 };

@@ -2,6 +2,7 @@
 // hook tells a reactor that hears every change each attribute and key after its typed handler.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +85,52 @@ TEST(TableHooks, OnlyTheGeneratorsOwnSettersSetAValueTellingNobody) {
   EXPECT_EQ(fr->kivNotifyForm(), form);
   fr->rateIs(1.0);
   EXPECT_EQ(log.events, std::vector<std::string>{"r.rate"});
+}
+
+// A value whose encoding has one size writes in place the bytes its encode hook writes, as many as
+// its row says; a text, whose size varies, has no such hook.
+TEST(TableHooks, AValueOfOneSizeIsWrittenInPlaceAsItsCodecWritesIt) {
+  Kiv::Ptr<FlashRate> fr = new FlashRate("fr", 0);
+  fr->rateIs(-2.5);
+  Kiv::Ptr<VoltageRailBlock> rail = new VoltageRailBlock("rail");
+  rail->regOffsetIs(0x01020304);
+  rail->controlBitOffsetIs(0xfe);
+  rail->voltageMarginValueIs(0xa55a);
+  rail->descriptionIs("core");
+  struct Case {
+    char const* what;
+    Kiv::Entity const& e;
+    Kiv::TypeTable const& table;
+    Kiv::AttributeId id;
+    uint32_t size;
+  };
+  Case const cases[] = {
+      {"a double, in a variable-length record", *fr, Kiv::tableOf<FlashRate>(), FlashRate::kRate, 8},
+      {"a u32", *rail, Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kRegOffset, 4},
+      {"a u8", *rail, Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kControlBitOffset, 1},
+      {"a u16", *rail, Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kVoltageMarginValue, 2},
+      {"a text", *rail, Kiv::tableOf<VoltageRailBlock>(), VoltageRailBlock::kDescription, 0},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kiv::AttrHooks const& hooks = *rowOf(c.table, c.id).hooks;
+    EXPECT_EQ(hooks.encodedSize, c.size);
+    if (c.size == 0) {
+      EXPECT_EQ(hooks.encodeAt, nullptr);
+      continue;
+    }
+    ASSERT_NE(hooks.encodeAt, nullptr);
+    std::vector<uint8_t> want;
+    Kiv::NboAttrLog::Encoder out(want);
+    hooks.encode(c.e, out);
+    ASSERT_EQ(want.size(), c.size);
+    uint32_t const accesses = c.e.kivAccessCount();
+    uint8_t room[8];
+    std::memset(room, 0xcc, sizeof room);
+    hooks.encodeAt(c.e, room);
+    EXPECT_EQ(std::vector<uint8_t>(room, room + c.size), want);
+    EXPECT_EQ(c.e.kivAccessCount(), accesses + 1);
+  }
 }
 
 TEST(TableHooks, AReferenceOfAnotherTypeIsRefusedAndChangesNothing) {

@@ -36,6 +36,7 @@ void Encoder::string(std::string_view v) {
 }
 
 void Encoder::stringElsewhere(std::string_view v) {
+  assert(!at_ && "a text goes onto a buffer or a vector, never into room made for a number");
   std::size_t const n = v.size();
   if (n > UINT32_MAX) throwRangeException(format("attribute log text of %zu bytes is too long", n));
   if (buffer_) {

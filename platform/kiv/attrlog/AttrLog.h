@@ -44,6 +44,12 @@ class Encoder {
   explicit Encoder(std::vector<uint8_t>& bytes) noexcept : vector_(&bytes) {}
   // Onto a connection's buffer, where every value is stored in place, inline.
   explicit Encoder(ByteBuffer& bytes) noexcept : buffer_(&bytes) {}
+  // Into room the caller has made, at least 8 bytes past the start of every number written: for
+  // the values whose encoding has one size, written in place with nothing asked (no text).
+  explicit Encoder(uint8_t* at) noexcept : at_(at) {
+    // Never null, so that an inlined put() keeps its store alone.
+    if (!at) __builtin_unreachable();
+  }
 
   void u8(uint8_t v) { put(v, 1); }
   void u16(uint16_t v) { put(v, 2); }
@@ -66,7 +72,12 @@ class Encoder {
     assert(vector_ && "the bytes of an encoder onto a vector");
     return *vector_;
   }
-  std::size_t size() const noexcept { return buffer_ ? buffer_->size() : vector_->size(); }
+  std::size_t size() const noexcept {
+    assert(!at_ && "the size of an encoder onto a buffer or a vector");
+    return buffer_ ? buffer_->size() : vector_->size();
+  }
+  // Where the next byte of an encoder into room goes.
+  uint8_t* at() const noexcept { return at_; }
 
  private:
   // The n low bytes of v, most significant first.
@@ -76,6 +87,11 @@ class Encoder {
       // One word stored whole; the bytes past n are not part of the buffer (yet).
       BigEndian::store<uint64_t>(b->end(), v << (8 * (8 - n)));
       b->grownBy(n);
+      return;
+    }
+    if (uint8_t* const p = at_) {
+      BigEndian::store<uint64_t>(p, v << (8 * (8 - n)));
+      at_ = p + n;
       return;
     }
     putElsewhere(v, n);
@@ -89,6 +105,7 @@ class Encoder {
 
   ByteBuffer* buffer_ = nullptr;
   std::vector<uint8_t>* vector_ = nullptr;
+  uint8_t* at_ = nullptr;
 };
 
 class In : public PtrInterface {

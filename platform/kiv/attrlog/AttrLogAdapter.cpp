@@ -327,6 +327,31 @@ bool Adapter::memberEcho(AttributeId id, void const* key) const {
          echo_.row->id() == (id < 0 ? -id : id) && flag(kActive) && echo_.row->keyIs(key, *echo_.key);
 }
 
+// The room a frame of a payload of one size is written in.
+constexpr std::size_t kRoomAt = Row::kDirectHeadSize + sizeof(uint64_t);
+
+// That frame written at at, the stage's end, not yet part of it; false when the hook raised.
+[[gnu::always_inline]] static inline bool stageAt(Row const& row, Row::DirectEncodeAt encodeAt, Entity const& e,
+                                                  Kiv::EntityId id, uint8_t* at) {
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, id);
+  try {
+    encodeAt(e, at + kHead);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+// That frame made part of the stage, counted and committed.
+[[gnu::always_inline]] static inline void committedAt(Row const& row, Out& out, Kiv::AttrLogConnection& c) {
+  c.kivStage().grownBy(Row::kDirectHeadSize + row.directSize());
+  out.kivRecordAppended();
+  c.kivRecordCommitted();
+}
+
 void Adapter::steadyChanged(Row const& row) {
   // The flag word is asked at each change: one load and test, where keeping the state up to date
   // would ask every writer of the word (the reactor base's kiv_bitSetIs among them) to give it up.
@@ -335,9 +360,30 @@ void Adapter::steadyChanged(Row const& row) {
     changed(row.id(), nullptr);
     return;
   }
+  // The common case, a payload of one size onto an open log with room, from an entity in its tree,
+  // asks nothing out of line: the hook's is its one call, and only the adapter and the row are
+  // kept across it (the log and its connection are asked again after it). Anything else goes
+  // as writeSteady() asks, which puts the same questions.
+  Out const& out = *nboAttrLogOut();
+  Kiv::AttrLogConnection* const c = out.connection();
+  Entity const* const e = entity();
+  Row::DirectEncodeAt const encodeAt = row.directEncodeAt();
+  if (encodeAt && !out.recordOpen() && c && !c->closed() && c->hasFreeSpace() && e && Kiv::kivTopIsRoot(*e) &&
+      c->kivStage().capacity() - c->kivStage().size() >= kRoomAt) [[likely]] {
+    if (!stageAt(row, encodeAt, *e, entityId(), c->kivStage().end())) [[unlikely]] {
+      onAttributeGated(row);
+      return;
+    }
+    Out& o = *nboAttrLogOut();
+    committedAt(row, o, *o.connection());
+    return;
+  }
+  steadyChangedElsewhere(row);
+}
+
+void Adapter::steadyChangedElsewhere(Row const& row) {
   // What changed() does for the value when the log cannot take it now.
-  if (!writeSteady(row)) [[unlikely]]
-    onAttributeGated(row);
+  if (!writeSteady(row)) onAttributeGated(row);
 }
 
 void Adapter::changed(AttributeId id, void const* key) {
@@ -781,13 +827,16 @@ bool Adapter::steadyHolds() const {
   return c;
 }
 
+
 [[gnu::always_inline]] inline bool Adapter::writeSteady(Row const& row) {
   assert(steadyHolds() && "the steady state stands for the adapter's own facts");
   Out& out = *nboAttrLogOut();
   Entity const* e;
   Kiv::AttrLogConnection* const c = logTakes(out, e);
+  if (!c) return false;
   return c && writeDirect(row, row.directEncode(), *e, entityId(), out, *c);
 }
+
 
 // The record composed on the stage from start, its length set, counted and committed; false,
 // having dropped it, when a fixed form's payload is not its length (whole: the size of the frame it
@@ -806,11 +855,22 @@ bool Adapter::steadyHolds() const {
   return true;
 }
 
+// A payload of one size: the head with its length and the payload in room made once, the bytes
+// part of the stage only when the payload is there.
+[[gnu::always_inline]] inline bool Adapter::writeAt(Row const& row, Row::DirectEncodeAt encodeAt, Entity const& e,
+                                                    Kiv::EntityId id, Out& out, Kiv::AttrLogConnection& c) {
+  if (!stageAt(row, encodeAt, e, id, c.kivStage().reserveMore(kRoomAt))) return false;
+  committedAt(row, out, c);
+  return true;
+}
+
+
 [[gnu::always_inline]] inline bool Adapter::writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e,
                                                         Kiv::EntityId id, Out& out, Kiv::AttrLogConnection& c) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
   Kiv::ByteBuffer& b = c.kivStage();
+  if (Row::DirectEncodeAt const encodeAt = row.directEncodeAt()) return writeAt(row, encodeAt, e, id, out, c);
   std::size_t const start = b.size();
   uint8_t* const at = b.reserveMore(kHead);
   std::memcpy(at, row.directHead(), kHead);

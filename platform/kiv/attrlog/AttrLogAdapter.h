@@ -178,6 +178,11 @@ class Row {
   using DirectEncode = void (*)(Entity const&, Kiv::NboAttrLog::Encoder&);
   using DirectApply = bool (*)(Entity&, In&);
   DirectEncode directEncode() const { return directEncode_; }
+  // For a value whose every payload takes directSize() bytes (at most 8): directEncode()'s bytes
+  // written in place, into room for 8, with the frame's length already in directHead(). Else null.
+  using DirectEncodeAt = void (*)(Entity const&, uint8_t*);
+  DirectEncodeAt directEncodeAt() const { return directEncodeAt_; }
+  std::size_t directSize() const { return directSize_; }
   DirectApply directApply() const { return directApply_; }
   // directApply() for a setter that is Kiv::setAttribute alone, telling no reactor of its change
   // (for the adapter that is the entity's only reactor, which would hear only the echo); else null.
@@ -185,8 +190,8 @@ class Row {
   Form directForm() const { return directForm_; }
   // The record of such a value (and of a reference; of a child row, its instantiation record) as it
   // starts on the wire, the frame's length and the header, with the entity id and the length 0 (the
-  // writer's id goes in its place, the length once the payload is there): copied whole in front of
-  // each of its records.
+  // writer's id goes in its place, the length once the payload is there; a payload of one size has
+  // its length there already): copied whole in front of each of its records.
   static constexpr std::size_t kDirectHeadSize = Kiv::NboAttrLog::kFrameLengthSize + Kiv::NboAttrLog::kRecordHeaderSize;
   uint8_t const* directHead() const { return directHead_; }
   std::size_t directFrameSize() const { return directFrameSize_; }
@@ -262,7 +267,8 @@ class Row {
 
  protected:
   // Only for a row of kind kValue.
-  void directIs(Form form, DirectEncode encode, DirectApply apply, DirectApply applyUntold) {
+  void directIs(Form form, DirectEncode encode, DirectApply apply, DirectApply applyUntold,
+                DirectEncodeAt encodeAt = nullptr, std::size_t size = 0) {
     assert(kind_ == Kind::kValue && "a plain value's hooks on a value row alone");
     // A record under the id of the sync-mode message or the wrapper is never a row's value: such a
     // row reads none directly, so that a record a row applies directly is known to be its value.
@@ -272,6 +278,12 @@ class Row {
     directApply_ = apply;
     directApplyUntold_ = apply ? applyUntold : nullptr;
     headIs(form);
+    // A payload of one size that agrees with the form: the frame's length is known now.
+    if (encode && encodeAt && size != 0 && size <= sizeof(uint64_t) && (form.variable || form.fixed == size)) {
+      directEncodeAt_ = encodeAt;
+      directSize_ = size;
+      BigEndian::store<uint32_t>(directHead_, static_cast<uint32_t>(Kiv::NboAttrLog::kRecordHeaderSize + size));
+    }
   }
   // The head of the row's records of form (directHead()): a value's with hooks, a reference's.
   void headIs(Form form) {
@@ -295,6 +307,8 @@ class Row {
   DirectEncode directEncode_ = nullptr;
   DirectApply directApply_ = nullptr;
   DirectApply directApplyUntold_ = nullptr;
+  DirectEncodeAt directEncodeAt_ = nullptr;
+  std::size_t directSize_ = 0;
   mutable std::size_t planIndex_ = 0;
   std::size_t directFrameSize_ = 0;
   uint8_t directHead_[kDirectHeadSize] = {};
@@ -689,6 +703,8 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // A change of the value the steady state names (kivSteady()), apart from the rest, so that the
   // other changes and the echoes pay nothing of its frame.
   [[gnu::noinline]] void steadyChanged(Row const& row);
+  // Its path for all but the common case.
+  [[gnu::noinline]] void steadyChangedElsewhere(Row const& row);
   // onAttribute past the steady path of a value.
   void onAttributeGated(Row const& row);
   void sendAttribute(Row const& row);
@@ -703,6 +719,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Writes a value's record whole, for entity e under id; false, having written nothing, when it
   // cannot (the general path then says why).
   bool writeValue(Row const& row, Entity const& e, Kiv::EntityId id, Out& out, Kiv::AttrLogConnection& c);
+  // The same for a value whose payload has one size (Row::directEncodeAt()).
+  bool writeAt(Row const& row, Row::DirectEncodeAt encodeAt, Entity const& e, Kiv::EntityId id, Out& out,
+               Kiv::AttrLogConnection& c);
   // The same for a value with hooks: its head copied whole, the entity id in its place.
   bool writeDirect(Row const& row, Row::DirectEncode direct, Entity const& e, Kiv::EntityId id, Out& out,
                    Kiv::AttrLogConnection& c);

@@ -264,7 +264,9 @@ TableRow::TableRow(Kiv::RowView const& view, Kind kind) : Row(view.attr->id, kin
          "a keyed row of the log is keyed in its view, with its key slot");
   // The forms are the same for every record of the row: found once.
   form_ = kind == Kind::kReference ? Form{true, 0} : formOf(row_.valueCodec);
-  if (kind == Kind::kValue && row_.valueCodec) directIs(form_, row_.hooks->encode, row_.hooks->decodeSet, row_.hooks->decodeSetUntold);
+  if (kind == Kind::kValue && row_.valueCodec) 
+    directIs(form_, row_.hooks->encode, row_.hooks->decodeSet, row_.hooks->decodeSetUntold, row_.hooks->encodeAt,
+             row_.hooks->encodedSize);
   if (kind == Kind::kReference) headIs(form_);
   memberForm_ = Form{true, 0};
   deletionForm_ = kind == Kind::kSingleChild ? Form{false, 0} : Form{true, 0};

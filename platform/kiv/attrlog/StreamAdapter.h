@@ -303,10 +303,14 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
 // of it there, and nothing of it goes.
 // Asked on every change an adapter writes: the common answer (the top is a root) inline.
 bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out);
-[[gnu::always_inline]] inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
+// Whether the top of e's tree is a root (no parent ever took it out): then e is in its tree.
+[[gnu::always_inline]] inline bool kivTopIsRoot(Entity const& e) {
   Entity const* top = &e;
   while (Entity const* p = top->kivParent()) top = p;
-  return top->parentAttrId() != 0 && kivOutOfTreeBelowTop(e, out);
+  return top->parentAttrId() == 0;
+}
+[[gnu::always_inline]] inline bool kivOutOfTreeOn(Entity const& e, NboAttrLog::Out const* out) {
+  return !kivTopIsRoot(e) && kivOutOfTreeBelowTop(e, out);
 }
 
 // The stream adapters of entity types, by the entity's class: what the runtime's hook
