@@ -271,7 +271,8 @@ class Entity : public PtrInterface {
   void kivQuietLogsInc() const {
     assert(!kivQuietLogsFull() && "a log holds the entity quiet only while the count has room");
     ++quietLogs_;
-    kivNotifyFormUpdate();
+    // (What kivNotifyFormUpdate says of an entity some log holds quiet, whatever its list holds.)
+    notifyForm_ = kQuiet;
   }
   void kivQuietLogsDec() const {
     --quietLogs_;

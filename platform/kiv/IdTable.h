@@ -326,6 +326,18 @@ class DualIdMap {
     assert(!find(first) && "a new first number is not in the map");
     return enter<false>(first, value);
   }
+  // The same for two numbers the caller knows are not in the map (an address asked of it before,
+  // an id never handed out before): both probes look for a free slot alone, and nothing can refuse.
+  void insertNew(uint64_t first, V const& value) {
+    uint64_t const second = value.*Second;
+    assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
+    assert(!find(first) && !findSecond(second) && "new numbers are not in the map");
+    std::size_t const n = entries_.size();
+    if ((n + 1) * 4 > slots_ * 3 || n == entries_.capacity()) [[unlikely]]
+      roomForOne();
+    *emptySlotFor<kFirst>(first) = *emptySlotFor<kSecond>(second) = static_cast<uint32_t>(n);
+    entries_.push_back(Entry{first, value});
+  }
 
  private:
   template <bool kAskFirst>
@@ -338,14 +350,22 @@ class DualIdMap {
     if (!a) return false;
     uint32_t* const b = freeSlotFor<kSecond>(second);
     if (!b) return false;
-    if (entries_.size() == entries_.capacity()) [[unlikely]] {
-      assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
-      entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
-      shrinkBelowIs();
-    }
+    if (entries_.size() == entries_.capacity()) [[unlikely]] grow();
     *a = *b = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{first, value});
     return true;
+  }
+
+  // Room for one more entry: the tables double when it would fill more than 3/4 of them, and the
+  // array grows by half (plus one) when it is full.
+  [[gnu::noinline]] void roomForOne() {
+    if ((entries_.size() + 1) * 4 > slots_ * 3) rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
+    if (entries_.size() == entries_.capacity()) grow();
+  }
+  [[gnu::noinline]] void grow() {
+    assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
+    entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
+    shrinkBelowIs();
   }
 
  public:

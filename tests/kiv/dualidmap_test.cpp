@@ -136,7 +136,12 @@ TEST(DualIdMap, HoldsAtMost64BytesAnEntryAtEveryFill) {
   double worstGrowing = 0;
   std::size_t worstGrowingAt = 0;
   for (uint64_t n = 1; n <= kMost; ++n) {
-    ASSERT_TRUE(m.insert(addressOf(n), quietOf(idOf(n))));
+    // (Both ways in: the demultiplexer enters a new id with insertNew, an id it was given with insert.)
+    if (n % 2) {
+      m.insertNew(addressOf(n), quietOf(idOf(n)));
+    } else {
+      ASSERT_TRUE(m.insert(addressOf(n), quietOf(idOf(n))));
+    }
     double const perEntry = double(m.heapBytes()) / double(m.size());
     if (perEntry > worstGrowing) {
       worstGrowing = perEntry;
@@ -164,8 +169,9 @@ TEST(DualIdMap, HoldsAtMost64BytesAnEntryAtEveryFill) {
               worstGrowingAt, worstShrinking, worstShrinkingAt);
 }
 
-// Seeded random inserts, erasures and lookups, against two plain maps; small number ranges make
-// refusals, collisions and runs round the end of a table common. Then clear().
+// Seeded random inserts (half of those of new numbers by insertNew), erasures and lookups, against
+// two plain maps; small number ranges make refusals, collisions and runs round the end of a table
+// common. Then clear().
 TEST(DualIdMap, AgreesWithPlainMapsThroughRandomUse) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
@@ -181,7 +187,11 @@ TEST(DualIdMap, AgreesWithPlainMapsThroughRandomUse) {
         case 1: {
           Quiet const q = quietOf(idOf(rng() % range + 1), uint32_t(step));
           bool const fresh = !byFirst.count(first) && !firstOfId.count(q.id);
-          ASSERT_EQ(m.insert(first, q), fresh) << first << " " << q.id;
+          if (fresh && rng() % 2) {
+            m.insertNew(first, q);
+          } else {
+            ASSERT_EQ(m.insert(first, q), fresh) << first << " " << q.id;
+          }
           if (fresh) {
             byFirst[first] = q;
             firstOfId[q.id] = first;

@@ -225,10 +225,15 @@ EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context,
   q.bits = bits;
   q.announced = announced;
   q.owesWhole = !announced;
-  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet).
-  EntityId const side = connection_ ? static_cast<EntityId>(connection_->side()) : 0;
-  q.id = (nextLocal_ << 2) | (side << 1) | 1;
-  quietHold(e, q, context);
+  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet). With
+  // no connection the side is taken as 0, which may be the peer's: the id is then asked for.
+  if (connection_) [[likely]] {
+    q.id = (nextLocal_ << 2) | (static_cast<EntityId>(connection_->side()) << 1) | 1;
+    quietHold<true>(e, q, context);
+  } else {
+    q.id = (nextLocal_ << 2) | 1;
+    quietHold<false>(e, q, context);
+  }
   ++nextLocal_;
   if (place) *place = quiet_.size() - 1;
   return q.id;
@@ -252,41 +257,51 @@ void Demuxer::kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, P
   q.id = id;
   q.bits = bits;
   q.announced = true;
-  quietHold(e, q, context);
+  quietHold<false>(e, q, context);
   if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone
 }
 
+template <bool kNewId>
 void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
-  if (e.kivQuiet() && quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
-  if (e.kivQuietLogsFull()) throwInternalException(e.fullName() + " is held quiet on as many logs as it can count");
-  if (context) {
-    // The context the last entity was held with first: the members of one parent come in a row.
-    std::size_t i = lastContext_ < contexts_.size() && contexts_[lastContext_].first == context ? lastContext_ : 0;
-    while (i < contexts_.size() && contexts_[i].first != context) ++i;
-    if (i == contexts_.size()) {
-      // A free place first (one whose entities have all gone).
-      i = 0;
-      while (i < contexts_.size() && contexts_[i].first) ++i;
-      if (i == contexts_.size()) {
-        if (i >= UINT16_MAX) throwInternalException("too many contexts held quiet on one log");
-        contexts_.emplace_back(nullptr, 0);
-      }
-      context->referencesInc();
-      contexts_[i] = {context, 0};
-    }
-    ++contexts_[i].second;
-    lastContext_ = i;
-    q.context = static_cast<uint16_t>(i + 1);
-  }
-  // The address was asked above: only the id's table looks at what it passes.
-  if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
-    // The id is another entity's: nothing of this hold stays.
+  if (e.kivQuiet()) [[unlikely]] quietHoldAgainAsked(e);
+  if (context) q.context = contextHold(context);
+  if constexpr (kNewId) {
+    // Neither the address (asked above) nor the id (never handed out before) is in the map.
+    quiet_.insertNew(key(&e), q);
+  } else if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
+    // The address was asked above: only the id's table looks at what it passes. The id is
+    // another entity's: nothing of this hold stays.
     contextRelease(q.context);
     throwInternalException(format("entity id %llu is held quiet on this log already", (unsigned long long)q.id));
   }
   e.kivQuietLogsInc();
   // A new id on the log, as an adapter made: parked adapters get another turn.
   unparkAll();
+}
+
+void Demuxer::quietHoldAgainAsked(Entity const& e) const {
+  if (quiet(&e)) throwInternalException(e.fullName() + " is held quiet on this log already");
+  if (e.kivQuietLogsFull()) throwInternalException(e.fullName() + " is held quiet on as many logs as it can count");
+}
+
+uint16_t Demuxer::contextHold(PtrInterface* context) {
+  // The context the last entity was held with first: the members of one parent come in a row.
+  std::size_t i = lastContext_ < contexts_.size() && contexts_[lastContext_].first == context ? lastContext_ : 0;
+  while (i < contexts_.size() && contexts_[i].first != context) ++i;
+  if (i == contexts_.size()) {
+    // A free place first (one whose entities have all gone).
+    i = 0;
+    while (i < contexts_.size() && contexts_[i].first) ++i;
+    if (i == contexts_.size()) {
+      if (i >= UINT16_MAX) throwInternalException("too many contexts held quiet on one log");
+      contexts_.emplace_back(nullptr, 0);
+    }
+    context->referencesInc();
+    contexts_[i] = {context, 0};
+  }
+  ++contexts_[i].second;
+  lastContext_ = i;
+  return static_cast<uint16_t>(i + 1);
 }
 
 void Demuxer::quietModeIs(Entity const& e, MsgChannel::Mode mode) const {
@@ -379,7 +394,7 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   // runtime is out of every call into it.
   held->kivLeaveEntity();
   kivRetire(held);
-  quietHold(*e, q, context.ptr());
+  quietHold<false>(*e, q, context.ptr());
   return true;
 }
 

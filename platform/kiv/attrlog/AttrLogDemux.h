@@ -459,8 +459,16 @@ class Demuxer : public PtrInterface {
   // Drops one use of the context at place (an entry's Quiet::context; 0 is none), which the store
   // lets go of with its last use; the context, counted.
   Ptr<PtrInterface> contextRelease(uint16_t place);
-  // Enters e under q.id with the context, counted; q.context is set here.
-  void quietHold(Entity const& e, Quiet q, PtrInterface* context);
+  // Enters e under q.id with the context, counted; q.context is set here. kNewId: q.id was never
+  // handed out before (a new id of this end), so nothing holds it.
+  template <bool kNewId>
+  [[gnu::always_inline]] inline void quietHold(Entity const& e, Quiet q, PtrInterface* context);
+  // What a hold asks of an entity some log holds quiet already: raises when this log does, or when
+  // the entity's count of logs is full.
+  [[gnu::noinline]] void quietHoldAgainAsked(Entity const& e) const;
+  // One more entity held with context: its place in contexts_, plus one (a new place takes a
+  // reference).
+  uint16_t contextHold(PtrInterface* context);
 };
 
 // Every attribute-log demultiplexer of the process.
