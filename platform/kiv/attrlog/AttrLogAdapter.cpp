@@ -474,6 +474,25 @@ Adapter::Gate Adapter::gate(Row const& row, Key const* key) {
   return Gate::kDeferred;
 }
 
+Adapter::WalkGate Adapter::walkGate() const {
+  // The gate's path to kSend for a drain's record of a direct adapter, its facts asked in one go.
+  constexpr Kiv_BitSet kSet = kWantsNotifications | kDirect | kDraining;
+  constexpr Kiv_BitSet kClear = kActive | kSuppressed | kHeldByChannel | kFiltered | kReadOnly;
+  Kiv_BitSet const bits = kiv_bitSet();
+  if ((bits & (kSet | kClear)) != kSet || !announced()) return {};
+  Out const* const out = nboAttrLogOut().ptr();
+  Kiv::AttrLogConnection const* const c = out ? out->connection() : nullptr;
+  if (!c || c->closed() || !c->demux() || outOfTree()) return {};
+  return WalkGate{bits, out, c, c->demux()};
+}
+
+bool Adapter::walkGateHolds(WalkGate const& g) const {
+  // (The log is asked for its connection again: one that went since is no longer its.)
+  Out const* const out = nboAttrLogOut().ptr();
+  return out && out == g.out && out->connection() == g.connection && !g.connection->closed() &&
+         kiv_bitSet() == g.bits && announced();
+}
+
 void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
   Kiv::NboAttrLog::Demuxer* d = streamDemuxer();
   if (!d) return;
@@ -750,12 +769,17 @@ void Adapter::sendAttribute(Row const& row) {
 bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
   Gate const g = gate(row, &key);
   if (g != Gate::kSend) return false;
-  Entity& e = entityOrThrow();
+  return sendMemberNow(row, entityOrThrow(), key, known, false);
+}
+
+bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* known, bool member) {
   // A child is looked up once, for the record's kind and for its body; not at all when the walk
-  // that gave the key found it, though it counts the access the lookup would have.
-  if (known) e.kivAccessCountInc();
-  Ptr<Entity> const c = !row.child() ? nullptr : known ? Ptr<Entity>(known) : row.childOf(e, key);
-  bool const present = row.child() ? bool(c) : row.present(e, key);
+  // that gave the key found it, though it counts the access the lookup would have. So is a map's
+  // member the walk knows is there.
+  bool const child = row.child();
+  if (known || (member && !child)) e.kivAccessCountInc();
+  Ptr<Entity> const c = !child ? nullptr : known ? Ptr<Entity>(known) : row.childOf(e, key);
+  bool const present = child ? bool(c) : member || row.present(e, key);
   if (present && row.kind() == Kind::kChildCollection) {
     // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
     // there, and this collection says nothing of it. (One held quiet is a member.)
@@ -1055,7 +1079,7 @@ bool inKeyOrder(std::vector<Key> const& keys) {
 
 // The whole collection i in key order, from where a stopped walk left it (the keys it started with)
 // or from its begin marker.
-Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut& st, std::size_t i) {
+Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, std::size_t i) {
   // In key order, the order a bookmark is resumed by: the keys the walk started with when it
   // stopped before, else the collection's.
   std::vector<Key> keys;
@@ -1097,15 +1121,24 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity const& e, FlowOut
   std::vector<std::size_t> held;
   std::size_t next = keys.size();
   bool stopped = false;
+  // The collection's version word, asked between members without a call where the row reaches
+  // its map: while it is the walk's, every key is a member and each child found is the one under
+  // its key.
+  Kiv::HashMapGeneric const* const map = row.membersMap(e);
+  WalkGate const g = walkGate();
+  bool now = walkGateHolds(g);
   for (; pos < keys.size(); ++pos) {
     Key const& k = keys[pos];
-    Entity* const known = children.empty() || row.membersVersion(e) != version ? nullptr : children[pos];
-    bool const written = sendMember(row, k, known);
+    bool const same = map ? map->version() == version : !children.empty() && row.membersVersion(e) == version;
+    Entity* const known = children.empty() || !same ? nullptr : children[pos];
+    bool const written = now ? sendMemberNow(row, e, k, known, map && same) : sendMember(row, k, known);
     // (Most walks owe no member of their own: an empty map is not searched.)
     FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
     if (written && !dirty.empty()) dirty.erase(k);
     bool const owed = !written && dirty.count(k) != 0;
-    bool const room = continueFlowOut();
+    // Demuxer::continueFlowOut, asked of the log the gate holds for (open: the gate has asked).
+    now = walkGateHolds(g);
+    bool const room = now ? g.connection->hasFreeSpace() && g.demux->turnGoesOn(g.out->records()) : continueFlowOut();
     if (owed && room) {
       held.push_back(pos);
       continue;

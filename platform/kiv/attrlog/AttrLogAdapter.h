@@ -222,6 +222,9 @@ class Row {
   // A word that every insertion and removal of a member changes: while it stays the same, each
   // child keysAndChildren gave is still the one under its key. 0 always for a row without one.
   virtual uint32_t membersVersion(Entity const&) const { return 0; }
+  // The map that holds the members, when the row reaches it and membersVersion is its version():
+  // what a walk asks between members without a call. Null otherwise.
+  virtual Kiv::HashMapGeneric const* membersMap(Entity const&) const { return nullptr; }
   virtual bool present(Entity const&, Key const&) const { return false; }
   virtual Form memberForm() const { return Form{}; }
   virtual Form deletionForm() const { return Form{}; }
@@ -696,6 +699,19 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // taken out of its parent (which tells the peer), and none of them is mounted on this log alone.
   bool outOfTree() const;
   Gate gate(Row const& row, Key const* key);
+  // The gate's answer for every member of a drain's walk, asked once at its start: while the
+  // adapter's flags, its announcement and its log are what they were then, and the log is open,
+  // each member goes now (a drain's record goes whatever the room; the walk asks between records).
+  // Anything else, and any of these changed by a member's record (a commit that closes the
+  // connection, say), sends the member through the gate.
+  struct WalkGate {
+    Kiv_BitSet bits = 0;
+    Out const* out = nullptr;  // null: every member asks the gate
+    Kiv::AttrLogConnection const* connection = nullptr;
+    Kiv::NboAttrLog::Demuxer const* demux = nullptr;
+  };
+  WalkGate walkGate() const;
+  bool walkGateHolds(WalkGate const& g) const;
   void markDirty(Row const& row, Key const* key, bool heldBack);
 
   // A change that is not the echo of a peer's record.
@@ -763,12 +779,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The record of the member under key; known, when not null, is the child under key (a walk that
   // found it with the key, and knows that the collection has not changed since).
   bool sendMember(Row const& row, Key const& key, Entity* known = nullptr);
+  // sendMember past its gate, which said that the record goes now; e is the adapter's entity, and
+  // member says that key is a member of a map (a walk that found it knows so).
+  bool sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* known, bool member);
   bool sendCollection(Row const& row);
   // sendCollection's two parts: the walk of the whole collection (through: its end marker went;
   // waiting: only members held back are left of it; stopped: for room), and the members changed
   // since.
   enum class Walked { kThrough, kWaiting, kStopped };
-  Walked walkCollection(Row const& row, Entity const& e, FlowOut& st, std::size_t i);
+  Walked walkCollection(Row const& row, Entity& e, FlowOut& st, std::size_t i);
   bool sendChangedMembers(Row const& row, FlowOut& st, std::size_t i, bool waiting);
 
   // ---- receiving: a record of the peer is applied (apply), or a re-send request for it is

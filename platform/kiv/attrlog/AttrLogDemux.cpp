@@ -531,11 +531,7 @@ bool Demuxer::continueFlowOut() const {
   // Out::hasSufficientBuffer, asked of its connection here without a call.
   AttrLogConnection const* const c = o ? o->connection() : nullptr;
   if (!c || c->closed() || !c->hasFreeSpace()) return false;
-  if (current_) {
-    assert(o->records() >= turnStart_ && "a turn's records are counted from its start");
-    return o->records() - turnStart_ < kQuantum;
-  }
-  return true;
+  return turnGoesOn(o->records());
 }
 
 void Demuxer::drain() {

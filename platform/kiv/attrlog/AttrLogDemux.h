@@ -18,6 +18,7 @@
 // it go on (a new entity id on the connection, a new change of its entity).
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -333,6 +334,12 @@ class Demuxer : public PtrInterface {
   bool hasDeferredOutput() const { return !queue_.empty() || !referencesOwed_.empty(); }
   // Inside a drain: may the adapter being drained go on? Outside one: is there room?
   bool continueFlowOut() const;
+  // continueFlowOut's question of the turn alone, records being the count of the connection's log
+  // (Out::records): outside a drain, or while the turn has records left.
+  bool turnGoesOn(uint64_t records) const {
+    assert((!current_ || records >= turnStart_) && "a turn's records are counted from its start");
+    return !current_ || records - turnStart_ < kQuantum;
+  }
   std::size_t queuedAdapters() const { return queue_.size(); }
   std::size_t parkedAdapters() const { return parked_.size(); }
   // Gives parked adapters another turn (something they may have waited for has happened). Asked

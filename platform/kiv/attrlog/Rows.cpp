@@ -426,11 +426,39 @@ void TableRow::textIs(Entity& e, Kiv::String8 const& t) const { row_.hooks->set(
 
 std::vector<Key> TableRow::keys(Entity const& e) const {
   std::vector<Key> v;
+  if (walksLinks()) {
+    linkKeys(e, v, nullptr);
+    return v;
+  }
   if (row_.hooks->count) v.reserve(row_.hooks->count(e));
   Slot key(*row_.keyCodec);
   Kiv::Bookmark at;
   while (row_.hooks->next(e, at, key.get())) v.push_back(keyOf(key.get()));
   return v;
+}
+
+bool TableRow::walksLinks() const {
+  Kiv::AttrHooks const& h = *row_.hooks;
+  return h.hashMap && h.linkKey;
+}
+
+void TableRow::linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const {
+  // The map's own chains, in the order its next hook walks them: each member's key from its link
+  // (and a child from it too), where the next hook would search the map for each member's successor
+  // and a lookup of each child would search it again.
+  Kiv::AttrHooks const& h = *row_.hooks;
+  Kiv::HashMapGeneric const* const map = h.hashMap(e);
+  keys.reserve(map->size());
+  if (children) children->reserve(map->size());
+  Slot key(*row_.keyCodec);
+  // A text key moves from the slot into the engine's key (the next link's key replaces it there).
+  bool const text = view_.key.hold == Kiv::KeyHold::kText;
+  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
+    h.linkKey(l, key.get());
+    keys.push_back(text ? Key::of(std::move(*static_cast<Kiv::String8*>(key.get()))) : keyOf(key.get()));
+    // A member of a collection of children is an entity.
+    if (children) children->push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  }
 }
 
 bool TableRow::holdsMembers(Entity const& e) const {
@@ -448,22 +476,8 @@ bool TableRow::walksChildren() const {
 std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>& children) const {
   children.clear();
   if (!walksChildren()) return keys(e);
-  // The map's own chains, in the order its next hook walks them: each member's key and the member
-  // itself from its link, where the keys alone and a lookup of each would search the map twice.
-  Kiv::AttrHooks const& h = *row_.hooks;
-  Kiv::HashMapGeneric const* const map = h.hashMap(e);
   std::vector<Key> v;
-  v.reserve(map->size());
-  children.reserve(map->size());
-  Slot key(*row_.keyCodec);
-  // A text key moves from the slot into the engine's key (the next link's key replaces it there).
-  bool const text = view_.key.hold == Kiv::KeyHold::kText;
-  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
-    h.linkKey(l, key.get());
-    v.push_back(text ? Key::of(std::move(*static_cast<Kiv::String8*>(key.get()))) : keyOf(key.get()));
-    // A member of a collection of children is an entity.
-    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
-  }
+  linkKeys(e, v, &children);
   return v;
 }
 
@@ -481,6 +495,12 @@ bool TableRow::children(Entity const& e, std::vector<Entity*>& children) const {
 
 uint32_t TableRow::membersVersion(Entity const& e) const {
   return row_.hooks->version ? row_.hooks->version(e) : 0;
+}
+
+Kiv::HashMapGeneric const* TableRow::membersMap(Entity const& e) const {
+  // (The version hook answers the map's own version.)
+  Kiv::AttrHooks const& h = *row_.hooks;
+  return h.hashMap && h.version ? h.hashMap(e) : nullptr;
 }
 
 bool TableRow::present(Entity const& e, Key const& k) const {

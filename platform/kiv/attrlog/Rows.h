@@ -42,6 +42,7 @@ class TableRow : public Row {
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
   bool children(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
+  Kiv::HashMapGeneric const* membersMap(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
   Form memberForm() const override;
   Form deletionForm() const override;
@@ -66,6 +67,11 @@ class TableRow : public Row {
   // Whether keysAndChildren and children walk the map's chains (a collection of children whose
   // hooks reach the links).
   bool walksChildren() const;
+  // Whether keys can walk the map's chains (the hooks reach the map and a link's key), and that
+  // walk: the keys in the order the next hook gives them, with the child of each link when children
+  // is not null.
+  bool walksLinks() const;
+  void linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const;
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   // The same for an instantiation record's name and the key made of it.
   Ptr<Entity> childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const;
