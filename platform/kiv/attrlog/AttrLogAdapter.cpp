@@ -1077,6 +1077,18 @@ bool inKeyOrder(std::vector<Key> const& keys) {
 
 }  // namespace
 
+void Row::toKeyOrder(std::vector<Key>& keys, std::vector<Entity*>& children) {
+  if (inKeyOrder(keys)) return;
+  std::sort(keys.begin(), keys.end());
+  children.clear();
+}
+
+std::vector<Key> Row::keysInOrder(Entity const& e, std::vector<Entity*>& children) const {
+  std::vector<Key> keys = keysAndChildren(e, children);
+  toKeyOrder(keys, children);
+  return keys;
+}
+
 // The whole collection i in key order, from where a stopped walk left it (the keys it started with)
 // or from its begin marker.
 Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, std::size_t i) {
@@ -1096,14 +1108,9 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
     pos = kept->from;
     assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
   } else {
-    keys = row.keysAndChildren(e, children);
+    // (Sorted only for equal hashes, and then the children are looked up by key again.)
+    keys = row.keysInOrder(e, children);
     version = row.membersVersion(e);
-    // The rows give their keys in hash order already: sorted only for equal hashes (and then the
-    // children are looked up by key again).
-    if (!inKeyOrder(keys)) {
-      std::sort(keys.begin(), keys.end());
-      children.clear();
-    }
     // Resume at the bookmarked member, or where its key would stand when it went meanwhile.
     if (at) pos = static_cast<std::size_t>(std::lower_bound(keys.begin(), keys.end(), *at) - keys.begin());
   }
@@ -1127,10 +1134,12 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   Kiv::HashMapGeneric const* const map = row.membersMap(e);
   WalkGate const g = walkGate();
   bool now = walkGateHolds(g);
-  for (; pos < keys.size(); ++pos) {
+  std::size_t const n = keys.size();
+  Entity* const* const found = children.empty() ? nullptr : children.data();
+  for (; pos < n; ++pos) {
     Key const& k = keys[pos];
-    bool const same = map ? map->version() == version : !children.empty() && row.membersVersion(e) == version;
-    Entity* const known = children.empty() || !same ? nullptr : children[pos];
+    bool const same = map ? map->version() == version : found && row.membersVersion(e) == version;
+    Entity* const known = found && same ? found[pos] : nullptr;
     bool const written = now ? sendMemberNow(row, e, k, known, map && same) : sendMember(row, k, known);
     // (Most walks owe no member of their own: an empty map is not searched.)
     FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);

@@ -213,6 +213,10 @@ class Row {
     children.clear();
     return keys(e);
   }
+  // The same keys in key order (Key's operator<, the order a walk's bookmark resumes by), and the
+  // child under each as keysAndChildren gives them while they stand in that order already (none
+  // when they had to be sorted).
+  virtual std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const;
   // The children alone, in the order keysAndChildren gives them, where a caller needs the key of
   // few of them; false, giving none, for a row that cannot walk them so.
   virtual bool children(Entity const&, std::vector<Entity*>& children) const {
@@ -225,6 +229,9 @@ class Row {
   // The map that holds the members, when the row reaches it and membersVersion is its version():
   // what a walk asks between members without a call. Null otherwise.
   virtual Kiv::HashMapGeneric const* membersMap(Entity const&) const { return nullptr; }
+  // Puts keys, which stand in hash order, into key order (only equal hashes can stand out of it):
+  // the children under them are kept when they stood so already, and dropped when they had to move.
+  static void toKeyOrder(std::vector<Key>& keys, std::vector<Entity*>& children);
   virtual bool present(Entity const&, Key const&) const { return false; }
   virtual Form memberForm() const { return Form{}; }
   virtual Form deletionForm() const { return Form{}; }

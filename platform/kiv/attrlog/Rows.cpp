@@ -442,7 +442,7 @@ bool TableRow::walksLinks() const {
   return h.hashMap && h.linkKey;
 }
 
-void TableRow::linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const {
+bool TableRow::linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const {
   // The map's own chains, in the order its next hook walks them: each member's key from its link
   // (and a child from it too), where the next hook would search the map for each member's successor
   // and a lookup of each child would search it again.
@@ -453,12 +453,26 @@ void TableRow::linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Ent
   Slot key(*row_.keyCodec);
   // A text key moves from the slot into the engine's key (the next link's key replaces it there).
   bool const text = view_.key.hold == Kiv::KeyHold::kText;
-  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l)) {
+  // A link's hash is its key's (Key::hash); the chains hold them in ascending order.
+  bool distinct = true;
+  Kiv::HashLink const* before = nullptr;
+  for (Kiv::HashLink const* l = map->first(); l; before = l, l = map->next(l)) {
+    if (before && before->kivHash == l->kivHash) distinct = false;
     h.linkKey(l, key.get());
     keys.push_back(text ? Key::of(std::move(*static_cast<Kiv::String8*>(key.get()))) : keyOf(key.get()));
     // A member of a collection of children is an entity.
     if (children) children->push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
   }
+  return distinct;
+}
+
+std::vector<Key> TableRow::keysInOrder(Entity const& e, std::vector<Entity*>& children) const {
+  if (!walksLinks()) return Row::keysInOrder(e, children);
+  children.clear();
+  std::vector<Key> v;
+  // Distinct hashes stand in key order already; equal ones are asked of the keys themselves.
+  if (!linkKeys(e, v, walksChildren() ? &children : nullptr)) toKeyOrder(v, children);
+  return v;
 }
 
 bool TableRow::holdsMembers(Entity const& e) const {

@@ -40,6 +40,7 @@ class TableRow : public Row {
   std::vector<Key> keys(Entity const& e) const override;
   bool holdsMembers(Entity const& e) const override;
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
+  std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const override;
   bool children(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
   Kiv::HashMapGeneric const* membersMap(Entity const& e) const override;
@@ -69,9 +70,9 @@ class TableRow : public Row {
   bool walksChildren() const;
   // Whether keys can walk the map's chains (the hooks reach the map and a link's key), and that
   // walk: the keys in the order the next hook gives them, with the child of each link when children
-  // is not null.
+  // is not null. Answers whether no two members share a hash (the keys then stand in key order).
   bool walksLinks() const;
-  void linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const;
+  bool linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const;
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   // The same for an instantiation record's name and the key made of it.
   Ptr<Entity> childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const;
