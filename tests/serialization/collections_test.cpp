@@ -7,6 +7,7 @@
 
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/status/MoxStatus.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
@@ -112,6 +113,52 @@ TEST(CollectionWalk, AWalkStoppedByBackpressureResumesAtItsBookmarkWithOneBeginA
   ASSERT_TRUE(m) << c->lastRecordError();
   for (uint32_t k = 0; k < 300; ++k) ASSERT_EQ(m->interruptMask(k), k * 3) << k;
   EXPECT_EQ(c->recordErrors(), 0u) << c->lastRecordError();
+}
+
+TEST(CollectionWalk, MembersWhoseNamesShareAHashGoInKeyOrderEachOnce) {
+  // Two pairs of names with one text hash each (FNV-1a), made in the order opposite to key order:
+  // the collection's chains hold each pair by when it was made, the walk sends by key.
+  std::vector<std::string> const made = {"m763399", "m1109514", "m763398", "m1109515", "a", "b", "c", "d"};
+  ASSERT_EQ(Kiv::textHash("m763399"), Kiv::textHash("m1109514"));
+  ASSERT_EQ(Kiv::textHash("m763398"), Kiv::textHash("m1109515"));
+  std::vector<Kiv::AttrLog::Key> order;
+  for (std::string const& n : made) order.push_back(Kiv::AttrLog::Key::of(Kiv::String8(n)));
+  std::sort(order.begin(), order.end());
+  // The whole buffer, and one that stops the walk after every few records.
+  for (std::size_t const limit : {std::size_t(0), std::size_t(200)}) {
+    SCOPED_TRACE(limit);
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    Kiv::ScopedDescriptor raw(sv[1]);
+    Ptr<AttrLogConnection> a = new AttrLogConnection(Kiv::ScopedDescriptor(sv[0]), AttrLogConnection::Side::kFirst);
+    Ptr<Hardware::Mox::MoxStatus> d = new Hardware::Mox::MoxStatus("dev");
+    for (std::string const& n : made) d->userFpgaStatusIs(Kiv::Name(n))->revisionIs(uint32_t(n.size()));
+    if (limit) a->bufferLimitIs(limit);
+    a->mount(d);
+    std::vector<uint8_t> captured;
+    uint8_t chunk[4096];
+    for (int rounds = 0; a->wantsWrite() && rounds < 100000; ++rounds) {
+      a->writable();
+      for (ssize_t n; (n = ::recv(raw.get(), chunk, sizeof chunk, MSG_DONTWAIT)) > 0;)
+        captured.insert(captured.end(), chunk, chunk + n);
+    }
+    // The members' instantiation records, by the name each begins with.
+    std::vector<std::string> sent;
+    for (std::size_t at = 0; at + 4 <= captured.size();) {
+      auto const be = [&](std::size_t i) {
+        return (uint32_t(captured[i]) << 24) | (captured[i + 1] << 16) | (captured[i + 2] << 8) | captured[i + 3];
+      };
+      std::size_t const len = be(at);
+      ASSERT_LE(at + 4 + len, captured.size());
+      if (captured[at + 4] == 2 && int32_t(be(at + 13)) == Hardware::Mox::MoxStatus::kUserFpgaStatus &&
+          be(at + 22) == StreamAdapter::kInstantiationWord) {
+        sent.emplace_back(reinterpret_cast<char const*>(&captured[at + 30]), be(at + 26));
+      }
+      at += 4 + len;
+    }
+    ASSERT_EQ(sent.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(sent[i], order[i].text.str()) << i;
+  }
 }
 
 TEST_F(Collections, AWholeCollectionBetweenMarkersDeletesWhatTheSenderNoLongerHas) {

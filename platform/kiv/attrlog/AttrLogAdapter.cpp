@@ -780,26 +780,35 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
   if (known || (member && !child)) e.kivAccessCountInc();
   Ptr<Entity> const c = !child ? nullptr : known ? Ptr<Entity>(known) : row.childOf(e, key);
   bool const present = child ? bool(c) : member || row.present(e, key);
-  if (present && row.kind() == Kind::kChildCollection) {
-    // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
-    // there, and this collection says nothing of it. (One held quiet is a member.)
-    // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
-    // looked up (a walk that announces a collection meets mostly such members).
-    Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
-    if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
-      Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
-      if (ca && ca->kivMountedAlone()) return true;
-    }
-  }
   Form const f = present ? row.memberForm() : row.deletionForm();
   MsgHeader const h{entityId(),
                     present ? row.id() : -row.id(),
                     f.variable,
                     f.variable ? 0 : f.fixed,
-                    present && row.child() ? kInstantiationWord : 0,
+                    present && child ? kInstantiationWord : 0,
                     false};
+  if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, c, h);
+  return writeMemberRecord(row, e, key, c.ptr(), present, h);
+}
+
+[[gnu::always_inline]] inline bool Adapter::sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c,
+                                                      MsgHeader const& h) {
+  // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
+  // there, and this collection says nothing of it. (One held quiet is a member.)
+  // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
+  // looked up (a walk that announces a collection meets mostly such members).
+  Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
+  if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
+    if (ca && ca->kivMountedAlone()) return true;
+  }
   // A member the log holds quiet from this record on: its record and its state in one go.
-  if (c && row.kind() == Kind::kChildCollection && announceQuietly(row, h, *c, nullptr, &key)) return true;
+  if (announceQuietly(row, h, *c, nullptr, &key)) return true;
+  return writeMemberRecord(row, e, key, c.ptr(), true, h);
+}
+
+bool Adapter::writeMemberRecord(Row const& row, Entity& e, Key const& key, Entity const* c, bool present,
+                                MsgHeader const& h) {
   return writeRecord(
       *this, row, &key, h,
       [&] {
@@ -1136,11 +1145,22 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   bool now = walkGateHolds(g);
   std::size_t const n = keys.size();
   Entity* const* const found = children.empty() ? nullptr : children.data();
+  // The record of each child found, the same for all of them while the adapter's id holds (it is
+  // sendMemberNow's for a present child).
+  Form const f = row.memberForm();
+  MsgHeader const childHead{entityId(), row.id(), f.variable, f.variable ? 0 : f.fixed, kInstantiationWord, false};
+  bool const childRecords = found && row.kind() == Kind::kChildCollection;
   for (; pos < n; ++pos) {
     Key const& k = keys[pos];
     bool const same = map ? map->version() == version : found && row.membersVersion(e) == version;
     Entity* const known = found && same ? found[pos] : nullptr;
-    bool const written = now ? sendMemberNow(row, e, k, known, map && same) : sendMember(row, k, known);
+    bool written;
+    if (now && known && childRecords && entityId() == childHead.entityId) {
+      e.kivAccessCountInc();  // the access the lookup would have counted
+      written = sendChild(row, e, k, Ptr<Entity>(known), childHead);
+    } else {
+      written = now ? sendMemberNow(row, e, k, known, map && same) : sendMember(row, k, known);
+    }
     // (Most walks owe no member of their own: an empty map is not searched.)
     FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
     if (written && !dirty.empty()) dirty.erase(k);

@@ -789,6 +789,11 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // sendMember past its gate, which said that the record goes now; e is the adapter's entity, and
   // member says that key is a member of a map (a walk that found it knows so).
   bool sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* known, bool member);
+  // sendMemberNow's record h of child c, present under key in a collection of children, and the
+  // record of a member by the row when it is not announced quietly (c: the child, if any).
+  bool sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c, Kiv::NboAttrLog::MsgHeader const& h);
+  bool writeMemberRecord(Row const& row, Entity& e, Key const& key, Entity const* c, bool present,
+                         Kiv::NboAttrLog::MsgHeader const& h);
   bool sendCollection(Row const& row);
   // sendCollection's two parts: the walk of the whole collection (through: its end marker went;
   // waiting: only members held back are left of it; stopped: for room), and the members changed
