@@ -710,7 +710,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // adapter's flags, its announcement and its log are what they were then, and the log is open,
   // each member goes now (a drain's record goes whatever the room; the walk asks between records).
   // Anything else, and any of these changed by a member's record (a commit that closes the
-  // connection, say), sends the member through the gate.
+  // connection, say), sends the member through the gate. Whether the entity is in its tree is
+  // asked at the start alone, as the drain asks it at the start of each turn: writing a member's
+  // record moves no entity.
   struct WalkGate {
     Kiv_BitSet bits = 0;
     Out const* out = nullptr;  // null: every member asks the gate
