@@ -3,6 +3,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -65,6 +66,22 @@ Plan::Masks Plan::masks() const {
   dirtiedMask_.value.store(m.dirtied, std::memory_order_relaxed);
   masksFound_.value.store(1, std::memory_order_release);
   return m;
+}
+
+Plan::QuietChecks Plan::quietChecksFound() const {
+  Masks const m = masks();
+  if (!m.fits) {
+    quietChecksFound_.value.store(-1, std::memory_order_relaxed);
+    return QuietChecks{};
+  }
+  uint64_t references = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->kind() == Kind::kReference) references |= uint64_t(1) << i;
+  }
+  quietReferences_.value.store(references, std::memory_order_relaxed);
+  quietKeyed_.value.store(m.keyed, std::memory_order_relaxed);
+  quietChecksFound_.value.store(1, std::memory_order_release);
+  return QuietChecks{references, m.keyed, true};
 }
 
 bool Plan::valuesOnly() const {
@@ -1319,6 +1336,12 @@ static Plan const* quietPlanOf(Entity const& member) {
   PlanMemo const& m = planMemoOf(member);
   Plan const* const plan = m.plan;
   if (m.flat || !plan) return plan;
+  if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
+    for (uint64_t w = q.keyed; w != 0; w &= w - 1) {
+      if (plan->rows[std::countr_zero(w)]->holdsMembers(member)) return nullptr;
+    }
+    return plan;
+  }
   for (Row const* r : plan->rows) {
     if (r->keyed() && r->holdsMembers(member)) return nullptr;
   }
@@ -1627,18 +1650,26 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
   };
   std::array<Named, 4> named;
   std::size_t nNamed = 0;
-  bool const may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
-                   std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
-                     Kind const k = r->kind();
-                     if (k == Kind::kReference) {
-                       Kiv::EntityId target;
-                       if (!r->namesOnlyKnown(*this, member, target)) return false;
-                       if (nNamed < named.size()) named[nNamed++] = Named{r, target};
-                       return true;
-                     }
-                     return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
-                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member));
-                   });
+  // Whether row r lets the state go at once, as far as it depends on the member (every row of
+  // another kind goes whatever the member holds).
+  auto const goes = [&](Row const& r) {
+    if (r.kind() == Kind::kReference) {
+      Kiv::EntityId target;
+      if (!r.namesOnlyKnown(*this, member, target)) return false;
+      if (nNamed < named.size()) named[nNamed++] = Named{&r, target};
+      return true;
+    }
+    return !r.keyed() || !r.holdsMembers(member);
+  };
+  bool may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out);
+  if (may) {
+    if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
+      // Only the rows that ask anything of the member, in the plan's order.
+      for (uint64_t w = q.references | q.keyed; may && w != 0; w &= w - 1) may = goes(*plan->rows[std::countr_zero(w)]);
+    } else {
+      may = std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) { return goes(*r); });
+    }
+  }
   std::size_t i = 0;
   std::size_t nextNamed = 0;
   for (; may && i < plan->rows.size(); ++i) {
