@@ -1329,13 +1329,9 @@ struct PlanMemo {
 }
 }  // namespace
 
-// The plan of member's type when its whole state can go right behind the record that announces
-// it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
-// children go as records of their own, each announcing its child); null otherwise.
-static Plan const* quietPlanOf(Entity const& member) {
-  PlanMemo const& m = planMemoOf(member);
-  Plan const* const plan = m.plan;
-  if (m.flat || !plan) return plan;
+// quietPlanOf's answer for a plan with collections or children: the plan when its keyed rows hold
+// nothing, else null.
+[[gnu::noinline]] static Plan const* quietPlanIfEmpty(Plan const* plan, Entity const& member) {
   if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
     for (uint64_t w = q.keyed; w != 0; w &= w - 1) {
       if (plan->rows[std::countr_zero(w)]->holdsMembers(member)) return nullptr;
@@ -1346,6 +1342,17 @@ static Plan const* quietPlanOf(Entity const& member) {
     if (r->keyed() && r->holdsMembers(member)) return nullptr;
   }
   return plan;
+}
+
+// The plan of member's type when its whole state can go right behind the record that announces
+// it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
+// children go as records of their own, each announcing its child); null otherwise.
+// Inline: asked of every member a walk announces, mostly of a flat type.
+[[gnu::always_inline]] static inline Plan const* quietPlanOf(Entity const& member) {
+  PlanMemo const& m = planMemoOf(member);
+  Plan const* const plan = m.plan;
+  if (m.flat || !plan) return plan;
+  return quietPlanIfEmpty(plan, member);
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
@@ -1488,12 +1495,13 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
   // and a record that announces nothing else.
   if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
-  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Kiv_BitSet const bits = childBits();
-  if (!d || !quietFlags(bits)) return false;
+  if (!quietFlags(bits)) return false;
+  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  if (!c || c->closed() || out->recordOpen()) return false;
+  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
+  if (!d || c->closed() || out->recordOpen()) return false;
   Plan const* const plan = quietPlanOf(child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
   // The row's head, the writer's id in its place; then the body, with the record open on the log.
@@ -1633,7 +1641,6 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
 }
 
 void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
-  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
@@ -1701,7 +1708,8 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
   // What could not go at once is owed by the member's own adapter, from the row that could not go
   // (the rows before it have gone); made for that alone, it may leave the log again once it has
   // sent it.
-  if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  if (Ptr<Kiv::StreamAdapter> const sa = d ? d->wake(&member) : nullptr) {
     sa->kivWokenIs(false);
     if (!may || i == 0) {
       sa->kivWholeStateOwed(false);
