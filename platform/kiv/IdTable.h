@@ -521,30 +521,27 @@ class DualIdMap {
     std::vector<uint32_t>(2 * n, kEmpty).swap(index_);
     slots_ = n;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
-    refill<kFirst>();
-    refill<kSecond>();
+    refill();
     shrinkBelowIs();
   }
 
-  // Enters every entry of the array into side's empty table, one side at a time: the table and
-  // its mask stay in registers, and each entry costs its hash and its probe.
-  template <Side side>
+  // Enters every entry of the array into both empty tables, in the array's order, in one pass:
+  // each entry is read once and costs its two hashes and probes, with the tables, the mask and the
+  // shift in registers throughout.
   void refill() {
-    uint32_t* const t = table<side>();
+    uint32_t* const byFirst = table<kFirst>();
+    uint32_t* const bySecond = table<kSecond>();
     std::size_t const mask = slots_ - 1;
     unsigned const shift = shift_;
     Entry const* const e = entries_.data();
     uint32_t const n = static_cast<uint32_t>(entries_.size());
     for (uint32_t at = 0; at < n; ++at) {
-      uint64_t key;
-      if constexpr (side == kFirst) {
-        key = e[at].first;
-      } else {
-        key = e[at].value.*Second;
-      }
-      std::size_t i = detail::fibonacciHome(key, shift);
-      while (t[i] != kEmpty) i = (i + 1) & mask;
-      t[i] = at;
+      std::size_t i = detail::fibonacciHome(e[at].first, shift);
+      while (byFirst[i] != kEmpty) i = (i + 1) & mask;
+      byFirst[i] = at;
+      std::size_t j = detail::fibonacciHome(e[at].value.*Second, shift);
+      while (bySecond[j] != kEmpty) j = (j + 1) & mask;
+      bySecond[j] = at;
     }
   }
 

@@ -1,6 +1,7 @@
 // A plan's rows by attribute id: every lookup answers the row the plan holds now, in whatever
-// order the ids come, also once the rows have changed since an earlier lookup. And what a fresh
-// flow-out state owes by the plan's rows: every row at or after its start, whatever the kinds.
+// order the ids come, also once the rows have changed since an earlier lookup. What a fresh
+// flow-out state owes by the plan's rows: every row at or after its start, whatever the kinds. And
+// which rows a member's whole state written at once asks about: its references and keyed rows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -121,6 +122,44 @@ TEST(Plan, AFreshFlowOutOwesEveryRowAtOrAfterItsStart) {
   EXPECT_FALSE(fresh->synced(0));
   EXPECT_TRUE(fresh->dirty(1));
   EXPECT_FALSE(fresh->dirty(0) || fresh->dirty(2) || fresh->synced(1));
+}
+
+// The rows whose part in a member's whole state depends on the member: exactly the references and
+// the keyed rows, in the plan's places; none for a plan too long for a word (the writer then asks
+// every row); a plan made from another finds its own rows' anew.
+TEST(Plan, TheQuietChecksAreTheReferencesAndTheKeyedRows) {
+  std::vector<std::unique_ptr<Row>> made;
+  Plan plan;
+  Kind const kinds[] = {Kind::kValue,           Kind::kReference,    Kind::kText,        Kind::kValueMap,
+                        Kind::kIgnored,         Kind::kReferenceMap, Kind::kSingleChild, Kind::kReference,
+                        Kind::kChildCollection, Kind::kValue};
+  Kiv::AttributeId id = 258;
+  for (Kind k : kinds) {
+    made.push_back(std::make_unique<Row>(id++, k));
+    plan.rows.push_back(made.back().get());
+  }
+  for (int round = 0; round < 2; ++round) {  // found, then kept
+    Plan::QuietChecks const q = plan.quietChecks();
+    ASSERT_TRUE(q.fits);
+    EXPECT_EQ(q.references, (uint64_t(1) << 1) | (uint64_t(1) << 7));
+    EXPECT_EQ(q.keyed, (uint64_t(1) << 3) | (uint64_t(1) << 5) | (uint64_t(1) << 8));
+  }
+
+  std::vector<Row const*> const rows = plan.rows;
+  Plan other = std::move(plan);
+  other.rows = {rows[7], rows[0], rows[8]};
+  Plan::QuietChecks const q = other.quietChecks();
+  ASSERT_TRUE(q.fits);
+  EXPECT_EQ(q.references, uint64_t(1));
+  EXPECT_EQ(q.keyed, uint64_t(1) << 2);
+
+  Plan longer;
+  for (int i = 0; i < 65; ++i) {
+    made.push_back(std::make_unique<Row>(id++, i == 64 ? Kind::kReference : Kind::kValue));
+    longer.rows.push_back(made.back().get());
+  }
+  EXPECT_FALSE(longer.quietChecks().fits);
+  EXPECT_FALSE(longer.quietChecks().fits);
 }
 
 }  // namespace

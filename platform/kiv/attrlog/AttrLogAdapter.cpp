@@ -3,6 +3,7 @@
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -65,6 +66,22 @@ Plan::Masks Plan::masks() const {
   dirtiedMask_.value.store(m.dirtied, std::memory_order_relaxed);
   masksFound_.value.store(1, std::memory_order_release);
   return m;
+}
+
+Plan::QuietChecks Plan::quietChecksFound() const {
+  Masks const m = masks();
+  if (!m.fits) {
+    quietChecksFound_.value.store(-1, std::memory_order_relaxed);
+    return QuietChecks{};
+  }
+  uint64_t references = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->kind() == Kind::kReference) references |= uint64_t(1) << i;
+  }
+  quietReferences_.value.store(references, std::memory_order_relaxed);
+  quietKeyed_.value.store(m.keyed, std::memory_order_relaxed);
+  quietChecksFound_.value.store(1, std::memory_order_release);
+  return QuietChecks{references, m.keyed, true};
 }
 
 bool Plan::valuesOnly() const {
@@ -1374,17 +1391,30 @@ struct PlanMemo {
 }
 }  // namespace
 
-// The plan of member's type when its whole state can go right behind the record that announces
-// it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
-// children go as records of their own, each announcing its child); null otherwise.
-static Plan const* quietPlanOf(Entity const& member) {
-  PlanMemo const& m = planMemoOf(member);
-  Plan const* const plan = m.plan;
-  if (m.flat || !plan) return plan;
+// quietPlanOf's answer for a plan with collections or children: the plan when its keyed rows hold
+// nothing, else null.
+[[gnu::noinline]] static Plan const* quietPlanIfEmpty(Plan const* plan, Entity const& member) {
+  if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
+    for (uint64_t w = q.keyed; w != 0; w &= w - 1) {
+      if (plan->rows[std::countr_zero(w)]->holdsMembers(member)) return nullptr;
+    }
+    return plan;
+  }
   for (Row const* r : plan->rows) {
     if (r->keyed() && r->holdsMembers(member)) return nullptr;
   }
   return plan;
+}
+
+// The plan of member's type when its whole state can go right behind the record that announces
+// it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
+// children go as records of their own, each announcing its child); null otherwise.
+// Inline: asked of every member a walk announces, mostly of a flat type.
+[[gnu::always_inline]] static inline Plan const* quietPlanOf(Entity const& member) {
+  PlanMemo const& m = planMemoOf(member);
+  Plan const* const plan = m.plan;
+  if (m.flat || !plan) return plan;
+  return quietPlanIfEmpty(plan, member);
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
@@ -1527,12 +1557,13 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
   // and a record that announces nothing else.
   if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
-  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Kiv_BitSet const bits = childBits();
-  if (!d || !quietFlags(bits)) return false;
+  if (!quietFlags(bits)) return false;
+  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  if (!c || c->closed() || out->recordOpen()) return false;
+  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
+  if (!d || c->closed() || out->recordOpen()) return false;
   Plan const* const plan = quietPlanOf(child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
   // The row's head, the writer's id in its place; then the body, with the record open on the log.
@@ -1672,7 +1703,6 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
 }
 
 void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
-  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
@@ -1689,18 +1719,26 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
   };
   std::array<Named, 4> named;
   std::size_t nNamed = 0;
-  bool const may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out) &&
-                   std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) {
-                     Kind const k = r->kind();
-                     if (k == Kind::kReference) {
-                       Kiv::EntityId target;
-                       if (!r->namesOnlyKnown(*this, member, target)) return false;
-                       if (nNamed < named.size()) named[nNamed++] = Named{r, target};
-                       return true;
-                     }
-                     return k == Kind::kValue || k == Kind::kIgnored || k == Kind::kText ||
-                            k == Kind::kSingleChild || (r->keyed() && !r->holdsMembers(member));
-                   });
+  // Whether row r lets the state go at once, as far as it depends on the member (every row of
+  // another kind goes whatever the member holds).
+  auto const goes = [&](Row const& r) {
+    if (r.kind() == Kind::kReference) {
+      Kiv::EntityId target;
+      if (!r.namesOnlyKnown(*this, member, target)) return false;
+      if (nNamed < named.size()) named[nNamed++] = Named{&r, target};
+      return true;
+    }
+    return !r.keyed() || !r.holdsMembers(member);
+  };
+  bool may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out);
+  if (may) {
+    if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
+      // Only the rows that ask anything of the member, in the plan's order.
+      for (uint64_t w = q.references | q.keyed; may && w != 0; w &= w - 1) may = goes(*plan->rows[std::countr_zero(w)]);
+    } else {
+      may = std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) { return goes(*r); });
+    }
+  }
   std::size_t i = 0;
   std::size_t nextNamed = 0;
   for (; may && i < plan->rows.size(); ++i) {
@@ -1732,7 +1770,8 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
   // What could not go at once is owed by the member's own adapter, from the row that could not go
   // (the rows before it have gone); made for that alone, it may leave the log again once it has
   // sent it.
-  if (Ptr<Kiv::StreamAdapter> const sa = d->wake(&member)) {
+  Kiv::NboAttrLog::Demuxer* const d = streamDemuxer();
+  if (Ptr<Kiv::StreamAdapter> const sa = d ? d->wake(&member) : nullptr) {
     sa->kivWokenIs(false);
     if (!may || i == 0) {
       sa->kivWholeStateOwed(false);

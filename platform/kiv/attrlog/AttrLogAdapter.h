@@ -364,6 +364,21 @@ struct Plan {
     bool fits = false;
   };
   Masks masks() const;
+  // The rows whose part in a member's whole state written at once (quietPlanOf, writeQuietState)
+  // depends on the member: the references (the peer must know the target) and the keyed rows (they
+  // must hold nothing), bit i for rows[i]. Every other row goes whatever the member holds. Found at
+  // first use, as masks(); a plan of more than 64 rows has none (fits is false).
+  struct QuietChecks {
+    uint64_t references = 0;
+    uint64_t keyed = 0;
+    bool fits = false;
+  };
+  [[gnu::always_inline]] QuietChecks quietChecks() const {
+    if (quietChecksFound_.value.load(std::memory_order_acquire) > 0) [[likely]]
+      return QuietChecks{quietReferences_.value.load(std::memory_order_relaxed),
+                         quietKeyed_.value.load(std::memory_order_relaxed), true};
+    return quietChecksFound();
+  }
 
  private:
   Row const* rowSearched(AttributeId id) const;
@@ -404,6 +419,11 @@ struct Plan {
   Kept<uint64_t, 0> keyedMask_;
   Kept<uint64_t, 0> dirtiedMask_;
   Kept<int8_t, 0> masksFound_;
+  // quietChecks(): quietChecksFound_ is 1 once the words are stored, -1 for a plan they do not fit.
+  QuietChecks quietChecksFound() const;
+  Kept<uint64_t, 0> quietReferences_;
+  Kept<uint64_t, 0> quietKeyed_;
+  Kept<int8_t, 0> quietChecksFound_;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a
