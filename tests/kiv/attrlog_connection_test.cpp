@@ -728,6 +728,41 @@ TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWa
   }
 }
 
+// A writer that found the descriptor full goes on making records below the buffer's limit and is
+// never served: once the peer has read, the writer's next mark sends again (the peer is not left
+// idle while the records wait here for the limit), and every change arrives once in order.
+TEST(ByteConnectionModes, AWriterThatFoundTheDescriptorFullSendsAgainAtItsNextMark) {
+  for (bool pipes : {false, true}) {
+    SCOPED_TRACE(pipes ? "pipes" : "socket");
+    MirroredGauge m;
+    ASSERT_NO_FATAL_FAILURE(m.start(pipes));
+    auto const& [a, b, g, r] = m;
+    uint64_t const before = a->bytesCommitted();
+    uint32_t v = 0;
+    // Well past what the descriptor holds, well below the limit.
+    while (a->bytesCommitted() - before < a->bufferLimit() / 2) g->levelIs(++v);
+    ASSERT_GT(a->buffered(), 0u);
+    b->readable();  // takes everything the descriptor holds
+    std::size_t const heard = r->seen.size();
+    ASSERT_GT(heard, 0u);
+    b->readable();
+    ASSERT_EQ(r->seen.size(), heard);  // nothing more was sent meanwhile
+    uint64_t const sent = a->bytesCommitted() - a->buffered();
+    // Two marks' worth more, the buffer still below its limit: the first mark sends.
+    uint64_t const more = a->bytesCommitted() + 2 * Kiv::ByteConnection::kFlushMark;
+    while (a->bytesCommitted() < more) g->levelIs(++v);
+    ASSERT_LT(a->buffered(), a->bufferLimit());
+    EXPECT_GT(a->bytesCommitted() - a->buffered(), sent);
+    b->readable();
+    EXPECT_GT(r->seen.size(), heard);
+    pump(*a, *b);
+    EXPECT_EQ(r->seen, levelsUpTo(v));
+    EXPECT_EQ(a->buffered(), 0u);
+    EXPECT_FALSE(a->closed()) << a->closeReason();
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  }
+}
+
 // The peer goes away while the writer makes more than the mark: the send that finds it gone (from
 // inside a record's commit) closes the connection with the reason, nothing is thrown at the
 // writer, and the entities it was writing go on as before. Changes made once it is closed go
