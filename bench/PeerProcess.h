@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +20,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace HwMoxBench {
 
@@ -136,20 +139,33 @@ struct MirrorReport {
 
 // A peer that is this program made again by exec rather than a forked copy: a forked copy would
 // share the sender's pages, and every page the sender writes afterwards would be copied first, a
-// cost a real peer does not bring. The peer's role, its two descriptors and a count travel in the
-// environment variable env; the new process finds them with peerRoleIn before any benchmark runs.
-// Returns once the peer is loaded and says it is ready, so that its start is not timed.
+// cost a real peer does not bring. It is started by posix_spawn, which runs the new program without
+// copying this process's page tables: a fork followed by exec would still mark every page of the
+// sender's copy-on-write, and the sender's first write to each of them afterwards (the first
+// reference taken on each entity of its tree, say) would fault. The peer's role, its two
+// descriptors and a count travel in the environment variable env; the new process finds them with
+// peerRoleIn before any benchmark runs. Returns once the peer is loaded and says it is ready, so
+// that its start is not timed.
 inline Peer execPeer(char const* env, char role, std::size_t total = 0) {
-  Peer peer = Peer::start([env, role, total](int socket, int ack) {
-    int const s = ::dup(socket), a = ::dup(ack);  // without close-on-exec
-    std::string const v =
-        std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) + " " + std::to_string(total);
-    ::setenv(env, v.c_str(), 1);
-    char arg0[] = "hwmox-bench-peer";
-    char* argv[] = {arg0, nullptr};
-    ::execv("/proc/self/exe", argv);
-    std::_Exit(5);
-  });
+  int sv[2], ap[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0 || ::pipe2(ap, O_CLOEXEC) != 0) std::abort();
+  int const s = ::dup(sv[1]), a = ::dup(ap[1]);  // without close-on-exec: the peer keeps these
+  if (s < 0 || a < 0) std::abort();
+  std::string const name(env);
+  std::string const mine = name + "=" + std::string(1, role) + " " + std::to_string(s) + " " + std::to_string(a) +
+                           " " + std::to_string(total);
+  std::vector<char*> envp;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, name.c_str(), name.size()) != 0 || (*e)[name.size()] != '=') envp.push_back(*e);
+  }
+  envp.push_back(const_cast<char*>(mine.c_str()));
+  envp.push_back(nullptr);
+  char arg0[] = "hwmox-bench-peer";
+  char* argv[] = {arg0, nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) std::abort();
+  for (int fd : {s, a, sv[1], ap[1]}) ::close(fd);
+  Peer peer{pid, sv[0], ap[0]};
   peer.awaitAck();
   return peer;
 }

@@ -701,8 +701,9 @@ TEST(ByteConnectionModes, FlushingAFullDescriptorAgainAndAgainLosesNothing) {
 
 // A writer that makes far more than a descriptor holds, and below the buffer's limit, without ever
 // being asked to write: the first records are on their way while it makes the rest (the peer does
-// not wait for the whole buffer), the ones the full descriptor cannot take wait in the buffer, and
-// all of them arrive once in order when the writer is served.
+// not wait for the whole buffer), and the ones the full descriptor cannot take wait in the buffer.
+// Once the peer has read, the writer's next mark sends again (the peer is not left idle while the
+// records wait for the limit), and all of them arrive once in order when the writer is served.
 TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWaitsForRoom) {
   for (bool pipes : {false, true}) {
     SCOPED_TRACE(pipes ? "pipes" : "socket");
@@ -717,11 +718,22 @@ TEST(ByteConnectionModes, CommittedRecordsLeaveBeforeTheBufferIsFullAndTheRestWa
     EXPECT_GT(a->bytesCommitted() - before, a->buffered());
     EXPECT_GT(a->buffered(), 0u);
     EXPECT_EQ(r->seen.size(), 0u);
+    b->readable();  // takes everything the descriptor holds
+    std::size_t const heard = r->seen.size();
+    ASSERT_GT(heard, 0u);
+    EXPECT_LT(heard, changes);
     b->readable();
-    ASSERT_GT(r->seen.size(), 0u);
-    EXPECT_LT(r->seen.size(), changes);
+    ASSERT_EQ(r->seen.size(), heard);  // nothing more was sent meanwhile
+    // Two marks' worth more, the buffer still below its limit: the first mark sends.
+    uint64_t const sent = a->bytesCommitted() - a->buffered();
+    uint64_t const more = a->bytesCommitted() + 2 * Kiv::ByteConnection::kFlushMark;
+    while (a->bytesCommitted() < more) g->levelIs(++v);
+    ASSERT_LT(a->buffered(), a->bufferLimit());
+    EXPECT_GT(a->bytesCommitted() - a->buffered(), sent);
+    b->readable();
+    EXPECT_GT(r->seen.size(), heard);
     pump(*a, *b);
-    EXPECT_EQ(r->seen, levelsUpTo(changes));
+    EXPECT_EQ(r->seen, levelsUpTo(v));
     EXPECT_EQ(a->buffered(), 0u);
     EXPECT_FALSE(a->closed()) << a->closeReason();
     EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();

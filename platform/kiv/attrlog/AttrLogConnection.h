@@ -97,7 +97,7 @@ class AttrLogConnection : public ByteConnection {
   void kivSendError(String8 const& text);
   [[gnu::always_inline]] void kivRecordCommitted() {
     kivCommit();
-    if (buffered() >= flushAt()) flush();
+    if (buffered() >= flushAt()) commitFlush();
   }
 
  protected:

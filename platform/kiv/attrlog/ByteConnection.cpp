@@ -89,7 +89,9 @@ ssize_t ByteConnection::writeSome(uint8_t const* data, std::size_t size) {
   return n;
 }
 
-std::size_t ByteConnection::flush() {
+std::size_t ByteConnection::flush() { return send(true); }
+
+std::size_t ByteConnection::send(bool mayYield) {
   std::size_t sent = 0;
   bool yielded = false;
   while (!closed_ && head_ < committed_) {
@@ -100,7 +102,7 @@ std::size_t ByteConnection::flush() {
         // Full again, and nothing went out since it was found full: the caller is sending faster
         // than the peer reads. A peer on this processor reads only while this process does not
         // run, so it gets the processor once before the one more try.
-        if (full_ && !yielded) {
+        if (full_ && mayYield && !yielded) {
           yielded = true;
           ::sched_yield();
           continue;

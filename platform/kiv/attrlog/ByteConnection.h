@@ -26,7 +26,8 @@
 // caller runs. A send that finds the descriptor full a second time, with nothing sent since,
 // gives up the processor once (sched_yield(), which returns at once when nothing else is ready to
 // run there) and tries again. A call made because the descriptor polled writable finds room and
-// never yields.
+// never yields; nor does a record's commit that finds it full below the limit (commitFlush()): the
+// writer goes on making records and tries again a mark later.
 #pragma once
 
 #include <algorithm>
@@ -85,11 +86,17 @@ class ByteConnection : public PtrInterface {
     limit_ = limit;
     flushAtFollows();
   }
-  // Committed bytes past which a record's commit sends at once: the peer starts on the first
-  // records while the writer makes the rest, where waiting for the limit would keep it idle for a
-  // whole buffer. While the descriptor is full only the limit counts (a commit does not try the
-  // full descriptor again); writable() sends once it has room.
+  // Committed bytes past which a record's commit sends at once (commitFlush()): the peer starts on
+  // the first records while the writer makes the rest, where waiting for the limit would keep it
+  // idle for a whole buffer. Once the descriptor is found full, the next try comes after another
+  // kFlushMark bytes (or at the limit): the peer may have read meanwhile, and waiting for the limit
+  // would leave it idle with the writer's bytes held here; a try that finds it still full costs
+  // one call every kFlushMark bytes. writable() sends as soon as it has room.
   std::size_t flushAt() const { return flushAt_; }
+  // The send of a record's commit once flushAt() is reached: as flush(), except that a descriptor
+  // found full again below the limit is left as it is (the writer goes on making records, and the
+  // next mark tries again) rather than given the processor.
+  std::size_t commitFlush() { return send(buffered() >= limit_); }
   // Committed bytes not yet sent.
   std::size_t buffered() const { return committed_ - head_; }
   // Room below the soft limit, counting staged bytes as taken.
@@ -149,8 +156,11 @@ class ByteConnection : public PtrInterface {
   String8 closeReason_;
   std::size_t limit_ = kDefaultBufferLimit;
   std::size_t flushAt_ = std::min(kDefaultBufferLimit, kFlushMark);  // as flushAtFollows() keeps it
-  // flushAt_ from the limit and whether the descriptor was found full.
-  void flushAtFollows() { flushAt_ = full_ ? limit_ : std::min(limit_, kFlushMark); }
+  // flushAt_ from the limit and whether the descriptor was found full (then a mark past what waits).
+  void flushAtFollows() { flushAt_ = std::min(limit_, (full_ ? buffered() : 0) + kFlushMark); }
+  // Sends what can be sent now; mayYield: a descriptor found full again before anything went out
+  // gets its one chance to drain (flush()).
+  std::size_t send(bool mayYield);
   ByteBuffer out_;
   std::size_t head_ = 0;       // first byte not yet sent
   std::size_t committed_ = 0;  // end of the committed bytes
