@@ -146,6 +146,9 @@ void Demuxer::announcedAgainAtIs(uint64_t key, uint64_t announcedAt) {
 
 namespace {
 
+// In referencesOwedAt_: nothing to enter for that root (a failed walk left it owed).
+constexpr uint64_t kNoRecordKnown = ~uint64_t(0);
+
 // How many places ahead of the one it asks a walk of adapters or entities has the memory of the
 // next ones fetched: in a tree larger than the cache each of them is a miss, and the misses of a
 // few at once overlap where one after the other they would add up.
@@ -177,25 +180,30 @@ void Demuxer::sendReferencesOwed() {
     bool& flag;
     bool const was;
     IdMap<uint64_t>& announced;
+    std::vector<Ptr<Entity>> const& owed;
     std::vector<uint64_t>& owedAt;
     ~Sending() {
       flag = was;
       if (!was) {
+        // What a failed walk leaves owed goes round in the next one, with no record known for it
+        // (as the table that held them is emptied).
         announced.clear();
-        owedAt.clear();
+        owedAt.assign(owed.size(), kNoRecordKnown);
       }
     }
-  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_, referencesOwedAt_};
-  sendingReferences_ = true;
-  if (!referencesOwedAt_.empty()) {
-    // What came before the walk, in its order (they stand first in referencesOwed_).
-    assert(referencesOwedAt_.size() == referencesOwed_.size() && "each root entered before a walk is owed");
+  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_, referencesOwed_, referencesOwedAt_};
+  if (!sendingReferences_) {
+    // What came before the walk, in its order.
+    assert(referencesOwedAt_.size() == referencesOwed_.size() && "each root owed before a walk has its record");
     announcedAgainAt_.reserve(announcedAgainAt_.size() + referencesOwedAt_.size());
     for (std::size_t i = 0; i < referencesOwedAt_.size(); ++i) {
+      if (referencesOwedAt_[i] == kNoRecordKnown) continue;
       announcedAgainAtIs(reinterpret_cast<uintptr_t>(referencesOwed_[i].ptr()), referencesOwedAt_[i]);
     }
-    referencesOwedAt_.clear();
+    // (Its room goes too: a log that is quiet keeps nothing of a walk.)
+    std::vector<uint64_t>().swap(referencesOwedAt_);
   }
+  sendingReferences_ = true;
   for (int round = 0; !referencesOwed_.empty(); ++round) {
     std::vector<Ptr<Entity>> owed = std::move(referencesOwed_);
     referencesOwed_.clear();
@@ -684,7 +692,7 @@ void Demuxer::sendReferencesOwedReporting() {
     sendReferencesOwed();
   } catch (std::exception const& e) {
     referencesOwed_.clear();
-    referencesOwedAt_.clear();
+    std::vector<uint64_t>().swap(referencesOwedAt_);
     if (connection_)
       connection_->kivDrainError(format("sending again what refers to entities announced anew failed: %s", e.what()));
   }
