@@ -386,18 +386,10 @@ class DualIdMap {
     uint32_t* const a = slotOf<kFirst>(first);
     if (!a) return false;
     uint32_t const at = *a;
-    uint32_t const last = static_cast<uint32_t>(entries_.size() - 1);
-    if (at != last) {
-      // The slots the last entry will be pointed at its new place through, fetched while the
-      // erased entry's own slots are emptied: in a map larger than the cache each is a miss of its
-      // own, and those misses then overlap.
-      Entry const& moved = entries_[last];
-      __builtin_prefetch(table<kFirst>() + home(moved.first));
-      __builtin_prefetch(table<kSecond>() + home(moved.value.*Second));
-    }
     uint32_t* const b = slotHolding<kSecond>(entries_[at].value.*Second, at);
     vacate<kFirst>(a);
     vacate<kSecond>(b);
+    uint32_t const last = static_cast<uint32_t>(entries_.size() - 1);
     if (at != last) {
       Entry const& moved = entries_[last];
       *slotHolding<kFirst>(moved.first, last) = at;
