@@ -102,6 +102,15 @@ class ProbedSlots {
     slots_[i] = Slot();
   }
 
+  // Room for n entries in all: the table grows at once to the size n entries would have grown it
+  // to, so that entering them moves nothing (a table about to take many).
+  void reserve(std::size_t n) {
+    if (n == 0) return;
+    std::size_t want = slots_.empty() ? 16 : slots_.size();
+    while (n * 4 > want * 3) want *= 2;
+    if (want != slots_.size()) rehashTo(want);
+  }
+
   // Empties the table first, then lets the old slots go: nothing their destruction runs meets the
   // table half changed.
   void reset() {
@@ -115,8 +124,8 @@ class ProbedSlots {
   std::size_t home(uint64_t key) const { return fibonacciHome(key, shift_); }
   std::size_t next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
 
-  void grow() {
-    std::size_t const n = slots_.empty() ? 16 : slots_.size() * 2;
+  void grow() { rehashTo(slots_.empty() ? 16 : slots_.size() * 2); }
+  void rehashTo(std::size_t n) {
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.resize(n);
@@ -200,6 +209,7 @@ template <class V>
 class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
  public:
   IdMap() = default;
+  using detail::ProbedSlots<detail::ValueSlot<V>>::reserve;
 
   V* find(uint64_t key) {
     assert(key != 0 && "an id map has no entry under 0");
@@ -240,6 +250,7 @@ class IdMap : public detail::ProbedSlots<detail::ValueSlot<V>> {
 class IdSet : public detail::ProbedSlots<detail::KeySlot> {
  public:
   IdSet() = default;
+  using detail::ProbedSlots<detail::KeySlot>::reserve;
 
   bool contains(uint64_t key) const { return key != 0 && this->slotOf(key) != nullptr; }
 

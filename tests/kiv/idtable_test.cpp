@@ -129,6 +129,32 @@ TEST(IdMap, AgreesWithAPlainMapThroughRandomInsertsAndErasures) {
   }
 }
 
+// Room made ahead (the walk's table of when each root was announced again): the entries already
+// there stay, and entering as many as were made room for moves no slot, so a value found before
+// is found in the same place after; asking for less room than there is changes nothing.
+TEST(IdMap, ReserveKeepsEntriesAndMakesRoomForAllAtOnce) {
+  for (std::size_t before : {std::size_t(0), std::size_t(1), std::size_t(100), std::size_t(3000)}) {
+    SCOPED_TRACE(before);
+    Kiv::IdMap<uint64_t> t;
+    t.reserve(0);
+    EXPECT_TRUE(t.empty());
+    uint64_t const spread = 0x9E3779B97F4A7C15ull;
+    for (uint64_t k = 1; k <= before; ++k) ASSERT_TRUE(t.insert(k * spread, k));
+    t.reserve(before / 2);
+    t.reserve(before + 5000);
+    ASSERT_EQ(t.size(), before);
+    for (uint64_t k = 1; k <= before; ++k) ASSERT_EQ(*t.find(k * spread), k) << k;
+    ASSERT_TRUE(t.insert(7, 70));
+    uint64_t const* const seven = t.find(7);
+    ASSERT_NE(seven, nullptr);
+    for (uint64_t k = before + 1; k < before + 5000; ++k) ASSERT_TRUE(t.insert(k * spread, k));
+    EXPECT_EQ(t.find(7), seven) << "a slot moved while entering what room was made for";
+    t.reserve(10);
+    EXPECT_EQ(t.find(7), seven);
+    for (uint64_t k = 1; k < before + 5000; ++k) ASSERT_EQ(*t.find(k * spread), k) << k;
+  }
+}
+
 }  // namespace
 
 namespace {

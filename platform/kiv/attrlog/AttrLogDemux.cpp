@@ -125,15 +125,53 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
 
 void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) {
   referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
-  uint64_t const key = reinterpret_cast<uintptr_t>(&root);
-  if (uint64_t* const at = announcedAgainAt_.find(key)) {
-    // The last record counts; one not known leaves it not known.
-    *at = *at == 0 || announcedAt == 0 ? 0 : std::max(*at, announcedAt);
+  if (!sendingReferences_) {
+    // Entered when the walk begins, all at once into a table made large enough for them: nothing
+    // but the walk asks when an entity was announced again.
+    referencesOwedAt_.push_back(announcedAt);
   } else {
-    announcedAgainAt_.insert(key, announcedAt);
+    // Asked by the walk going on now.
+    announcedAgainAtIs(reinterpret_cast<uintptr_t>(&root), announcedAt);
   }
   if (!current_ && !sendingReferences_) sendReferencesOwed();
 }
+
+void Demuxer::announcedAgainAtIs(uint64_t key, uint64_t announcedAt) {
+  if (!announcedAgainAt_.insert(key, announcedAt)) {
+    // The last record counts; one not known leaves it not known.
+    uint64_t& at = *announcedAgainAt_.find(key);
+    at = at == 0 || announcedAt == 0 ? 0 : std::max(at, announcedAt);
+  }
+}
+
+namespace {
+
+// In referencesOwedAt_: nothing to enter for that root (a failed walk left it owed).
+constexpr uint64_t kNoRecordKnown = ~uint64_t(0);
+
+// How many places ahead of the one it asks a walk of adapters or entities has the memory of the
+// next ones fetched: in a tree larger than the cache each of them is a miss, and the misses of a
+// few at once overlap where one after the other they would add up.
+constexpr std::size_t kFetchAhead = 8;
+
+inline void fetch(void const* p) { __builtin_prefetch(p); }
+
+// The lines of an adapter the walk reads (its count, its entity, its log and its plan), fetched
+// ahead. A fetch reads nothing: one of an adapter that has gone since is harmless.
+inline void fetchAdapter(StreamAdapter const* sa) {
+  char const* const at = reinterpret_cast<char const*>(sa);
+  fetch(at);
+  fetch(at + 64);
+  fetch(at + 127);
+}
+
+inline void fetchEntity(Entity const* e) {
+  char const* const at = reinterpret_cast<char const*>(e);
+  fetch(at);
+  fetch(at + 64);
+}
+
+}  // namespace
 
 void Demuxer::sendReferencesOwed() {
   // What a walk sends may announce more again (a member whose constructor argument names one of
@@ -142,17 +180,36 @@ void Demuxer::sendReferencesOwed() {
     bool& flag;
     bool const was;
     IdMap<uint64_t>& announced;
+    std::vector<Ptr<Entity>> const& owed;
+    std::vector<uint64_t>& owedAt;
     ~Sending() {
       flag = was;
-      if (!was) announced.clear();
+      if (!was) {
+        // What a failed walk leaves owed goes round in the next one, with no record known for it
+        // (as the table that held them is emptied).
+        announced.clear();
+        owedAt.assign(owed.size(), kNoRecordKnown);
+      }
     }
-  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_};
+  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_, referencesOwed_, referencesOwedAt_};
+  if (!sendingReferences_) {
+    // What came before the walk, in its order.
+    assert(referencesOwedAt_.size() == referencesOwed_.size() && "each root owed before a walk has its record");
+    announcedAgainAt_.reserve(announcedAgainAt_.size() + referencesOwedAt_.size());
+    for (std::size_t i = 0; i < referencesOwedAt_.size(); ++i) {
+      if (referencesOwedAt_[i] == kNoRecordKnown) continue;
+      announcedAgainAtIs(reinterpret_cast<uintptr_t>(referencesOwed_[i].ptr()), referencesOwedAt_[i]);
+    }
+    // (Its room goes too: a log that is quiet keeps nothing of a walk.)
+    std::vector<uint64_t>().swap(referencesOwedAt_);
+  }
   sendingReferences_ = true;
   for (int round = 0; !referencesOwed_.empty(); ++round) {
-    std::vector<Ptr<Entity>> const owed = std::move(referencesOwed_);
+    std::vector<Ptr<Entity>> owed = std::move(referencesOwed_);
     referencesOwed_.clear();
     if (round >= 64) throwInternalException("entities announced again without end");
     EntitySet roots;
+    roots.reserve(owed.size());
     for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
     roots.announcedIs(&announcedAgainAt_);
     // The adapters there are, then the entities held quiet: one is woken only when what it holds
@@ -170,13 +227,16 @@ void Demuxer::sendReferencesOwed() {
     quiet.reserve(quiet_.size());
     quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.emplace_back(entityAt(e), q.id); });
     uint32_t const removals = adapterRemovals_;
-    for (auto const& [key, raw] : adapters) {
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+      if (i + kFetchAhead < adapters.size()) fetchAdapter(adapters[i + kFetchAhead].second);
+      auto const [key, raw] = adapters[i];
       if (adapterRemovals_ != removals && adapters_.find(key) != raw) continue;
       Ptr<StreamAdapter> const sa(raw);
       sa->kivReferencesInto(roots);
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
+      if (i + kFetchAhead < quiet.size()) fetchEntity(quiet[i + kFetchAhead].first);
       auto const [e, id] = quiet[i];
       if (quiet_.findAt(key(e), i)) {
         Ptr<Entity const> const hold(e);
@@ -191,6 +251,11 @@ void Demuxer::sendReferencesOwed() {
         Ptr<StreamAdapter> const sa(made);
         if (!listed.count(made)) sa->kivReferencesInto(roots);
       }
+    }
+    // Let go in their order, as the list's end would, each fetched a few ahead.
+    for (std::size_t i = 0; i < owed.size(); ++i) {
+      if (i + kFetchAhead < owed.size()) fetch(reinterpret_cast<char const*>(owed[i + kFetchAhead].ptr()) + 8);
+      owed[i] = nullptr;
     }
   }
 }
@@ -623,6 +688,7 @@ void Demuxer::sendReferencesOwedReporting() {
     sendReferencesOwed();
   } catch (std::exception const& e) {
     referencesOwed_.clear();
+    std::vector<uint64_t>().swap(referencesOwedAt_);
     if (connection_)
       connection_->kivDrainError(format("sending again what refers to entities announced anew failed: %s", e.what()));
   }

@@ -54,6 +54,8 @@ class EntitySet {
   std::size_t count(Entity const* e) const { return set_.contains(reinterpret_cast<uintptr_t>(e)) ? 1 : 0; }
   std::size_t size() const { return set_.size(); }
   bool empty() const { return set_.empty(); }
+  // Room for n entities in all, entered with no growth on the way.
+  void reserve(std::size_t n) { set_.reserve(n); }
   // Where the log's records stood (Out::records()) once the record that last announced e again
   // had gone out: 0 when that is not known (no such record, or e was announced again otherwise
   // too: by a move, say). Known only for a set the log's walk makes.
@@ -69,10 +71,11 @@ class EntitySet {
 };
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
-// The same, less the roots a record counted as sent (Out::records()) has gone out after: those
-// announced again by a record before it, which the peer met first. A root announced again
-// otherwise, or whose record is not known, counts.
-bool kivAtOrBelowAfter(Entity const* e, EntitySet const& roots, uint64_t sent);
+// The same, less the roots that were announced again before the record that last announced by
+// again went out (roots.announcedAt), which the peer met first: by's record named their new
+// copies. A root announced again otherwise, or whose record is not known, counts; so does every
+// root when by's record is not known.
+bool kivAtOrBelowAfter(Entity const* e, EntitySet const& roots, Entity const& by);
 // Whether what e holds names one of roots or an entity below one, asked of its type's plan for an
 // entity held quiet on a log (it has no adapter to ask); true when the plan cannot tell.
 bool kivQuietNamesInto(Entity const& e, EntitySet const& roots);
@@ -407,8 +410,12 @@ class Demuxer : public PtrInterface {
   // The entities a drain turn announced again, whose referrers are sent again when it ends.
   std::vector<Ptr<Entity>> referencesOwed_;
   // When each of them was last announced again (referencesIntoSentAgain's announcedAt; 0 where
-  // it is not known, which stays), until the walk that takes them is through.
+  // it is not known, which stays), until the walk that takes them is through. Those announced
+  // again before a walk wait in referencesOwedAt_ (one for each of referencesOwed_, in its order)
+  // and enter the table when the walk begins.
   IdMap<uint64_t> announcedAgainAt_;
+  std::vector<uint64_t> referencesOwedAt_;
+  void announcedAgainAtIs(uint64_t key, uint64_t announcedAt);
   bool sendingReferences_ = false;
   void sendReferencesOwed();
   void sendReferencesOwedReporting();

@@ -772,13 +772,12 @@ bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
   if (!a.table) return false;
   // The record that last announced e again carried these arguments: what it names that was
   // announced again before it, the peer resolved against its new copy.
-  uint64_t const sent = roots.announcedAt(&e);
   for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
     Kiv::AttrRow const* r = a.rows[i - 1];
     if (a.table->ctorArgs[i].codec || !r || !r->hooks || !r->hooks->get) continue;
     Ptr<Entity> ref;
     r->hooks->get(e, &ref);
-    if (sent != 0 ? Kiv::kivAtOrBelowAfter(ref.ptr(), roots, sent) : Kiv::kivAtOrBelow(ref.ptr(), roots)) return true;
+    if (Kiv::kivAtOrBelowAfter(ref.ptr(), roots, e)) return true;
   }
   return false;
 }
