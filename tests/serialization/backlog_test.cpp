@@ -660,6 +660,35 @@ TEST_F(Backlog, AReferenceIntoADeviceAnnouncedAnewAfterARemountIsSentAgain) {
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
 }
 
+// A device's single child is sent again while a walk that sends again what refers into statuses
+// announced again is still owed (the drain stopped with others in line). The record's commit runs
+// that walk, which announces the device again: its whole state is owed from then on, the single
+// child's record with it, since the child waits for the device to name it again. Its changes reach
+// the mirror once it has.
+TEST_F(Backlog, ASingleChildSentAgainWhileItsParentIsAnnouncedAgainIsNamedAgainAfterwards) {
+  a->bufferLimitIs(0);
+  // The device's status announced again in the drain; the walk of what refers into it waits for
+  // the drain's line, which a long text keeps from emptying.
+  status->moxStatusNotify("mox0");
+  for (char const* d : {"mox0", "mox1"}) {
+    for (char const* r : {"rail0", "rail1"}) dev(d).voltageRailBlock(r)->descriptionIs(std::string(1000000, 't'));
+  }
+  a->bufferLimitIs(4096);
+  a->demux()->drain();
+  ASSERT_TRUE(a->demux()->hasDeferredOutput());
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  // The device's record of its driver's settings, written at once, outside the drain.
+  Ptr<DriverConfig> const driver = dev("mox0").driverConfig();
+  auto* const sa = dynamic_cast<Kiv::AttrLog::Adapter*>(dev("mox0").kivNboAttrLogSa(a->out()).ptr());
+  ASSERT_TRUE(driver && sa);
+  sa->onChange(driver->parentAttrId(), nullptr);
+  ASSERT_TRUE(driver->kivNboAttrLogSa(a->out())->kivAwaitsParent()) << "the device was not announced again";
+  driver->acLossInterruptMaskIs(3, 0xd58e3a9f);
+  pump();
+  EXPECT_EQ(mdev("mox0").driverConfig()->acLossInterruptMask(3), 0xd58e3a9fu);
+  EXPECT_TRUE(equal());
+}
+
 // Changes an application makes on the mirror while a peer's record is applied are the mirror's
 // own: they reach the source. Only the echo of the record is held back.
 TEST_F(Backlog, ChangesMadeWhileARecordIsAppliedReachThePeer) {

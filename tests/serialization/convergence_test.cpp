@@ -1115,7 +1115,7 @@ INSTANTIATE_TEST_SUITE_P(Ci, Convergence, ::testing::Range(1, kCiSeeds + 1));
 // Seeds the soaks found failing once, each of them a fault since fixed: run with the CI seeds.
 INSTANTIATE_TEST_SUITE_P(Found, Convergence,
                          ::testing::Values(2064, 5130, 22998, 26023, 34931, 53361, 101861, 122116, 122836, 123894,
-                                           314560, 471384));
+                                           314560, 471384, 5000035));
 
 // One seed (HWMOX_CONVERGENCE_SEED), or a soak of many (HWMOX_CONVERGENCE_SEEDS); see the top.
 TEST(ConvergenceSoak, SeedsFromTheEnvironment) {

@@ -168,6 +168,7 @@ FlowOut::FlowOut(Ptr<Out> const& out, Ptr<Kiv::StreamAdapter> const& sa, Kiv::Co
 // Everything at or after the start is to be sent: values dirty, collections not synced.
 void FlowOut::dueFrom(AttributeId start) {
   if (start == 0) {
+    ++dueFromStart_;
     // From the first attribute: every row, a word at a time.
     if (Plan::Masks const m = plan_.masks(); m.fits) {
       dirty_ |= m.dirtied;
@@ -746,6 +747,12 @@ void Adapter::sendAttribute(Row const& row) {
       return;
     }
   }
+  // The record's commit may make the whole state due again (a walk it starts announces an entity
+  // above this one again, and the peer may make this one anew without what the record carried):
+  // the row is then owed again, and its bit stays. What the body made due before the record went
+  // (an entity it names announced first) the record itself answers.
+  FlowOut const* atEnd = nullptr;
+  uint32_t dueAtEnd = 0;
   MsgHeader h{entityId(), row.id(), true, 0, 0, false};
   bool present = true;
   // A single child is looked up once, for the record's kind and for its body; each writing of the
@@ -775,11 +782,15 @@ void Adapter::sendAttribute(Row const& row) {
         } else {
           row.write(*this, e);
         }
+        atEnd = flowOut();
+        dueAtEnd = atEnd ? atEnd->dueFromStart() : 0;
       },
       [this](Row const& r, Key const* k) { markDirty(r, k, true); });
-  // Sent: the value the bit stood for is on the log (a drain that sends it leaves nothing behind).
+  // Sent: the value the bit stood for is on the log (a drain that sends it leaves nothing behind),
+  // unless its commit made the whole state due again.
   if (written) {
-    if (FlowOut* st = flowOut()) st->dirtyIs(i, false);
+    FlowOut* const st = flowOut();
+    if (st && st->dueFromStart() == (st == atEnd ? dueAtEnd : 0)) st->dirtyIs(i, false);
   }
 }
 

@@ -470,6 +470,9 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
     return i < dirtyKeys_.size() ? dirtyKeys_[i] : none;
   }
   uint64_t dirtyWord() const { return dirty_; }
+  // How often every row was made due from the first attribute on (the state made so, allDue): a
+  // writer that finds it grown while its record went out knows that the row is owed again.
+  uint32_t dueFromStart() const { return dueFromStart_; }
 
   // Where the walk of collection i goes on (the key of its next member), or null: it starts again.
   Key const* bookmarkAt(std::size_t i) const;
@@ -508,6 +511,7 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
   Plan const& plan_;
   uint64_t dirty_ = 0;
   uint64_t synced_ = 0;
+  uint32_t dueFromStart_ = 0;
   std::vector<DirtyKeys> dirtyKeys_;
   std::vector<std::pair<std::size_t, Key>> bookmarks_;
   std::vector<std::pair<std::size_t, Walk>> walkKeys_;
