@@ -79,7 +79,6 @@ Plan::QuietChecks Plan::quietChecksFound() const {
     if (rows[i]->kind() == Kind::kReference) references |= uint64_t(1) << i;
   }
   quietReferences_.value.store(references, std::memory_order_relaxed);
-  quietKeyed_.value.store(m.keyed, std::memory_order_relaxed);
   quietChecksFound_.value.store(1, std::memory_order_release);
   return QuietChecks{references, m.keyed, true};
 }

@@ -376,7 +376,7 @@ struct Plan {
   [[gnu::always_inline]] QuietChecks quietChecks() const {
     if (quietChecksFound_.value.load(std::memory_order_acquire) > 0) [[likely]]
       return QuietChecks{quietReferences_.value.load(std::memory_order_relaxed),
-                         quietKeyed_.value.load(std::memory_order_relaxed), true};
+                         keyedMask_.value.load(std::memory_order_relaxed), true};
     return quietChecksFound();
   }
 
@@ -419,10 +419,10 @@ struct Plan {
   Kept<uint64_t, 0> keyedMask_;
   Kept<uint64_t, 0> dirtiedMask_;
   Kept<int8_t, 0> masksFound_;
-  // quietChecks(): quietChecksFound_ is 1 once the words are stored, -1 for a plan they do not fit.
+  // quietChecks(): quietChecksFound_ is 1 once the references' word is stored (the keyed rows are
+  // masks()' own word, stored before it), -1 for a plan they do not fit.
   QuietChecks quietChecksFound() const;
   Kept<uint64_t, 0> quietReferences_;
-  Kept<uint64_t, 0> quietKeyed_;
   Kept<int8_t, 0> quietChecksFound_;
 };
 
