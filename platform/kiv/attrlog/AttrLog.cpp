@@ -20,6 +20,34 @@ void Encoder::putElsewhere(uint64_t v, std::size_t n) {
   }
 }
 
+namespace {
+
+// Copies n bytes (n at least 1) from s to d: up to 16 as two copies of one fixed size that overlap
+// as far as needed, inline (most texts on the log are names of a few bytes); more by memcpy.
+[[gnu::always_inline]] inline void copyBytes(uint8_t* d, char const* s, std::size_t n) {
+  if (n > 16) {
+    std::memcpy(d, s, n);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    d[0] = static_cast<uint8_t>(s[0]);
+    d[n - 1] = static_cast<uint8_t>(s[n - 1]);
+    d[n / 2] = static_cast<uint8_t>(s[n / 2]);
+  }
+}
+
+}  // namespace
+
 void Encoder::string(std::string_view v) {
   std::size_t const n = v.size();
   // The common text, onto a buffer with room for it: the length, the buffer grown, and the copy of
@@ -29,7 +57,7 @@ void Encoder::string(std::string_view v) {
     uint8_t* const at = buffer_->end();
     BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
     buffer_->grownBy(sizeof(uint32_t) + n);
-    std::memcpy(at + sizeof(uint32_t), v.data(), n);
+    copyBytes(at + sizeof(uint32_t), v.data(), n);
     return;
   }
   stringElsewhere(v);
