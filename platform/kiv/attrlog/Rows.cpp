@@ -503,14 +503,31 @@ std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>
 }
 
 bool TableRow::children(Entity const& e, std::vector<Entity*>& children) const {
+  // The same walk as keysAndChildren's, without the keys.
+  return childrenWalked(e, children, false);
+}
+
+bool TableRow::childrenInKeyOrder(Entity const& e, std::vector<Entity*>& children) const {
+  if (view_.nameKey) return childrenWalked(e, children, true);
+  children.clear();
+  return false;
+}
+
+bool TableRow::childrenWalked(Entity const& e, std::vector<Entity*>& children, bool distinct) const {
   children.clear();
   if (!walksChildren()) return false;
-  // The same walk as keysAndChildren's, without the keys.
   Kiv::AttrHooks const& h = *row_.hooks;
   Kiv::HashMapGeneric const* const map = h.hashMap(e);
   children.reserve(map->size());
-  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l))
+  // The chains hold their hashes (Key::hash) in ascending order: key order while no two are equal.
+  Kiv::HashLink const* before = nullptr;
+  for (Kiv::HashLink const* l = map->first(); l; before = l, l = map->next(l)) {
+    if (distinct && before && before->kivHash == l->kivHash) {
+      children.clear();
+      return false;
+    }
     children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  }
   return true;
 }
 
