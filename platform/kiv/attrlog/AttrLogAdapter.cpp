@@ -1186,6 +1186,9 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   // One member: sent (or held back, or left for want of room); whether it went, whether it is
   // still owed, and whether the turn goes on.
   bool owed = false;
+  // (Most walks owe no member of their own: an empty map is not searched. The table of the rows'
+  // maps is made whole on its first use, so the map stays where it is through the sends.)
+  FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
   auto const sendOne = [&](Key const& k, Entity* known, bool member) __attribute__((always_inline)) {
     bool written;
     if (now && known && childCollection && entityId() == childHead.entityId) {
@@ -1194,8 +1197,6 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
     } else {
       written = now ? sendMemberNow(row, e, k, known, member) : sendMember(row, k, known);
     }
-    // (Most walks owe no member of their own: an empty map is not searched.)
-    FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
     if (written && !dirty.empty()) dirty.erase(k);
     owed = !written && dirty.count(k) != 0;
     // Demuxer::continueFlowOut, asked of the log the gate holds for (open: the gate has asked).
