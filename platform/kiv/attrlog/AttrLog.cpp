@@ -22,23 +22,26 @@ void Encoder::putElsewhere(uint64_t v, std::size_t n) {
 
 namespace {
 
-// Copies n bytes (n at least 1) from s to d: up to 16 as two copies of one fixed size that overlap
-// as far as needed, inline (most texts on the log are names of a few bytes); more by memcpy.
+// The n bytes of s into d (n from sizeof(W) to twice that) as two copies of W's size, the second
+// ending where the text ends: they overlap as far as needed.
+template <class W>
+[[gnu::always_inline]] inline void copyOverlapping(uint8_t* d, char const* s, std::size_t n) {
+  W first, last;
+  std::memcpy(&first, s, sizeof first);
+  std::memcpy(&last, s + n - sizeof last, sizeof last);
+  std::memcpy(d, &first, sizeof first);
+  std::memcpy(d + n - sizeof last, &last, sizeof last);
+}
+
+// Copies n bytes (n at least 1) from s to d: up to 16 inline, without a call (most texts on the log
+// are names of a few bytes); more by memcpy.
 [[gnu::always_inline]] inline void copyBytes(uint8_t* d, char const* s, std::size_t n) {
   if (n > 16) {
     std::memcpy(d, s, n);
   } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
+    copyOverlapping<uint64_t>(d, s, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
+    copyOverlapping<uint32_t>(d, s, n);
   } else {
     d[0] = static_cast<uint8_t>(s[0]);
     d[n - 1] = static_cast<uint8_t>(s[n - 1]);
