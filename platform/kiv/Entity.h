@@ -65,6 +65,8 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   // The object on whose behalf this reactor listens: the reactor itself, or its owner for an
   // adapter. Its isStreamAdapter() decides head or tail of the list.
   Ptr<PtrInterface const> kivReactor() const { return Ptr<PtrInterface const>(kivReactorObject()); }
+  // The same, uncounted: for a scan of a notifier's list that lets go of no reactor meanwhile.
+  PtrInterface const* kivReactorUncounted() const { return kivReactorObject(); }
   PtrInterface const* kivRawReactor() const { return this; }
   bool isStreamAdapter() const;
 

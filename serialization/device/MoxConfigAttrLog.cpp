@@ -50,9 +50,9 @@ class ProgrammerRow : public Row {
   int writeChildHead(Adapter& sa, Entity const& child, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const override {
     P const& p = static_cast<P const&>(child);
     Ptr<Fru::Ham> const ham = p.ham();
-    enc.string(p.name().view());
+    enc.string(p.kivName().view());
     if (ham) {
-      enc.string(ham->name().view());
+      enc.string(ham->kivName().view());
       writeArguments(sa, *ham);
     } else {
       enc.string("");

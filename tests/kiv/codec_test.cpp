@@ -157,6 +157,12 @@ TEST(Encoder, OntoABufferGivesTheBytesAVectorGetsWhereverTheBufferGrows) {
     out.real(-2.5);
     out.string(std::string(300, 'x'));
     out.string("");
+    // Texts of every short length, each byte its own (a copy that drops or repeats one shows).
+    for (std::size_t n = 1; n <= 40; ++n) {
+      std::string t;
+      for (std::size_t i = 0; i < n; ++i) t.push_back(static_cast<char>('!' + (i * 7 + n) % 90));
+      out.string(t);
+    }
     out.entityId(7);
   };
   for (std::size_t held = 0; held <= 600; held += 7) {

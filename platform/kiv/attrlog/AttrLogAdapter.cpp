@@ -1136,13 +1136,26 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   std::vector<Entity*> children;
   uint32_t version = 0;
   std::size_t pos = 0;
+  // The collection's version word, asked between members without a call where the row reaches
+  // its map: while it is the walk's, every key is a member and each child found is the one under
+  // its key.
+  Kiv::HashMapGeneric const* const map = row.membersMap(e);
+  // A collection keyed by its children's names goes by its children alone while nothing is held
+  // and its version stays (each key made as its child goes out); a stopped one resumes so.
+  bool byChildren = false;
   Key const* const at = st.bookmarkAt(i);
-  if (FlowOut::Walk* kept = at ? st.walkKeysAt(i) : nullptr) {
+  FlowOut::Walk* const kept = at ? st.walkKeysAt(i) : nullptr;
+  if (kept && (!kept->byChildren || (map && map->version() == kept->version))) {
     keys = std::move(kept->keys);
     children = std::move(kept->children);
     version = kept->version;
     pos = kept->from;
-    assert(pos < keys.size() && std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(pos), keys.end()));
+    byChildren = kept->byChildren;
+    assert(pos < (byChildren ? children.size() : keys.size()) &&
+           std::is_sorted(keys.begin() + static_cast<std::ptrdiff_t>(byChildren ? 0 : pos), keys.end()));
+  } else if (!at && map && row.childrenInKeyOrder(e, children)) {
+    byChildren = true;
+    version = map->version();
   } else {
     // (Sorted only for equal hashes, and then the children are looked up by key again.)
     keys = row.keysInOrder(e, children);
@@ -1162,47 +1175,109 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   // only once every member has (the peer would delete the ones missing). A walk stopped for
   // room goes on at the member it stopped at, after the held ones.
   std::vector<std::size_t> held;
-  std::size_t next = keys.size();
   bool stopped = false;
-  // The collection's version word, asked between members without a call where the row reaches
-  // its map: while it is the walk's, every key is a member and each child found is the one under
-  // its key.
-  Kiv::HashMapGeneric const* const map = row.membersMap(e);
   WalkGate const g = walkGate();
   bool now = walkGateHolds(g);
-  std::size_t const n = keys.size();
-  Entity* const* const found = children.empty() ? nullptr : children.data();
   // The record of each child found, the same for all of them while the adapter's id holds (it is
   // sendMemberNow's for a present child).
   Form const f = row.memberForm();
   MsgHeader const childHead{entityId(), row.id(), f.variable, f.variable ? 0 : f.fixed, kInstantiationWord, false};
-  bool const childRecords = found && row.kind() == Kind::kChildCollection;
-  for (; pos < n; ++pos) {
-    Key const& k = keys[pos];
-    bool const same = map ? map->version() == version : found && row.membersVersion(e) == version;
-    Entity* const known = found && same ? found[pos] : nullptr;
+  bool const childCollection = row.kind() == Kind::kChildCollection;
+  // One member: sent (or held back, or left for want of room); whether it went, whether it is
+  // still owed, and whether the turn goes on.
+  bool owed = false;
+  // (Most walks owe no member of their own: an empty map is not searched. The table of the rows'
+  // maps is made whole on its first use, so the map stays where it is through the sends.)
+  FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
+  auto const sendOne = [&](Key const& k, Entity* known, bool member) __attribute__((always_inline)) {
     bool written;
-    if (now && known && childRecords && entityId() == childHead.entityId) {
+    if (now && known && childCollection && entityId() == childHead.entityId) {
       e.kivAccessCountInc();  // the access the lookup would have counted
       written = sendChild(row, e, k, Ptr<Entity>(known), childHead);
     } else {
-      written = now ? sendMemberNow(row, e, k, known, map && same) : sendMember(row, k, known);
+      written = now ? sendMemberNow(row, e, k, known, member) : sendMember(row, k, known);
     }
-    // (Most walks owe no member of their own: an empty map is not searched.)
-    FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
     if (written && !dirty.empty()) dirty.erase(k);
-    bool const owed = !written && dirty.count(k) != 0;
+    owed = !written && dirty.count(k) != 0;
     // Demuxer::continueFlowOut, asked of the log the gate holds for (open: the gate has asked).
     now = walkGateHolds(g);
-    bool const room = now ? g.connection->hasFreeSpace() && g.demux->turnGoesOn(g.out->records()) : continueFlowOut();
-    if (owed && room) {
-      held.push_back(pos);
-      continue;
+    return now ? g.connection->hasFreeSpace() && g.demux->turnGoesOn(g.out->records()) : continueFlowOut();
+  };
+  // The keys of the collection as it is now, from where k stands (after it: after), as the walk
+  // by children goes on once it cannot: its children may have gone.
+  auto const listFrom = [&](Key const& k, bool after) {
+    keys = row.keysInOrder(e, children);
+    version = row.membersVersion(e);
+    auto const it = after ? std::upper_bound(keys.begin(), keys.end(), k) : std::lower_bound(keys.begin(), keys.end(), k);
+    pos = static_cast<std::size_t>(it - keys.begin());
+  };
+  std::size_t next = SIZE_MAX;  // where a stop leaves the walk
+  if (byChildren) {
+    Key k;
+    std::size_t const n = children.size();
+    bool goesOn = true;
+    for (; pos < n; ++pos) {
+      // Changed since the last member: the rest comes from the collection.
+      if (map->version() != version) break;
+      k = Row::keyOfChild(*children[pos]);
+      goesOn = sendOne(k, children[pos], true);
+      if (owed || !goesOn) break;
     }
-    if (owed || !room) {
-      next = owed ? pos : pos + 1;
-      stopped = !held.empty() || next < keys.size();
-      break;
+    if (pos == n) {
+      keys.clear();
+      next = 0;
+    } else if (map->version() == version && !(owed && goesOn)) {
+      // Stopped for room: it resumes by its children, at the one held back or the next.
+      std::size_t const from = owed ? pos : pos + 1;
+      if (from == n) {
+        keys.clear();
+        next = 0;
+      } else {
+        st.bookmarkAtIs(i, owed ? k : Row::keyOfChild(*children[from]));
+        FlowOut::Walk walk;
+        walk.children = std::move(children);
+        walk.from = from;
+        walk.version = version;
+        walk.byChildren = true;
+        st.walkKeysAtIs(i, std::move(walk));
+        return Walked::kStopped;
+      }
+    } else if (owed && goesOn) {
+      // Held back with room left: the walk goes on by keys, the held one among them.
+      listFrom(k, false);
+      if (pos == keys.size() || !(keys[pos] == k)) {
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(pos), k);
+        if (!children.empty()) children.insert(children.begin() + static_cast<std::ptrdiff_t>(pos), nullptr);
+      }
+      held.push_back(pos++);
+    } else if (pos < n && (owed || !goesOn)) {
+      // Stopped, and the collection changed meanwhile: the rest as it is now.
+      listFrom(k, !owed);
+      next = pos;
+      stopped = next < keys.size();
+    } else {
+      // Changed before this member: the rest as it is now, after the last one that went.
+      listFrom(k, true);
+    }
+  }
+  if (next == SIZE_MAX) {
+    next = keys.size();
+    std::size_t const n = keys.size();
+    Entity* const* const found = children.empty() ? nullptr : children.data();
+    for (; pos < n; ++pos) {
+      Key const& k = keys[pos];
+      bool const same = map ? map->version() == version : found && row.membersVersion(e) == version;
+      Entity* const known = found && same ? found[pos] : nullptr;
+      bool const room = sendOne(k, known, map && same);
+      if (owed && room) {
+        held.push_back(pos);
+        continue;
+      }
+      if (owed || !room) {
+        next = owed ? pos : pos + 1;
+        stopped = !held.empty() || next < keys.size();
+        break;
+      }
     }
   }
   if (held.empty() && next == keys.size()) {

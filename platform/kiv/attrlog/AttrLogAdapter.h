@@ -223,6 +223,15 @@ class Row {
     children.clear();
     return false;
   }
+  // The children alone in key order, for a collection whose keys are its children's names (a
+  // member's key is then keyOfChild(child)), with no key made: false, giving none, for a row that
+  // cannot walk them so, or when two of them share a hash (the walk's order may then not be key
+  // order).
+  virtual bool childrenInKeyOrder(Entity const&, std::vector<Entity*>& children) const {
+    children.clear();
+    return false;
+  }
+  static Key keyOfChild(Entity const& child) { return Key::of(child.kivName()); }
   // A word that every insertion and removal of a member changes: while it stays the same, each
   // child keysAndChildren gave is still the one under its key. 0 always for a row without one.
   virtual uint32_t membersVersion(Entity const&) const { return 0; }
@@ -489,6 +498,9 @@ class FlowOut : public Kiv::NboAttrLog::FlowOut {
     // collection's version is still this one (Row::membersVersion).
     std::vector<Entity*> children;
     uint32_t version = 0;
+    // A walk by its children alone (Row::childrenInKeyOrder): no keys, each child's key made from
+    // it as it goes out; resumed only while the version is this one (else from the bookmark).
+    bool byChildren = false;
   };
   Walk* walkKeysAt(std::size_t i);
   void walkKeysAtIs(std::size_t i, Walk walk);

@@ -40,7 +40,8 @@ void FlowIn::iterIs(std::unique_ptr<TextCollector> c) {
 
 // ---- demultiplexer --------------------------------------------------------------------------
 
-Demuxer::Demuxer(AttrLogConnection* connection) : connection_(connection) {
+Demuxer::Demuxer(AttrLogConnection* connection)
+    : connection_(connection), sideBit_(connection ? static_cast<EntityId>(connection->side()) << 1 : 0) {
   globalNboAttrLogDemuxerManager().kivDemuxerIs(this);
 }
 
@@ -285,20 +286,11 @@ void Demuxer::goneIs(EntityId id) {
 
 // ---- entities held quiet --------------------------------------------------------------------
 
-EntityId Demuxer::quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place, bool announced) {
-  Quiet q;
-  q.bits = bits;
-  q.announced = announced;
-  q.owesWhole = !announced;
-  // A new id of this end (each is handed out once, to an adapter or to an entity held quiet). With
-  // no connection the side is taken as 0, which may be the peer's: the id is then asked for.
-  if (connection_) [[likely]] {
-    q.id = (nextLocal_ << 2) | (static_cast<EntityId>(connection_->side()) << 1) | 1;
-    quietHold<true>(e, q, context);
-  } else {
-    q.id = (nextLocal_ << 2) | 1;
-    quietHold<false>(e, q, context);
-  }
+EntityId Demuxer::quietIsUnconnected(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place,
+                                     bool announced) {
+  Quiet q = quietNew(bits, announced);
+  q.id = (nextLocal_ << 2) | 1;
+  quietHold<false>(e, q, context);
   ++nextLocal_;
   if (place) *place = quiet_.size() - 1;
   return q.id;
@@ -326,22 +318,11 @@ void Demuxer::kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, P
   if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone
 }
 
-template <bool kNewId>
-void Demuxer::quietHold(Entity const& e, Quiet q, PtrInterface* context) {
-  if (e.kivQuiet()) [[unlikely]] quietHoldAgainAsked(e);
-  if (context) q.context = contextHold(context);
-  if constexpr (kNewId) {
-    // Neither the address (asked above) nor the id (never handed out before) is in the map.
-    quiet_.insertNew(key(&e), q);
-  } else if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
-    // The address was asked above: only the id's table looks at what it passes. The id is
-    // another entity's: nothing of this hold stays.
-    contextRelease(q.context);
-    throwInternalException(format("entity id %llu is held quiet on this log already", (unsigned long long)q.id));
-  }
-  e.kivQuietLogsInc();
-  // A new id on the log, as an adapter made: parked adapters get another turn.
-  unparkAll();
+void Demuxer::quietHoldRefused(uint16_t context, EntityId id) {
+  // The address was asked before: only the id's table looks at what it passes. The id is another
+  // entity's: nothing of this hold stays.
+  contextRelease(context);
+  throwInternalException(format("entity id %llu is held quiet on this log already", (unsigned long long)id));
 }
 
 void Demuxer::quietHoldAgainAsked(Entity const& e) const {

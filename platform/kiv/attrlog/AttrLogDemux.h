@@ -279,8 +279,20 @@ class Demuxer : public PtrInterface {
   // place (when given) is where its entry stands, for quietAnnouncedIs. announced: known to the
   // peer at once instead, nothing owed, for a writer whose record naming e commits right after with
   // nothing between, and writes e's state behind it (what quietAnnouncedIs would then say).
-  EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place = nullptr,
-                   bool announced = false);
+  // (Inline: a walk holds one member after another quiet.)
+  [[gnu::always_inline]] EntityId quietIs(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place = nullptr,
+                   bool announced = false) {
+    // A new id of this end (each is handed out once, to an adapter or to an entity held quiet). With
+    // no connection the side is taken as 0, which may be the peer's: the id is then asked for.
+    if (!connection_) [[unlikely]]
+      return quietIsUnconnected(e, bits, context, place, announced);
+    Quiet q = quietNew(bits, announced);
+    q.id = (nextLocal_ << 2) | sideBit_ | 1;
+    quietHold<true>(e, q, context);
+    ++nextLocal_;
+    if (place) *place = quiet_.size() - 1;
+    return q.id;
+  }
   // Holds e quiet under id, which the peer gave it (a member its instantiation record made here):
   // known to the peer, nothing owed. An id without bit 0, of this end's side or in use raises
   // RangeException and holds nothing.
@@ -398,6 +410,8 @@ class Demuxer : public PtrInterface {
   void unparkParked();
 
   AttrLogConnection* connection_;
+  // The side bit of this end's ids (bit 1), the connection's side: fixed with it.
+  EntityId sideBit_;
   IdTable<StreamAdapter> adapters_;
   std::unordered_set<EntityId> gone_;
   std::unordered_set<Entity const*> left_;
@@ -476,7 +490,33 @@ class Demuxer : public PtrInterface {
   // Enters e under q.id with the context, counted; q.context is set here. kNewId: q.id was never
   // handed out before (a new id of this end), so nothing holds it.
   template <bool kNewId>
-  [[gnu::always_inline]] inline void quietHold(Entity const& e, Quiet q, PtrInterface* context);
+  [[gnu::always_inline]] void quietHold(Entity const& e, Quiet q, PtrInterface* context) {
+    if (e.kivQuiet()) [[unlikely]] quietHoldAgainAsked(e);
+    if (context) q.context = contextHold(context);
+    if constexpr (kNewId) {
+      // Neither the address (asked above) nor the id (never handed out before) is in the map.
+      quiet_.insertNew(key(&e), q);
+    } else if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
+      quietHoldRefused(q.context, q.id);
+    }
+    e.kivQuietLogsInc();
+    // A new id on the log, as an adapter made: parked adapters get another turn.
+    unparkAll();
+  }
+  // What quietIs enters for an entity, its id still to be set.
+  static Quiet quietNew(uint32_t bits, bool announced) {
+    Quiet q;
+    q.bits = bits;
+    q.announced = announced;
+    q.owesWhole = !announced;
+    return q;
+  }
+  // quietIs on a demultiplexer whose connection has gone.
+  EntityId quietIsUnconnected(Entity const& e, uint32_t bits, PtrInterface* context, std::size_t* place,
+                              bool announced);
+  // An insertNewFirst that found id taken: the context (an entry's Quiet::context) goes, and
+  // InternalException.
+  [[noreturn]] [[gnu::noinline]] void quietHoldRefused(uint16_t context, EntityId id);
   // What a hold asks of an entity some log holds quiet already: raises when this log does, or when
   // the entity's count of logs is full.
   [[gnu::noinline]] void quietHoldAgainAsked(Entity const& e) const;

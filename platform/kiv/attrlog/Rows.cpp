@@ -181,7 +181,7 @@ struct ArgumentRows {
   return it->second;
 }
 
-ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+[[gnu::always_inline]] inline ArgumentRows const& argumentRows(Kiv::KivType const* t) {
   // (A place never entered holds no answer.)
   if (ArgumentRows const* const* const a = lastArguments.find(t); a && *a) return **a;
   return argumentRowsFound(t);
@@ -214,8 +214,9 @@ namespace {
   }
 }
 
-void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+// Each argument of a (not none).
+[[gnu::noinline]] void writeEachArgument(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc,
+                                         ArgumentRows const& a) {
   std::size_t const n = a.writes.size();
   for (std::size_t i = 0; i < n; ++i) {
     // The accessor's own encoder writes what the codec would of the value it gets.
@@ -225,6 +226,12 @@ void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& en
       writeArgumentThroughSlot(sa, e, enc, a, i + 1);
     }
   }
+}
+
+// (A type made from its name alone, as most members are, writes nothing here: asked inline.)
+[[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
+  ArgumentRows const& a = argumentRows(e.fwkType());
+  if (!a.writes.empty()) writeEachArgument(sa, e, enc, a);
 }
 
 }  // namespace
@@ -496,14 +503,31 @@ std::vector<Key> TableRow::keysAndChildren(Entity const& e, std::vector<Entity*>
 }
 
 bool TableRow::children(Entity const& e, std::vector<Entity*>& children) const {
+  // The same walk as keysAndChildren's, without the keys.
+  return childrenWalked(e, children, false);
+}
+
+bool TableRow::childrenInKeyOrder(Entity const& e, std::vector<Entity*>& children) const {
+  if (view_.nameKey) return childrenWalked(e, children, true);
+  children.clear();
+  return false;
+}
+
+bool TableRow::childrenWalked(Entity const& e, std::vector<Entity*>& children, bool distinct) const {
   children.clear();
   if (!walksChildren()) return false;
-  // The same walk as keysAndChildren's, without the keys.
   Kiv::AttrHooks const& h = *row_.hooks;
   Kiv::HashMapGeneric const* const map = h.hashMap(e);
   children.reserve(map->size());
-  for (Kiv::HashLink const* l = map->first(); l; l = map->next(l))
+  // The chains hold their hashes (Key::hash) in ascending order: key order while no two are equal.
+  Kiv::HashLink const* before = nullptr;
+  for (Kiv::HashLink const* l = map->first(); l; before = l, l = map->next(l)) {
+    if (distinct && before && before->kivHash == l->kivHash) {
+      children.clear();
+      return false;
+    }
     children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  }
   return true;
 }
 
@@ -560,7 +584,8 @@ Form TableRow::memberForm() const { return memberForm_; }
 Form TableRow::deletionForm() const { return deletionForm_; }
 
 int TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const {
-  enc.string(c.name().view());
+  // The name its parent files it under (read in place, not copied as name() copies it).
+  enc.string(c.kivName().view());
   writeArgumentsTo(sa, c, enc);
   (void)second;  // one child: left as the caller set it
   return 1;

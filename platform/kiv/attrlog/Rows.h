@@ -42,6 +42,7 @@ class TableRow : public Row {
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
   std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const override;
   bool children(Entity const& e, std::vector<Entity*>& children) const override;
+  bool childrenInKeyOrder(Entity const& e, std::vector<Entity*>& children) const override;
   uint32_t membersVersion(Entity const& e) const override;
   Kiv::HashMapGeneric const* membersMap(Entity const& e) const override;
   bool present(Entity const& e, Key const& k) const override;
@@ -73,6 +74,9 @@ class TableRow : public Row {
   // is not null. Answers whether no two members share a hash (the keys then stand in key order).
   bool walksLinks() const;
   bool linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>* children) const;
+  // The children in the chains' order (children, childrenInKeyOrder); false, giving none, when the
+  // row cannot walk them so, or (distinct) two of them share a hash.
+  bool childrenWalked(Entity const& e, std::vector<Entity*>& children, bool distinct) const;
   Ptr<Entity> child(Entity const& e, Key const& k) const;
   // The same for an instantiation record's name and the key made of it.
   Ptr<Entity> childNamed(Entity const& e, Kiv::Name const& name, Key const& key) const;

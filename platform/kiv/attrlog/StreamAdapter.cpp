@@ -196,9 +196,10 @@ void Entity::KivNboAttrLogSa::handleAttrTransaction(AttributeId id, AttrTransact
 
 namespace {
 
-// The stream adapter that a reactor of an entity's list is, or null.
+// The stream adapter that a reactor of an entity's list is, or null. (Uncounted: a reactor stays
+// in the list until it is destroyed, and no scan lets go of one.)
 Entity::KivNboAttrLogSa* streamAdapterOf(NotifieeConstBase const* r) {
-  PtrInterface const* o = r->kivReactor().ptr();
+  PtrInterface const* o = r->kivReactorUncounted();
   if (!o || !o->kivIsStreamAdapter()) return nullptr;
   return const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(o));
 }
