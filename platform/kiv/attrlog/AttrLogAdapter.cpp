@@ -829,8 +829,9 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
     Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
     if (ca && ca->kivMountedAlone()) return true;
   }
-  // A member the log holds quiet from this record on: its record and its state in one go.
-  if (announceQuietly(row, h, *c, nullptr, &key)) return true;
+  // A member the log holds quiet from this record on: its record and its state in one go; so is
+  // one it holds quiet already, announced again.
+  if (d ? announceQuietAgain(row, h, *c, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
   return writeMemberRecord(row, e, key, c.ptr(), true, h);
 }
 
@@ -1562,6 +1563,45 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
+// The instantiation record h of child staged on the log, open, its id still to come: the row's
+// head with the writer's id in its place, then the child's name and arguments. The number of
+// children it names (1, or 2 with second), or 0 having discarded it where the general path has to
+// decide: an argument announced first, or one the peer cannot be told of (the general path meets
+// it again and handles it; an announcement has gone out already and the record goes after it), or
+// a frame with ids the general path would refuse as too long.
+int Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted, Out& out,
+                             Kiv::ByteBuffer& b, std::size_t& start, Entity*& second) {
+  using namespace Kiv::NboAttrLog;
+  constexpr std::size_t kHead = Row::kDirectHeadSize;
+  start = b.size();
+  uint8_t* const at = b.reserveMore(kHead);
+  std::memcpy(at, row.directHead(), kHead);
+  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
+  b.grownBy(kHead);
+  out.kivRecordOpenAt(start);
+  int ids = 0;
+  {
+    Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
+    try {
+      if (counted) counted->kivAccessCountInc();
+      Kiv::NboAttrLog::Encoder enc(b);
+      ids = row.writeChildHead(*this, child, enc, second);
+    } catch (...) {
+      out.kivRecordDiscard();
+      return 0;
+    }
+  }
+  if (ids == 1 && b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
+    out.kivRecordDiscard();
+    return 0;
+  }
+  if (ids != 1 && ids != 2) [[unlikely]] {
+    out.kivRecordDiscard();
+    return 0;
+  }
+  return ids;
+}
+
 bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
                               Key const* key) {
   // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
@@ -1576,40 +1616,13 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   if (!d || c->closed() || out->recordOpen()) return false;
   Plan const* const plan = quietPlanOf(child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
-  // The row's head, the writer's id in its place; then the body, with the record open on the log.
   using namespace Kiv::NboAttrLog;
-  constexpr std::size_t kHead = Row::kDirectHeadSize;
   Kiv::ByteBuffer& b = c->kivStage();
-  std::size_t const start = b.size();
-  uint8_t* const at = b.reserveMore(kHead);
-  std::memcpy(at, row.directHead(), kHead);
-  BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
-  b.grownBy(kHead);
-  out->kivRecordOpenAt(start);
-  int ids = 0;
+  std::size_t start = 0;
   Entity* second = nullptr;
-  {
-    Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
-    try {
-      if (counted) counted->kivAccessCountInc();
-      Kiv::NboAttrLog::Encoder enc(b);
-      ids = row.writeChildHead(*this, child, enc, second);
-    } catch (...) {
-      // An argument announced first, or one the peer cannot be told of: the general path meets it
-      // again and handles it (an announcement has gone out already; the record goes after it).
-      out->kivRecordDiscard();
-      return false;
-    }
-  }
+  int const ids = stagedChildHead(row, h, child, counted, *out, b, start, second);
   if (ids != 1) [[unlikely]] {
-    if (ids == 2) return announcedWithSecond(row, child, *plan, second, start, key);
-    out->kivRecordDiscard();
-    return false;
-  }
-  // The frame with the child's id must not be too long (the general path refuses it).
-  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
-    out->kivRecordDiscard();
-    return false;
+    return ids == 2 && announcedWithSecond(row, child, *plan, second, start, key);
   }
   // (Whoever announces children leaves the steady path, as busy() does.)
   kivSteadyIs(0);
@@ -1629,6 +1642,49 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
     writeQuietState(child, *plan, id);
   } catch (...) {
     // As the general path's commit that fails: a member stays owed, and the failure goes on up.
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
+bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Key const* key) {
+  // Within a drain turn, which the walk of what refers to the child waits for (as it waits for the
+  // general path's); a flat type, with nothing below it that the peer would make anew; held quiet
+  // under the bits and the context this adapter hands its children, known to the peer, nothing of it
+  // owed, not back on the log after a remount.
+  if (announcing() || child.parentAttrId() == 0) return false;
+  Kiv_BitSet const bits = childBits();
+  if (!quietFlags(bits)) return false;
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
+  if (!d || !d->draining() || c->closed() || out->recordOpen() || d->kivEntityLeft(&child)) return false;
+  PlanMemo const& memo = planMemoOf(child);
+  if (!memo.flat || !memo.plan) return false;
+  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(&child);
+  if (!q || !q->announced || q->owesWhole || q->bits != bits || d->quietContext(*q) != context()) return false;
+  Kiv::EntityId const id = q->id;
+  using namespace Kiv::NboAttrLog;
+  Kiv::ByteBuffer& b = c->kivStage();
+  std::size_t start = 0;
+  Entity* second = nullptr;
+  int const ids = stagedChildHead(row, h, child, nullptr, *out, b, start, second);
+  if (ids != 1) [[unlikely]] {
+    if (ids == 2) out->kivRecordDiscard();
+    return false;
+  }
+  // (Its arguments are written with the log's ids alone: the entry is the one found above.)
+  assert(d->quiet(&child) && d->quiet(&child)->id == id && "writing a child's arguments holds nothing quiet");
+  kivSteadyIs(0);
+  Encoder(b).entityId(id);
+  out->kivRecordHandedBack();
+  committed(b, start, 0, *out, *c);
+  try {
+    // The record is the last one counted, as committedAnnouncingAgain takes it.
+    d->referencesIntoSentAgain(child, out->records());
+    writeQuietState(child, *memo.plan, id);
+  } catch (...) {
     if (key) markDirty(row, key, true);
     throw;
   }

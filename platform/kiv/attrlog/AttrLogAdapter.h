@@ -799,6 +799,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // when not null, is the member's key, owed again when what follows the record fails.
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
+  // The instantiation record of a member the log holds quiet and the peer knows, announced again
+  // (a collection sent again whole): composed whole under the id it is held by, its state written
+  // behind it, and it stays quiet; what refers to it goes again, as for any entity announced again.
+  // False, having written nothing, wherever the general path has to decide (it then wakes the
+  // member). key as announceQuietly's.
+  bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Key const* key);
+  // The record of child staged and open, its id still to come (stagedChildHead in the source).
+  int stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                      Out& out, Kiv::ByteBuffer& b, std::size_t& start, Entity*& second);
   // announceQuietly's record that announces a second child (second, or none when null) after
   // child, its body staged from start: the rest of it, as announceQuietly does for one.
   [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,
