@@ -576,14 +576,21 @@ void eachChild(Entity const& e, F&& f) {
 // record itself names again what is in again (a constructor's child it carries); a device mounted
 // on this log by itself is a root of its own there, and stays known with what is below it. Walked
 // down from each, so that a collection sent again whole costs what its members hold, not a walk of
-// every adapter a member.
-void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again) {
+// every adapter a member. With wakeQuiet false an entity held quiet on this log keeps without an
+// adapter (it has none to tell, and owes nothing: the state that names it again sends it whole).
+void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again, bool wakeQuiet) {
   Ptr<Out const> const out = nboAttrLogOut();
+  Kiv::NboAttrLog::Demuxer const* const d = wakeQuiet ? nullptr : streamDemuxer();
+  // The adapter of x on this log, or null; null without a lookup for one held quiet when asked so.
+  auto const adapterOf = [&](Entity const& x) -> Ptr<Kiv::Entity::KivNboAttrLogSa> {
+    if (d && x.kivQuiet() && d->quiet(&x)) return nullptr;
+    return x.kivNboAttrLogSa(out);
+  };
   auto const named = [&again](Entity const& x) {
     return std::any_of(again.begin(), again.end(), [&x](Ptr<Entity> const& c) { return c.ptr() == &x; });
   };
   auto const below = [&](auto const& self, Entity const& x) -> void {
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x.kivNboAttrLogSa(out);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = adapterOf(x);
     if (sa && sa->kivMountedAlone()) return;
     if (sa && sa->announced() && !named(x)) {
       sa->kivAwaitsParentIs();
@@ -593,7 +600,7 @@ void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again) {
   };
   for (Ptr<Entity> const& c : again) {
     if (!c) continue;
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = c->kivNboAttrLogSa(out);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = adapterOf(*c);
     if (sa && sa->kivMountedAlone()) continue;
     eachChild(*c, [&](Entity& x) { below(below, x); });
   }
@@ -831,7 +838,7 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
   }
   // A member the log holds quiet from this record on: its record and its state in one go; so is
   // one it holds quiet already, announced again.
-  if (d ? announceQuietAgain(row, h, *c, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
+  if (d ? announceQuietAgain(row, h, *c, nullptr, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
   return writeMemberRecord(row, e, key, c.ptr(), true, h);
 }
 
@@ -1648,9 +1655,10 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   return true;
 }
 
-bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Key const* key) {
+bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                                 Key const* key) {
   // Within a drain turn, which the walk of what refers to the child waits for (as it waits for the
-  // general path's); a flat type, with nothing below it that the peer would make anew; held quiet
+  // general path's); a type whose whole state can go behind the record (quietPlanOf); held quiet
   // under the bits and the context this adapter hands its children, known to the peer, nothing of it
   // owed, not back on the log after a remount.
   if (announcing() || child.parentAttrId() == 0) return false;
@@ -1661,7 +1669,8 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
   if (!d || !d->draining() || c->closed() || out->recordOpen() || d->kivEntityLeft(&child)) return false;
   PlanMemo const& memo = planMemoOf(child);
-  if (!memo.flat || !memo.plan) return false;
+  Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);
+  if (!plan) return false;
   Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(&child);
   if (!q || !q->announced || q->owesWhole || q->bits != bits || d->quietContext(*q) != context()) return false;
   Kiv::EntityId const id = q->id;
@@ -1669,7 +1678,7 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   Kiv::ByteBuffer& b = c->kivStage();
   std::size_t start = 0;
   Entity* second = nullptr;
-  int const ids = stagedChildHead(row, h, child, nullptr, *out, b, start, second);
+  int const ids = stagedChildHead(row, h, child, counted, *out, b, start, second);
   if (ids != 1) [[unlikely]] {
     if (ids == 2) out->kivRecordDiscard();
     return false;
@@ -1681,9 +1690,13 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   out->kivRecordHandedBack();
   committed(b, start, 0, *out, *c);
   try {
-    // The record is the last one counted, as committedAnnouncingAgain takes it.
-    d->referencesIntoSentAgain(child, out->records());
-    writeQuietState(child, *memo.plan, id);
+    // What is below it on this log is unknown to a copy made anew, until the state that follows
+    // names it again (its single children); and the record is the last one counted: both as
+    // committedAnnouncingAgain takes them.
+    uint64_t const at = out->records();
+    if (!memo.flat) belowAnnouncedAgain({Ptr<Entity>(&child)}, false);
+    d->referencesIntoSentAgain(child, at);
+    writeQuietState(child, *plan, id);
   } catch (...) {
     if (key) markDirty(row, key, true);
     throw;
@@ -1859,7 +1872,9 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
                     child ? kInstantiationWord : 0,
                     false};
   try {
-    if (child && announceQuietly(row, h, *child, &member, nullptr)) return true;
+    if (child && (child->kivQuiet() ? announceQuietAgain(row, h, *child, &member, nullptr)
+                                    : announceQuietly(row, h, *child, &member, nullptr)))
+      return true;
   } catch (...) {
     // The record went, and what follows it failed: the member's adapter meets it again.
     return false;

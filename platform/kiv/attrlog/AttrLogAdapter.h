@@ -643,7 +643,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The record of the child adapter sa (an instantiation record being written) goes out: the
   // peer knows sa's id once it does.
   void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { busy().announcing.push_back(sa); }
-  void belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again);
+  void belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again, bool wakeQuiet = true);
   void recordCommitted();
   // The commit of a record that announced children again, or back after a remount.
   void committedAnnouncingAgain();
@@ -803,8 +803,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // (a collection sent again whole): composed whole under the id it is held by, its state written
   // behind it, and it stays quiet; what refers to it goes again, as for any entity announced again.
   // False, having written nothing, wherever the general path has to decide (it then wakes the
-  // member). key as announceQuietly's.
-  bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Key const* key);
+  // member). counted and key as announceQuietly's.
+  bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                          Key const* key);
   // The record of child staged and open, its id still to come (stagedChildHead in the source).
   int stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                       Out& out, Kiv::ByteBuffer& b, std::size_t& start, Entity*& second);
