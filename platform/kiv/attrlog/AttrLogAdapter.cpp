@@ -1571,22 +1571,23 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
 }
 
 // The instantiation record h of child staged on the log, open, its id still to come: the row's
-// head with the writer's id in its place, then the child's name and arguments. The number of
-// children it names (1, or 2 with second), or 0 having discarded it where the general path has to
-// decide: an argument announced first, or one the peer cannot be told of (the general path meets
-// it again and handles it; an announcement has gone out already and the record goes after it), or
-// a frame with ids the general path would refuse as too long.
-int Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted, Out& out,
-                             Kiv::ByteBuffer& b, std::size_t& start, Entity*& second) {
+// head with the writer's id in its place, then the child's name and arguments. It names 1 child,
+// or 2 with a second; none, having been discarded, where the general path has to decide: an
+// argument announced first, or one the peer cannot be told of (the general path meets it again and
+// handles it; an announcement has gone out already and the record goes after it), or a frame with
+// ids the general path would refuse as too long.
+Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                                         Out& out, Kiv::ByteBuffer& b) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
-  start = b.size();
+  std::size_t const start = b.size();
   uint8_t* const at = b.reserveMore(kHead);
   std::memcpy(at, row.directHead(), kHead);
   BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
   b.grownBy(kHead);
   out.kivRecordOpenAt(start);
   int ids = 0;
+  Entity* second = nullptr;
   {
     Kiv::ExpectOf<Kiv::expect::kEntityIdOnLog> scope;
     try {
@@ -1595,18 +1596,27 @@ int Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Entity& child, 
       ids = row.writeChildHead(*this, child, enc, second);
     } catch (...) {
       out.kivRecordDiscard();
-      return 0;
+      return {};
     }
   }
   if (ids == 1 && b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
     out.kivRecordDiscard();
-    return 0;
+    return {};
   }
   if (ids != 1 && ids != 2) [[unlikely]] {
     out.kivRecordDiscard();
-    return 0;
+    return {};
   }
-  return ids;
+  return {ids, start, second};
+}
+
+Kiv::NboAttrLog::Demuxer* Adapter::quietRecordLog(Kiv_BitSet bits, Kiv::AttrLogConnection*& c) const {
+  if (!quietFlags(bits)) return nullptr;
+  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
+  Ptr<Out> const& out = nboAttrLogOut();
+  c = out ? out->connection() : nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
+  return d && !c->closed() && !out->recordOpen() ? d : nullptr;
 }
 
 bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
@@ -1615,21 +1625,18 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   // and a record that announces nothing else.
   if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
   Kiv_BitSet const bits = childBits();
-  if (!quietFlags(bits)) return false;
-  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
   Ptr<Out> const& out = nboAttrLogOut();
-  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
-  if (!d || c->closed() || out->recordOpen()) return false;
+  Kiv::AttrLogConnection* c = nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, c);
+  if (!d) return false;
   Plan const* const plan = quietPlanOf(child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
   using namespace Kiv::NboAttrLog;
   Kiv::ByteBuffer& b = c->kivStage();
-  std::size_t start = 0;
-  Entity* second = nullptr;
-  int const ids = stagedChildHead(row, h, child, counted, *out, b, start, second);
-  if (ids != 1) [[unlikely]] {
-    return ids == 2 && announcedWithSecond(row, child, *plan, second, start, key);
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  std::size_t const start = staged.start;
+  if (staged.ids != 1) [[unlikely]] {
+    return staged.ids == 2 && announcedWithSecond(row, child, *plan, staged.second, start, key);
   }
   // (Whoever announces children leaves the steady path, as busy() does.)
   kivSteadyIs(0);
@@ -1663,32 +1670,29 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   // owed, not back on the log after a remount.
   if (announcing() || child.parentAttrId() == 0) return false;
   Kiv_BitSet const bits = childBits();
-  if (!quietFlags(bits)) return false;
   Ptr<Out> const& out = nboAttrLogOut();
-  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
-  if (!d || !d->draining() || c->closed() || out->recordOpen() || d->kivEntityLeft(&child)) return false;
+  Kiv::AttrLogConnection* c = nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, c);
+  if (!d || !d->draining() || d->kivEntityLeft(&child)) return false;
   PlanMemo const& memo = planMemoOf(child);
   Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);
   if (!plan) return false;
   Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(&child);
   if (!q || !q->announced || q->owesWhole || q->bits != bits || d->quietContext(*q) != context()) return false;
   Kiv::EntityId const id = q->id;
-  using namespace Kiv::NboAttrLog;
   Kiv::ByteBuffer& b = c->kivStage();
-  std::size_t start = 0;
-  Entity* second = nullptr;
-  int const ids = stagedChildHead(row, h, child, counted, *out, b, start, second);
-  if (ids != 1) [[unlikely]] {
-    if (ids == 2) out->kivRecordDiscard();
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  if (staged.ids != 1) [[unlikely]] {
+    // (A record that names a second child is the general path's.)
+    if (staged.ids == 2) out->kivRecordDiscard();
     return false;
   }
   // (Its arguments are written with the log's ids alone: the entry is the one found above.)
   assert(d->quiet(&child) && d->quiet(&child)->id == id && "writing a child's arguments holds nothing quiet");
   kivSteadyIs(0);
-  Encoder(b).entityId(id);
+  Kiv::NboAttrLog::Encoder(b).entityId(id);
   out->kivRecordHandedBack();
-  committed(b, start, 0, *out, *c);
+  committed(b, staged.start, 0, *out, *c);
   try {
     // What is below it on this log is unknown to a copy made anew, until the state that follows
     // names it again (its single children); and the record is the last one counted: both as

@@ -806,9 +806,18 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // member). counted and key as announceQuietly's.
   bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                           Key const* key);
-  // The record of child staged and open, its id still to come (stagedChildHead in the source).
-  int stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
-                      Out& out, Kiv::ByteBuffer& b, std::size_t& start, Entity*& second);
+  // The demultiplexer of this adapter's log, and its connection in c, when a child under bits may be
+  // held quiet there and a record composed whole on it now (open, nothing staged); else null.
+  Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Kiv::AttrLogConnection*& c) const;
+  // The record of child staged on b and open, its id still to come: the children it names (0 when
+  // it was discarded), where it starts, and the second child it names (stagedChildHead in the source).
+  struct Staged {
+    int ids = 0;
+    std::size_t start = 0;
+    Entity* second = nullptr;
+  };
+  Staged stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                         Out& out, Kiv::ByteBuffer& b);
   // announceQuietly's record that announces a second child (second, or none when null) after
   // child, its body staged from start: the rest of it, as announceQuietly does for one.
   [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,
