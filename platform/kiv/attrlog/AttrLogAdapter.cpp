@@ -1576,8 +1576,9 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
 // argument announced first, or one the peer cannot be told of (the general path meets it again and
 // handles it; an announcement has gone out already and the record goes after it), or a frame with
 // ids the general path would refuse as too long.
-Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
-                                         Out& out, Kiv::ByteBuffer& b) {
+[[gnu::always_inline]] inline Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h,
+                                                                       Entity& child, Entity const* counted, Out& out,
+                                                                       Kiv::ByteBuffer& b) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
   std::size_t const start = b.size();
@@ -1599,21 +1600,20 @@ Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h, Ent
       return {};
     }
   }
-  if (ids == 1 && b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
-    out.kivRecordDiscard();
-    return {};
+  if (ids == 1) [[likely]] {
+    if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) <= kMaxFrame) [[likely]]
+      return {1, start, nullptr};
+  } else if (ids == 2) {
+    return {2, start, second};
   }
-  if (ids != 1 && ids != 2) [[unlikely]] {
-    out.kivRecordDiscard();
-    return {};
-  }
-  return {ids, start, second};
+  out.kivRecordDiscard();
+  return {};
 }
 
-Kiv::NboAttrLog::Demuxer* Adapter::quietRecordLog(Kiv_BitSet bits, Kiv::AttrLogConnection*& c) const {
+[[gnu::always_inline]] inline Kiv::NboAttrLog::Demuxer* Adapter::quietRecordLog(Kiv_BitSet bits, Out const* out,
+                                                                            Kiv::AttrLogConnection*& c) {
   if (!quietFlags(bits)) return nullptr;
   // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
-  Ptr<Out> const& out = nboAttrLogOut();
   c = out ? out->connection() : nullptr;
   Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
   return d && !c->closed() && !out->recordOpen() ? d : nullptr;
@@ -1627,7 +1627,7 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   Kiv_BitSet const bits = childBits();
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::AttrLogConnection* c = nullptr;
-  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, c);
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
   if (!d) return false;
   Plan const* const plan = quietPlanOf(child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
@@ -1672,7 +1672,7 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   Kiv_BitSet const bits = childBits();
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::AttrLogConnection* c = nullptr;
-  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, c);
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
   if (!d || !d->draining() || d->kivEntityLeft(&child)) return false;
   PlanMemo const& memo = planMemoOf(child);
   Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);

@@ -806,9 +806,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // member). counted and key as announceQuietly's.
   bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                           Key const* key);
-  // The demultiplexer of this adapter's log, and its connection in c, when a child under bits may be
-  // held quiet there and a record composed whole on it now (open, nothing staged); else null.
-  Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Kiv::AttrLogConnection*& c) const;
+  // The demultiplexer of out (this adapter's log), and its connection in c, when a child under bits
+  // may be held quiet there and a record composed whole on it now (open, nothing staged); else null.
+  static Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Out const* out, Kiv::AttrLogConnection*& c);
   // The record of child staged on b and open, its id still to come: the children it names (0 when
   // it was discarded), where it starts, and the second child it names (stagedChildHead in the source).
   struct Staged {
