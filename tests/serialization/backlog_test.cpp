@@ -459,11 +459,13 @@ TEST_F(Backlog, AnEntityAnnouncedAgainStillSendsWhatItNamesInTheOthersOfTheWalk)
   EXPECT_TRUE(equal());
 }
 
-// Two devices sent again whole in one drain, a member of mox0 naming a member of mox1 through its
+// Two devices sent again in one drain, a member of mox0 naming a member of mox1 through its
 // constructor: the member named went out again after the one that names it (mox0 first), so the
 // walk after the drain sends the referrer again; in the other order its record went out after its
 // target's and already named the new copy, and the walk sends nothing more of it. Either way the
-// mirror's member names the mirror's copy of its target.
+// mirror's member names the mirror's copy of its target. Each device goes from the collection in
+// question on, so that the first device's first turn of the drain holds its member whatever the
+// rows before it write (the two devices' turns take their turns).
 TEST_F(Backlog, AMemberSentAgainBeforeWhatItNamesIsSentAgainOnceThatHasGone) {
   dev("mox0").mboConfigIs("across", 0x70, dev("mox1").setClearGpo("sc0"));
   pump();
@@ -473,7 +475,9 @@ TEST_F(Backlog, AMemberSentAgainBeforeWhatItNamesIsSentAgainOnceThatHasGone) {
     backedUp([&] {
       for (char const* name : {first, second}) {
         Ptr<Kiv::StreamAdapter> const sa = dev(name).kivNboAttrLogSa(a->out());
-        a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+        bool const referrer = std::string_view(name) == "mox0";
+        a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false,
+                                  referrer ? MoxConfig::kMboConfig : MoxConfig::kSetClearGpo);
       }
     });
     EXPECT_TRUE(equal());

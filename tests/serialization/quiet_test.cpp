@@ -546,6 +546,54 @@ TEST_F(Quiet, AMemberIsAnnouncedAgainExactlyWhenItsArgumentsNameAnEntityAnnounce
   }
 }
 
+// A device sent again whole, as a resend makes its flow-out state afresh: its members held quiet
+// (of a flat type, and with single children) go again under the ids the peer knows, each with its
+// state, and stay quiet; the mirror ends equal, also when the log fills on the way (what did not fit
+// is owed by the member's adapter), and a member changed afterwards reaches it.
+TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQuiet) {
+  dev().mboConfig("mbo1")->interruptBlockBitIs(dev().interruptBlockBit("irq0"));
+  pump();
+  ASSERT_TRUE(equal());
+  auto const resend = [](AttrLogConnection& c, MoxConfig& device) {
+    Ptr<Kiv::StreamAdapter> const sa = device.kivNboAttrLogSa(c.out());
+    ASSERT_TRUE(sa);
+    c.demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+  };
+  Ptr<FlashRate> const fr = dev().flashRate("fr1");
+  Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig("fpga1");
+  ASSERT_TRUE(fr && fpga);
+  Kiv::EntityId const ids[] = {quietId(*fr), quietId(*fpga), quietId(*fpga->errorBlock())};
+  for (Kiv::EntityId id : ids) ASSERT_NE(id, 0u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    uint64_t const records = a->out()->records();
+    resend(*a, dev());
+    pump();
+    EXPECT_GT(a->out()->records(), records);
+    EXPECT_TRUE(equal());
+    EXPECT_EQ(quietId(*fr), ids[0]);
+    EXPECT_EQ(quietId(*fpga), ids[1]);
+    EXPECT_EQ(quietId(*fpga->errorBlock()), ids[2]);
+    EXPECT_EQ(mirrorId(*mdev().flashRate("fr1")), ids[0]);
+    EXPECT_EQ(mirrorId(*mdev().userFpgaConfig("fpga1")), ids[1]);
+  }
+  fr->rateIs(3.25);
+  pump();
+  EXPECT_EQ(mdev().flashRate("fr1")->rate(), 3.25);
+  EXPECT_TRUE(equal());
+  for (std::size_t limit = 1; limit < 6000; limit += 367) {
+    SCOPED_TRACE(limit);
+    SecondLog l = secondLog();
+    ASSERT_TRUE(l.copy);
+    HwTest::narrow(*l.c, limit);
+    resend(*l.c, dev());
+    KivTest::pump(*l.c, *l.d);
+    EXPECT_EQ(l.d->recordErrors(), 0u) << l.d->lastRecordError().c_str();
+    EXPECT_FALSE(l.c->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *l.copy));
+  }
+}
+
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks
 // nothing of the member, with one it goes through the adapter it makes, which removes the child.
 TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {

@@ -576,14 +576,21 @@ void eachChild(Entity const& e, F&& f) {
 // record itself names again what is in again (a constructor's child it carries); a device mounted
 // on this log by itself is a root of its own there, and stays known with what is below it. Walked
 // down from each, so that a collection sent again whole costs what its members hold, not a walk of
-// every adapter a member.
-void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again) {
+// every adapter a member. With wakeQuiet false an entity held quiet on this log keeps without an
+// adapter (it has none to tell, and owes nothing: the state that names it again sends it whole).
+void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again, bool wakeQuiet) {
   Ptr<Out const> const out = nboAttrLogOut();
+  Kiv::NboAttrLog::Demuxer const* const d = wakeQuiet ? nullptr : streamDemuxer();
+  // The adapter of x on this log, or null; null without a lookup for one held quiet when asked so.
+  auto const adapterOf = [&](Entity const& x) -> Ptr<Kiv::Entity::KivNboAttrLogSa> {
+    if (d && x.kivQuiet() && d->quiet(&x)) return nullptr;
+    return x.kivNboAttrLogSa(out);
+  };
   auto const named = [&again](Entity const& x) {
     return std::any_of(again.begin(), again.end(), [&x](Ptr<Entity> const& c) { return c.ptr() == &x; });
   };
   auto const below = [&](auto const& self, Entity const& x) -> void {
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = x.kivNboAttrLogSa(out);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = adapterOf(x);
     if (sa && sa->kivMountedAlone()) return;
     if (sa && sa->announced() && !named(x)) {
       sa->kivAwaitsParentIs();
@@ -593,7 +600,7 @@ void Adapter::belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again) {
   };
   for (Ptr<Entity> const& c : again) {
     if (!c) continue;
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = c->kivNboAttrLogSa(out);
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = adapterOf(*c);
     if (sa && sa->kivMountedAlone()) continue;
     eachChild(*c, [&](Entity& x) { below(below, x); });
   }
@@ -829,8 +836,9 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
     Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
     if (ca && ca->kivMountedAlone()) return true;
   }
-  // A member the log holds quiet from this record on: its record and its state in one go.
-  if (announceQuietly(row, h, *c, nullptr, &key)) return true;
+  // A member the log holds quiet from this record on: its record and its state in one go; so is
+  // one it holds quiet already, announced again.
+  if (d ? announceQuietAgain(row, h, *c, nullptr, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
   return writeMemberRecord(row, e, key, c.ptr(), true, h);
 }
 
@@ -1637,30 +1645,23 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return ca->entityId();
 }
 
-bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
-                              Key const* key) {
-  // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
-  // and a record that announces nothing else.
-  if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
-  Kiv_BitSet const bits = childBits();
-  if (!quietFlags(bits)) return false;
-  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
-  Ptr<Out> const& out = nboAttrLogOut();
-  Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
-  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
-  if (!d || c->closed() || out->recordOpen()) return false;
-  Plan const* const plan = quietPlanOf(child);
-  if (!plan || !quietRoomFor(child, *d, out)) return false;
-  // The row's head, the writer's id in its place; then the body, with the record open on the log.
+// The instantiation record h of child staged on the log, open, its id still to come: the row's
+// head with the writer's id in its place, then the child's name and arguments. It names 1 child,
+// or 2 with a second; none, having been discarded, where the general path has to decide: an
+// argument announced first, or one the peer cannot be told of (the general path meets it again and
+// handles it; an announcement has gone out already and the record goes after it), or a frame with
+// ids the general path would refuse as too long.
+[[gnu::always_inline]] inline Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h,
+                                                                       Entity& child, Entity const* counted, Out& out,
+                                                                       Kiv::ByteBuffer& b) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
-  Kiv::ByteBuffer& b = c->kivStage();
   std::size_t const start = b.size();
   uint8_t* const at = b.reserveMore(kHead);
   std::memcpy(at, row.directHead(), kHead);
   BigEndian::store<uint64_t>(at + kFrameLengthSize + TargetField::kEntityId, h.entityId);
   b.grownBy(kHead);
-  out->kivRecordOpenAt(start);
+  out.kivRecordOpenAt(start);
   int ids = 0;
   Entity* second = nullptr;
   {
@@ -1670,21 +1671,47 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
       Kiv::NboAttrLog::Encoder enc(b);
       ids = row.writeChildHead(*this, child, enc, second);
     } catch (...) {
-      // An argument announced first, or one the peer cannot be told of: the general path meets it
-      // again and handles it (an announcement has gone out already; the record goes after it).
-      out->kivRecordDiscard();
-      return false;
+      out.kivRecordDiscard();
+      return {};
     }
   }
-  if (ids != 1) [[unlikely]] {
-    if (ids == 2) return announcedWithSecond(row, child, *plan, second, start, key);
-    out->kivRecordDiscard();
-    return false;
+  if (ids == 1) [[likely]] {
+    if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) <= kMaxFrame) [[likely]]
+      return {1, start, nullptr};
+  } else if (ids == 2) {
+    return {2, start, second};
   }
-  // The frame with the child's id must not be too long (the general path refuses it).
-  if (b.size() - start - kFrameLengthSize + sizeof(uint64_t) > kMaxFrame) [[unlikely]] {
-    out->kivRecordDiscard();
-    return false;
+  out.kivRecordDiscard();
+  return {};
+}
+
+[[gnu::always_inline]] inline Kiv::NboAttrLog::Demuxer* Adapter::quietRecordLog(Kiv_BitSet bits, Out const* out,
+                                                                            Kiv::AttrLogConnection*& c) {
+  if (!quietFlags(bits)) return nullptr;
+  // (The demultiplexer as streamDemuxer() finds it, from the connection at hand.)
+  c = out ? out->connection() : nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = c ? c->demux() : nullptr;
+  return d && !c->closed() && !out->recordOpen() ? d : nullptr;
+}
+
+bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                              Key const* key) {
+  // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
+  // and a record that announces nothing else.
+  if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
+  Kiv_BitSet const bits = childBits();
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::AttrLogConnection* c = nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
+  if (!d) return false;
+  Plan const* const plan = quietPlanOf(child);
+  if (!plan || !quietRoomFor(child, *d, out)) return false;
+  using namespace Kiv::NboAttrLog;
+  Kiv::ByteBuffer& b = c->kivStage();
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  std::size_t const start = staged.start;
+  if (staged.ids != 1) [[unlikely]] {
+    return staged.ids == 2 && announcedWithSecond(row, child, *plan, staged.second, start, key);
   }
   // (Whoever announces children leaves the steady path, as busy() does.)
   kivSteadyIs(0);
@@ -1704,6 +1731,52 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
     writeQuietState(child, *plan, id);
   } catch (...) {
     // As the general path's commit that fails: a member stays owed, and the failure goes on up.
+    if (key) markDirty(row, key, true);
+    throw;
+  }
+  return true;
+}
+
+bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                                 Key const* key) {
+  // Within a drain turn, which the walk of what refers to the child waits for (as it waits for the
+  // general path's); a type whose whole state can go behind the record (quietPlanOf); held quiet
+  // under the bits and the context this adapter hands its children, known to the peer, nothing of it
+  // owed, not back on the log after a remount.
+  if (announcing() || child.parentAttrId() == 0) return false;
+  Kiv_BitSet const bits = childBits();
+  Ptr<Out> const& out = nboAttrLogOut();
+  Kiv::AttrLogConnection* c = nullptr;
+  Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
+  if (!d || !d->draining() || d->kivEntityLeft(&child)) return false;
+  PlanMemo const& memo = planMemoOf(child);
+  Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);
+  if (!plan) return false;
+  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(&child);
+  if (!q || !q->announced || q->owesWhole || q->bits != bits || d->quietContext(*q) != context()) return false;
+  Kiv::EntityId const id = q->id;
+  Kiv::ByteBuffer& b = c->kivStage();
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  if (staged.ids != 1) [[unlikely]] {
+    // (A record that names a second child is the general path's.)
+    if (staged.ids == 2) out->kivRecordDiscard();
+    return false;
+  }
+  // (Its arguments are written with the log's ids alone: the entry is the one found above.)
+  assert(d->quiet(&child) && d->quiet(&child)->id == id && "writing a child's arguments holds nothing quiet");
+  kivSteadyIs(0);
+  Kiv::NboAttrLog::Encoder(b).entityId(id);
+  out->kivRecordHandedBack();
+  committed(b, staged.start, 0, *out, *c);
+  try {
+    // What is below it on this log is unknown to a copy made anew, until the state that follows
+    // names it again (its single children); and the record is the last one counted: both as
+    // committedAnnouncingAgain takes them.
+    uint64_t const at = out->records();
+    if (!memo.flat) belowAnnouncedAgain({Ptr<Entity>(&child)}, false);
+    d->referencesIntoSentAgain(child, at);
+    writeQuietState(child, *plan, id);
+  } catch (...) {
     if (key) markDirty(row, key, true);
     throw;
   }
@@ -1878,7 +1951,9 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
                     child ? kInstantiationWord : 0,
                     false};
   try {
-    if (child && announceQuietly(row, h, *child, &member, nullptr)) return true;
+    if (child && (child->kivQuiet() ? announceQuietAgain(row, h, *child, &member, nullptr)
+                                    : announceQuietly(row, h, *child, &member, nullptr)))
+      return true;
   } catch (...) {
     // The record went, and what follows it failed: the member's adapter meets it again.
     return false;

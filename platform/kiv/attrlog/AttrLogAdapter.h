@@ -655,7 +655,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // The record of the child adapter sa (an instantiation record being written) goes out: the
   // peer knows sa's id once it does.
   void childAnnouncing(Ptr<Kiv::StreamAdapter> const& sa) { busy().announcing.push_back(sa); }
-  void belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again);
+  void belowAnnouncedAgain(std::vector<Ptr<Entity>> const& again, bool wakeQuiet = true);
   void recordCommitted();
   // The commit of a record that announced children again, or back after a remount.
   void committedAnnouncingAgain();
@@ -811,6 +811,25 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // when not null, is the member's key, owed again when what follows the record fails.
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
+  // The instantiation record of a member the log holds quiet and the peer knows, announced again
+  // (a collection sent again whole): composed whole under the id it is held by, its state written
+  // behind it, and it stays quiet; what refers to it goes again, as for any entity announced again.
+  // False, having written nothing, wherever the general path has to decide (it then wakes the
+  // member). counted and key as announceQuietly's.
+  bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                          Key const* key);
+  // The demultiplexer of out (this adapter's log), and its connection in c, when a child under bits
+  // may be held quiet there and a record composed whole on it now (open, nothing staged); else null.
+  static Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Out const* out, Kiv::AttrLogConnection*& c);
+  // The record of child staged on b and open, its id still to come: the children it names (0 when
+  // it was discarded), where it starts, and the second child it names (stagedChildHead in the source).
+  struct Staged {
+    int ids = 0;
+    std::size_t start = 0;
+    Entity* second = nullptr;
+  };
+  Staged stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                         Out& out, Kiv::ByteBuffer& b);
   // announceQuietly's record that announces a second child (second, or none when null) after
   // child, its body staged from start: the rest of it, as announceQuietly does for one.
   [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,

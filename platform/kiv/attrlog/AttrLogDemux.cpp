@@ -615,8 +615,11 @@ void Demuxer::drain() {
     // entities as the log mirrors (with an adapter or quiet, as the walk meets them all): a
     // collection sent again whole costs one walk, and a log whose queue never empties still walks
     // once for every entity announced again, no more. (Each walk touches every entity and adapter
-    // the log has: at an eighth, a whole resend walked the tree eight times.)
-    if (!referencesOwed_.empty() && (queue_.empty() || referencesOwed_.size() >= adapters()))
+    // the log has: at an eighth, a whole resend walked the tree eight times.) The adapter whose
+    // turn ended with more of it to go is still in line, though out of the queue for its turn: a
+    // collection sent again in turns, its members held quiet (none queued behind it), walks once.
+    bool const goesOn = !failed && next != 0;
+    if (!referencesOwed_.empty() && ((queue_.empty() && !goesOn) || referencesOwed_.size() >= adapters()))
       sendReferencesOwedReporting();
     if (sa->kivFlowOut() != st) continue;  // released while it ran
     bool const progress = connection_->bytesCommitted() != before;
