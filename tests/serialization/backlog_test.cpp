@@ -907,6 +907,64 @@ TEST(CollectionWalk, AWalkStoppedForRoomSendsTheMembersAsTheyAreWhenItGoesOn) {
   }
 }
 
+// The steady path asks one comparison of the stage with the connection's quick end for the log
+// being open, below its limit and with the room the record takes. Wherever the buffer's start or
+// limit moves (sends that fill the descriptor and move the rest to the buffer's front, a limit
+// lowered below what waits, a close), the quick end promises no more than holds: the changes go at
+// once until the buffer reaches its limit and are owed from there, a change made while the limit
+// is below what waits is owed, and what is owed arrives once there is room.
+TEST_F(Backlog, TheSteadyPathWritesOnlyIntoTheRoomTheBufferHas) {
+  Ptr<FlashRate> const fr = dev("mox0").flashRate("fr0");
+  Ptr<FlashRate> const mfr = mdev("mox0").flashRate("fr0");
+  ASSERT_TRUE(fr && mfr);
+  Ptr<Kiv::StreamAdapter> const sa = fr->kivNboAttrLogSa(a->out());
+  auto const holds = [this](char const* when) {
+    SCOPED_TRACE(when);
+    Kiv::ByteBuffer const& stage = a->kivStage();
+    if (stage.size() >= a->quickEnd()) return;
+    EXPECT_FALSE(a->closed());
+    EXPECT_GT(a->freeSpace(), 0u);
+    EXPECT_GE(stage.capacity() - stage.size(), Kiv::ByteConnection::kQuickRoom);
+  };
+  double v = 100.0;
+  fr->rateIs(v += 1.0);
+  ASSERT_NE(sa->kivSteady(), 0);
+  holds("one change");
+  // The peer reads nothing: the descriptor fills, and the changes go at once until the limit (one
+  // well below what the buffer will have allocated).
+  a->bufferLimitIs(200000);
+  uint64_t records = a->out()->records();
+  for (;;) {
+    fr->rateIs(v += 1.0);
+    if (a->out()->records() != ++records) break;
+    holds("the descriptor full");
+  }
+  EXPECT_LT(a->buffered(), a->bufferLimit() + Kiv::ByteConnection::kQuickRoom);
+  EXPECT_TRUE(a->demux()->hasDeferredOutput());
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  pump();
+  EXPECT_EQ(mfr->rate(), v);
+  fr->rateIs(v += 1.0);  // at once again, and steady
+  ASSERT_NE(sa->kivSteady(), 0);
+  // Some waiting, then a limit below it: the next change is owed.
+  while (a->buffered() < 2 * Kiv::ByteConnection::kFlushMark) fr->rateIs(v += 1.0);
+  a->bufferLimitIs(a->buffered() / 2);
+  holds("the limit below what waits");
+  records = a->out()->records();
+  fr->rateIs(v += 1.0);
+  EXPECT_EQ(a->out()->records(), records);
+  a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+  holds("the limit raised");
+  pump();
+  EXPECT_EQ(mfr->rate(), v);
+  EXPECT_TRUE(equal());
+  a->close("done");
+  EXPECT_EQ(a->quickEnd(), 0u);
+  records = a->out()->records();
+  fr->rateIs(v += 1.0);
+  EXPECT_EQ(a->out()->records(), records);
+}
+
 // Taken out of its tree (its device deletes it while something still holds it), an entity whose
 // changes went at once writes nothing more: the tree is asked at every change.
 TEST_F(Backlog, AnEntityTakenOutOfItsTreeWritesNothingMoreFromTheSteadyState) {

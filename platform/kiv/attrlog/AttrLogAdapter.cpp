@@ -381,12 +381,14 @@ void Adapter::steadyChanged(Row const& row) {
   // asks nothing out of line: the hook's is its one call, and only the adapter and the row are
   // kept across it (the log and its connection are asked again after it). Anything else goes
   // as writeSteady() asks, which puts the same questions.
+  // (The connection's quick end stands for its being open, below its limit and with the room.)
+  static_assert(kRoomAt <= Kiv::ByteConnection::kQuickRoom, "a value's frame fits the quick room");
   Out const& out = *nboAttrLogOut();
   Kiv::AttrLogConnection* const c = out.connection();
   Entity const* const e = entity();
   Row::DirectEncodeAt const encodeAt = row.directEncodeAt();
-  if (encodeAt && !out.recordOpen() && c && !c->closed() && c->hasFreeSpace() && e && Kiv::kivTopIsRoot(*e) &&
-      c->kivStage().capacity() - c->kivStage().size() >= kRoomAt) [[likely]] {
+  if (encodeAt && !out.recordOpen() && c && c->kivStage().size() < c->quickEnd() && e && Kiv::kivTopIsRoot(*e))
+      [[likely]] {
     if (!stageAt(row, encodeAt, *e, entityId(), c->kivStage().end())) [[unlikely]] {
       onAttributeGated(row);
       return;
@@ -401,6 +403,8 @@ void Adapter::steadyChanged(Row const& row) {
 void Adapter::steadyChangedElsewhere(Row const& row) {
   // What changed() does for the value when the log cannot take it now.
   if (!writeSteady(row)) onAttributeGated(row);
+  // The stage may have grown meanwhile: the next change finds the room it has.
+  if (Out* const out = nboAttrLogOut().ptr(); out && out->connection()) out->connection()->quickEndFollows();
 }
 
 void Adapter::changed(AttributeId id, void const* key) {

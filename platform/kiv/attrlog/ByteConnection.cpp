@@ -120,6 +120,7 @@ std::size_t ByteConnection::send(bool mayYield) {
     sent += static_cast<std::size_t>(n);
   }
   compactOutput();
+  quickEndFollows();
   return sent;
 }
 
@@ -272,6 +273,7 @@ void ByteConnection::close(String8 const& reason) {
   in_.clear();
   committedBefore_ += committed_;
   head_ = committed_ = 0;
+  quickEnd_ = 0;
 }
 
 }  // namespace Kiv
