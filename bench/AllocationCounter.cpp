@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <hwmox/platform/kiv/IdTable.h>
+
 namespace {
 std::atomic<uint64_t> count{0};
 std::atomic<int64_t> liveBytes{0};
@@ -32,7 +34,10 @@ void release(void* p) noexcept {
 namespace HwMoxBench {
 uint64_t allocations() { return count.load(std::memory_order_relaxed); }
 Footprint footprint() {
-  return {liveBytes.load(std::memory_order_relaxed), liveBlocks.load(std::memory_order_relaxed)};
+  // With what the id maps hold in blocks of their own.
+  Kiv::ArraysHeld const held = Kiv::arraysHeld();
+  return {liveBytes.load(std::memory_order_relaxed) + held.bytes,
+          liveBlocks.load(std::memory_order_relaxed) + held.blocks};
 }
 }  // namespace HwMoxBench
 

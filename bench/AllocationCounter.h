@@ -14,8 +14,9 @@ namespace HwMoxBench {
 uint64_t allocations();
 
 // What operator new holds now: the usable size of every live block (malloc_usable_size, so the
-// allocator's rounding is in it, its per-block header is not) and the number of live blocks.
-// Memory taken by malloc directly is not in it.
+// allocator's rounding is in it, its per-block header is not) and the number of live blocks, with
+// the blocks Kiv's id maps take for their arrays themselves (Kiv::arraysHeld). Other memory taken
+// by malloc directly is not in it.
 struct Footprint {
   int64_t bytes = 0;
   int64_t blocks = 0;

@@ -22,12 +22,22 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <hwmox/platform/kiv/Ptr.h>
 
 namespace Kiv {
+
+// What the id maps' growable arrays hold in this process now (malloc's usable size of their blocks,
+// and the blocks): memory taken from malloc directly, which a count of operator new's blocks does
+// not see.
+struct ArraysHeld {
+  int64_t bytes = 0;
+  int64_t blocks = 0;
+};
+ArraysHeld arraysHeld();
 
 namespace detail {
 
@@ -160,6 +170,72 @@ struct ValueSlot {
   uint64_t key = 0;
   V value{};
   bool taken() const { return key != 0; }
+};
+
+// The block p of malloc's (or null) resized by realloc to n bytes, its first bytes kept (let go
+// when n is 0), counted in arraysHeld(); bad_alloc, with the block as it was, when there is no
+// memory.
+void* blockResized(void* p, std::size_t n);
+
+// A growable array of trivially copyable values in a block of malloc's, resized by realloc: a block
+// above malloc's mmap threshold then grows by having its pages remapped, with no copy and no fresh
+// page but those of the new room, where a vector would copy it whole into a new block, touching
+// every page again, and hand the old one back to the kernel.
+template <class T>
+class GrowableArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "a growable array holds plain values");
+
+ public:
+  GrowableArray() = default;
+  GrowableArray(GrowableArray const&) = delete;
+  GrowableArray& operator=(GrowableArray const&) = delete;
+  ~GrowableArray() { clear(); }
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  T* data() { return data_; }
+  T const* data() const { return data_; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  T const* begin() const { return data_; }
+  T const* end() const { return data_ + size_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  T const& operator[](std::size_t i) const { return data_[i]; }
+
+  // (There is room: the caller asked capacity() first.)
+  void push_back(T const& v) {
+    assert(size_ < capacity_ && "a growable array has room for what is pushed");
+    data_[size_++] = v;
+  }
+  void pop_back() { --size_; }
+
+  // Room for exactly n values, at least size(): the values stay.
+  void capacityIs(std::size_t n) {
+    assert(n >= size_ && "a growable array keeps its values");
+    if (n != capacity_) resize(n);
+  }
+  // n values, each v, in exactly as much room (the block's pages are kept, remapped where they can
+  // be: a table made anew at twice the size touches only its new half for the first time).
+  void assign(std::size_t n, T const& v) {
+    if (n != capacity_) resize(n);
+    std::fill_n(data_, n, v);
+    size_ = n;
+  }
+  void clear() {
+    size_ = 0;
+    if (capacity_ != 0) resize(0);
+  }
+
+ private:
+  void resize(std::size_t n) {
+    data_ = static_cast<T*>(blockResized(data_, n * sizeof(T)));
+    capacity_ = n;
+  }
+
+  T* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace detail
@@ -375,7 +451,7 @@ class DualIdMap {
   }
   [[gnu::noinline]] void grow() {
     assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
-    entries_.reserve(entries_.capacity() + entries_.capacity() / 2 + 1);
+    entries_.capacityIs(entries_.capacity() + entries_.capacity() / 2 + 1);
     shrinkBelowIs();
   }
 
@@ -402,8 +478,8 @@ class DualIdMap {
   }
 
   void clear() {
-    std::vector<Entry>().swap(entries_);
-    std::vector<uint32_t>().swap(index_);
+    entries_.clear();
+    index_.clear();
     slots_ = 0;
     shift_ = 64;
     shrinkBelow_ = 0;
@@ -508,12 +584,7 @@ class DualIdMap {
       clear();
       return;
     }
-    if (entries_.capacity() * 2 > n * 3) {
-      std::vector<Entry> fewer;
-      fewer.reserve(n + n / 4);
-      fewer.assign(entries_.begin(), entries_.end());
-      entries_.swap(fewer);
-    }
+    if (entries_.capacity() * 2 > n * 3) entries_.capacityIs(n + n / 4);
     if (slots_ > kMinSlots && n * 10 < slots_ * 3) rehash(slots_ / 2);
     shrinkBelowIs();
   }
@@ -529,7 +600,9 @@ class DualIdMap {
 
   // Both tables anew with n slots each, from the array.
   [[gnu::noinline]] void rehash(std::size_t n) {
-    std::vector<uint32_t>(2 * n, kEmpty).swap(index_);
+    // (Resized rather than made anew: a large block keeps its pages, and a doubling touches only
+    // its new half for the first time.)
+    index_.assign(2 * n, kEmpty);
     slots_ = n;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
     refill();
@@ -556,8 +629,8 @@ class DualIdMap {
     }
   }
 
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> index_;
+  detail::GrowableArray<Entry> entries_;
+  detail::GrowableArray<uint32_t> index_;
   std::size_t slots_ = 0;
   unsigned shift_ = 64;
   std::size_t shrinkBelow_ = 0;

@@ -1,6 +1,7 @@
 // The map of values under two numbers (the demultiplexer's entities held quiet, by address and by
 // id): both lookups after inserts, refusals and the moves erasures make, a find told a place;
-// against plain maps under random use; and the heap it holds an entry at every fill.
+// against plain maps under random use; the heap it holds an entry at every fill, and the count of
+// its blocks.
 #include <hwmox/platform/kiv/IdTable.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
 #include <hwmox/platform/kiv/attrlog/StreamAdapter.h>
@@ -167,6 +168,37 @@ TEST(DualIdMap, HoldsAtMost64BytesAnEntryAtEveryFill) {
   EXPECT_EQ(m.heapBytes(), 0u);
   std::printf("bytes an entry, worst: %.2f growing (at %zu entries), %.2f shrinking (at %zu)\n", worstGrowing,
               worstGrowingAt, worstShrinking, worstShrinkingAt);
+}
+
+// The map's two blocks (its array and its tables) are counted in Kiv::arraysHeld() while it holds
+// them, at least as many bytes as heapBytes() says, and no longer once erasures or clear() empty it:
+// the benchmarks' heap figures add it to what operator new holds. Up to 200,000 entries, the blocks
+// grow past malloc's mmap threshold (where realloc remaps them), and every entry is still found.
+TEST(DualIdMap, ItsBlocksAreCountedWhileItHoldsThem) {
+  for (uint64_t const n : {1ull, 1000ull, 200000ull}) {
+    for (bool const byErasures : {true, false}) {
+      Kiv::ArraysHeld const before = Kiv::arraysHeld();
+      {
+        Map m;
+        for (uint64_t i = 1; i <= n; ++i) m.insertNew(addressOf(i), quietOf(idOf(i), uint32_t(i)));
+        Kiv::ArraysHeld const held = Kiv::arraysHeld();
+        EXPECT_EQ(held.blocks - before.blocks, 2) << n;
+        EXPECT_GE(held.bytes - before.bytes, int64_t(m.heapBytes())) << n;
+        EXPECT_LT(held.bytes - before.bytes, int64_t(m.heapBytes() + 2 * 4096)) << n;
+        for (uint64_t i = 1; i <= n; i += 1 + n / 1000) expectHeld(m, addressOf(i), idOf(i), uint32_t(i));
+        if (byErasures) {
+          for (uint64_t i = 1; i <= n; ++i) ASSERT_TRUE(m.erase(addressOf(i))) << i;
+        } else {
+          m.clear();
+        }
+        EXPECT_EQ(Kiv::arraysHeld().blocks, before.blocks) << n;
+        EXPECT_EQ(Kiv::arraysHeld().bytes, before.bytes) << n;
+        m.insertNew(addressOf(1), quietOf(idOf(1)));  // the destructor lets these go
+      }
+      EXPECT_EQ(Kiv::arraysHeld().blocks, before.blocks) << n;
+      EXPECT_EQ(Kiv::arraysHeld().bytes, before.bytes) << n;
+    }
+  }
 }
 
 // Seeded random inserts (half of those of new numbers by insertNew), erasures and lookups, against
