@@ -826,6 +826,7 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
                     present && child ? kInstantiationWord : 0,
                     false};
   if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, c, h);
+  if (present && row.kind() == Kind::kReferenceMap) return sendTargetMember(row, e, key, known, h);
   return writeMemberRecord(row, e, key, c.ptr(), present, h);
 }
 
@@ -909,6 +910,12 @@ bool Adapter::steadyHolds() const {
   return c && writeDirect(row, row.directEncode(), *e, entityId(), out, *c);
 }
 
+
+// An id appended to the stage b in place, as an encoder onto it writes it.
+[[gnu::always_inline]] static inline void idAppended(Kiv::ByteBuffer& b, Kiv::EntityId id) {
+  BigEndian::store<uint64_t>(b.reserveMore(sizeof id), id);
+  b.grownBy(sizeof id);
+}
 
 // The record composed on the stage from start, its length set, counted and committed; false,
 // having dropped it, when a fixed form's payload is not its length (whole: the size of the frame it
@@ -994,6 +1001,51 @@ bool Adapter::steadyHolds() const {
     return out.kivValueRecordEnd();
   }
   return committed(b, start, Row::frameSizeOf(f), out, c);
+}
+
+bool Adapter::sendTargetMember(Row const& row, Entity& e, Key const& key, Entity* known, MsgHeader const& h) {
+  // A record that carries the target's id alone, the target known to the peer, and the log open
+  // with room: composed on the stage at once, as writeValue composes a value's. The target is
+  // looked up once, for the check and for the body; whatever the record needs else (an
+  // announcement first, a target it cannot name) is the general path's, with the target found
+  // here as the body's first lookup. A target the walk found with the key (known) is not looked
+  // up again, though it counts the access the lookup would have.
+  Out* const out = nboAttrLogOut().ptr();
+  Kiv::AttrLogConnection* const c = out && !out->recordOpen() && !announcing() ? out->connection() : nullptr;
+  Ptr<Entity> target;
+  if (!c || c->closed() || !c->hasFreeSpace()) return writeMemberRecord(row, e, key, nullptr, true, h);
+  if (known) {
+    e.kivAccessCountInc();
+    target = known;
+  } else if (!row.targetUnder(e, key, target)) {
+    return writeMemberRecord(row, e, key, nullptr, true, h);
+  }
+  if (Kiv::EntityId id; target && Kiv::kivKnownIdOn(*target, out, id)) {
+    using namespace Kiv::NboAttrLog;
+    constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
+    Kiv::ByteBuffer& b = c->kivStage();
+    std::size_t const start = b.size();
+    uint8_t* const at = b.reserveMore(kHead + sizeof(uint64_t));
+    encodeRecordHeader(at + kFrameLengthSize, h);
+    BigEndian::store<uint64_t>(at + kHead, id);
+    b.grownBy(kHead + sizeof(uint64_t));
+    if (committed(b, start, Row::frameSizeOf(row.memberForm()), *out, *c)) {
+      recordCommitted();
+      return true;
+    }
+  }
+  bool first = true;
+  return writeRecord(
+      *this, row, &key, h,
+      [&] {
+        if (!first) {
+          row.writeMember(*this, e, key);
+        } else if (target) {
+          out->payload().entityId(idOf(target.ptr(), false));
+        }
+        first = false;
+      },
+      [this](Row const& r, Key const* k) { markDirty(r, k, true); });
 }
 
 void Adapter::onAttribute(Row const& row) {
@@ -1728,7 +1780,7 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
     out->kivRecordDiscard();
     return false;
   }
-  Encoder(b).entityId(id);
+  idAppended(b, id);
   out->kivRecordHandedBack();
   committed(b, start, 0, *out, *c);
   try {
@@ -1769,7 +1821,7 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   // (Its arguments are written with the log's ids alone: the entry is the one found above.)
   assert(d->quiet(&child) && d->quiet(&child)->id == id && "writing a child's arguments holds nothing quiet");
   kivSteadyIs(0);
-  Kiv::NboAttrLog::Encoder(b).entityId(id);
+  idAppended(b, id);
   out->kivRecordHandedBack();
   committed(b, staged.start, 0, *out, *c);
   try {
@@ -1817,9 +1869,8 @@ bool Adapter::announcedWithSecond(Row const& row, Entity& child, Plan const& pla
     out.kivRecordDiscard();
     return false;
   }
-  Encoder enc(b);
-  enc.entityId(id);
-  enc.entityId(secondId);
+  idAppended(b, id);
+  idAppended(b, secondId);
   out.kivRecordHandedBack();
   committed(b, start, 0, out, c);
   try {

@@ -215,7 +215,8 @@ class Row {
   }
   // The same keys in key order (Key's operator<, the order a walk's bookmark resumes by), and the
   // child under each as keysAndChildren gives them while they stand in that order already (none
-  // when they had to be sorted).
+  // when they had to be sorted); for a reference map filed under its targets' names, the target
+  // under each, so.
   virtual std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const;
   // The children alone, in the order keysAndChildren gives them, where a caller needs the key of
   // few of them; false, giving none, for a row that cannot walk them so.
@@ -283,6 +284,10 @@ class Row {
   // The same, and where it holds the id the record names its target by (0 for none) in id: the
   // record written right after, with nothing announced between, names that id.
   virtual bool namesOnlyKnown(Adapter const&, Entity const&, Kiv::EntityId& id) const { return (void)id, false; }
+  // A reference map whose member record carries its target's id alone (the key is the target's
+  // name): the target under k (null when k has none) in target, looked up as writeMember looks it
+  // up (counting the access), and true. False, looking nothing up, for any other row.
+  virtual bool targetUnder(Entity const&, Key const&, Ptr<Entity>& /*target*/) const { return false; }
 
  protected:
   // Only for a row of kind kValue.
@@ -849,6 +854,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // sendMemberNow's record h of child c, present under key in a collection of children, and the
   // record of a member by the row when it is not announced quietly (c: the child, if any).
   bool sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c, Kiv::NboAttrLog::MsgHeader const& h);
+  // sendMemberNow's record h of a reference map's member present under key (its target known,
+  // when the walk found it).
+  bool sendTargetMember(Row const& row, Entity& e, Key const& key, Entity* known,
+                        Kiv::NboAttrLog::MsgHeader const& h);
   bool writeMemberRecord(Row const& row, Entity& e, Key const& key, Entity const* c, bool present,
                          Kiv::NboAttrLog::MsgHeader const& h);
   bool sendCollection(Row const& row);

@@ -473,13 +473,43 @@ bool TableRow::linkKeys(Entity const& e, std::vector<Key>& keys, std::vector<Ent
   return distinct;
 }
 
+bool TableRow::linkKeysAndTargets(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>& targets) const {
+  Kiv::AttrHooks const& h = *row_.hooks;
+  Kiv::HashMapGeneric const* const map = h.hashMap(e);
+  keys.reserve(map->size());
+  targets.reserve(map->size());
+  bool distinct = true;
+  Kiv::HashLink const* before = nullptr;
+  Ptr<Entity> target;
+  for (Kiv::HashLink const* l = map->first(); l; before = l, l = map->next(l)) {
+    if (before && before->kivHash == l->kivHash) distinct = false;
+    h.linkValue(l, &target);
+    if (!target) [[unlikely]] {
+      // (A member without a target has no name to go by: the keys alone, from the links.)
+      keys.clear();
+      targets.clear();
+      return linkKeys(e, keys, nullptr);
+    }
+    // (The key is the target's name.)
+    keys.push_back(keyOfChild(*target));
+    targets.push_back(target.ptr());
+  }
+  return distinct;
+}
+
 std::vector<Key> TableRow::keysInOrder(Entity const& e, std::vector<Entity*>& children) const {
   if (!walksLinks()) return Row::keysInOrder(e, children);
   children.clear();
   std::vector<Key> v;
   // Distinct hashes stand in key order already; equal ones are asked of the keys themselves.
-  if (!linkKeys(e, v, walksChildren() ? &children : nullptr)) toKeyOrder(v, children);
+  bool const distinct = walksTargets() ? linkKeysAndTargets(e, v, children)
+                                       : linkKeys(e, v, walksChildren() ? &children : nullptr);
+  if (!distinct) toKeyOrder(v, children);
   return v;
+}
+
+bool TableRow::walksTargets() const {
+  return kind() == Kind::kReferenceMap && view_.keyIsTargetName && row_.hooks->linkValue && row_.hooks->version;
 }
 
 bool TableRow::holdsMembers(Entity const& e) const {
@@ -625,6 +655,14 @@ void TableRow::writeMember(Adapter& sa, Entity const& e, Key const& k) const {
   Kiv::NboAttrLog::Encoder enc = out.payload();
   if (!view_.keyInValue) row_.keyCodec->encode(enc, key.get());
   row_.valueCodec->encode(enc, value.get());
+}
+
+bool TableRow::targetUnder(Entity const& e, Key const& k, Ptr<Entity>& target) const {
+  if (kind() != Kind::kReferenceMap || !view_.keyIsTargetName) return false;
+  Slot key(*row_.keyCodec);
+  keyInto(k, key.get());
+  if (!row_.hooks->find(e, key.get(), &target)) target = nullptr;
+  return true;
 }
 
 void TableRow::writeDeletion(Adapter& sa, Key const& k) const {

@@ -59,6 +59,7 @@ class TableRow : public Row {
   bool namesBelow(Entity const& e, Key const& k, Kiv::EntitySet const& roots) const override;
   bool namesOnlyKnown(Adapter const& sa, Entity const& e) const override;
   bool namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId& id) const override;
+  bool targetUnder(Entity const& e, Key const& k, Ptr<Entity>& target) const override;
 
   // The engine's key of a key slot of this row, and the other way round.
   Key keyOf(void const* slot) const override;
@@ -69,6 +70,11 @@ class TableRow : public Row {
   // Whether keysAndChildren and children walk the map's chains (a collection of children whose
   // hooks reach the links).
   bool walksChildren() const;
+  // A reference map keyed by its targets' names whose links give the targets: the walk in key
+  // order hands each target with its key (keysInOrder), and the walk's send needs no lookup.
+  bool walksTargets() const;
+  // linkKeys for such a map: the keys and the target under each, in the map's order.
+  bool linkKeysAndTargets(Entity const& e, std::vector<Key>& keys, std::vector<Entity*>& targets) const;
   // Whether keys can walk the map's chains (the hooks reach the map and a link's key), and that
   // walk: the keys in the order the next hook gives them, with the child of each link when children
   // is not null. Answers whether no two members share a hash (the keys then stand in key order).
