@@ -261,6 +261,18 @@ class Entity : public PtrInterface {
     Entity const& e_;
     NotifyForm const form_;
   };
+  // The same around a change that may run more code (making a child, whose constructor runs): its
+  // end finds the form again from the list, so that a link or unlink meanwhile is not undone.
+  class KivUntoldRefound {
+   public:
+    explicit KivUntoldRefound(Entity const& e) : e_(e) { e.notifyForm_ = kNone; }
+    ~KivUntoldRefound() { e_.kivNotifyFormUpdate(); }
+    KivUntoldRefound(KivUntoldRefound const&) = delete;
+    KivUntoldRefound& operator=(KivUntoldRefound const&) = delete;
+
+   private:
+    Entity const& e_;
+  };
 
   // ---- quiet on a log (AttrLogDemux.h) ---------------------------------------------------------
   // An attribute log may mirror the entity without a stream adapter: while nothing of the entity

@@ -83,23 +83,18 @@ HashLink* HashMapGeneric::findNextBucket(int32_t* bucket) const noexcept {
 
 void HashMapGeneric::grow() {
   uint32_t const count = bucketCount_ * 2;
-  auto** fresh = new HashLink*[count]();
-  auto** tails = new HashLink**[count];
-  for (uint32_t b = 0; b < count; ++b) tails[b] = &fresh[b];
+  auto** fresh = new HashLink*[count];
   uint32_t const shift = shift_ - 1;
-  // Walking the old buckets in order visits members in ascending (hash, serial); appending each
-  // at its new bucket's tail keeps every new chain sorted.
+  // Bucket b splits into 2b and 2b + 1 by the next bit of the hash. Its chain is sorted by hash,
+  // so the members of 2b are a prefix of it and those of 2b + 1 the rest: cutting each chain once
+  // keeps every new chain sorted, with nothing allocated beside the new array.
   for (uint32_t b = 0; b < bucketCount_; ++b) {
-    for (HashLink* l = buckets_[b]; l;) {
-      HashLink* next = l->kivNextInBucket;
-      uint32_t nb = l->kivHash >> shift;
-      l->kivNextInBucket = nullptr;
-      *tails[nb] = l;
-      tails[nb] = &l->kivNextInBucket;
-      l = next;
-    }
+    HashLink** at = &buckets_[b];
+    while (*at && ((*at)->kivHash >> shift) == 2 * b) at = &(*at)->kivNextInBucket;
+    fresh[2 * b] = at == &buckets_[b] ? nullptr : buckets_[b];
+    fresh[2 * b + 1] = *at;
+    *at = nullptr;
   }
-  delete[] tails;
   delete[] buckets_;
   buckets_ = fresh;
   bucketCount_ = count;

@@ -206,7 +206,8 @@ class ChildCollection {
       p.kivChangeCountInc();
       return Ptr<Child>(existing);
     }
-    Ptr<Child> child = create(p, name, args...);
+    // The name was just found absent: filed without looking it up again.
+    Ptr<Child> child = createAbsent(p, name, args...);
     p.kivChangeCountInc();
     notify(p, name);
     return child;
@@ -216,14 +217,10 @@ class ChildCollection {
   template <class... A>
   Ptr<Child> create(Parent& p, Name const& name, A const&... args) {
     // Two members under one key would break every later lookup: the creation step refuses a name
-    // that is taken (the instantiation calls it only for an absent one).
+    // that is taken.
     if (map_.find(name))
       throwNameInUseException(String8("An entity with name ") + valueToStrep(name) + " exists already");
-    Ptr<Child> child(new Child(name, args...));
-    child->parentAttrIdIs(kId);
-    map_.insert(child.ptr());
-    child->kivParentIs(&p);
-    return child;
+    return createAbsent(p, name, args...);
   }
 
   Ptr<Child> del(Parent& p, Name const& name) {
@@ -256,6 +253,15 @@ class ChildCollection {
   Map const& map() const { return map_; }
 
  private:
+  // The creation step for a name the map does not hold.
+  template <class... A>
+  Ptr<Child> createAbsent(Parent& p, Name const& name, A const&... args) {
+    Ptr<Child> child(new Child(name, args...));
+    child->parentAttrIdIs(kId);
+    map_.insert(child.ptr());
+    child->kivParentIs(&p);
+    return child;
+  }
   Ptr<Child> removeMember(Parent& p, Child* m) {
     Ptr<Child> held = map_.remove(m);
     p.kivChangeCountInc();

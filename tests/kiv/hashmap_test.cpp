@@ -45,6 +45,64 @@ TEST(HashMap, IteratesInOrderOfReversedHashAcrossGrowth) {
   EXPECT_EQ(m.find(5), nullptr);
 }
 
+// A key whose hash is given, so that members can share a hash or differ in any one bit of it.
+struct HashedKey {
+  uint32_t hash;
+  uint32_t id;
+  bool operator==(HashedKey const&) const = default;
+};
+struct Hashed : Kiv::PtrInterface, Kiv::HashLink {
+  explicit Hashed(HashedKey k) : key(k) {}
+  HashedKey kivKey() const { return key; }
+  HashedKey key;
+};
+
+}  // namespace
+
+template <>
+struct Kiv::HashKeyTraits<HashedKey> {
+  static uint32_t hash(HashedKey const& k) noexcept { return k.hash; }
+  static bool equal(HashedKey const& a, HashedKey const& b) noexcept { return a == b; }
+};
+
+namespace {
+
+// Growth splits each bucket by the next bit of the hash; whatever the hashes (all equal, all in
+// one old bucket, each bit set or clear), the map stays in (hash, insertion) order and finds every
+// member after every insertion.
+TEST(HashMap, GrowthKeepsHashThenInsertionOrder) {
+  struct Case {
+    char const* what;
+    uint32_t (*hashOf)(uint32_t i);
+  };
+  Case const cases[] = {
+      {"one hash", [](uint32_t) { return 0x80000000u; }},
+      {"zero hash", [](uint32_t) { return 0u; }},
+      {"top bits only", [](uint32_t i) { return (i % 4) << 30; }},
+      {"low bits only", [](uint32_t i) { return i % 3; }},
+      {"one bit each", [](uint32_t i) { return 1u << (i % 32); }},
+      {"descending", [](uint32_t i) { return 0xFFFFFFFFu - i * 0x01000193u; }},
+      {"few of many", [](uint32_t i) { return (i * 2654435761u) & 0xF000000Fu; }},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kiv::HashMap<Hashed, HashedKey> m;
+    std::vector<HashedKey> inserted;
+    for (uint32_t i = 0; i < 300; ++i) {
+      HashedKey const k{c.hashOf(i), i};
+      m.insert(new Hashed(k));
+      inserted.push_back(k);
+      std::vector<HashedKey> want = inserted;
+      std::stable_sort(want.begin(), want.end(), [](HashedKey a, HashedKey b) { return a.hash < b.hash; });
+      std::vector<HashedKey> got;
+      for (auto it = m.begin(); it; ++it) got.push_back(it->key);
+      ASSERT_EQ(got, want) << "after " << i + 1 << " members, " << m.bucketCount() << " buckets";
+      for (HashedKey const& w : inserted) ASSERT_EQ(m.find(w) ? m.find(w)->key.id : ~0u, w.id);
+    }
+    EXPECT_EQ(m.bucketCount(), 512u);
+  }
+}
+
 TEST(HashMap, SmallKeysInDifferentBuckets) {
   Map m;
   for (uint32_t k : {1u, 2u, 3u}) m.insert(new Member(k));

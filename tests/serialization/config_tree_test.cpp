@@ -77,6 +77,50 @@ struct FlashRateRemovals : MoxConfig::Notifiee {
   int removed = 0;
 };
 
+// Records the flash rates a mirrored device is told of, in order.
+struct FlashRatesHeard : MoxConfig::Notifiee {
+  void onFlashRate(Kiv::Name n) override { heard.push_back(n); }
+  std::vector<Kiv::Name> heard;
+};
+
+// Members the sender adds are made on the mirror with their parent's reactors told of each once,
+// in order, whether the mirror's adapter is the parent's one reactor or shares it; neither way
+// does the making go back to the sender.
+TEST(ConfigTree, MembersMadeOnTheMirrorAreToldToItsReactorsAndNeverEchoed) {
+  for (bool const withReactor : {false, true}) {
+    SCOPED_TRACE(withReactor ? "a reactor beside the adapter" : "the adapter alone");
+    auto [a, b] = AttrLogConnection::socketPair();
+    Ptr<Config> config = new Config("config");
+    Ptr<MoxConfig> d = config->moxConfigIs("mox0", nullptr);
+    HwMoxTest::populateDevice(*d, 3);
+    a->mount(config);
+    KivTest::pump(*a, *b);
+    Ptr<Config> m = mirrorRoot(*b);
+    ASSERT_TRUE(m);
+    Ptr<MoxConfig> md = m->moxConfig("mox0");
+    ASSERT_TRUE(md);
+    Ptr<FlashRatesHeard> reactor = new FlashRatesHeard;
+    if (withReactor) {
+      reactor->isRegisteredNotifieeIs(true);
+      reactor->notifierIs(md);
+    }
+    uint64_t const backAtSender = a->recordsApplied();
+    std::vector<Kiv::Name> added;
+    for (uint32_t i = 0; i < 40; ++i) {
+      Kiv::Name const name(Kiv::format("added%u", i));
+      d->flashRateIs(name, 1000 + i);
+      added.push_back(name);
+    }
+    KivTest::pump(*a, *b);
+    EXPECT_TRUE(HwTest::treesEqual(*config, *m));
+    for (Kiv::Name const& n : added) EXPECT_TRUE(md->flashRate(n)) << n.c_str();
+    EXPECT_EQ(reactor->heard, withReactor ? added : std::vector<Kiv::Name>{});
+    EXPECT_EQ(a->recordsApplied(), backAtSender);
+    EXPECT_EQ(a->recordErrors() + b->recordErrors(), 0u) << a->lastRecordError().c_str() << b->lastRecordError().c_str();
+    reactor->notifierIs(nullptr);
+  }
+}
+
 TEST(ConfigTree, AResendUnderAFullBufferInTheRuntimeDecidedModeLosesThePeerNoMember) {
   auto [a, b] = AttrLogConnection::socketPair();
   Ptr<Config> config = new Config("config");

@@ -686,6 +686,14 @@ Key TableRow::readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const {
   return readValueMember(sa, in, e, apply, key.get());
 }
 
+bool TableRow::echoHeardAlone(Adapter const& sa, Entity const& e) const {
+  // A member made under asPeer tells the parent's reactors of its name once. When sa, applying,
+  // is the one reactor and hears that through the generic hook alone, it drops it as the record's
+  // echo (Adapter::memberEcho): the telling can be left out.
+  return kind() == Kind::kChildCollection && view_.nameKey && sa.applying() &&
+         e.kivNotifyForm() == Entity::kOneGeneric && e.kivNotifiees().head == &sa;
+}
+
 Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
   // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
   Kiv::Name const name(in.nextString());
@@ -702,7 +710,13 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   if (!apply) return key;
   auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
   auto const instantiate = [&] {
-    return sa.asPeer(*this, key, [&] { return row_.hooks->instantiate(e, name, args.data()); });
+    return sa.asPeer(*this, key, [&] {
+      if (echoHeardAlone(sa, e)) {
+        Entity::KivUntoldRefound const untold(e);
+        return row_.hooks->instantiate(e, name, args.data());
+      }
+      return row_.hooks->instantiate(e, name, args.data());
+    });
   };
   auto const make = [&]() -> Ptr<Entity> {
     try {

@@ -90,6 +90,9 @@ class TableRow : public Row {
   // The member records by the row's kind (readMember): a child's instantiation record, and a map's
   // member with its key slot (decoded already, unless the record carries no key of its own).
   Key readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const;
+  // Whether the one notification of a member made into e under sa.asPeer reaches sa alone, which
+  // drops it unheard.
+  bool echoHeardAlone(Adapter const& sa, Entity const& e) const;
   [[gnu::noinline]] Key readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const;
   Key readReferenceMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
   Key readValueMember(Adapter& sa, In& in, Entity& e, bool apply, void* key) const;
