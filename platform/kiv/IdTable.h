@@ -172,15 +172,20 @@ struct ValueSlot {
   bool taken() const { return key != 0; }
 };
 
-// The block p of malloc's (or null) resized by realloc to n bytes, its first bytes kept (let go
-// when n is 0), counted in arraysHeld(); bad_alloc, with the block as it was, when there is no
-// memory.
-void* blockResized(void* p, std::size_t n);
+// The block p of had bytes (null when had is 0) resized to n bytes (let go when n is 0), its first
+// bytes kept when keep is set (their contents are undefined otherwise), counted in arraysHeld();
+// bad_alloc, with the block as it was, when there is no memory. A block of kMappedBlock bytes or
+// more is pages of its own, mapped from the kernel and resized by remapping them: it grows and
+// shrinks with no copy, and only its new room is touched for the first time. A smaller one is
+// malloc's.
+inline constexpr std::size_t kMappedBlock = 16 * 1024;
+void* blockResized(void* p, std::size_t had, std::size_t n, bool keep);
 
-// A growable array of trivially copyable values in a block of malloc's, resized by realloc: a block
-// above malloc's mmap threshold then grows by having its pages remapped, with no copy and no fresh
-// page but those of the new room, where a vector would copy it whole into a new block, touching
-// every page again, and hand the old one back to the kernel.
+// A growable array of trivially copyable values in one block (blockResized): a large one grows by
+// having its pages remapped, with no copy and no fresh page but those of the new room, where a
+// vector would copy it whole into a new block, touching every page again. (malloc's realloc does
+// not promise that: above its mmap threshold it does, but the threshold rises as such blocks are
+// freed, and a block below it is copied.)
 template <class T>
 class GrowableArray {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
@@ -208,28 +213,33 @@ class GrowableArray {
     assert(size_ < capacity_ && "a growable array has room for what is pushed");
     data_[size_++] = v;
   }
+  // One more value at the end, for the caller to fill in place (there is room, as for push_back).
+  T& appended() {
+    assert(size_ < capacity_ && "a growable array has room for what is appended");
+    return data_[size_++];
+  }
   void pop_back() { --size_; }
 
   // Room for exactly n values, at least size(): the values stay.
   void capacityIs(std::size_t n) {
     assert(n >= size_ && "a growable array keeps its values");
-    if (n != capacity_) resize(n);
+    if (n != capacity_) resize(n, true);
   }
   // n values, each v, in exactly as much room (the block's pages are kept, remapped where they can
   // be: a table made anew at twice the size touches only its new half for the first time).
   void assign(std::size_t n, T const& v) {
-    if (n != capacity_) resize(n);
+    if (n != capacity_) resize(n, false);
     std::fill_n(data_, n, v);
     size_ = n;
   }
   void clear() {
     size_ = 0;
-    if (capacity_ != 0) resize(0);
+    if (capacity_ != 0) resize(0, false);
   }
 
  private:
-  void resize(std::size_t n) {
-    data_ = static_cast<T*>(blockResized(data_, n * sizeof(T)));
+  void resize(std::size_t n, bool keep) {
+    data_ = static_cast<T*>(blockResized(data_, capacity_ * sizeof(T), n * sizeof(T), keep));
     capacity_ = n;
   }
 
@@ -423,7 +433,9 @@ class DualIdMap {
     if ((n + 1) * 4 > slots_ * 3 || n == entries_.capacity()) [[unlikely]]
       roomForOne();
     *emptySlotFor<kFirst>(first) = *emptySlotFor<kSecond>(second) = static_cast<uint32_t>(n);
-    entries_.push_back(Entry{first, value});
+    Entry& e = entries_.appended();
+    e.first = first;
+    e.value = value;
   }
 
  private:

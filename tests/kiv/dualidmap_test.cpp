@@ -173,7 +173,8 @@ TEST(DualIdMap, HoldsAtMost64BytesAnEntryAtEveryFill) {
 // The map's two blocks (its array and its tables) are counted in Kiv::arraysHeld() while it holds
 // them, at least as many bytes as heapBytes() says, and no longer once erasures or clear() empty it:
 // the benchmarks' heap figures add it to what operator new holds. Up to 200,000 entries, the blocks
-// grow past malloc's mmap threshold (where realloc remaps them), and every entry is still found.
+// grow past the size where they become pages of their own (remapped as they grow), and every entry
+// is still found; erasures shrink them back into malloc's blocks, the entries left still found.
 TEST(DualIdMap, ItsBlocksAreCountedWhileItHoldsThem) {
   for (uint64_t const n : {1ull, 1000ull, 200000ull}) {
     for (bool const byErasures : {true, false}) {
@@ -187,7 +188,10 @@ TEST(DualIdMap, ItsBlocksAreCountedWhileItHoldsThem) {
         EXPECT_LT(held.bytes - before.bytes, int64_t(m.heapBytes() + 2 * 4096)) << n;
         for (uint64_t i = 1; i <= n; i += 1 + n / 1000) expectHeld(m, addressOf(i), idOf(i), uint32_t(i));
         if (byErasures) {
-          for (uint64_t i = 1; i <= n; ++i) ASSERT_TRUE(m.erase(addressOf(i))) << i;
+          uint64_t const kept = n / 100;
+          for (uint64_t i = kept + 1; i <= n; ++i) ASSERT_TRUE(m.erase(addressOf(i))) << i;
+          for (uint64_t i = 1; i <= kept; ++i) expectHeld(m, addressOf(i), idOf(i), uint32_t(i));
+          for (uint64_t i = 1; i <= kept; ++i) ASSERT_TRUE(m.erase(addressOf(i))) << i;
         } else {
           m.clear();
         }
