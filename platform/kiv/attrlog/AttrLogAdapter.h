@@ -823,6 +823,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // member). counted and key as announceQuietly's.
   bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                           Key const* key);
+  // sendAttribute's record of single child child of e (row, at index i of the plan) through
+  // announceQuietAgain; true when it went, the row no longer owed. False, having written nothing,
+  // where the general path has to decide.
+  bool sentQuietAgain(Row const& row, std::size_t i, Kiv::NboAttrLog::MsgHeader const& h, Entity& e, Entity& child);
   // The demultiplexer of out (this adapter's log), and its connection in c, when a child under bits
   // may be held quiet there and a record composed whole on it now (open, nothing staged); else null.
   static Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Out const* out, Kiv::AttrLogConnection*& c);
