@@ -1873,7 +1873,7 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   committed(b, staged.start, 0, *out, *c);
   try {
     // What is below them on this log is unknown to a copy made anew, until the state that follows
-    // names it again (their single children); and the record is the last one counted: both as
+    // names them again (their single children); and the record is the last one counted: both as
     // committedAnnouncingAgain takes them.
     uint64_t const at = out->records();
     if (!first.flat) belowAnnouncedAgain({Ptr<Entity>(&child)}, false);

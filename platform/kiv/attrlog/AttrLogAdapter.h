@@ -816,11 +816,12 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // when not null, is the member's key, owed again when what follows the record fails.
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
-  // The instantiation record of a member the log holds quiet and the peer knows, announced again
-  // (a collection sent again whole): composed whole under the id it is held by, its state written
-  // behind it, and it stays quiet; what refers to it goes again, as for any entity announced again.
-  // False, having written nothing, wherever the general path has to decide (it then wakes the
-  // member). counted and key as announceQuietly's.
+  // The instantiation record of a member or single child the log holds quiet and the peer knows,
+  // announced again (a collection or a whole state sent again): composed whole under the id it is
+  // held by, its state written behind it, and it stays quiet; what refers to it goes again, as for
+  // any entity announced again. A record that names a second child (a programmer's method) goes so
+  // with it when the second is held quiet and known too. False, having written nothing, wherever the
+  // general path has to decide (it then wakes the child). counted and key as announceQuietly's.
   bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                           Key const* key);
   // sendAttribute's record of single child child of e (row, at index i of the plan) through
