@@ -1477,7 +1477,7 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
   }
   if (heldBack) st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);
   // Through: what the drain's records needed while they went out goes with it.
-  if (busy_ && busy_->idle()) busy_.reset();
+  if (busy_ && busy_->idle()) busySpared(std::move(busy_));
   return 0;
 }
 
@@ -2483,11 +2483,23 @@ void Adapter::resendMember(Row const& row, Key const& key) {
   }
 }
 
+thread_local std::unique_ptr<Adapter::Busy> Adapter::spareBusy_;
+
+std::unique_ptr<Adapter::Busy> Adapter::busyMade() {
+  if (spareBusy_) return std::move(spareBusy_);
+  return std::make_unique<Busy>();
+}
+
+void Adapter::busySpared(std::unique_ptr<Busy> b) {
+  assert(b && b->idle() && "a Busy given back holds nothing");
+  if (!spareBusy_) spareBusy_ = std::move(b);
+}
+
 void Adapter::memberSeen(Row const& row, Key const& key) {
   if (!busy_) return;
-  auto const m = busy_->marked.find(row.id());
-  if (m == busy_->marked.end()) return;
-  Marks& marks = m->second;
+  Marks* const m = busy_->marksOf(row.id());
+  if (!m) return;
+  Marks& marks = *m;
   assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
   if (marks.keys.empty()) return;  // a collection the mirror held nothing of (a resync into a fresh one)
   std::size_t i = marks.next;
@@ -2547,7 +2559,8 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   if (row && row->keyed() && e) {
     if (type == kBegin) {
       std::vector<Key> keys = row->keys(*e);
-      if (keys.empty() && !(busy_ && busy_->marked.count(id) != 0)) {
+      Marks* const open = busy_ ? busy_->marksOf(id) : nullptr;
+      if (keys.empty() && !open) {
         // Nothing held (a resync into a fresh mirror): the end marker has nothing to remove, and
         // the member records nothing to mark. As busy() would, the steady state is given up.
         kivSteadyIs(0);
@@ -2557,10 +2570,14 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
         marks.keys = std::move(keys);
         if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
         marks.seen.assign(marks.keys.size(), false);
-        busy().marked[id] = std::move(marks);
+        if (open) {
+          *open = std::move(marks);
+        } else {
+          busy().marked.emplace_back(id, std::move(marks));
+        }
       }
     } else if (type == kEnd && busy_) {
-      auto m = busy_->marked.find(id);
+      auto const m = std::find_if(busy_->marked.begin(), busy_->marked.end(), [&](auto const& x) { return x.first == id; });
       if (m != busy_->marked.end()) {
         Marks const gone = std::move(m->second);
         busy_->marked.erase(m);

@@ -947,7 +947,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // (what refers to them is sent again once the record has gone out). Made when first needed and
   // gone once all of it is empty and nothing is owed: a quiet adapter carries none of it.
   struct Busy {
-    std::map<AttributeId, Marks> marked;
+    // By row; a peer opens one transaction at a time as a rule, so a few entries at most.
+    std::vector<std::pair<AttributeId, Marks>> marked;
+    Marks* marksOf(AttributeId id) {
+      for (auto& m : marked)
+        if (m.first == id) return &m.second;
+      return nullptr;
+    }
     std::vector<Ptr<Kiv::StreamAdapter>> announcing;
     std::vector<Ptr<Entity>> reannounced;
     // Children announced by fresh adapters after their adapters left this log by a remount.
@@ -984,14 +990,20 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
     kivSteadyIs(0);
-    if (!busy_) busy_ = std::make_unique<Busy>();
+    if (!busy_) busy_ = busyMade();
     return *busy_;
   }
   // Kept while the adapter owes state (a drain writes one record after another), gone once it
   // is quiet.
   void busyDone() {
-    if (busy_ && busy_->idle() && !kivFlowOut()) busy_.reset();
+    if (busy_ && busy_->idle() && !kivFlowOut()) busySpared(std::move(busy_));
   }
+  // An idle Busy, the one given back last when there is one: a peer's resend opens and closes a
+  // transaction for each collection of each entity, one after another, each with its own Busy.
+  static std::unique_ptr<Busy> busyMade();
+  // Keeps b (idle) for the next busyMade, where none is kept yet; else frees it.
+  static void busySpared(std::unique_ptr<Busy> b);
+  static thread_local std::unique_ptr<Busy> spareBusy_;
   // Whether a record being written announces children (its commit has more to do).
   bool announcing() const {
     return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
