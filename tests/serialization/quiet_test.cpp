@@ -593,6 +593,16 @@ TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQui
     }
     EXPECT_EQ(mirrorId(*mdev().flashRate("fr1")), ids[0]);
     EXPECT_EQ(mirrorId(*mdev().userFpgaConfig("fpga1")), ids[1]);
+    // The mirror takes the programmer's record quiet too: its copies of the programmer and its
+    // method stay held under the same ids, without an adapter.
+    Ptr<Hardware::FpgaProgrammerConfig> const mprog = mdev().fpgaProgrammer("prog1");
+    ASSERT_TRUE(mprog && mprog->ham());
+    Kiv::Entity const* const copies[] = {mprog.ptr(), mprog->ham().ptr()};
+    for (std::size_t i = 0; i < 2; ++i) {
+      Kiv::NboAttrLog::Demuxer::Quiet const* const q = b->demux()->quiet(copies[i]);
+      EXPECT_TRUE(q && q->id == ids[3 + i]) << copies[i]->fullName().c_str();
+      EXPECT_EQ(copies[i]->kivNotifieeCount(), 0u) << copies[i]->fullName().c_str();
+    }
   }
   fr->rateIs(3.25);
   pump();
