@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -585,15 +586,22 @@ void BM_DeviceResend_AttrLog(benchmark::State& state) {
   peer.stop();
 }
 // The larger trees take long to build and mirror before their resends are timed: they run only
-// when HWMOX_BENCH_RESEND_MAX says so.
-void resendSizes(benchmark::internal::Benchmark* b) {
+// when HWMOX_BENCH_RESEND_MAX says so. Each size resends about 45,000 members in all (at least three
+// resends): a small device's resend takes a fraction of a millisecond, and three of them would time
+// mostly the first ones after the set-up, which find the caches, the predictors and the peer cold.
+[[maybe_unused]] int const resendRegistered = [] {
   char const* max = std::getenv("HWMOX_BENCH_RESEND_MAX");
   long const limit = max ? std::atol(max) : 100;
   for (long n : {10L, 100L, 1000L, 10000L}) {
-    if (n <= limit) b->Args({n});
+    if (n > limit) continue;
+    benchmark::RegisterBenchmark("BM_DeviceResend_AttrLog", BM_DeviceResend_AttrLog)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(std::max(3L, 45000 / (15 * n)));
   }
-}
-BENCHMARK(BM_DeviceResend_AttrLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(resendSizes)->Iterations(3);
+  return 0;
+}();
 
 // ---- steady state ------------------------------------------------------------------------------
 

@@ -91,7 +91,9 @@ class ProgrammerRow : public Row {
     Ptr<P> const existing = device(e).fpgaProgrammer(name);
     // Both ids are checked before anything is applied; the second ends the record.
     Kiv::EntityId const hamId = readChildId(sa, in, *this, existing ? existing->ham().ptr() : nullptr);
-    checkId(sa, id, existing.ptr());
+    // The programmer's own id, checked as readChildId checks the method's (one held quiet is
+    // looked up where it is held, without waking it).
+    if (Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer()) checkChildId(*d, id, *this, existing.ptr());
     if (hamId == id) {
       Kiv::throwRangeException(
           Kiv::format("instantiation record %d names entity id %llu for the programmer and its method", this->id(),
@@ -150,20 +152,6 @@ class ProgrammerRow : public Row {
     } catch (Kiv::RangeException const&) {
       if (Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer()) d->unknownEnumsInc(1);
       return static_cast<Fru::HamType>(raw);
-    }
-  }
-  // The programmer's own id, checked as readChildId checks the last one.
-  void checkId(Adapter& sa, Kiv::EntityId id, Entity const* existing) const {
-    Kiv::NboAttrLog::Demuxer* d = sa.streamDemuxer();
-    if (!d) return;
-    if ((id & 1) == 0 || !d->isPeerEntityId(id)) {
-      Kiv::throwRangeException(
-          Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", this->id(),
-                      static_cast<unsigned long long>(id)));
-    }
-    if (Ptr<Kiv::StreamAdapter> other = d->adapter(id); other && other->kivNotifierEntity() != existing) {
-      Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
-                                           this->id(), static_cast<unsigned long long>(id)));
     }
   }
 };

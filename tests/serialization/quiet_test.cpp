@@ -547,9 +547,11 @@ TEST_F(Quiet, AMemberIsAnnouncedAgainExactlyWhenItsArgumentsNameAnEntityAnnounce
 }
 
 // A device sent again whole, as a resend makes its flow-out state afresh: its members held quiet
-// (of a flat type, and with single children) go again under the ids the peer knows, each with its
-// state, and stay quiet; the mirror ends equal, also when the log fills on the way (what did not fit
-// is owed by the member's adapter), and a member changed afterwards reaches it.
+// (of a flat type, with single children, a programmer with its method) and those of its own single
+// children that hold no members and name nothing sent again go again under the ids the peer knows,
+// each with its state, and stay quiet without an adapter; the mirror ends equal, also when the log
+// fills on the way (what did not fit is owed by the member's adapter), and a member changed
+// afterwards reaches it.
 TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQuiet) {
   dev().mboConfig("mbo1")->interruptBlockBitIs(dev().interruptBlockBit("irq0"));
   pump();
@@ -562,8 +564,22 @@ TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQui
   Ptr<FlashRate> const fr = dev().flashRate("fr1");
   Ptr<UserFpgaConfig> const fpga = dev().userFpgaConfig("fpga1");
   ASSERT_TRUE(fr && fpga);
-  Kiv::EntityId const ids[] = {quietId(*fr), quietId(*fpga), quietId(*fpga->errorBlock())};
-  for (Kiv::EntityId id : ids) ASSERT_NE(id, 0u);
+  Ptr<Hardware::FpgaProgrammerConfig> const prog = dev().fpgaProgrammer("prog1");
+  ASSERT_TRUE(prog && prog->ham());
+  Kiv::Entity const* const quiet[] = {fr.ptr(),
+                                      fpga.ptr(),
+                                      fpga->errorBlock().ptr(),
+                                      prog.ptr(),
+                                      prog->ham().ptr(),
+                                      dev().modeControlBlock().ptr(),
+                                      dev().microblazeBlock().ptr(),
+                                      dev().systemSoftReset().ptr()};
+  std::vector<Kiv::EntityId> ids;
+  for (Kiv::Entity const* e : quiet) {
+    ASSERT_TRUE(e);
+    ids.push_back(quietId(*e));
+    ASSERT_NE(ids.back(), 0u) << e->fullName().c_str();
+  }
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     uint64_t const records = a->out()->records();
@@ -571,11 +587,22 @@ TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQui
     pump();
     EXPECT_GT(a->out()->records(), records);
     EXPECT_TRUE(equal());
-    EXPECT_EQ(quietId(*fr), ids[0]);
-    EXPECT_EQ(quietId(*fpga), ids[1]);
-    EXPECT_EQ(quietId(*fpga->errorBlock()), ids[2]);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_EQ(quietId(*quiet[i]), ids[i]) << quiet[i]->fullName().c_str();
+      EXPECT_EQ(quiet[i]->kivNotifieeCount(), 0u) << quiet[i]->fullName().c_str();
+    }
     EXPECT_EQ(mirrorId(*mdev().flashRate("fr1")), ids[0]);
     EXPECT_EQ(mirrorId(*mdev().userFpgaConfig("fpga1")), ids[1]);
+    // The mirror takes the programmer's record quiet too: its copies of the programmer and its
+    // method stay held under the same ids, without an adapter.
+    Ptr<Hardware::FpgaProgrammerConfig> const mprog = mdev().fpgaProgrammer("prog1");
+    ASSERT_TRUE(mprog && mprog->ham());
+    Kiv::Entity const* const copies[] = {mprog.ptr(), mprog->ham().ptr()};
+    for (std::size_t i = 0; i < 2; ++i) {
+      Kiv::NboAttrLog::Demuxer::Quiet const* const q = b->demux()->quiet(copies[i]);
+      EXPECT_TRUE(q && q->id == ids[3 + i]) << copies[i]->fullName().c_str();
+      EXPECT_EQ(copies[i]->kivNotifieeCount(), 0u) << copies[i]->fullName().c_str();
+    }
   }
   fr->rateIs(3.25);
   pump();

@@ -781,6 +781,9 @@ void Adapter::sendAttribute(Row const& row) {
     h.variableLength = f.variable;
     h.fixedLength = f.variable ? 0 : f.fixed;
   }
+  // A child the log holds quiet and the peer knows, announced again (this entity's whole state sent
+  // again): its record and its state in one go, and it stays quiet, as a member's single child does.
+  if (child && child->kivQuiet() && sentQuietAgain(row, i, h, e, *child)) return;
   bool const written = writeRecord(
       *this, row, nullptr, h,
       [&] {
@@ -802,6 +805,22 @@ void Adapter::sendAttribute(Row const& row) {
     FlowOut* const st = flowOut();
     if (st && st->dueFromStart() == (st == atEnd ? dueAtEnd : 0)) st->dirtyIs(i, false);
   }
+}
+
+bool Adapter::sentQuietAgain(Row const& row, std::size_t i, MsgHeader const& h, Entity& e, Entity& child) {
+  FlowOut const* const before = flowOut();
+  uint32_t const due = before ? before->dueFromStart() : 0;
+  try {
+    if (!announceQuietAgain(row, h, child, &e, nullptr)) return false;
+  } catch (...) {
+    // The record went and what follows it failed: the row stays owed, as the general path's.
+    markDirty(row, nullptr, true);
+    throw;
+  }
+  // Sent, unless its commit made the whole state due again (as sendAttribute checks).
+  FlowOut* const st = flowOut();
+  if (st && st->dueFromStart() == (st == before ? due : 0)) st->dirtyIs(i, false);
+  return true;
 }
 
 bool Adapter::sendMember(Row const& row, Key const& key, Entity* known) {
@@ -1458,7 +1477,7 @@ Kiv::AttributeId Adapter::handleAttrFlowOut(AttributeId start) {
   }
   if (heldBack) st->kivDataBitsIs(st->kivDataBits() | FlowOut::kHeldBack);
   // Through: what the drain's records needed while they went out goes with it.
-  if (busy_ && busy_->idle()) busy_.reset();
+  if (busy_ && busy_->idle()) busySpared(std::move(busy_));
   return 0;
 }
 
@@ -1793,45 +1812,84 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   return true;
 }
 
+namespace {
+
+// What announceQuietAgain needs of a child the log holds quiet and the peer knows: its id, and the
+// plan its whole state goes by (null where the general path has to decide).
+struct QuietAgain {
+  Plan const* plan = nullptr;
+  Kiv::EntityId id = 0;
+  bool flat = false;
+};
+
+}  // namespace
+
+// A type whose whole state can go behind the record (quietPlanOf); held quiet under bits and
+// context, known to the peer, nothing of it owed, not back on the log after a remount.
+static QuietAgain quietAgainOf(Entity const& child, Kiv::NboAttrLog::Demuxer const& d, Kiv::StreamAdapter::Kiv_BitSet bits,
+                               Kiv::PtrInterface const* context) {
+  if (child.parentAttrId() == 0 || d.kivEntityLeft(&child)) return {};
+  PlanMemo const& memo = planMemoOf(child);
+  Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);
+  if (!plan) return {};
+  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d.quiet(&child);
+  if (!q || !q->announced || q->owesWhole || q->bits != bits || d.quietContext(*q) != context) return {};
+  return {plan, q->id, memo.flat};
+}
+
 bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
                                  Key const* key) {
   // Within a drain turn, which the walk of what refers to the child waits for (as it waits for the
-  // general path's); a type whose whole state can go behind the record (quietPlanOf); held quiet
-  // under the bits and the context this adapter hands its children, known to the peer, nothing of it
-  // owed, not back on the log after a remount.
+  // general path's).
   if (announcing() || child.parentAttrId() == 0) return false;
   Kiv_BitSet const bits = childBits();
   Ptr<Out> const& out = nboAttrLogOut();
   Kiv::AttrLogConnection* c = nullptr;
   Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
-  if (!d || !d->draining() || d->kivEntityLeft(&child)) return false;
-  PlanMemo const& memo = planMemoOf(child);
-  Plan const* const plan = memo.flat || !memo.plan ? memo.plan : quietPlanIfEmpty(memo.plan, child);
-  if (!plan) return false;
-  Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(&child);
-  if (!q || !q->announced || q->owesWhole || q->bits != bits || d->quietContext(*q) != context()) return false;
-  Kiv::EntityId const id = q->id;
+  if (!d || !d->draining()) return false;
+  QuietAgain const first = quietAgainOf(child, *d, bits, context());
+  if (!first.plan) return false;
   Kiv::ByteBuffer& b = c->kivStage();
   Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  // A record that names a second child (a programmer's method) goes so when the second is held as
+  // the first is, or there is none (id 0); and the frame with both ids must not be too long.
+  Entity* const other = staged.ids == 2 ? staged.second : nullptr;
+  QuietAgain const second = other ? quietAgainOf(*other, *d, bits, context()) : QuietAgain{};
   if (staged.ids != 1) [[unlikely]] {
-    // (A record that names a second child is the general path's.)
-    if (staged.ids == 2) out->kivRecordDiscard();
-    return false;
+    if (staged.ids != 2) return false;
+    if ((other && !second.plan) ||
+        b.size() - staged.start - Kiv::NboAttrLog::kFrameLengthSize + 2 * sizeof(uint64_t) >
+            Kiv::NboAttrLog::kMaxFrame) {
+      out->kivRecordDiscard();
+      return false;
+    }
   }
-  // (Its arguments are written with the log's ids alone: the entry is the one found above.)
-  assert(d->quiet(&child) && d->quiet(&child)->id == id && "writing a child's arguments holds nothing quiet");
+  // (Its arguments are written with the log's ids alone: the entries are the ones found above.)
+  assert(d->quiet(&child) && d->quiet(&child)->id == first.id && "writing a child's arguments holds nothing quiet");
   kivSteadyIs(0);
-  idAppended(b, id);
+  idAppended(b, first.id);
+  if (staged.ids == 2) idAppended(b, second.id);
   out->kivRecordHandedBack();
   committed(b, staged.start, 0, *out, *c);
   try {
-    // What is below it on this log is unknown to a copy made anew, until the state that follows
-    // names it again (its single children); and the record is the last one counted: both as
+    // What is below them on this log is unknown to a copy made anew, until the state that follows
+    // names them again (their single children); and the record is the last one counted: both as
     // committedAnnouncingAgain takes them.
     uint64_t const at = out->records();
-    if (!memo.flat) belowAnnouncedAgain({Ptr<Entity>(&child)}, false);
+    if (!first.flat) belowAnnouncedAgain({Ptr<Entity>(&child)}, false);
+    if (other && !second.flat) belowAnnouncedAgain({Ptr<Entity>(other)}, false);
     d->referencesIntoSentAgain(child, at);
-    writeQuietState(child, *plan, id);
+    if (other) d->referencesIntoSentAgain(*other, at);
+    writeQuietState(child, *first.plan, first.id);
+    if (other) {
+      // Woken by the first's state meanwhile: its adapter owes the whole state instead.
+      Kiv::NboAttrLog::Demuxer::Quiet const* const q = d->quiet(other);
+      if (q && q->id == second.id) {
+        writeQuietState(*other, *second.plan, second.id);
+      } else if (Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = other->kivNboAttrLogSa(out)) {
+        sa->kivWholeStateOwed(false);
+      }
+    }
   } catch (...) {
     if (key) markDirty(row, key, true);
     throw;
@@ -2425,11 +2483,23 @@ void Adapter::resendMember(Row const& row, Key const& key) {
   }
 }
 
+thread_local std::unique_ptr<Adapter::Busy> Adapter::spareBusy_;
+
+std::unique_ptr<Adapter::Busy> Adapter::busyMade() {
+  if (spareBusy_) return std::move(spareBusy_);
+  return std::make_unique<Busy>();
+}
+
+void Adapter::busySpared(std::unique_ptr<Busy> b) {
+  assert(b && b->idle() && "a Busy given back holds nothing");
+  if (!spareBusy_) spareBusy_ = std::move(b);
+}
+
 void Adapter::memberSeen(Row const& row, Key const& key) {
   if (!busy_) return;
-  auto const m = busy_->marked.find(row.id());
-  if (m == busy_->marked.end()) return;
-  Marks& marks = m->second;
+  Marks* const m = busy_->marksOf(row.id());
+  if (!m) return;
+  Marks& marks = *m;
   assert(marks.seen.size() == marks.keys.size() && "a mark per key held at the transaction's begin");
   if (marks.keys.empty()) return;  // a collection the mirror held nothing of (a resync into a fresh one)
   std::size_t i = marks.next;
@@ -2489,7 +2559,8 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   if (row && row->keyed() && e) {
     if (type == kBegin) {
       std::vector<Key> keys = row->keys(*e);
-      if (keys.empty() && !(busy_ && busy_->marked.count(id) != 0)) {
+      Marks* const open = busy_ ? busy_->marksOf(id) : nullptr;
+      if (keys.empty() && !open) {
         // Nothing held (a resync into a fresh mirror): the end marker has nothing to remove, and
         // the member records nothing to mark. As busy() would, the steady state is given up.
         kivSteadyIs(0);
@@ -2499,10 +2570,14 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
         marks.keys = std::move(keys);
         if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
         marks.seen.assign(marks.keys.size(), false);
-        busy().marked[id] = std::move(marks);
+        if (open) {
+          *open = std::move(marks);
+        } else {
+          busy().marked.emplace_back(id, std::move(marks));
+        }
       }
     } else if (type == kEnd && busy_) {
-      auto m = busy_->marked.find(id);
+      auto const m = std::find_if(busy_->marked.begin(), busy_->marked.end(), [&](auto const& x) { return x.first == id; });
       if (m != busy_->marked.end()) {
         Marks const gone = std::move(m->second);
         busy_->marked.erase(m);

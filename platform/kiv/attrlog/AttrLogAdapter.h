@@ -816,13 +816,18 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // when not null, is the member's key, owed again when what follows the record fails.
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
-  // The instantiation record of a member the log holds quiet and the peer knows, announced again
-  // (a collection sent again whole): composed whole under the id it is held by, its state written
-  // behind it, and it stays quiet; what refers to it goes again, as for any entity announced again.
-  // False, having written nothing, wherever the general path has to decide (it then wakes the
-  // member). counted and key as announceQuietly's.
+  // The instantiation record of a member or single child the log holds quiet and the peer knows,
+  // announced again (a collection or a whole state sent again): composed whole under the id it is
+  // held by, its state written behind it, and it stays quiet; what refers to it goes again, as for
+  // any entity announced again. A record that names a second child (a programmer's method) goes so
+  // with it when the second is held quiet and known too. False, having written nothing, wherever the
+  // general path has to decide (it then wakes the child). counted and key as announceQuietly's.
   bool announceQuietAgain(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                           Key const* key);
+  // sendAttribute's record of single child child of e (row, at index i of the plan) through
+  // announceQuietAgain; true when it went, the row no longer owed. False, having written nothing,
+  // where the general path has to decide.
+  bool sentQuietAgain(Row const& row, std::size_t i, Kiv::NboAttrLog::MsgHeader const& h, Entity& e, Entity& child);
   // The demultiplexer of out (this adapter's log), and its connection in c, when a child under bits
   // may be held quiet there and a record composed whole on it now (open, nothing staged); else null.
   static Kiv::NboAttrLog::Demuxer* quietRecordLog(Kiv_BitSet bits, Out const* out, Kiv::AttrLogConnection*& c);
@@ -942,7 +947,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // (what refers to them is sent again once the record has gone out). Made when first needed and
   // gone once all of it is empty and nothing is owed: a quiet adapter carries none of it.
   struct Busy {
-    std::map<AttributeId, Marks> marked;
+    // By row; a peer opens one transaction at a time as a rule, so a few entries at most.
+    std::vector<std::pair<AttributeId, Marks>> marked;
+    Marks* marksOf(AttributeId id) {
+      for (auto& m : marked)
+        if (m.first == id) return &m.second;
+      return nullptr;
+    }
     std::vector<Ptr<Kiv::StreamAdapter>> announcing;
     std::vector<Ptr<Entity>> reannounced;
     // Children announced by fresh adapters after their adapters left this log by a remount.
@@ -979,14 +990,20 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
     kivSteadyIs(0);
-    if (!busy_) busy_ = std::make_unique<Busy>();
+    if (!busy_) busy_ = busyMade();
     return *busy_;
   }
   // Kept while the adapter owes state (a drain writes one record after another), gone once it
   // is quiet.
   void busyDone() {
-    if (busy_ && busy_->idle() && !kivFlowOut()) busy_.reset();
+    if (busy_ && busy_->idle() && !kivFlowOut()) busySpared(std::move(busy_));
   }
+  // An idle Busy, the one given back last when there is one: a peer's resend opens and closes a
+  // transaction for each collection of each entity, one after another, each with its own Busy.
+  static std::unique_ptr<Busy> busyMade();
+  // Keeps b (idle) for the next busyMade, where none is kept yet; else frees it.
+  static void busySpared(std::unique_ptr<Busy> b);
+  static thread_local std::unique_ptr<Busy> spareBusy_;
   // Whether a record being written announces children (its commit has more to do).
   bool announcing() const {
     return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
