@@ -825,26 +825,26 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
                     f.variable ? 0 : f.fixed,
                     present && child ? kInstantiationWord : 0,
                     false};
-  if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, c, h);
+  if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, *c, h);
   if (present && row.kind() == Kind::kReferenceMap) return sendTargetMember(row, e, key, known, h);
   return writeMemberRecord(row, e, key, c.ptr(), present, h);
 }
 
-[[gnu::always_inline]] inline bool Adapter::sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c,
+[[gnu::always_inline]] inline bool Adapter::sendChild(Row const& row, Entity& e, Key const& key, Entity& c,
                                                       MsgHeader const& h) {
   // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
   // there, and this collection says nothing of it. (One held quiet is a member.)
   // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
   // looked up (a walk that announces a collection meets mostly such members).
-  Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
-  if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
+  Kiv::NboAttrLog::Demuxer const* const d = c.kivQuiet() ? streamDemuxer() : nullptr;
+  if (!(d && d->quiet(&c)) && (d || c.kivNotifiees().head)) {
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(&c);
     if (ca && ca->kivMountedAlone()) return true;
   }
   // A member the log holds quiet from this record on: its record and its state in one go; so is
   // one it holds quiet already, announced again.
-  if (d ? announceQuietAgain(row, h, *c, nullptr, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
-  return writeMemberRecord(row, e, key, c.ptr(), true, h);
+  if (d ? announceQuietAgain(row, h, c, nullptr, &key) : announceQuietly(row, h, c, nullptr, &key)) return true;
+  return writeMemberRecord(row, e, key, &c, true, h);
 }
 
 bool Adapter::writeMemberRecord(Row const& row, Entity& e, Key const& key, Entity const* c, bool present,
@@ -1257,7 +1257,7 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
     bool written;
     if (now && known && childCollection && entityId() == childHead.entityId) {
       e.kivAccessCountInc();  // the access the lookup would have counted
-      written = sendChild(row, e, k, Ptr<Entity>(known), childHead);
+      written = sendChild(row, e, k, *known, childHead);
     } else {
       written = now ? sendMemberNow(row, e, k, known, member) : sendMember(row, k, known);
     }

@@ -852,8 +852,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // member says that key is a member of a map (a walk that found it knows so).
   bool sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* known, bool member);
   // sendMemberNow's record h of child c, present under key in a collection of children, and the
-  // record of a member by the row when it is not announced quietly (c: the child, if any).
-  bool sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c, Kiv::NboAttrLog::MsgHeader const& h);
+  // record of a member by the row when it is not announced quietly. c is not counted here: the
+  // collection holds it while its record goes (a walk's child, or one its caller holds).
+  bool sendChild(Row const& row, Entity& e, Key const& key, Entity& c, Kiv::NboAttrLog::MsgHeader const& h);
   // sendMemberNow's record h of a reference map's member present under key (its target known,
   // when the walk found it).
   bool sendTargetMember(Row const& row, Entity& e, Key const& key, Entity* known,
