@@ -763,6 +763,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   WalkGate walkGate() const;
   bool walkGateHolds(WalkGate const& g) const;
   void markDirty(Row const& row, Key const* key, bool heldBack);
+  // A member whose record failed after its commit stays owed (held back): the member under key, or
+  // with no key, a collection's child by its name (a single child has no key and owes nothing so).
+  void memberOwed(Row const& row, Key const* key, Entity const& child);
 
   // A change that is not the echo of a peer's record.
   [[gnu::noinline]] void changed(AttributeId id, void const* key);
@@ -812,8 +815,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // childAnnouncedBy would: composed whole, the child held quiet under the id it ends with, and
   // its state written behind it (quietMemberAnnounced) with no busy state between. False, having
   // written and held nothing, wherever the general path has to decide (it then writes the record,
-  // and says why). counted, when not null, counts the access each writing of the body counts; key,
-  // when not null, is the member's key, owed again when what follows the record fails.
+  // and says why). counted, when not null, counts the access each writing of the body counts; key
+  // is the member's key, owed again when what follows the record fails (null: a single child, or
+  // a collection's child keyed by its name).
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
   // The instantiation record of a member the log holds quiet and the peer knows, announced again
