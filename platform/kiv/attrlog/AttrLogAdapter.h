@@ -980,11 +980,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     void announcingQuietClear() {
       for (QuietNamed& q : announcingQuiet) q = QuietNamed();
     }
+    // False only while the lists announcing() asks are known to be empty: every hand-out of the
+    // busy state (busy()) may fill them, and sets it; announcing() clears it when it finds them so.
+    bool mayAnnounce = true;
   };
   // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
     kivSteadyIs(0);
     if (!busy_) busy_ = std::make_unique<Busy>();
+    busy_->mayAnnounce = true;
     return *busy_;
   }
   // Kept while the adapter owes state (a drain writes one record after another), gone once it
@@ -993,9 +997,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     if (busy_ && busy_->idle() && !kivFlowOut()) busy_.reset();
   }
   // Whether a record being written announces children (its commit has more to do).
+  // (Asked before most records of a walk: the lists are looked at only after busy() was last asked.)
   bool announcing() const {
-    return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
-                     busy_->announcingQuiet[0].member);
+    if (!busy_ || !busy_->mayAnnounce) return false;
+    bool const any = !busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
+                     busy_->announcingQuiet[0].member;
+    if (!any) busy_->mayAnnounce = false;
+    return any;
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;
