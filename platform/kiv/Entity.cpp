@@ -112,7 +112,10 @@ void PtrInterface::NotifieeConst::link() const {
   if (notifier_->runs_) NotifyRun::walkAllByReactor(*notifier_);
   auto& list = notifier_->notifiees_;
   auto* self = const_cast<NotifieeConst*>(this);
-  if (isStreamAdapter()) {
+  PtrInterface const* const o = kivReactorObject();
+  bool const atHead = o && o->kivIsStreamAdapter();
+  ownAdapter_ = atHead && o == this;
+  if (atHead) {
     self->next_ = list.head;
     list.head = self;
     if (!list.tail) list.tail = self;
@@ -147,6 +150,7 @@ void PtrInterface::NotifieeConst::unlink() const {
     }
     if (list.tail == this) list.tail = prev;
     next_ = nullptr;
+    ownAdapter_ = false;
     ++list.version;
     --list.count;
     Entity const* const e = notifier_;

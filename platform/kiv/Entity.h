@@ -69,6 +69,9 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   PtrInterface const* kivReactorUncounted() const { return kivReactorObject(); }
   PtrInterface const* kivRawReactor() const { return this; }
   bool isStreamAdapter() const;
+  // Linked as a stream adapter that is its own reactor (the adapters the runtime makes): a scan of
+  // the list takes such a reactor for the adapter without asking it. Set as it is linked.
+  bool kivLinkedAsOwnStreamAdapter() const { return ownAdapter_; }
 
   virtual void isRegisteredNotifieeIs(bool registered) const;
   bool isRegisteredNotifiee() const { return registered_; }
@@ -164,6 +167,7 @@ class PtrInterface::NotifieeConst : public PtrInterface {
   bool queued_ = false;  // in an activity's delivery queue
   AttributeId pending_ = 0;
   Hook hook_ = kTypedOnly;
+  mutable bool ownAdapter_ = false;
   mutable NotifieeConst* next_ = nullptr;
   NotifieeConst* attachedPrev_ = nullptr;
   NotifieeConst* attachedNext_ = nullptr;

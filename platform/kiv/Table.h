@@ -428,6 +428,12 @@ struct IsPtrOf<Ptr<T>> : std::true_type {
   using Target = std::remove_const_t<T>;
 };
 
+// A reference to a target that may change (Ptr<T>, T not const).
+template <class V>
+struct IsPtrOfChanging : std::false_type {};
+template <class T>
+struct IsPtrOfChanging<Ptr<T>> : std::bool_constant<!std::is_const_v<T>> {};
+
 template <class E>
 constexpr auto descriptionOf();
 
@@ -740,7 +746,14 @@ T argFrom(void const* slot) {
 template <auto kGet>
 void getHook(Entity const& e, void* out) {
   using Info = AccessorValue<decltype(kGet)>;
-  storeOut(out, (static_cast<typename Info::Class const&>(e).*kGet)());
+  using C = typename Info::Class;
+  using R = decltype((std::declval<C const&>().*kGet)());
+  if constexpr (IsPtrOfChanging<R>::value) {
+    // A reference the getter hands back by value: its count goes on to the slot as it is.
+    *static_cast<Ptr<Entity>*>(out) = Ptr<Entity>((static_cast<C const&>(e).*kGet)());
+  } else {
+    storeOut(out, (static_cast<C const&>(e).*kGet)());
+  }
 }
 
 template <auto kGet, auto kSet>

@@ -507,11 +507,20 @@ Adapter::WalkGate Adapter::walkGate() const {
   return WalkGate{bits, out, c, c->demux()};
 }
 
-bool Adapter::walkGateHolds(WalkGate const& g) const {
+[[gnu::always_inline]] inline bool Adapter::walkGateHolds(WalkGate const& g) const {
   // (The log is asked for its connection again: one that went since is no longer its.)
   Out const* const out = nboAttrLogOut().ptr();
   return out && out == g.out && out->connection() == g.connection && !g.connection->closed() &&
          kiv_bitSet() == g.bits && announced();
+}
+
+void Adapter::memberOwed(Row const& row, Key const* key, Entity const& child) {
+  if (key) {
+    markDirty(row, key, true);
+  } else if (row.kind() == Kind::kChildCollection) {
+    Key const k = Row::keyOfChild(child);
+    markDirty(row, &k, true);
+  }
 }
 
 void Adapter::markDirty(Row const& row, Key const* key, bool heldBack) {
@@ -844,26 +853,26 @@ bool Adapter::sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* k
                     f.variable ? 0 : f.fixed,
                     present && child ? kInstantiationWord : 0,
                     false};
-  if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, c, h);
+  if (present && row.kind() == Kind::kChildCollection) return sendChild(row, e, key, *c, h);
   if (present && row.kind() == Kind::kReferenceMap) return sendTargetMember(row, e, key, known, h);
   return writeMemberRecord(row, e, key, c.ptr(), present, h);
 }
 
-[[gnu::always_inline]] inline bool Adapter::sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c,
+[[gnu::always_inline]] inline bool Adapter::sendChild(Row const& row, Entity& e, Key const& key, Entity& c,
                                                       MsgHeader const& h) {
   // A member mounted on this log by itself is a root here, not a member: the peer mirrors it
   // there, and this collection says nothing of it. (One held quiet is a member.)
   // A member with no reactor that is held quiet nowhere has no adapter on any log: nothing is
   // looked up (a walk that announces a collection meets mostly such members).
-  Kiv::NboAttrLog::Demuxer const* const d = c->kivQuiet() ? streamDemuxer() : nullptr;
-  if (!(d && d->quiet(c.ptr())) && (d || c->kivNotifiees().head)) {
-    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(c.ptr());
+  Kiv::NboAttrLog::Demuxer const* const d = c.kivQuiet() ? streamDemuxer() : nullptr;
+  if (!(d && d->quiet(&c)) && (d || c.kivNotifiees().head)) {
+    Ptr<Kiv::Entity::KivNboAttrLogSa> const ca = childAdapterOnLog(&c);
     if (ca && ca->kivMountedAlone()) return true;
   }
   // A member the log holds quiet from this record on: its record and its state in one go; so is
   // one it holds quiet already, announced again.
-  if (d ? announceQuietAgain(row, h, *c, nullptr, &key) : announceQuietly(row, h, *c, nullptr, &key)) return true;
-  return writeMemberRecord(row, e, key, c.ptr(), true, h);
+  if (d ? announceQuietAgain(row, h, c, nullptr, &key) : announceQuietly(row, h, c, nullptr, &key)) return true;
+  return writeMemberRecord(row, e, key, &c, true, h);
 }
 
 bool Adapter::writeMemberRecord(Row const& row, Entity& e, Key const& key, Entity const* c, bool present,
@@ -1031,14 +1040,15 @@ bool Adapter::sendTargetMember(Row const& row, Entity& e, Key const& key, Entity
   // up again, though it counts the access the lookup would have.
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out && !out->recordOpen() && !announcing() ? out->connection() : nullptr;
-  Ptr<Entity> target;
   if (!c || c->closed() || !c->hasFreeSpace()) return writeMemberRecord(row, e, key, nullptr, true, h);
+  // (A known target is not counted: the map holds it while its record goes.)
+  Ptr<Entity> found;
   if (known) {
     e.kivAccessCountInc();
-    target = known;
-  } else if (!row.targetUnder(e, key, target)) {
+  } else if (!row.targetUnder(e, key, found)) {
     return writeMemberRecord(row, e, key, nullptr, true, h);
   }
+  Entity const* const target = known ? known : found.ptr();
   if (Kiv::EntityId id; target && Kiv::kivKnownIdOn(*target, out, id)) {
     using namespace Kiv::NboAttrLog;
     constexpr std::size_t kHead = kFrameLengthSize + kRecordHeaderSize;
@@ -1060,7 +1070,7 @@ bool Adapter::sendTargetMember(Row const& row, Entity& e, Key const& key, Entity
         if (!first) {
           row.writeMember(*this, e, key);
         } else if (target) {
-          out->payload().entityId(idOf(target.ptr(), false));
+          out->payload().entityId(idOf(target, false));
         }
         first = false;
       },
@@ -1272,19 +1282,31 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   // (Most walks owe no member of their own: an empty map is not searched. The table of the rows'
   // maps is made whole on its first use, so the map stays where it is through the sends.)
   FlowOut::DirtyKeys& dirty = st.dirtyKeys(i);
+  // Demuxer::continueFlowOut, asked of the log the gate holds for (open: the gate has asked).
+  auto const turnGoesOn = [&]() __attribute__((always_inline)) {
+    now = walkGateHolds(g);
+    return now ? g.connection->hasFreeSpace() && g.demux->turnGoesOn(g.out->records()) : continueFlowOut();
+  };
+  // Whether a child found with its key goes by sendChild with the walk's record, its access
+  // counted as the lookup would have.
+  auto const childNow = [&](Entity* known) __attribute__((always_inline)) {
+    return now && known && childCollection && entityId() == childHead.entityId;
+  };
+  // What follows a member's send: its dirty entry goes once it went, and whether the turn goes on.
+  auto const sent = [&](Key const& k, bool written) __attribute__((always_inline)) {
+    if (written && !dirty.empty()) dirty.erase(k);
+    owed = !written && dirty.count(k) != 0;
+    return turnGoesOn();
+  };
   auto const sendOne = [&](Key const& k, Entity* known, bool member) __attribute__((always_inline)) {
     bool written;
-    if (now && known && childCollection && entityId() == childHead.entityId) {
+    if (childNow(known)) {
       e.kivAccessCountInc();  // the access the lookup would have counted
-      written = sendChild(row, e, k, Ptr<Entity>(known), childHead);
+      written = sendChild(row, e, k, *known, childHead);
     } else {
       written = now ? sendMemberNow(row, e, k, known, member) : sendMember(row, k, known);
     }
-    if (written && !dirty.empty()) dirty.erase(k);
-    owed = !written && dirty.count(k) != 0;
-    // Demuxer::continueFlowOut, asked of the log the gate holds for (open: the gate has asked).
-    now = walkGateHolds(g);
-    return now ? g.connection->hasFreeSpace() && g.demux->turnGoesOn(g.out->records()) : continueFlowOut();
+    return sent(k, written);
   };
   // The keys of the collection as it is now, from where k stands (after it: after), as the walk
   // by children goes on once it cannot: its children may have gone.
@@ -1302,8 +1324,29 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
     for (; pos < n; ++pos) {
       // Changed since the last member: the rest comes from the collection.
       if (map->version() != version) break;
-      k = Row::keyOfChild(*children[pos]);
-      goesOn = sendOne(k, children[pos], true);
+      Entity* const child = children[pos];
+      // A child with no adapter on any log, announced quietly as sendChild would, while the
+      // collection owes no member of its own: its key (its name) is made only when the walk
+      // needs it, to stop or to go on from it.
+      if (childNow(child) && dirty.empty() && !child->kivQuiet() && !child->kivNotifiees().head) {
+        e.kivAccessCountInc();  // the access the lookup would have counted
+        if (announceQuietly(row, childHead, *child, nullptr, nullptr)) {
+          owed = false;
+          goesOn = turnGoesOn();
+          if (!goesOn || !dirty.empty() || map->version() != version) {
+            k = Row::keyOfChild(*child);
+            if (!dirty.empty()) dirty.erase(k);
+          }
+          if (!goesOn) break;
+          continue;
+        }
+        // The record sendChild writes when the child does not go quietly.
+        k = Row::keyOfChild(*child);
+        goesOn = sent(k, writeMemberRecord(row, e, k, child, true, childHead));
+      } else {
+        k = Row::keyOfChild(*child);
+        goesOn = sendOne(k, child, true);
+      }
       if (owed || !goesOn) break;
     }
     if (pos == n) {
@@ -1806,7 +1849,7 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
     writeQuietState(child, *plan, id);
   } catch (...) {
     // As the general path's commit that fails: a member stays owed, and the failure goes on up.
-    if (key) markDirty(row, key, true);
+    memberOwed(row, key, child);
     throw;
   }
   return true;
@@ -1935,7 +1978,7 @@ bool Adapter::announcedWithSecond(Row const& row, Entity& child, Plan const& pla
     quietMemberAnnounced(child, plan, place);
     if (second) quietMemberAnnounced(*second, *secondPlan, secondPlace);
   } catch (...) {
-    if (key) markDirty(row, key, true);
+    memberOwed(row, key, child);
     throw;
   }
   return true;

@@ -763,6 +763,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   WalkGate walkGate() const;
   bool walkGateHolds(WalkGate const& g) const;
   void markDirty(Row const& row, Key const* key, bool heldBack);
+  // A member whose record failed after its commit stays owed (held back): the member under key, or
+  // with no key, a collection's child by its name (a single child has no key and owes nothing so).
+  void memberOwed(Row const& row, Key const* key, Entity const& child);
 
   // A change that is not the echo of a peer's record.
   [[gnu::noinline]] void changed(AttributeId id, void const* key);
@@ -812,8 +815,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // childAnnouncedBy would: composed whole, the child held quiet under the id it ends with, and
   // its state written behind it (quietMemberAnnounced) with no busy state between. False, having
   // written and held nothing, wherever the general path has to decide (it then writes the record,
-  // and says why). counted, when not null, counts the access each writing of the body counts; key,
-  // when not null, is the member's key, owed again when what follows the record fails.
+  // and says why). counted, when not null, counts the access each writing of the body counts; key
+  // is the member's key, owed again when what follows the record fails (null: a single child, or
+  // a collection's child keyed by its name).
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
   // The instantiation record of a member or single child the log holds quiet and the peer knows,
@@ -857,8 +861,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // member says that key is a member of a map (a walk that found it knows so).
   bool sendMemberNow(Row const& row, Entity& e, Key const& key, Entity* known, bool member);
   // sendMemberNow's record h of child c, present under key in a collection of children, and the
-  // record of a member by the row when it is not announced quietly (c: the child, if any).
-  bool sendChild(Row const& row, Entity& e, Key const& key, Ptr<Entity> const& c, Kiv::NboAttrLog::MsgHeader const& h);
+  // record of a member by the row when it is not announced quietly. c is not counted here: the
+  // collection holds it while its record goes (a walk's child, or one its caller holds).
+  bool sendChild(Row const& row, Entity& e, Key const& key, Entity& c, Kiv::NboAttrLog::MsgHeader const& h);
   // sendMemberNow's record h of a reference map's member present under key (its target known,
   // when the walk found it).
   bool sendTargetMember(Row const& row, Entity& e, Key const& key, Entity* known,
@@ -986,11 +991,15 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     void announcingQuietClear() {
       for (QuietNamed& q : announcingQuiet) q = QuietNamed();
     }
+    // False only while the lists announcing() asks are known to be empty: every hand-out of the
+    // busy state (busy()) may fill them, and sets it; announcing() clears it when it finds them so.
+    bool mayAnnounce = true;
   };
   // Whoever asks for it may announce children: the steady path asks again.
   Busy& busy() {
     kivSteadyIs(0);
     if (!busy_) busy_ = busyMade();
+    busy_->mayAnnounce = true;
     return *busy_;
   }
   // Kept while the adapter owes state (a drain writes one record after another), gone once it
@@ -1005,9 +1014,13 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   static void busySpared(std::unique_ptr<Busy> b);
   static thread_local std::unique_ptr<Busy> spareBusy_;
   // Whether a record being written announces children (its commit has more to do).
+  // (Asked before most records of a walk: the lists are looked at only after busy() was last asked.)
   bool announcing() const {
-    return busy_ && (!busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
-                     busy_->announcingQuiet[0].member);
+    if (!busy_ || !busy_->mayAnnounce) return false;
+    bool const any = !busy_->announcing.empty() || !busy_->reannounced.empty() || !busy_->returning.empty() ||
+                     busy_->announcingQuiet[0].member;
+    if (!any) busy_->mayAnnounce = false;
+    return any;
   }
   std::unique_ptr<Busy> busy_;
   Echo echo_;

@@ -199,6 +199,10 @@ namespace {
 // The stream adapter that a reactor of an entity's list is, or null. (Uncounted: a reactor stays
 // in the list until it is destroyed, and no scan lets go of one.)
 Entity::KivNboAttrLogSa* streamAdapterOf(NotifieeConstBase const* r) {
+  // The runtime's adapters, their own reactors: known from the link, without the two calls.
+  if (r->kivLinkedAsOwnStreamAdapter()) {
+    return const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(r));
+  }
   PtrInterface const* o = r->kivReactorUncounted();
   if (!o || !o->kivIsStreamAdapter()) return nullptr;
   return const_cast<Entity::KivNboAttrLogSa*>(static_cast<Entity::KivNboAttrLogSa const*>(o));
