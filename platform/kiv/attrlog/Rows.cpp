@@ -709,13 +709,19 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
   if (!apply) return key;
   auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
+  // The first making of a member the collection was just found not to hold goes without the name
+  // looked up again (nothing runs between that lookup and it); any later one looks it up.
+  auto instantiateHook =
+      !existing && view_.nameKey && row_.hooks->instantiateAbsent ? row_.hooks->instantiateAbsent : row_.hooks->instantiate;
   auto const instantiate = [&] {
+    auto const hook = instantiateHook;
+    instantiateHook = row_.hooks->instantiate;
     return sa.asPeer(*this, key, [&] {
       if (echoHeardAlone(sa, e)) {
         Entity::KivUntoldRefound const untold(e);
-        return row_.hooks->instantiate(e, name, args.data());
+        return hook(e, name, args.data());
       }
-      return row_.hooks->instantiate(e, name, args.data());
+      return hook(e, name, args.data());
     });
   };
   auto const make = [&]() -> Ptr<Entity> {
