@@ -1010,21 +1010,21 @@ bool takeChildHook(Entity& e, void const* key, void* out) {
 
 template <auto kMember>
 inline constexpr AttrHooks kCollectionHooksPlain{nullptr,
-                                            nullptr,
-                                            &findChildHook<kMember>,
-                                            &nextHook<kMember>,
-                                            &countHook<kMember>,
-                                            &instantiateHook<kMember>,
-                                            nullptr,
-                                            &delChildHook<kMember>,
-                                            nullptr,
-                                            &versionHook<kMember>,
-                                            &takeChildHook<kMember>,
-                                            &hashMapHook<kMember>,
-                                            &linkObjectHook<kMember>,
-                                            &linkKeyHook<kMember>,
-                                            &linkChildHook<kMember>,
-                                            &startAtHook<kMember>};
+                                                 nullptr,
+                                                 &findChildHook<kMember>,
+                                                 &nextHook<kMember>,
+                                                 &countHook<kMember>,
+                                                 &instantiateHook<kMember>,
+                                                 nullptr,
+                                                 &delChildHook<kMember>,
+                                                 nullptr,
+                                                 &versionHook<kMember>,
+                                                 &takeChildHook<kMember>,
+                                                 &hashMapHook<kMember>,
+                                                 &linkObjectHook<kMember>,
+                                                 &linkKeyHook<kMember>,
+                                                 &linkChildHook<kMember>,
+                                                 &startAtHook<kMember>};
 template <auto kMember>
 inline constexpr AttrHooks kCollectionHooks = [] {
   AttrHooks h = kCollectionHooksPlain<kMember>;

@@ -722,7 +722,8 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   if (auto const absent = !existing && view_.nameKey ? row_.hooks->instantiateAbsent : nullptr) {
     // A member the collection was just found not to hold (nothing runs between that lookup and
     // this): made without its name looked up again. It is made once (none was kept to make again).
-    made = sa.applyChild(*this, e, childId, existing, [&] { return instantiateWith(absent); }, remove);
+    made = sa.applyChild(
+        *this, e, childId, existing, [&] { return instantiateWith(absent); }, remove);
   } else {
     auto const make = [&]() -> Ptr<Entity> {
       try {
