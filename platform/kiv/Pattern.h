@@ -207,6 +207,13 @@ class ChildCollection {
       return Ptr<Child>(existing);
     }
     // The name was just found absent: filed without looking it up again.
+    return instantiateAbsent(p, name, args...);
+  }
+  // instantiate for a name the caller has just found absent (lookup) with nothing changed since:
+  // made, counted and told as instantiate makes a new member, without looking the name up again.
+  static constexpr bool kInstantiatesAbsent = true;
+  template <class... A>
+  Ptr<Child> instantiateAbsent(Parent& p, Name const& name, A const&... args) {
     Ptr<Child> child = createAbsent(p, name, args...);
     p.kivChangeCountInc();
     notify(p, name);

@@ -145,6 +145,10 @@ struct AttrHooks {
   // The same for a setter that is Kiv::setAttribute alone (plainSettable), its change told to no
   // reactor (Entity::KivUntold): for a caller that knows the entity's one reactor would drop it.
   bool (*decodeSetUntold)(Entity& e, NboAttrLog::In& in) = nullptr;
+  // Collections: instantiate for a name the caller has just found absent (find) with nothing
+  // changed since: the new member made without the name looked up again. Null where the
+  // collection has no such step (instantiate serves then).
+  Ptr<Entity> (*instantiateAbsent)(Entity& e, Name const& name, void const* const* args) = nullptr;
 };
 
 struct TypeTable;
@@ -928,11 +932,17 @@ uint32_t countHook(Entity const& e) {
 
 template <class Child, class... T>
 struct Instantiate {
-  template <auto kMember>
+  // kAbsent: through the collection's instantiateAbsent (the name known absent).
+  template <auto kMember, bool kAbsent = false>
   static Ptr<Entity> run(Entity& e, Name const& name, void const* const* args) {
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return Ptr<Entity>(
-          memberOf<kMember>(e).instantiate(static_cast<ClassOf<kMember>&>(e), name, argFrom<T>(args[I])...).ptr());
+      auto& member = memberOf<kMember>(e);
+      auto& parent = static_cast<ClassOf<kMember>&>(e);
+      if constexpr (kAbsent) {
+        return Ptr<Entity>(member.instantiateAbsent(parent, name, argFrom<T>(args[I])...).ptr());
+      } else {
+        return Ptr<Entity>(member.instantiate(parent, name, argFrom<T>(args[I])...).ptr());
+      }
     }
     (std::index_sequence_for<T...>{});
   }
@@ -940,12 +950,23 @@ struct Instantiate {
 template <class Child, class... T>
 Instantiate<Child, T...> instantiateFor(CtorSignature<T...> const*);
 
-template <auto kMember>
+template <auto kMember, bool kAbsent = false>
 Ptr<Entity> instantiateHook(Entity& e, Name const& name, void const* const* args) {
   using Child = typename PatternFor<kMember>::Child;
   using Sig = decltype(signatureOf<Child>());
   using I = decltype(instantiateFor<Child>(static_cast<Sig const*>(nullptr)));
-  return I::template run<kMember>(e, name, args);
+  return I::template run<kMember, kAbsent>(e, name, args);
+}
+
+// The collection's step for a name known absent, where it has one.
+template <auto kMember>
+constexpr auto instantiateAbsentHookOf() -> Ptr<Entity> (*)(Entity&, Name const&, void const* const*) {
+  using Collection = std::remove_cvref_t<decltype(memberOf<kMember>(std::declval<Entity&>()))>;
+  if constexpr (requires { Collection::kInstantiatesAbsent; }) {
+    return &instantiateHook<kMember, true>;
+  } else {
+    return nullptr;
+  }
 }
 
 template <auto kMember>
@@ -1001,22 +1022,28 @@ bool takeChildHook(Entity& e, void const* key, void* out) {
 }
 
 template <auto kMember>
-inline constexpr AttrHooks kCollectionHooks{nullptr,
-                                            nullptr,
-                                            &findChildHook<kMember>,
-                                            &nextHook<kMember>,
-                                            &countHook<kMember>,
-                                            &instantiateHook<kMember>,
-                                            nullptr,
-                                            &delChildHook<kMember>,
-                                            nullptr,
-                                            &versionHook<kMember>,
-                                            &takeChildHook<kMember>,
-                                            &hashMapHook<kMember>,
-                                            &linkObjectHook<kMember>,
-                                            &linkKeyHook<kMember>,
-                                            &linkChildHook<kMember>,
-                                            &startAtHook<kMember>};
+inline constexpr AttrHooks kCollectionHooksPlain{nullptr,
+                                                 nullptr,
+                                                 &findChildHook<kMember>,
+                                                 &nextHook<kMember>,
+                                                 &countHook<kMember>,
+                                                 &instantiateHook<kMember>,
+                                                 nullptr,
+                                                 &delChildHook<kMember>,
+                                                 nullptr,
+                                                 &versionHook<kMember>,
+                                                 &takeChildHook<kMember>,
+                                                 &hashMapHook<kMember>,
+                                                 &linkObjectHook<kMember>,
+                                                 &linkKeyHook<kMember>,
+                                                 &linkChildHook<kMember>,
+                                                 &startAtHook<kMember>};
+template <auto kMember>
+inline constexpr AttrHooks kCollectionHooks = [] {
+  AttrHooks h = kCollectionHooksPlain<kMember>;
+  h.instantiateAbsent = instantiateAbsentHookOf<kMember>();
+  return h;
+}();
 
 template <auto kMember>
 void getChildHook(Entity const& e, void* out) {

@@ -199,6 +199,60 @@ TEST(TableHooks, ACollectionIsInstantiatedFoundIteratedResumedAndEmptied) {
   EXPECT_EQ(found->kivName(), present);
 }
 
+// A member made for a name known absent is made, filed, counted and told as instantiate makes a
+// new one: the same member, the same changes counted, the same reactors' events in the same order.
+TEST(TableHooks, ACollectionMakesANameKnownAbsentAsInstantiateMakesANewOne) {
+  Kiv::AttrRow const& row = rowOf(Kiv::tableOf<MoxConfig>(), MoxConfig::kFlashRate);
+  Kiv::AttrHooks const& h = *row.hooks;
+  ASSERT_NE(h.instantiateAbsent, nullptr);
+  struct Made {
+    std::vector<std::string> events;
+    uint32_t changes = 0;
+    uint32_t accesses = 0;
+    std::vector<std::string> order;
+  };
+  struct Keys : MoxConfig::Notifiee {
+    void onKivChange(Kiv::AttributeId id, void const* key) override {
+      events->push_back("change " + std::to_string(id) + " " + static_cast<Kiv::Name const*>(key)->str());
+    }
+    void onFlashRate(Kiv::Name name) override { events->push_back("onFlashRate " + name.str()); }
+    std::vector<std::string>* events = nullptr;
+  };
+  auto const makeEach = [&](auto hook) {
+    Made m;
+    Kiv::Ptr<MoxConfig> config = new MoxConfig("mox", nullptr);
+    Kiv::Ptr<Keys> keys = new Keys();
+    keys->events = &m.events;
+    keys->kivHearsEveryChangeIs(true);
+    keys->isRegisteredNotifieeIs(true);
+    keys->notifierIs(config);
+    uint32_t const before = config->kivChangeCount();
+    uint32_t const accessesBefore = config->kivAccessCount();
+    for (int i = 0; i < 40; ++i) {
+      uint32_t offset = 0x200 + i;
+      void const* args[] = {&offset};
+      Kiv::Name const name("fr" + std::to_string(i));
+      Kiv::Ptr<Kiv::Entity> const made = hook(*config, name, args);
+      EXPECT_NE(made, nullptr);
+      EXPECT_EQ(config->flashRate(name).ptr(), made.ptr());
+      EXPECT_EQ(config->flashRate(name)->offset(), offset);
+      EXPECT_EQ(made->kivParent(), config.ptr());
+    }
+    m.changes = config->kivChangeCount() - before;
+    m.accesses = config->kivAccessCount() - accessesBefore;
+    for (auto it = config->flashRateIter(); it; ++it) m.order.push_back(it->kivName().str());
+    keys->notifierIs(nullptr);
+    return m;
+  };
+  Made const plain = makeEach(h.instantiate);
+  Made const absent = makeEach(h.instantiateAbsent);
+  EXPECT_EQ(absent.events, plain.events);
+  EXPECT_EQ(absent.events.size(), 80u);
+  EXPECT_EQ(absent.changes, plain.changes);
+  EXPECT_EQ(absent.accesses, plain.accesses);
+  EXPECT_EQ(absent.order, plain.order);
+}
+
 TEST(TableHooks, MapsFileValuesUnderTheirKeysByTheTypesOwnRule) {
   Kiv::Ptr<ExtResetCauseConfig> erc = new ExtResetCauseConfig("erc", 0);
   Kiv::AttrRow const& reasons = rowOf(Kiv::tableOf<ExtResetCauseConfig>(), ExtResetCauseConfig::kReasons);

@@ -709,25 +709,33 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
   if (!apply) return key;
   auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
-  auto const instantiate = [&] {
+  auto const instantiateWith = [&](auto const hook) {
     return sa.asPeer(*this, key, [&] {
       if (echoHeardAlone(sa, e)) {
         Entity::KivUntoldRefound const untold(e);
-        return row_.hooks->instantiate(e, name, args.data());
+        return hook(e, name, args.data());
       }
-      return row_.hooks->instantiate(e, name, args.data());
+      return hook(e, name, args.data());
     });
   };
-  auto const make = [&]() -> Ptr<Entity> {
-    try {
-      return instantiate();
-    } catch (Kiv::NameInUseException const&) {
-      // The member exists with other arguments: made again with the received ones.
-      remove();
-      return instantiate();
-    }
-  };
-  Ptr<Entity> const made = sa.applyChild(*this, e, childId, existing, make, remove);
+  Ptr<Entity> made;
+  if (auto const absent = !existing && view_.nameKey ? row_.hooks->instantiateAbsent : nullptr) {
+    // A member the collection was just found not to hold (nothing runs between that lookup and
+    // this): made without its name looked up again. It is made once (none was kept to make again).
+    made = sa.applyChild(
+        *this, e, childId, existing, [&] { return instantiateWith(absent); }, remove);
+  } else {
+    auto const make = [&]() -> Ptr<Entity> {
+      try {
+        return instantiateWith(row_.hooks->instantiate);
+      } catch (Kiv::NameInUseException const&) {
+        // The member exists with other arguments: made again with the received ones.
+        remove();
+        return instantiateWith(row_.hooks->instantiate);
+      }
+    };
+    made = sa.applyChild(*this, e, childId, existing, make, remove);
+  }
   if (made) sa.childAdapter(*made, childId);
   sa.childIdTaken(in, idAt);
   return key;
