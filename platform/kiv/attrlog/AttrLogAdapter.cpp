@@ -1204,7 +1204,20 @@ void Row::toKeyOrder(std::vector<Key>& keys, std::vector<Entity*>& children) {
 
 std::vector<Key> Row::keysInKeyOrder(Entity const& e) const {
   std::vector<Key> v = keys(e);
-  if (!inKeyOrder(v)) std::sort(v.begin(), v.end());
+  std::vector<Entity*> none;
+  toKeyOrder(v, none);
+  return v;
+}
+
+// Beside the default rather than in Rows.cpp with the other walks of a table's map: there it
+// changed what the compiler inlined into the sender's walks, which cost the sender a few
+// instructions a member.
+std::vector<Key> TableRow::keysInKeyOrder(Entity const& e) const {
+  if (!walksLinks()) return Row::keysInKeyOrder(e);
+  std::vector<Key> v;
+  std::vector<Entity*> none;
+  // Distinct hashes stand in key order already (the chains hold them ascending).
+  if (!linkKeys(e, v, nullptr)) toKeyOrder(v, none);
   return v;
 }
 

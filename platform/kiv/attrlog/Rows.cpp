@@ -444,14 +444,6 @@ std::vector<Key> TableRow::keys(Entity const& e) const {
   return v;
 }
 
-std::vector<Key> TableRow::keysInKeyOrder(Entity const& e) const {
-  if (!walksLinks()) return Row::keysInKeyOrder(e);
-  std::vector<Key> v;
-  // Distinct hashes stand in key order already (the chains hold them ascending).
-  if (!linkKeys(e, v, nullptr)) std::sort(v.begin(), v.end());
-  return v;
-}
-
 bool TableRow::walksLinks() const {
   Kiv::AttrHooks const& h = *row_.hooks;
   return h.hashMap && h.linkKey;
