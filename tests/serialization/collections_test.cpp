@@ -189,6 +189,35 @@ TEST_F(Collections, AWholeCollectionBetweenMarkersDeletesWhatTheSenderNoLongerHa
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
 }
 
+TEST_F(Collections, AResendIntoMembersWhoseNamesShareAHashKeepsEveryOneItNames) {
+  // Two pairs of names with one text hash each, made one by one in the order opposite to key
+  // order: the mirror makes them as they come, so its chains hold each pair so, while the resend
+  // names them in key order.
+  std::vector<std::string> const made = {"m763399", "m1109514", "m763398", "m1109515", "a"};
+  ASSERT_EQ(Kiv::textHash("m763399"), Kiv::textHash("m1109514"));
+  ASSERT_EQ(Kiv::textHash("m763398"), Kiv::textHash("m1109515"));
+  Ptr<Hardware::Mox::MoxStatus> d = new Hardware::Mox::MoxStatus("dev");
+  auto sa = a->mount(d);
+  KivTest::pump(*a, *b);
+  Ptr<Hardware::Mox::MoxStatus> m = mirrorOf<Hardware::Mox::MoxStatus>(*b, "dev");
+  ASSERT_TRUE(m);
+  for (std::string const& n : made) {
+    d->userFpgaStatusIs(Kiv::Name(n))->revisionIs(uint32_t(n.size()));
+    KivTest::pump(*a, *b);
+  }
+  // The sender sends the whole collection again: the end finds every member named since.
+  a->demux()->kivFlowOutRelease(sa.ptr());
+  a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, Hardware::Mox::MoxStatus::kUserFpgaStatus);
+  KivTest::pump(*a, *b);
+  std::vector<std::string> held;
+  for (auto it = m->userFpgaStatusIter(); it; ++it) held.push_back(it->kivName().str());
+  std::sort(held.begin(), held.end());
+  std::vector<std::string> want = made;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(held, want);
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
 TEST_F(Collections, AnAbortLeavesTheMarksAndAnEndAfterItDeletes) {
   Ptr<DriverConfig> d = driverConfig("dc");
   d->interruptMaskIs(7, 70);

@@ -1212,6 +1212,25 @@ void Row::toKeyOrder(std::vector<Key>& keys, std::vector<Entity*>& children) {
   children.clear();
 }
 
+std::vector<Key> Row::keysInKeyOrder(Entity const& e) const {
+  std::vector<Key> v = keys(e);
+  std::vector<Entity*> none;
+  toKeyOrder(v, none);
+  return v;
+}
+
+// Beside the default rather than in Rows.cpp with the other walks of a table's map: there it
+// changed what the compiler inlined into the sender's walks, which cost the sender a few
+// instructions a member.
+std::vector<Key> TableRow::keysInKeyOrder(Entity const& e) const {
+  if (!walksLinks()) return Row::keysInKeyOrder(e);
+  std::vector<Key> v;
+  std::vector<Entity*> none;
+  // Distinct hashes stand in key order already (the chains hold them ascending).
+  if (!linkKeys(e, v, nullptr)) toKeyOrder(v, none);
+  return v;
+}
+
 std::vector<Key> Row::keysInOrder(Entity const& e, std::vector<Entity*>& children) const {
   std::vector<Key> keys = keysAndChildren(e, children);
   toKeyOrder(keys, children);
@@ -2601,17 +2620,16 @@ void Adapter::handleAttrTransaction(AttributeId id, AttrTransactionType type, ui
   Row const* row = plan_.row(id);
   if (row && row->keyed() && e) {
     if (type == kBegin) {
-      std::vector<Key> keys = row->keys(*e);
+      // In key order, so that each member record finds its mark by halving.
+      std::vector<Key> keys = row->keysInKeyOrder(*e);
       Marks* const open = busy_ ? busy_->marksOf(id) : nullptr;
       if (keys.empty() && !open) {
         // Nothing held (a resync into a fresh mirror): the end marker has nothing to remove, and
         // the member records nothing to mark. As busy() would, the steady state is given up.
         kivSteadyIs(0);
       } else {
-        // In key order, so that each member record finds its mark by halving.
         Marks marks;
         marks.keys = std::move(keys);
-        if (!std::is_sorted(marks.keys.begin(), marks.keys.end())) std::sort(marks.keys.begin(), marks.keys.end());
         marks.seen.assign(marks.keys.size(), false);
         if (open) {
           *open = std::move(marks);

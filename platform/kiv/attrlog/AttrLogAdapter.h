@@ -218,6 +218,9 @@ class Row {
   // when they had to be sorted); for a reference map filed under its targets' names, the target
   // under each, so.
   virtual std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const;
+  // The keys alone in key order, with no child found beside them: what a peer's begin marker
+  // keeps to tell at its end which members were not named since.
+  virtual std::vector<Key> keysInKeyOrder(Entity const& e) const;
   // The children alone, in the order keysAndChildren gives them, where a caller needs the key of
   // few of them; false, giving none, for a row that cannot walk them so.
   virtual bool children(Entity const&, std::vector<Entity*>& children) const {

@@ -38,6 +38,7 @@ class TableRow : public Row {
   void textIs(Entity& e, Kiv::String8 const& t) const override;
 
   std::vector<Key> keys(Entity const& e) const override;
+  std::vector<Key> keysInKeyOrder(Entity const& e) const override;
   bool holdsMembers(Entity const& e) const override;
   std::vector<Key> keysAndChildren(Entity const& e, std::vector<Entity*>& children) const override;
   std::vector<Key> keysInOrder(Entity const& e, std::vector<Entity*>& children) const override;
