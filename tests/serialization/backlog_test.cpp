@@ -745,6 +745,25 @@ TEST_F(Backlog, AMemberMadeOnTheMirrorDuringThePeersResendIsKeptAndSent) {
   EXPECT_TRUE(equal());
 }
 
+// Members the mirror made itself, under ids it gave, reach the source; a resend of their
+// collection from the source names them by those ids, and the mirror takes the records as naming
+// the members it holds: no error, nothing made again, and both trees end equal.
+TEST_F(Backlog, AResendNamesTheMembersTheMirrorMadeByTheIdsTheMirrorGave) {
+  for (int i = 0; i < 3; ++i) mdev("mox0").flashRateIs("local" + std::to_string(i), 0x120 + i);
+  pump();
+  ASSERT_TRUE(equal());
+  ASSERT_TRUE(dev("mox0").flashRate("local0"));
+  Ptr<FlashRate> const kept = mdev("mox0").flashRate("local1");
+  dev("mox0").flashRateIs("later", 0x200);
+  MoxConfig& d = dev("mox0");
+  auto sa = Kiv::ptr_cast<Kiv::AttrLog::Adapter>(d.kivNboAttrLogSa(a->out()));
+  a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, MoxConfig::kFlashRate);
+  pump();
+  EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+  EXPECT_EQ(mdev("mox0").flashRate("local1"), kept) << "the mirror's own member was made again";
+  EXPECT_TRUE(equal());
+}
+
 // A plain value written at once keeps its adapter in the steady state, in which its next change
 // asks only the log and the tree. Each fact of the adapter's own that the state stands for gives
 // it up where it changes: the change after it is written at once, owed, or neither, as the gate

@@ -708,6 +708,8 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   std::size_t const idAt = in.position();
   Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
   if (!apply) return key;
+  Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer();
+  bool const peerGave = !d || d->isPeerEntityId(childId);
   auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
   auto const instantiateWith = [&](auto const hook) {
     return sa.asPeer(*this, key, [&] {
@@ -729,7 +731,10 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
       try {
         return instantiateWith(row_.hooks->instantiate);
       } catch (Kiv::NameInUseException const&) {
-        // The member exists with other arguments: made again with the received ones.
+        // The member exists with other arguments: made again with the received ones. Not one
+        // named by an id this end gave: the peer has that very entity, whose arguments cannot
+        // have changed, so the record is refused and the member kept.
+        if (!peerGave) throw;
         remove();
         return instantiateWith(row_.hooks->instantiate);
       }
@@ -876,15 +881,19 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
 
 void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing) {
   // Checked before anything is applied: an id the peer cannot give, or one that names another
-  // entity on this log, would leave the child without its adapter.
-  if ((id & 1) == 0 || !d.isPeerEntityId(id)) {
+  // entity on this log, would leave the child without its adapter. An id this end gave names a
+  // child made here that the peer heard of: the peer names it back so when it sends the
+  // collection again, and it is taken only as the child the record's name finds.
+  bool const peers = (id & 1) != 0 && d.isPeerEntityId(id);
+  Kiv::Entity const* const quiet = (id & 1) != 0 ? d.quietAt(id) : nullptr;
+  Kiv::StreamAdapter const* const other = quiet || (id & 1) == 0 ? nullptr : d.kivAdapterMade(id);
+  bool const named = existing && (quiet == existing || (other && other->kivNotifierEntity() == existing));
+  if (!peers && !named) {
     Kiv::throwRangeException(
         Kiv::format("instantiation record %d names child entity id %llu, which the peer cannot give", row.id(),
                     static_cast<unsigned long long>(id)));
   }
-  Kiv::Entity const* const quiet = d.quietAt(id);
-  if (Kiv::StreamAdapter const* other = quiet ? nullptr : d.kivAdapterMade(id);
-      (quiet && quiet != existing) || (other && other->kivNotifierEntity() != existing)) {
+  if ((quiet && quiet != existing) || (other && other->kivNotifierEntity() != existing)) {
     Kiv::throwRangeException(Kiv::format("instantiation record %d names child entity id %llu, which is in use",
                                          row.id(), static_cast<unsigned long long>(id)));
   }
