@@ -112,9 +112,8 @@ void PtrInterface::NotifieeConst::link() const {
   if (notifier_->runs_) NotifyRun::walkAllByReactor(*notifier_);
   auto& list = notifier_->notifiees_;
   auto* self = const_cast<NotifieeConst*>(this);
-  PtrInterface const* const o = kivReactorObject();
-  bool const atHead = o && o->kivIsStreamAdapter();
-  ownAdapter_ = atHead && o == this;
+  bool const atHead = isStreamAdapter();
+  ownAdapter_ = atHead && kivReactorObject() == this;
   if (atHead) {
     self->next_ = list.head;
     list.head = self;

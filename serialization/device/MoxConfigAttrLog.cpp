@@ -93,7 +93,8 @@ class ProgrammerRow : public Row {
     Kiv::EntityId const hamId = readChildId(sa, in, *this, existing ? existing->ham().ptr() : nullptr);
     // The programmer's own id, checked as readChildId checks the method's (one held quiet is
     // looked up where it is held, without waking it).
-    if (Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer()) checkChildId(*d, id, *this, existing.ptr());
+    Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer();
+    if (d) checkChildId(*d, id, *this, existing.ptr());
     if (hamId == id) {
       Kiv::throwRangeException(
           Kiv::format("instantiation record %d names entity id %llu for the programmer and its method", this->id(),
@@ -116,6 +117,13 @@ class ProgrammerRow : public Row {
           return sa.asPeer(*this, key, [&] {
             Ptr<P> p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
             if (p && !sameMethod(*p)) {
+              // Not one named by an id this end gave: the peer has that very programmer, whose
+              // method cannot have changed, so the record is refused and the programmer kept.
+              if (d && !d->isPeerEntityId(id)) {
+                Kiv::throwRangeException(Kiv::format(
+                    "instantiation record %d names programmer id %llu of this end with another method",
+                    this->id(), static_cast<unsigned long long>(id)));
+              }
               device(e).fpgaProgrammerDel(name);
               p = device(e).fpgaProgrammerIs(name, hamName, kind, base, offset, size, filename);
             }
