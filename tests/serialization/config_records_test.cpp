@@ -306,6 +306,68 @@ TEST_F(ConfigRecords, ASingleChildReplacedUnderTheOldChildsIdTakesTheId) {
   EXPECT_EQ(b->demux()->adapter(oldId)->kivNotifierEntity(), mirrorDevice->microblazeBlock().ptr());
 }
 
+// A member and a programmer that the mirror made itself reach the source under ids the mirror gave,
+// and the source names them back by those ids. A record naming one so with its own arguments names
+// the entity the mirror holds; with other arguments it is refused and the entity kept, as the peer
+// holds that very entity, whose arguments cannot have changed. The same whether the entity is held
+// quiet on the mirror or has its adapter.
+TEST_F(ConfigRecords, ARecordNamingAnEntityThisEndMadeByItsIdTakesItOnlyWithItsOwnArguments) {
+  Ptr<FlashRate> const mine = mirrorDevice->flashRateIs("mine", 0x400);
+  Ptr<Hardware::FpgaProgrammerConfig> const prog =
+      mirrorDevice->fpgaProgrammerIs("myProg", "myHam", Fru::HamType::plain, nullptr, 0x10, 0x20, "p");
+  KivTest::pump(*a, *b);
+  ASSERT_TRUE(device->flashRate("mine") && device->fpgaProgrammer("myProg"));
+  auto const idOn = [&](Kiv::Entity& e, bool woken) -> uint64_t {
+    if (!woken) {
+      if (auto const* q = b->demux()->quiet(&e)) return q->id;
+    }
+    return e.kivNboAttrLogSa(b->out())->entityId();
+  };
+  for (bool const woken : {false, true}) {
+    SCOPED_TRACE(woken ? "with its adapter" : "as it is held");
+    uint64_t const mineId = idOn(*mine, woken);
+    uint64_t const progId = idOn(*prog, woken);
+    uint64_t const methodId = idOn(*prog->ham(), woken);
+    ASSERT_EQ(mineId & 1, 1u);
+    ASSERT_FALSE(b->demux()->isPeerEntityId(mineId)) << "not an id of this end's";
+    auto const programmer = [&](std::string const& method, uint32_t offset) {
+      return cat({text("myProg"), text(method), big(0, 4), big(0, 8), big(offset, 4), big(0x20, 4), text("p"),
+                  big(progId, 8), big(methodId, 8)});
+    };
+    struct Case {
+      char const* what;
+      int32_t attr;
+      Bytes payload;
+      bool refused;
+    };
+    std::vector<Case> const cases = {
+        {"the member with its own offset", MoxConfig::kFlashRate, flashRate("mine", 0x400, mineId), false},
+        {"the member with another offset", MoxConfig::kFlashRate, flashRate("mine", 0x410, mineId), true},
+        {"the programmer with its own method", MoxConfig::kFpgaProgrammer, programmer("myHam", 0x10), false},
+        {"the programmer with its method at another offset", MoxConfig::kFpgaProgrammer, programmer("myHam", 0x11),
+         true},
+        {"the programmer with another method", MoxConfig::kFpgaProgrammer, programmer("otherHam", 0x10), true},
+    };
+    for (Case const& c : cases) {
+      SCOPED_TRACE(c.what);
+      uint64_t const errors = b->recordErrors();
+      deliver(id, c.attr, c.payload, 151);
+      EXPECT_EQ(b->recordErrors(), errors + (c.refused ? 1 : 0)) << b->lastRecordError().c_str();
+      EXPECT_EQ(mirrorDevice->flashRate("mine"), mine);
+      EXPECT_EQ(mine->offset(), 0x400u);
+      EXPECT_EQ(mirrorDevice->fpgaProgrammer("myProg"), prog);
+      EXPECT_EQ(prog->ham()->name(), Kiv::Name("myHam"));
+      EXPECT_EQ(prog->ham()->offset(), 0x10u);
+    }
+  }
+  // Nothing was lost on either end: the mirror's own changes still reach the source.
+  mine->rateIs(2.5);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(device->flashRate("mine")->rate(), 2.5);
+  EXPECT_EQ(device->fpgaProgrammer("myProg")->ham()->offset(), 0x10u);
+  EXPECT_EQ(HwTest::treeLines(*mirror), HwTest::treeLines(*config));
+}
+
 TEST_F(ConfigRecords, TheSourceIsNotChangedByItsPeersBadRecords) {
   auto const before = HwTest::treeLines(*config);
   uint64_t const errors = a->recordErrors();
