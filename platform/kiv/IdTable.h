@@ -229,7 +229,10 @@ class GrowableArray {
   // be: a table made anew at twice the size touches only its new half for the first time).
   void assign(std::size_t n, T const& v) {
     if (n != capacity_) resize(n, false);
-    std::fill_n(data_, n, v);
+    // (Unrolled, four 16-byte stores a round: a rehash writes every slot of its new tables.)
+    T* const p = data_;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < n; ++i) p[i] = v;
     size_ = n;
   }
   void clear() {
