@@ -229,7 +229,10 @@ class GrowableArray {
   // be: a table made anew at twice the size touches only its new half for the first time).
   void assign(std::size_t n, T const& v) {
     if (n != capacity_) resize(n, false);
-    std::fill_n(data_, n, v);
+    // (Unrolled, four 16-byte stores a round: a rehash writes every slot of its new tables.)
+    T* const p = data_;
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < n; ++i) p[i] = v;
     size_ = n;
   }
   void clear() {
@@ -425,12 +428,13 @@ class DualIdMap {
   }
   // The same for two numbers the caller knows are not in the map (an address asked of it before,
   // an id never handed out before): both probes look for a free slot alone, and nothing can refuse.
-  void insertNew(uint64_t first, V const& value) {
+  // (Inline: the demultiplexer's hold of a new id is one in a walk's every member.)
+  [[gnu::always_inline]] void insertNew(uint64_t first, V const& value) {
     uint64_t const second = value.*Second;
     assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
     assert(!find(first) && !findSecond(second) && "new numbers are not in the map");
     std::size_t const n = entries_.size();
-    if ((n + 1) * 4 > slots_ * 3 || n == entries_.capacity()) [[unlikely]]
+    if (n >= roomUntil_) [[unlikely]]
       roomForOne();
     *emptySlotFor<kFirst>(first) = *emptySlotFor<kSecond>(second) = static_cast<uint32_t>(n);
     Entry& e = entries_.appended();
@@ -443,28 +447,28 @@ class DualIdMap {
   bool enter(uint64_t first, V const& value) {
     uint64_t const second = value.*Second;
     assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
-    if ((entries_.size() + 1) * 4 > slots_ * 3) [[unlikely]]
-      rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
+    // (Room is made before the probes, which a rehash would undo: an insert refused below may
+    // leave the array grown, which the next one takes.)
+    if (entries_.size() >= roomUntil_) [[unlikely]]
+      roomForOne();
     uint32_t* const a = kAskFirst ? freeSlotFor<kFirst>(first) : emptySlotFor<kFirst>(first);
     if (!a) return false;
     uint32_t* const b = freeSlotFor<kSecond>(second);
     if (!b) return false;
-    if (entries_.size() == entries_.capacity()) [[unlikely]] grow();
     *a = *b = static_cast<uint32_t>(entries_.size());
     entries_.push_back(Entry{first, value});
     return true;
   }
 
-  // Room for one more entry: the tables double when it would fill more than 3/4 of them, and the
-  // array grows by half (plus one) when it is full.
+  // Room for one more entry (size() reached roomUntil_): the tables double when it would fill more
+  // than 3/4 of them, and the array grows by half (plus one) when it is full.
   [[gnu::noinline]] void roomForOne() {
     if ((entries_.size() + 1) * 4 > slots_ * 3) rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
-    if (entries_.size() == entries_.capacity()) grow();
-  }
-  [[gnu::noinline]] void grow() {
-    assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
-    entries_.capacityIs(entries_.capacity() + entries_.capacity() / 2 + 1);
-    shrinkBelowIs();
+    if (entries_.size() == entries_.capacity()) {
+      assert(entries_.size() < kEmpty && "a dual id map holds fewer than 2^31 entries");
+      entries_.capacityIs(entries_.capacity() + entries_.capacity() / 2 + 1);
+      limitsAre();
+    }
   }
 
  public:
@@ -495,6 +499,7 @@ class DualIdMap {
     slots_ = 0;
     shift_ = 64;
     shrinkBelow_ = 0;
+    roomUntil_ = 0;
   }
 
   // Every entry, in the array's order (insertion order, as far as erasures left it).
@@ -598,16 +603,18 @@ class DualIdMap {
     }
     if (entries_.capacity() * 2 > n * 3) entries_.capacityIs(n + n / 4);
     if (slots_ > kMinSlots && n * 10 < slots_ * 3) rehash(slots_ / 2);
-    shrinkBelowIs();
+    limitsAre();
   }
 
-  // The fewest entries that need no shrink(), for the array's capacity and the tables' size now
-  // (n * 3 < capacity * 2 below the first, n * 10 < slots * 3 below the second): an erasure asks
-  // one comparison.
-  void shrinkBelowIs() {
+  // What the array's capacity and the tables' size now allow, so that an insert and an erasure
+  // each ask one comparison. shrinkBelow_: the fewest entries that need no shrink() (n * 3 <
+  // capacity * 2 below the first, n * 10 < slots * 3 below the second). roomUntil_: the most that
+  // need no roomForOne(), the tables' 3/4 (slots_ is 0 or a power of 2 from 4) or the capacity.
+  void limitsAre() {
     std::size_t const array = (entries_.capacity() * 2 + 2) / 3;
     std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;
     shrinkBelow_ = std::max<std::size_t>({1, array, tables});
+    roomUntil_ = std::min(slots_ / 4 * 3, entries_.capacity());
   }
 
   // Both tables anew with n slots each, from the array.
@@ -618,7 +625,7 @@ class DualIdMap {
     slots_ = n;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
     refill();
-    shrinkBelowIs();
+    limitsAre();
   }
 
   // Enters every entry of the array into both empty tables, in the array's order, in one pass:
@@ -646,6 +653,7 @@ class DualIdMap {
   std::size_t slots_ = 0;
   unsigned shift_ = 64;
   std::size_t shrinkBelow_ = 0;
+  std::size_t roomUntil_ = 0;
 };
 
 }  // namespace Kiv

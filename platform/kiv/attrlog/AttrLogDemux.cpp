@@ -308,16 +308,6 @@ void Demuxer::quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterf
   kivQuietPeerChecked(e, id, bits, context);
 }
 
-void Demuxer::kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context) {
-  assert((id & 1) != 0 && isPeerEntityId(id) && !adapters_.find(id >> 1) && "an id checked as quietPeerIs does");
-  Quiet q;
-  q.id = id;
-  q.bits = bits;
-  q.announced = true;
-  quietHold<false>(e, q, context);
-  if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone
-}
-
 void Demuxer::quietHoldRefused(uint16_t context, EntityId id) {
   // The address was asked before: only the id's table looks at what it passes. The id is another
   // entity's: nothing of this hold stays.

@@ -299,8 +299,17 @@ class Demuxer : public PtrInterface {
   void quietPeerIs(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
   // The same for an id its caller has found to be the peer's and free on this log just before,
   // with nothing entered since (readChildId, before the record that names it is applied): what
-  // quietPeerIs would ask again is not asked. (An id held quiet already still raises.)
-  void kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context);
+  // quietPeerIs would ask again is not asked. (An id held quiet already still raises.) (Inline: the
+  // mirror holds every member of a collection it is sent this way.)
+  [[gnu::always_inline]] void kivQuietPeerChecked(Entity const& e, EntityId id, uint32_t bits, PtrInterface* context) {
+    assert((id & 1) != 0 && isPeerEntityId(id) && !adapters_.find(id >> 1) && "an id checked as quietPeerIs does");
+    Quiet q;
+    q.id = id;
+    q.bits = bits;
+    q.announced = true;
+    quietHold<false>(e, q, context);
+    if (!gone_.empty()) [[unlikely]] gone_.erase(id);  // named again: no longer gone
+  }
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
     if ((id & 1) == 0 || quiet_.empty()) return nullptr;
