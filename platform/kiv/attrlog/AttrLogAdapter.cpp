@@ -1343,6 +1343,9 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
     for (; pos < n; ++pos) {
       // Changed since the last member: the rest comes from the collection.
       if (map->version() != version) break;
+      // The children stand in key order, their memory in no order at all: in a collection larger
+      // than the cache each is a miss, fetched a few ahead so that the misses overlap.
+      if (pos + Kiv::kivFetchAhead < n) Kiv::kivFetchEntity(children[pos + Kiv::kivFetchAhead]);
       Entity* const child = children[pos];
       // A child with no adapter on any log, announced quietly as sendChild would, while the
       // collection owes no member of its own: its key (its name) is made only when the walk
@@ -2856,6 +2859,7 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       if (row->children(*e, children)) {
         std::vector<std::size_t> naming;
         for (std::size_t i = 0; i < children.size(); ++i) {
+          if (i + Kiv::kivFetchAhead < children.size()) Kiv::kivFetchEntity(children[i + Kiv::kivFetchAhead]);
           e->kivAccessCountInc();
           if (argumentsNameBelow(*children[i], roots)) naming.push_back(i);
         }
