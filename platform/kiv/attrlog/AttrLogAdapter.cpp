@@ -1339,13 +1339,19 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   if (byChildren) {
     Key k;
     std::size_t const n = children.size();
+    Kiv::NboAttrLog::Demuxer const* const log = streamDemuxer();
     bool goesOn = true;
     for (; pos < n; ++pos) {
       // Changed since the last member: the rest comes from the collection.
       if (map->version() != version) break;
       // The children stand in key order, their memory in no order at all: in a collection larger
-      // than the cache each is a miss, fetched a few ahead so that the misses overlap.
-      if (pos + Kiv::kivFetchAhead < n) Kiv::kivFetchEntity(children[pos + Kiv::kivFetchAhead]);
+      // than the cache each is a miss, fetched a few ahead so that the misses overlap, with the
+      // log's entry of one held quiet (a resend meets mostly such children).
+      if (pos + Kiv::kivFetchAhead < n) {
+        Entity const* const ahead = children[pos + Kiv::kivFetchAhead];
+        Kiv::kivFetchEntity(ahead);
+        if (log) log->quietFetch(ahead);
+      }
       Entity* const child = children[pos];
       // A child with no adapter on any log, announced quietly as sendChild would, while the
       // collection owes no member of its own: its key (its name) is made only when the walk

@@ -320,6 +320,8 @@ class Demuxer : public PtrInterface {
   }
   // What the log keeps for e, or null when e is not held quiet here.
   Quiet const* quiet(Entity const* e) const { return quiet_.find(key(e)); }
+  // Fetches the memory quiet(e) reads first, for a walk that knows its next entities ahead.
+  void quietFetch(Entity const* e) const { quiet_.fetch(key(e)); }
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
   void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
   // The context an entity is held quiet with (q its entry), or null.
