@@ -1339,18 +1339,21 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   if (byChildren) {
     Key k;
     std::size_t const n = children.size();
-    Kiv::NboAttrLog::Demuxer const* const log = streamDemuxer();
+    // The log whose entries of the children are fetched ahead with them, where the first is held
+    // quiet (a resend of what the peer holds); in a first send, whose children are not yet, the
+    // fetches have not been found to help.
+    Kiv::NboAttrLog::Demuxer const* const log = pos < n && children[pos]->kivQuiet() ? streamDemuxer() : nullptr;
     bool goesOn = true;
     for (; pos < n; ++pos) {
       // Changed since the last member: the rest comes from the collection.
       if (map->version() != version) break;
       // The children stand in key order, their memory in no order at all: in a collection larger
       // than the cache each is a miss, fetched a few ahead so that the misses overlap, with the
-      // log's entry of one held quiet (a resend meets mostly such children).
-      if (pos + Kiv::kivFetchAhead < n) {
+      // log's entry of each held quiet.
+      if (log && pos + Kiv::kivFetchAhead < n) {
         Entity const* const ahead = children[pos + Kiv::kivFetchAhead];
         Kiv::kivFetchEntity(ahead);
-        if (log) log->quietFetch(ahead);
+        log->quietFetch(ahead);
       }
       Entity* const child = children[pos];
       // A child with no adapter on any log, announced quietly as sendChild would, while the
