@@ -508,6 +508,12 @@ class DualIdMap {
     for (Entry const& e : entries_) f(e.first, e.value);
   }
 
+  // Fetches the slot find(first) reads first, for a walk that asks for one entry after another and
+  // knows the next ones ahead (a fetch reads nothing: any number may be asked).
+  void fetch(uint64_t first) const {
+    if (!empty()) __builtin_prefetch(index_.data() + home(first));
+  }
+
   // The bytes the map holds on the heap (its array's and tables' capacities).
   std::size_t heapBytes() const { return entries_.capacity() * sizeof(Entry) + index_.capacity() * sizeof(uint32_t); }
 

@@ -1339,10 +1339,22 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
   if (byChildren) {
     Key k;
     std::size_t const n = children.size();
+    // The log whose entries of the children are fetched ahead with them, where the first is held
+    // quiet (a resend of what the peer holds); in a first send, whose children are not yet, the
+    // fetches have not been found to help.
+    Kiv::NboAttrLog::Demuxer const* const log = pos < n && children[pos]->kivQuiet() ? streamDemuxer() : nullptr;
     bool goesOn = true;
     for (; pos < n; ++pos) {
       // Changed since the last member: the rest comes from the collection.
       if (map->version() != version) break;
+      // The children stand in key order, their memory in no order at all: in a collection larger
+      // than the cache each is a miss, fetched a few ahead so that the misses overlap, with the
+      // log's entry of each held quiet.
+      if (log && pos + Kiv::kivFetchAhead < n) {
+        Entity const* const ahead = children[pos + Kiv::kivFetchAhead];
+        Kiv::kivFetchEntity(ahead);
+        log->quietFetch(ahead);
+      }
       Entity* const child = children[pos];
       // A child with no adapter on any log, announced quietly as sendChild would, while the
       // collection owes no member of its own: its key (its name) is made only when the walk
@@ -2856,6 +2868,7 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       if (row->children(*e, children)) {
         std::vector<std::size_t> naming;
         for (std::size_t i = 0; i < children.size(); ++i) {
+          if (i + Kiv::kivFetchAhead < children.size()) Kiv::kivFetchEntity(children[i + Kiv::kivFetchAhead]);
           e->kivAccessCountInc();
           if (argumentsNameBelow(*children[i], roots)) naming.push_back(i);
         }

@@ -150,11 +150,6 @@ namespace {
 // In referencesOwedAt_: nothing to enter for that root (a failed walk left it owed).
 constexpr uint64_t kNoRecordKnown = ~uint64_t(0);
 
-// How many places ahead of the one it asks a walk of adapters or entities has the memory of the
-// next ones fetched: in a tree larger than the cache each of them is a miss, and the misses of a
-// few at once overlap where one after the other they would add up.
-constexpr std::size_t kFetchAhead = 8;
-
 inline void fetch(void const* p) { __builtin_prefetch(p); }
 
 // The lines of an adapter the walk reads (its count, its entity, its log and its plan), fetched
@@ -164,12 +159,6 @@ inline void fetchAdapter(StreamAdapter const* sa) {
   fetch(at);
   fetch(at + 64);
   fetch(at + 127);
-}
-
-inline void fetchEntity(Entity const* e) {
-  char const* const at = reinterpret_cast<char const*>(e);
-  fetch(at);
-  fetch(at + 64);
 }
 
 }  // namespace
@@ -229,7 +218,7 @@ void Demuxer::sendReferencesOwed() {
     quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.emplace_back(entityAt(e), q.id); });
     uint32_t const removals = adapterRemovals_;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
-      if (i + kFetchAhead < adapters.size()) fetchAdapter(adapters[i + kFetchAhead].second);
+      if (i + kivFetchAhead < adapters.size()) fetchAdapter(adapters[i + kivFetchAhead].second);
       auto const [key, raw] = adapters[i];
       if (adapterRemovals_ != removals && adapters_.find(key) != raw) continue;
       Ptr<StreamAdapter> const sa(raw);
@@ -237,7 +226,7 @@ void Demuxer::sendReferencesOwed() {
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
-      if (i + kFetchAhead < quiet.size()) fetchEntity(quiet[i + kFetchAhead].first);
+      if (i + kivFetchAhead < quiet.size()) kivFetchEntity(quiet[i + kivFetchAhead].first);
       auto const [e, id] = quiet[i];
       if (quiet_.findAt(key(e), i)) {
         Ptr<Entity const> const hold(e);
@@ -255,7 +244,7 @@ void Demuxer::sendReferencesOwed() {
     }
     // Let go in their order, as the list's end would, each fetched a few ahead.
     for (std::size_t i = 0; i < owed.size(); ++i) {
-      if (i + kFetchAhead < owed.size()) fetch(reinterpret_cast<char const*>(owed[i + kFetchAhead].ptr()) + 8);
+      if (i + kivFetchAhead < owed.size()) fetch(reinterpret_cast<char const*>(owed[i + kivFetchAhead].ptr()) + 8);
       owed[i] = nullptr;
     }
   }

@@ -69,6 +69,17 @@ class EntitySet {
   IdSet set_;
   IdMap<uint64_t> const* announced_ = nullptr;
 };
+// How many places ahead of the one it asks a walk of adapters or entities has the memory of the
+// next ones fetched: in a tree larger than the cache each of them is a miss, and the misses of a
+// few at once overlap where one after the other they would add up.
+constexpr std::size_t kivFetchAhead = 8;
+// The lines of an entity a walk reads (its type, its flags, its parent and its reactors), fetched
+// ahead. A fetch reads nothing: one of an entity that has gone since is harmless.
+inline void kivFetchEntity(Entity const* e) {
+  char const* const at = reinterpret_cast<char const*>(e);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+}
 // Whether e is one of roots or stands below one.
 bool kivAtOrBelow(Entity const* e, EntitySet const& roots);
 // The same, less the roots that were announced again before the record that last announced by
@@ -318,6 +329,8 @@ class Demuxer : public PtrInterface {
   }
   // What the log keeps for e, or null when e is not held quiet here.
   Quiet const* quiet(Entity const* e) const { return quiet_.find(key(e)); }
+  // Fetches the memory quiet(e) reads first, for a walk that knows its next entities ahead.
+  void quietFetch(Entity const* e) const { quiet_.fetch(key(e)); }
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.
   void quietModeIs(Entity const& e, MsgChannel::Mode mode) const;
   // The context an entity is held quiet with (q its entry), or null.
