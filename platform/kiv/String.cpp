@@ -57,6 +57,32 @@ bool sameShortBytes(char const* a, char const* b, std::size_t n) noexcept {
   }
   return true;
 }
+
+// Where the memo looks for the n bytes at s (n from 1 to TextMemo::kLongest), as the top bits of
+// a 64-bit multiplicative hash of every byte taken a word at a time. Only the slots use it: a text
+// found again keeps the FNV-1a hash it was made with, so that is taken only for a text made.
+uint64_t slotHash(char const* s, std::size_t n) noexcept {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;
+  auto const word = [](char const* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  uint64_t h = n;
+  if (n >= 8) {
+    for (; n > 8; s += 8, n -= 8) h = (h ^ word(s)) * kMix;
+    // The last word ends where the text ends, overlapping the one before.
+    return (h ^ word(s + n - 8)) * kMix;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, s, sizeof first);
+    std::memcpy(&last, s + n - 4, sizeof last);
+    return (h ^ (uint64_t(first) << 32 | last)) * kMix;
+  }
+  auto const byte = [](char c) { return uint64_t(static_cast<unsigned char>(c)); };
+  return (h ^ (byte(s[0]) << 24 | byte(s[n / 2]) << 16 | byte(s[n - 1]) << 8)) * kMix;
+}
 }  // namespace
 
 TextMemo::~TextMemo() {
@@ -73,28 +99,25 @@ void TextMemo::clear() noexcept {
 
 String8 TextMemo::text(std::string_view s) {
   if (s.empty()) return String8();
-  uint32_t const hash = textHash(s);
-  if (s.size() > kLongest) return String8(s, hash);
+  if (s.size() > kLongest) return String8(s);
   if (resting_ != 0) {
     --resting_;
-    return String8(s, hash);
+    return String8(s);
   }
   if (!slots_) slots_ = new String8[kSlots];
-  // The hash spread over the slots (texts alike in all but their last bytes differ little in the
-  // low bits of theirs).
   constexpr int kSlotBits = std::countr_zero(kSlots);
   static_assert(kSlots == std::size_t(1) << kSlotBits, "a power of two of slots");
-  std::size_t const home = (hash * 0x9E3779B1u) >> (32 - kSlotBits);
+  std::size_t const home = slotHash(s.data(), s.size()) >> (64 - kSlotBits);
   std::size_t i = home;
   for (;; i = (i + 1) & (kSlots - 1)) {
     String8::Rep const* const r = slots_[i].rep_;
     if (!r) break;
-    if (r->hash == hash && r->size == s.size() && sameShortBytes(r->chars, s.data(), s.size())) {
+    if (r->size == s.size() && sameShortBytes(r->chars, s.data(), s.size())) {
       ++found_;
       return slots_[i];
     }
   }
-  String8 made(s, hash);
+  String8 made(s);
   if (used_ == kMost) {
     // Full: begun afresh, the texts still in use elsewhere held there; after a rest when fewer
     // texts came again than it kept (a text kept is not freed when it is dropped, and the memory

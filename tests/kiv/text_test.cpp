@@ -344,6 +344,38 @@ std::string numbered(std::size_t i, std::size_t n = 8) {
 
 }  // namespace
 
+TEST(TextHash, IsFnv1aOfEveryByteAtEveryLength) {
+  // Keyed collections chain by this value: it must be FNV-1a whichever way it is taken, at
+  // compile time or at run time, and whatever makes the text (a memo's slots use a hash of their own).
+  static_assert(Kiv::textHash("") == 0x811c9dc5u);
+  static_assert(Kiv::textHash("a") == 0xe40c292cu);
+  static_assert(Kiv::textHash("foobar") == 0xbf9cf968u);
+  struct Case {
+    std::string_view text;
+    uint32_t hash;
+  };
+  constexpr Case kKnown[] = {
+      {"", Kiv::textHash("")},
+      {"a", Kiv::textHash("a")},
+      {"foobar", Kiv::textHash("foobar")},
+      {"member07", Kiv::textHash("member07")},
+      {"interruptBlockBit", Kiv::textHash("interruptBlockBit")},
+      {"\xff\x80 bytes above 127", Kiv::textHash("\xff\x80 bytes above 127")},
+  };
+  for (Case const& c : kKnown) {
+    std::string const copy(c.text);  // (read at run time)
+    EXPECT_EQ(Kiv::textHash(copy), c.hash) << c.text;
+  }
+  std::string text;
+  for (std::size_t n = 0; n <= 40; ++n) {
+    uint32_t byByte = 2166136261u;
+    for (unsigned char c : text) byByte = (byByte ^ c) * 16777619u;
+    EXPECT_EQ(Kiv::textHash(text), byByte) << n;
+    EXPECT_EQ(Kiv::String8(text).hash(), byByte) << n;
+    text.push_back(static_cast<char>(0x41 + n * 7));
+  }
+}
+
 TEST(TextMemo, SharesTheBufferOfTheSameBytesAndOnlyOfThem) {
   Kiv::TextMemo memo;
   struct Case {

@@ -686,6 +686,17 @@ Key TableRow::readMapMember(Adapter& sa, In& in, Entity& e, bool apply) const {
   return readValueMember(sa, in, e, apply, key.get());
 }
 
+namespace {
+// readChildId with sa's demultiplexer d (null off a connection) found already.
+[[gnu::always_inline]] inline Kiv::EntityId childIdRead(Adapter const& sa, Kiv::NboAttrLog::Demuxer const* d, In& in,
+                                                        Row const& row, Entity const* existing) {
+  Kiv::EntityId const id = in.nextEntityId();
+  sa.requireEnd(in, row);
+  if (d) checkChildId(*d, id, row, existing);
+  return id;
+}
+}  // namespace
+
 bool TableRow::echoHeardAlone(Adapter const& sa, Entity const& e) const {
   // A member made under asPeer tells the parent's reactors of its name once. When sa, applying,
   // is the one reactor and hears that through the generic hook alone, it drops it as the record's
@@ -706,10 +717,10 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
   Key const key = kind() == Kind::kSingleChild ? Key() : Key::of(name);
   Ptr<Entity> const existing = childNamed(e, name, key);
   std::size_t const idAt = in.position();
-  Kiv::EntityId const childId = readChildId(sa, in, *this, existing.ptr());
-  if (!apply) return key;
+  // (The demultiplexer found once for the record.)
   Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer();
-  bool const peerGave = !d || d->isPeerEntityId(childId);
+  Kiv::EntityId const childId = childIdRead(sa, d, in, *this, existing.ptr());
+  if (!apply) return key;
   auto const remove = [&] { sa.asPeer(*this, key, [&] { del(sa, e, key); }); };
   auto const instantiateWith = [&](auto const hook) {
     return sa.asPeer(*this, key, [&] {
@@ -734,7 +745,7 @@ Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t 
         // The member exists with other arguments: made again with the received ones. Not one
         // named by an id this end gave: the peer has that very entity, whose arguments cannot
         // have changed, so the record is refused and the member kept.
-        if (!peerGave) throw;
+        if (d && !d->isPeerEntityId(childId)) throw;
         remove();
         return instantiateWith(row_.hooks->instantiate);
       }
@@ -873,10 +884,7 @@ bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
 }
 
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing) {
-  Kiv::EntityId const id = in.nextEntityId();
-  sa.requireEnd(in, row);
-  if (Kiv::NboAttrLog::Demuxer const* const d = sa.streamDemuxer()) checkChildId(*d, id, row, existing);
-  return id;
+  return childIdRead(sa, sa.streamDemuxer(), in, row, existing);
 }
 
 void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing) {
