@@ -327,6 +327,42 @@ TEST_F(Backlog, AnEntityTakenOutOfItsTreeWhileItWaitsForItsParentTravelsAsNone) 
   EXPECT_TRUE(equal());
 }
 
+// An entity taken out of its tree that something still holds is no entity the peer has, whether
+// the log holds it quiet or it has its adapter there (still announced while its parent's removal
+// waits behind another device's records): a new member's constructor argument that names it, and
+// a reference written with a new member's whole state, name none.
+TEST_F(Backlog, AnEntityTakenOutOfItsTreeIsNamedAsNoneByArgumentsAndReferences) {
+  for (bool woken : {false, true}) {
+    SCOPED_TRACE(woken ? "with its adapter" : "held quiet");
+    MoxConfig& d = dev("mox1");
+    char const* const sc = woken ? "sc1" : "sc0";
+    char const* const rg = woken ? "rg1" : "rg0";
+    if (woken) {
+      for (Kiv::Entity* e : {static_cast<Kiv::Entity*>(d.setClearGpo(sc).ptr()),
+                             static_cast<Kiv::Entity*>(d.registerGpo(rg).ptr())}) {
+        Ptr<Kiv::Entity::KivNboAttrLogSa> const sa = e->kivNboAttrLogSa(a->out());
+        ASSERT_TRUE(sa && sa->announced());
+      }
+    } else {
+      ASSERT_TRUE(d.setClearGpo(sc)->kivQuiet() && d.registerGpo(rg)->kivQuiet());
+    }
+    // The other device's records go first: it is the first owing anything.
+    char const* const mbo = woken ? "mboOut1" : "mboOut0";
+    char const* const fpga = woken ? "fpgaOut1" : "fpgaOut0";
+    Ptr<UserFpgaConfig> const named = dev("mox0").userFpgaConfigIs(fpga, 0x930, 0x934, 0.5);
+    Ptr<Hardware::SetClearGpo> const gpo = d.setClearGpoDel(sc);
+    Ptr<Hardware::RegisterGpo> const out = d.registerGpoDel(rg);
+    named->pcieAccessGpoIs(out);
+    dev("mox0").mboConfigIs(mbo, 0x920, gpo);
+    pump();
+    ASSERT_TRUE(mdev("mox0").mboConfig(mbo) && mdev("mox0").userFpgaConfig(fpga));
+    EXPECT_FALSE(mdev("mox1").setClearGpo(sc) || mdev("mox1").registerGpo(rg));
+    EXPECT_FALSE(mdev("mox0").mboConfig(mbo)->reset());
+    EXPECT_FALSE(mdev("mox0").userFpgaConfig(fpga)->pcieAccessGpo());
+    EXPECT_TRUE(equal());
+  }
+}
+
 // A record that waits for an entity the peer does not know (here a controller's configuration
 // not mounted yet) holds back nothing else of its entity, and goes once the entity is announced.
 TEST_F(Backlog, AReferenceWaitingForItsTargetHoldsBackNoOtherAttribute) {

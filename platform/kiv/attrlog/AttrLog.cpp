@@ -20,52 +20,6 @@ void Encoder::putElsewhere(uint64_t v, std::size_t n) {
   }
 }
 
-namespace {
-
-// The n bytes of s into d (n from sizeof(W) to twice that) as two copies of W's size, the second
-// ending where the text ends: they overlap as far as needed.
-template <class W>
-[[gnu::always_inline]] inline void copyOverlapping(uint8_t* d, char const* s, std::size_t n) {
-  W first, last;
-  std::memcpy(&first, s, sizeof first);
-  std::memcpy(&last, s + n - sizeof last, sizeof last);
-  std::memcpy(d, &first, sizeof first);
-  std::memcpy(d + n - sizeof last, &last, sizeof last);
-}
-
-// Copies n bytes (n at least 1) from s to d: up to 16 inline, without a call (most texts on the log
-// are names of a few bytes); more by memcpy.
-[[gnu::always_inline]] inline void copyBytes(uint8_t* d, char const* s, std::size_t n) {
-  if (n > 16) {
-    std::memcpy(d, s, n);
-  } else if (n >= 8) {
-    copyOverlapping<uint64_t>(d, s, n);
-  } else if (n >= 4) {
-    copyOverlapping<uint32_t>(d, s, n);
-  } else {
-    d[0] = static_cast<uint8_t>(s[0]);
-    d[n - 1] = static_cast<uint8_t>(s[n - 1]);
-    d[n / 2] = static_cast<uint8_t>(s[n / 2]);
-  }
-}
-
-}  // namespace
-
-void Encoder::string(std::string_view v) {
-  std::size_t const n = v.size();
-  // The common text, onto a buffer with room for it: the length, the buffer grown, and the copy of
-  // the bytes, which ends the call (nothing is kept across another).
-  if (buffer_ && n != 0 && n <= UINT32_MAX && buffer_->capacity() - buffer_->size() >= sizeof(uint32_t) + n)
-      [[likely]] {
-    uint8_t* const at = buffer_->end();
-    BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
-    buffer_->grownBy(sizeof(uint32_t) + n);
-    copyBytes(at + sizeof(uint32_t), v.data(), n);
-    return;
-  }
-  stringElsewhere(v);
-}
-
 void Encoder::stringElsewhere(std::string_view v) {
   assert(!at_ && "a text goes onto a buffer or a vector, never into room made for a number");
   std::size_t const n = v.size();

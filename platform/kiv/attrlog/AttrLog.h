@@ -63,7 +63,20 @@ class Encoder {
     u64(bits);
   }
   // A u32 length, then the bytes. Raises RangeException for a text longer than a u32 can say.
-  void string(std::string_view v);
+  // Inline for the common text, a name of a few bytes onto a buffer with room for it: the length,
+  // the buffer grown and the bytes copied without a call.
+  [[gnu::always_inline]] void string(std::string_view v) {
+    std::size_t const n = v.size();
+    if (ByteBuffer* const b = buffer_; b && n - 1 < kInlineText && b->capacity() - b->size() >= sizeof(uint32_t) + n)
+        [[likely]] {
+      uint8_t* const at = b->end();
+      BigEndian::store<uint32_t>(at, static_cast<uint32_t>(n));
+      b->grownBy(sizeof(uint32_t) + n);
+      copyShort(at + sizeof(uint32_t), v.data(), n);
+      return;
+    }
+    stringElsewhere(v);
+  }
   // An entity by the id the log knows it under; 0 for null.
   void entityId(EntityId id) { u64(id); }
 
@@ -99,8 +112,31 @@ class Encoder {
   // put() onto a buffer that grows first, or onto a vector: out of line, so that a caller whose
   // last act is a put keeps nothing across a call (an encode hook then saves no registers).
   [[gnu::noinline]] void putElsewhere(uint64_t v, std::size_t n);
-  // string() of an empty text, one the buffer has no room for (it grows), one too long, or onto a
-  // vector.
+  // The texts string() writes inline: 1 to 16 bytes.
+  static constexpr std::size_t kInlineText = 16;
+  // The n bytes of s into d (n from 1 to kInlineText) as at most two overlapping copies of a word
+  // or half of one, or three single bytes.
+  template <class W>
+  [[gnu::always_inline]] static void copyOverlapping(uint8_t* d, char const* s, std::size_t n) {
+    W first, last;
+    std::memcpy(&first, s, sizeof first);
+    std::memcpy(&last, s + n - sizeof last, sizeof last);
+    std::memcpy(d, &first, sizeof first);
+    std::memcpy(d + n - sizeof last, &last, sizeof last);
+  }
+  [[gnu::always_inline]] static void copyShort(uint8_t* d, char const* s, std::size_t n) {
+    if (n >= 8) {
+      copyOverlapping<uint64_t>(d, s, n);
+    } else if (n >= 4) {
+      copyOverlapping<uint32_t>(d, s, n);
+    } else {
+      d[0] = static_cast<uint8_t>(s[0]);
+      d[n - 1] = static_cast<uint8_t>(s[n - 1]);
+      d[n / 2] = static_cast<uint8_t>(s[n / 2]);
+    }
+  }
+  // string() of any other text: an empty one, a longer one, one the buffer has no room for (it
+  // grows), one too long, or onto a vector.
   [[gnu::noinline]] void stringElsewhere(std::string_view v);
 
   ByteBuffer* buffer_ = nullptr;

@@ -2047,47 +2047,62 @@ void Adapter::quietMemberAnnounced(Entity& member, Plan const& quietPlan, std::s
   writeQuietState(member, quietPlan, id);
 }
 
+namespace {
+
+// The ids the first references of a member's whole state name, found by its check: good for their
+// records until a single child's record goes out (its announcement may change what the peer knows).
+struct NamedTargets {
+  struct Named {
+    Row const* row;
+    Kiv::EntityId id;
+  };
+  std::array<Named, 4> at;
+  std::size_t n = 0;
+};
+
+// Whether row r of member lets its whole state go at once, as far as it depends on the member
+// (every row of another kind goes whatever the member holds); a reference's target id is kept in
+// named while there is room.
+[[gnu::always_inline]] inline bool quietRowGoes(Adapter const& sa, Row const& r, Entity const& member,
+                                                NamedTargets& named) {
+  if (r.kind() == Kind::kReference) {
+    Kiv::EntityId target;
+    if (!r.namesOnlyKnown(sa, member, target)) return false;
+    if (named.n < named.at.size()) named.at[named.n++] = NamedTargets::Named{&r, target};
+    return true;
+  }
+  return !r.keyed() || !r.holdsMembers(member);
+}
+
+}  // namespace
+
 void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
+  // (A plan's rows stay as they are once it is made: read once, not again after every record.)
+  Row const* const* const rows = quietPlan.rows.data();
+  std::size_t const nRows = quietPlan.rows.size();
   // The rows as a member's adapter's drain writes them, each as its change would go: values,
   // references the peer can resolve, texts that go whole in one record, single children (each
   // record announcing its child, held quiet in turn) and collections that hold nothing (a begin
   // and an end marker). A longer text (which goes in pieces) or a collection with members is left
   // to the adapter.
-  // The ids the first references name, found by the check: good for their records until a single
-  // child's record goes out (its announcement may change what the peer knows).
-  struct Named {
-    Row const* row;
-    Kiv::EntityId id;
-  };
-  std::array<Named, 4> named;
-  std::size_t nNamed = 0;
-  // Whether row r lets the state go at once, as far as it depends on the member (every row of
-  // another kind goes whatever the member holds).
-  auto const goes = [&](Row const& r) {
-    if (r.kind() == Kind::kReference) {
-      Kiv::EntityId target;
-      if (!r.namesOnlyKnown(*this, member, target)) return false;
-      if (nNamed < named.size()) named[nNamed++] = Named{&r, target};
-      return true;
-    }
-    return !r.keyed() || !r.holdsMembers(member);
-  };
+  NamedTargets named;
   bool may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out);
   if (may) {
     if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
       // Only the rows that ask anything of the member, in the plan's order.
-      for (uint64_t w = q.references | q.keyed; may && w != 0; w &= w - 1) may = goes(*plan->rows[std::countr_zero(w)]);
+      for (uint64_t w = q.references | q.keyed; may && w != 0; w &= w - 1)
+        may = quietRowGoes(*this, *rows[std::countr_zero(w)], member, named);
     } else {
-      may = std::all_of(plan->rows.begin(), plan->rows.end(), [&](Row const* r) { return goes(*r); });
+      for (std::size_t k = 0; may && k < nRows; ++k) may = quietRowGoes(*this, *rows[k], member, named);
     }
   }
   std::size_t i = 0;
   std::size_t nextNamed = 0;
-  for (; may && i < plan->rows.size(); ++i) {
-    Row const& r = *plan->rows[i];
+  for (; may && i < nRows; ++i) {
+    Row const& r = *rows[i];
     Kind const k = r.kind();
     if (k == Kind::kIgnored) continue;
     bool written = false;
@@ -2099,9 +2114,9 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
       written = false;
     } else if (k == Kind::kSingleChild) {
       written = writeQuietChild(r, member, id);
-      nNamed = 0;
-    } else if (k == Kind::kReference && nextNamed < nNamed && named[nextNamed].row == &r) {
-      written = writeReference(r, id, named[nextNamed++].id, *out, *c);
+      named.n = 0;
+    } else if (k == Kind::kReference && nextNamed < named.n && named.at[nextNamed].row == &r) {
+      written = writeReference(r, id, named.at[nextNamed++].id, *out, *c);
     } else if (r.keyed()) {
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kBegin), 0);
       out->transactionMarkerIs(id, r.id(), static_cast<uint8_t>(kEnd), 0);
@@ -2111,7 +2126,7 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
     }
     if (!written) break;
   }
-  if (may && i == plan->rows.size()) return;
+  if (may && i == nRows) return;
   // What could not go at once is owed by the member's own adapter, from the row that could not go
   // (the rows before it have gone); made for that alone, it may leave the log again once it has
   // sent it.
@@ -2121,7 +2136,7 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
     if (!may || i == 0) {
       sa->kivWholeStateOwed(false);
     } else {
-      d->createFlowOut(sa, Kiv::ConnectDesc(), false, plan->rows[i]->id());
+      d->createFlowOut(sa, Kiv::ConnectDesc(), false, rows[i]->id());
     }
   }
 }

@@ -147,10 +147,12 @@ struct ArgumentRows {
   Kiv::TypeTable const* table = nullptr;
   std::vector<Kiv::AttrRow const*> rows;
   // What writing each argument takes, decided once: the accessor's own encoder, when it writes
-  // what the argument's codec would of the value it gets, else null (the argument goes through
-  // its codec's slot, or is a reference, and its accessor is asked for then).
+  // what the argument's codec would of the value it gets; else, for a reference with an accessor,
+  // that accessor (the argument goes as its target's id on the log); else both null (the argument
+  // goes through its codec's slot, and its accessor is asked for then).
   struct Write {
     void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&);
+    void (*reference)(Entity const&, void*);
   };
   std::vector<Write> writes;
 };
@@ -172,8 +174,9 @@ struct ArgumentRows {
         Kiv::CtorArg const& arg = a.table->ctorArgs[i];
         Kiv::AttrRow const* const r = rowNamed(t, arg.name);
         a.rows.push_back(r);
-        bool const direct = r && r->hooks && r->hooks->get && arg.codec && r->hooks->encode && r->valueCodec == arg.codec;
-        a.writes.push_back({direct ? r->hooks->encode : nullptr});
+        bool const got = r && r->hooks && r->hooks->get;
+        bool const direct = got && arg.codec && r->hooks->encode && r->valueCodec == arg.codec;
+        a.writes.push_back({direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr});
       }
     }
   }
@@ -217,11 +220,20 @@ namespace {
 // Each argument of a (not none).
 [[gnu::noinline]] void writeEachArgument(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc,
                                          ArgumentRows const& a) {
+  // (The log is the same for every reference of the record.)
+  Kiv::NboAttrLog::Out const* const out = sa.nboAttrLogOut().ptr();
   std::size_t const n = a.writes.size();
   for (std::size_t i = 0; i < n; ++i) {
-    // The accessor's own encoder writes what the codec would of the value it gets.
-    if (auto const encode = a.writes[i].encode) {
-      encode(e, enc);
+    ArgumentRows::Write const& w = a.writes[i];
+    if (w.encode) {
+      // The accessor's own encoder writes what the codec would of the value it gets.
+      w.encode(e, enc);
+    } else if (w.reference) {
+      // A reference as the id the log knows its target by, 0 for none (announcing it first, or
+      // raising, as Adapter::idOf does).
+      Ptr<Entity> ref;
+      w.reference(e, &ref);
+      enc.entityId(ref ? Kiv::kivEntityIdOn(*ref, out, true) : 0);
     } else {
       writeArgumentThroughSlot(sa, e, enc, a, i + 1);
     }

@@ -306,7 +306,19 @@ bool kivKnownOn(Entity const& e, NboAttrLog::Out const* out) {
   return announcedAdapterId(e, out) != 0;
 }
 
-bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
+namespace {
+
+// The id of an entity the log out holds quiet, announced, when it stands in its tree: what
+// kivEntityIdOn answers for it then. 0 otherwise (an id held quiet never is).
+[[gnu::always_inline]] inline EntityId quietIdInTree(Entity const& e, NboAttrLog::Out const& out) {
+  AttrLogConnection const* const c = out.connection();
+  NboAttrLog::Demuxer const* const d = c ? c->demux() : nullptr;
+  NboAttrLog::Demuxer::Quiet const* const q = d ? d->quiet(&e) : nullptr;
+  return q && q->announced && kivTopIsRoot(e) ? q->id : 0;
+}
+
+// kivKnownIdOn's answer, every case.
+[[gnu::noinline]] bool knownIdOnAsked(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
   if (!out) return false;
   EntityId known = 0;
   NboAttrLog::Demuxer::Quiet const* const q = e.kivQuiet() && out->demux() ? out->demux()->quiet(&e) : nullptr;
@@ -319,6 +331,25 @@ bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
   }
   id = kivOutOfTreeOn(e, out) ? 0 : known;
   return true;
+}
+
+}  // namespace
+
+bool kivKnownIdOn(Entity const& e, NboAttrLog::Out const* out, EntityId& id) {
+  // The common answer, an entity whose first reactor is its announced adapter on out, in its tree:
+  // that adapter's id, asked with nothing kept across a call; anything else as knownIdOnAsked
+  // answers it.
+  if (NotifieeConstBase const* const head = out && !e.kivQuiet() ? e.kivNotifiees().head : nullptr) {
+    if (head->kivLinkedAsOwnStreamAdapter()) {
+      auto const* const sa = static_cast<Entity::KivNboAttrLogSa const*>(head);
+      if (EntityId const known = sa->entityId();
+          known != 0 && sa->nboAttrLogOut().ptr() == out && sa->announced() && kivTopIsRoot(e)) {
+        id = known;
+        return true;
+      }
+    }
+  }
+  return knownIdOnAsked(e, out, id);
 }
 
 Ptr<Entity::KivNboAttrLogSa> kivAttrLogAdapterFind(Entity& entity, Ptr<NboAttrLog::Out const> const& out) {
@@ -508,7 +539,10 @@ namespace {
 
 }  // namespace
 
-EntityId kivEntityIdOn(Entity const& e, NboAttrLog::Out const* out, bool announce) {
+namespace {
+
+// kivEntityIdOn's answer, every case.
+[[gnu::noinline]] EntityId entityIdOnAsked(Entity const& e, NboAttrLog::Out const* out, bool announce) {
   if (!out) throw EntityIdUnavailableException(e.fullName() + " has no entity id on a log that is not there");
   if (e.kivQuiet()) {
     // Held quiet on the log and known to the peer: the id it keeps answers, and no adapter is made.
@@ -525,6 +559,17 @@ EntityId kivEntityIdOn(Entity const& e, NboAttrLog::Out const* out, bool announc
     return kivOutOfTreeOn(e, out) ? 0 : id;
   }
   return entityIdOfUnknown(e, *out, announce);
+}
+
+}  // namespace
+
+EntityId kivEntityIdOn(Entity const& e, NboAttrLog::Out const* out, bool announce) {
+  // The common answer, a member the log holds quiet and the peer knows, in its tree: its id, asked
+  // with nothing kept across a call; anything else as entityIdOnAsked answers it.
+  if (out && e.kivQuiet()) {
+    if (EntityId const id = quietIdInTree(e, *out)) return id;
+  }
+  return entityIdOnAsked(e, out, announce);
 }
 
 uint64_t Entity::entityId(Ptr<NboAttrLog::Out const> const& out, bool announce, bool, bool) const {
