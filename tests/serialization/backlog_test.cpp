@@ -479,6 +479,67 @@ TEST_F(Backlog, AMemberAnnouncedAgainWhileItsTextIsHalfSentSendsTheTextFromItsSt
   EXPECT_TRUE(equal());
 }
 
+// The walk's table answers, for each entity, whether it is a root of the round asked and when it
+// was last announced again; a set made by itself, its own roots with no time known, or with the
+// times of the walk it is made inside.
+TEST(WalkRoots, AnEntityIsARootOfItsRoundAloneAndItsTimeIsTheLastKnown) {
+  using Kiv::EntitySet;
+  Ptr<Config> const a = new Config("a"), b = new Config("b"), c = new Config("c"), d = new Config("d");
+  auto const key = [](Ptr<Config> const& e) { return reinterpret_cast<uintptr_t>(e.ptr()); };
+  EntitySet::Table table;
+  // a: root of round 2, announced at 40; b: root of round 1 at 30; c: no round, not known;
+  // d: root of round 2 with no record entered.
+  table.insert(key(a), {EntitySet::stamped(EntitySet::kNoStamp, 40), 2});
+  table.insert(key(b), {EntitySet::stamped(EntitySet::kNoStamp, 30), 1});
+  table.insert(key(c), {EntitySet::stamped(EntitySet::kNoStamp, 0), 0});
+  table.insert(key(d), {EntitySet::kNoStamp, 2});
+  EntitySet const walk(table, 2);
+  EntitySet nested(table);
+  nested.insert(b.ptr());
+  EntitySet const own{a.ptr(), c.ptr()};
+  struct Case {
+    EntitySet const* set;
+    Config const* e;
+    bool root;
+    uint64_t at;
+  };
+  for (Case const& t : std::vector<Case>{{&walk, a.ptr(), true, 40},
+                                         {&walk, b.ptr(), false, 30},
+                                         {&walk, c.ptr(), false, 0},
+                                         {&walk, d.ptr(), true, 0},
+                                         {&walk, nullptr, false, 0},
+                                         {&nested, a.ptr(), false, 40},
+                                         {&nested, b.ptr(), true, 30},
+                                         {&own, a.ptr(), true, 0},
+                                         {&own, b.ptr(), false, 0},
+                                         {&own, c.ptr(), true, 0}}) {
+    SCOPED_TRACE(t.e ? t.e->name().str() : std::string("null"));
+    uint64_t at = 99;
+    EXPECT_EQ(t.set->rootAt(t.e, at), t.root);
+    EXPECT_EQ(t.set->count(t.e), t.root ? 1u : 0u);
+    if (t.e) {
+      EXPECT_EQ(t.set->announcedAt(t.e), t.at);
+    }
+    if (t.root) {
+      EXPECT_EQ(at, t.at);
+    }
+  }
+  // Announced again more than once: the last record counts, and one not known (0) leaves it not
+  // known; no record at all is no time.
+  struct Merge {
+    std::vector<uint64_t> ats;
+    uint64_t at;
+  };
+  for (Merge const& m : std::vector<Merge>{{{}, 0}, {{5}, 5}, {{5, 3}, 5}, {{3, 5}, 5}, {{5, 0}, 0}, {{0, 7}, 0}}) {
+    SCOPED_TRACE(m.ats.size());
+    uint64_t stamp = EntitySet::kNoStamp;
+    for (uint64_t at : m.ats) stamp = EntitySet::stamped(stamp, at);
+    EntitySet::Table one;
+    one.insert(key(a), {stamp, 1});
+    EXPECT_EQ(EntitySet(one, 1).announcedAt(a.ptr()), m.at);
+  }
+}
+
 // A walk that sends again what refers into entities announced anew takes several of them
 // together: one that is itself among them still sends what it names in the others (its own state,
 // sent again when it was announced, may have gone out before they were).

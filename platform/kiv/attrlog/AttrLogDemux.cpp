@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 #include <unordered_set>
 
 #include <hwmox/platform/kiv/attrlog/AttrLogConnection.h>
@@ -124,27 +125,6 @@ std::vector<Ptr<StreamAdapter>> Demuxer::adapterList() const {
   return v;
 }
 
-void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) {
-  referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
-  if (!sendingReferences_) {
-    // Entered when the walk begins, all at once into a table made large enough for them: nothing
-    // but the walk asks when an entity was announced again.
-    referencesOwedAt_.push_back(announcedAt);
-  } else {
-    // Asked by the walk going on now.
-    announcedAgainAtIs(reinterpret_cast<uintptr_t>(&root), announcedAt);
-  }
-  if (!current_ && !sendingReferences_) sendReferencesOwed();
-}
-
-void Demuxer::announcedAgainAtIs(uint64_t key, uint64_t announcedAt) {
-  if (!announcedAgainAt_.insert(key, announcedAt)) {
-    // The last record counts; one not known leaves it not known.
-    uint64_t& at = *announcedAgainAt_.find(key);
-    at = at == 0 || announcedAt == 0 ? 0 : std::max(at, announcedAt);
-  }
-}
-
 namespace {
 
 // In referencesOwedAt_: nothing to enter for that root (a failed walk left it owed).
@@ -163,13 +143,38 @@ inline void fetchAdapter(StreamAdapter const* sa) {
 
 }  // namespace
 
+void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) {
+  referencesOwed_.push_back(Ptr<Entity>(const_cast<Entity*>(&root)));
+  if (!sendingReferences_) {
+    // Entered when the walk begins, all at once into a table made large enough for them: nothing
+    // but the walk asks when an entity was announced again.
+    referencesOwedAt_.push_back(announcedAt);
+  } else {
+    // Asked by the walk going on now (a root of a later round of it).
+    announcedAgainAtIs(&root, announcedAt, 0);
+  }
+  if (!current_ && !sendingReferences_) sendReferencesOwed();
+}
+
+void Demuxer::announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round) {
+  uint64_t const key = reinterpret_cast<uintptr_t>(e);
+  bool const stamps = announcedAt != kNoRecordKnown;
+  EntitySet::Seen const seen{stamps ? EntitySet::stamped(EntitySet::kNoStamp, announcedAt) : EntitySet::kNoStamp,
+                             round};
+  if (announcedAgain_.insert(key, seen)) return;
+  EntitySet::Seen& had = *announcedAgain_.find(key);
+  if (stamps) had.stamp = EntitySet::stamped(had.stamp, announcedAt);
+  if (round != 0) had.round = round;
+}
+
 void Demuxer::sendReferencesOwed() {
   // What a walk sends may announce more again (a member whose constructor argument names one of
   // the roots): those go round in the next walk, together.
   struct Sending {
     bool& flag;
     bool const was;
-    IdMap<uint64_t>& announced;
+    EntitySet::Table& announced;
+    uint32_t& round;
     std::vector<Ptr<Entity>> const& owed;
     std::vector<uint64_t>& owedAt;
     ~Sending() {
@@ -178,30 +183,42 @@ void Demuxer::sendReferencesOwed() {
         // What a failed walk leaves owed goes round in the next one, with no record known for it
         // (as the table that held them is emptied).
         announced.clear();
+        round = 0;
         owedAt.assign(owed.size(), kNoRecordKnown);
       }
     }
-  } sending{sendingReferences_, sendingReferences_, announcedAgainAt_, referencesOwed_, referencesOwedAt_};
-  if (!sendingReferences_) {
-    // What came before the walk, in its order.
-    assert(referencesOwedAt_.size() == referencesOwed_.size() && "each root owed before a walk has its record");
-    announcedAgainAt_.reserve(announcedAgainAt_.size() + referencesOwedAt_.size());
-    for (std::size_t i = 0; i < referencesOwedAt_.size(); ++i) {
-      if (referencesOwedAt_[i] == kNoRecordKnown) continue;
-      announcedAgainAtIs(reinterpret_cast<uintptr_t>(referencesOwed_[i].ptr()), referencesOwedAt_[i]);
-    }
-    // (Its room goes too: a log that is quiet keeps nothing of a walk.)
-    std::vector<uint64_t>().swap(referencesOwedAt_);
-  }
+  } sending{sendingReferences_, sendingReferences_, announcedAgain_, walkRound_, referencesOwed_, referencesOwedAt_};
+  // A walk begun inside another keeps its roots apart: the table's rounds are the outer walk's.
+  bool const nested = sendingReferences_;
+  bool first = !nested;
   sendingReferences_ = true;
   for (int round = 0; !referencesOwed_.empty(); ++round) {
     std::vector<Ptr<Entity>> owed = std::move(referencesOwed_);
     referencesOwed_.clear();
     if (round >= 64) throwInternalException("entities announced again without end");
-    EntitySet roots;
-    roots.reserve(owed.size());
-    for (Ptr<Entity> const& e : owed) roots.insert(e.ptr());
-    roots.announcedIs(&announcedAgainAt_);
+    std::optional<EntitySet> roots;
+    if (nested) {
+      roots.emplace(announcedAgain_);
+      roots->reserve(owed.size());
+      for (Ptr<Entity> const& e : owed) roots->insert(e.ptr());
+    } else {
+      // The roots of this round carry its number in the table, entered with what came before the
+      // walk (in its order) in its first round.
+      uint32_t const n = ++walkRound_;
+      if (first) {
+        assert(referencesOwedAt_.size() == owed.size() && "each root owed before a walk has its record");
+        announcedAgain_.reserve(announcedAgain_.size() + owed.size());
+        for (std::size_t i = 0; i < owed.size(); ++i) {
+          announcedAgainAtIs(owed[i].ptr(), i < referencesOwedAt_.size() ? referencesOwedAt_[i] : kNoRecordKnown, n);
+        }
+        // (Its room goes too: a log that is quiet keeps nothing of a walk.)
+        std::vector<uint64_t>().swap(referencesOwedAt_);
+        first = false;
+      } else {
+        for (Ptr<Entity> const& e : owed) announcedAgainAtIs(e.ptr(), kNoRecordKnown, n);
+      }
+      roots.emplace(announcedAgain_, n);
+    }
     // The adapters there are, then the entities held quiet: one is woken only when what it holds
     // names into the roots (the rest owe nothing, and stay without an adapter). Both lists are
     // taken uncounted, each adapter and entity held only while it is asked: counting them all
@@ -222,7 +239,7 @@ void Demuxer::sendReferencesOwed() {
       auto const [key, raw] = adapters[i];
       if (adapterRemovals_ != removals && adapters_.find(key) != raw) continue;
       Ptr<StreamAdapter> const sa(raw);
-      sa->kivReferencesInto(roots);
+      sa->kivReferencesInto(*roots);
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
@@ -230,8 +247,8 @@ void Demuxer::sendReferencesOwed() {
       auto const [e, id] = quiet[i];
       if (quiet_.findAt(key(e), i)) {
         Ptr<Entity const> const hold(e);
-        if (!kivQuietNamesInto(*e, roots)) continue;
-        if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(roots);
+        if (!kivQuietNamesInto(*e, *roots)) continue;
+        if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(*roots);
       } else if (StreamAdapter* const made = adapters_.find(id >> 1)) {
         // Woken by the walk above: its adapter (which took its id) came after the list was taken.
         // (An entity that has gone meanwhile has neither its entry nor an adapter under its id.)
@@ -239,7 +256,7 @@ void Demuxer::sendReferencesOwed() {
           for (auto const& a : adapters) listed.insert(a.second);
         }
         Ptr<StreamAdapter> const sa(made);
-        if (!listed.count(made)) sa->kivReferencesInto(roots);
+        if (!listed.count(made)) sa->kivReferencesInto(*roots);
       }
     }
     // Let go in their order, as the list's end would, each fetched a few ahead.

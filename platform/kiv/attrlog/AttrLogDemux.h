@@ -18,6 +18,7 @@
 // it go on (a new entity id on the connection, a new change of its entity).
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <deque>
@@ -41,33 +42,82 @@ using EntityUriPath = String8;
 // Entities taken together: the roots of a walk that sends again what refers into them. A walk
 // asks it of every entity a reference names and of each of that entity's ancestors, so it is one
 // open-addressed array of addresses (a lookup touches one slot; no allocation a member).
+//
+// The log's walk keeps, in the same table, when each entity was last announced again: an entry is
+// a root of the round whose number it carries, and answers both questions in one probe. A set
+// made by itself holds its own roots, of which nothing is known when they were announced.
 class EntitySet {
  public:
+  // What the table holds of an entity: when it was last announced again (kNoStamp: no record
+  // entered; kUnknown: announced again otherwise too, or by a record not known; at + 2: once the
+  // log's records stood at at), and the round whose root it is (0: none).
+  struct Seen {
+    uint64_t stamp = kNoStamp;
+    uint32_t round = 0;
+  };
+  static constexpr uint64_t kNoStamp = 0;
+  static constexpr uint64_t kUnknown = 1;
+  using Table = IdMap<Seen>;
+
   EntitySet() = default;
   EntitySet(std::initializer_list<Entity const*> entities) {
     for (Entity const* e : entities) insert(e);
   }
-  // Enters e (null is never a member).
+  // The roots of round (never 0) of the log's walk: the entries of table that carry it.
+  EntitySet(Table const& table, uint32_t round) : roots_(&table), stamps_(&table), round_(round) {}
+  // Roots of a set's own, whose times the log's walk keeps in stamps.
+  explicit EntitySet(Table const& stamps) : stamps_(&stamps) {}
+  EntitySet(EntitySet const&) = delete;
+  EntitySet& operator=(EntitySet const&) = delete;
+
+  // Enters e into a set's own roots (null is never a member).
   void insert(Entity const* e) {
-    if (e) set_.insert(reinterpret_cast<uintptr_t>(e));
+    if (!e) return;
+    uint64_t const k = reinterpret_cast<uintptr_t>(e);
+    if (Seen* s = own_.find(k)) {
+      s->round = 1;
+    } else {
+      own_.insert(k, Seen{kNoStamp, 1});
+    }
   }
-  std::size_t count(Entity const* e) const { return set_.contains(reinterpret_cast<uintptr_t>(e)) ? 1 : 0; }
-  std::size_t size() const { return set_.size(); }
-  bool empty() const { return set_.empty(); }
-  // Room for n entities in all, entered with no growth on the way.
-  void reserve(std::size_t n) { set_.reserve(n); }
+  void reserve(std::size_t n) { own_.reserve(n); }
+  std::size_t count(Entity const* e) const { return root(e) ? 1 : 0; }
   // Where the log's records stood (Out::records()) once the record that last announced e again
   // had gone out: 0 when that is not known (no such record, or e was announced again otherwise
   // too: by a move, say). Known only for a set the log's walk makes.
   uint64_t announcedAt(Entity const* e) const {
-    uint64_t const* const at = announced_ ? announced_->find(reinterpret_cast<uintptr_t>(e)) : nullptr;
-    return at ? *at : 0;
+    if (!stamps_) return 0;
+    Seen const* const s = stamps_->find(reinterpret_cast<uintptr_t>(e));
+    return s ? at(*s) : 0;
   }
-  void announcedIs(IdMap<uint64_t> const* at) { announced_ = at; }
+  // Whether e is a root; if so, at is its announcedAt (looked up with it where the table is one).
+  bool rootAt(Entity const* e, uint64_t& at) const {
+    Seen const* const s = root(e);
+    if (!s) return false;
+    at = stamps_ == roots_ ? EntitySet::at(*s) : announcedAt(e);
+    return true;
+  }
+
+  // The stamp of an entity announced again once the log's records stood at at (0: not known)
+  // merged into what it had: the last record counts, and one not known leaves it not known.
+  static uint64_t stamped(uint64_t had, uint64_t at) {
+    uint64_t const now = at == 0 ? kUnknown : at + 2;
+    if (had == kNoStamp) return now;
+    return had == kUnknown || now == kUnknown ? kUnknown : std::max(had, now);
+  }
 
  private:
-  IdSet set_;
-  IdMap<uint64_t> const* announced_ = nullptr;
+  static uint64_t at(Seen const& s) { return s.stamp > kUnknown ? s.stamp - 2 : 0; }
+  Seen const* root(Entity const* e) const {
+    if (!e) return nullptr;
+    Seen const* const s = (roots_ ? *roots_ : own_).find(reinterpret_cast<uintptr_t>(e));
+    return s && s->round == (roots_ ? round_ : 1) ? s : nullptr;
+  }
+
+  Table own_;
+  Table const* roots_ = nullptr;
+  Table const* stamps_ = nullptr;
+  uint32_t round_ = 0;
 };
 // How many places ahead of the one it asks a walk of adapters or entities has the memory of the
 // next ones fetched: in a tree larger than the cache each of them is a miss, and the misses of a
@@ -446,12 +496,16 @@ class Demuxer : public PtrInterface {
   // The entities a drain turn announced again, whose referrers are sent again when it ends.
   std::vector<Ptr<Entity>> referencesOwed_;
   // When each of them was last announced again (referencesIntoSentAgain's announcedAt; 0 where
-  // it is not known, which stays), until the walk that takes them is through. Those announced
-  // again before a walk wait in referencesOwedAt_ (one for each of referencesOwed_, in its order)
-  // and enter the table when the walk begins.
-  IdMap<uint64_t> announcedAgainAt_;
+  // it is not known, which stays), until the walk that takes them is through, and the round of
+  // the walk whose root each is (walkRound_ the last one begun). Those announced again before a
+  // walk wait in referencesOwedAt_ (one for each of referencesOwed_, in its order) and enter the
+  // table when the walk begins, as the roots of its first round.
+  EntitySet::Table announcedAgain_;
+  uint32_t walkRound_ = 0;
   std::vector<uint64_t> referencesOwedAt_;
-  void announcedAgainAtIs(uint64_t key, uint64_t announcedAt);
+  // Enters that e was announced again once the records stood at announcedAt (kNoRecordKnown:
+  // no record entered), and makes it a root of round unless that is 0.
+  void announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round);
   bool sendingReferences_ = false;
   void sendReferencesOwed();
   void sendReferencesOwedReporting();

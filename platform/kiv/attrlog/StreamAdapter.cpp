@@ -221,17 +221,17 @@ bool kivAtOrBelow(Entity const* e, EntitySet const& roots) {
 bool kivAtOrBelowAfter(Entity const* e, EntitySet const& roots, Entity const& by) {
   // When by's record went out is looked up at the first root met: most references name none, and
   // the lookup is a probe into a table as large as the walk's roots.
+  // A root's own time comes with it, from the same entry.
   bool asked = false;
   uint64_t sent = 0;
   for (; e; e = e->kivParent()) {
-    if (roots.count(e) == 0) continue;
+    uint64_t at = 0;
+    if (!roots.rootAt(e, at)) continue;
     if (!asked) {
       sent = roots.announcedAt(&by);
       asked = true;
     }
-    if (sent == 0) return true;
-    uint64_t const at = roots.announcedAt(e);
-    if (at == 0 || at >= sent) return true;
+    if (sent == 0 || at == 0 || at >= sent) return true;
   }
   return false;
 }
