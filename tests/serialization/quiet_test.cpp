@@ -621,6 +621,37 @@ TEST_F(Quiet, AResentDeviceSendsItsQuietMembersAgainUnderTheirIdsAndKeepsThemQui
   }
 }
 
+// Collections larger than the near caches (the walks of their chains fetch ahead): mirrored, then
+// resent whole, a member renamed and another made meanwhile, the mirror holds what the source holds.
+TEST(QuietLarge, ALargeDeviceResentWholeLeavesTheMirrorEqual) {
+  auto [a, b] = AttrLogConnection::socketPair();
+  Ptr<Config> const config = new Config("config");
+  HwMoxTest::buildTree(*config, nullptr, 1, 300);
+  a->mount(config);
+  KivTest::pump(*a, *b);
+  Ptr<Config> const mconfig = mirrorOf<Config>(*b, "config");
+  ASSERT_TRUE(mconfig) << b->lastRecordError().c_str();
+  ASSERT_TRUE(HwTest::treesEqual(*config, *mconfig));
+  MoxConfig& dev = *config->moxConfig("mox0");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Ptr<Kiv::StreamAdapter> const sa = dev.kivNboAttrLogSa(a->out());
+    ASSERT_TRUE(sa);
+    uint64_t const records = a->out()->records();
+    a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+    if (round == 1) {
+      dev.flashRateDel("fr7");
+      dev.flashRateIs("fr7b", 0x777);
+      dev.mboConfig("mbo3")->interruptBlockBitIs(dev.interruptBlockBit("irq250"));
+    }
+    KivTest::pump(*a, *b);
+    EXPECT_GT(a->out()->records(), records + 300 * 15);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
+    EXPECT_FALSE(a->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *mconfig));
+  }
+}
+
 // The removal of a single child reaches a mirror's member held quiet: with no child there it asks
 // nothing of the member, with one it goes through the adapter it makes, which removes the child.
 TEST_F(Quiet, ARemovalOfASingleChildReachesAQuietMemberOfTheMirror) {

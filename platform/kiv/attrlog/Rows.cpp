@@ -560,6 +560,32 @@ namespace {
 // The members from which a walk of a collection's chains fetches ahead.
 constexpr uint32_t kFetchedFrom = 256;
 
+// The members of map in its chains' order into children (false, with none, when distinct and two
+// hashes are equal). Each link lies in its member, whose memory is in no order: in a collection
+// larger than the cache following the links takes a miss a member, one after the other. The heads
+// of the chains stand in the map's bucket array, in order: with fetch, the one a few buckets ahead
+// is fetched while this one is read, so that the misses overlap (a bucket b holds the hashes from
+// b * span on).
+template <bool fetch, bool distinct>
+bool chainsWalked(Kiv::HashMapGeneric const& map, Kiv::AttrHooks const& h, std::vector<Entity*>& children,
+                  uint64_t span) {
+  uint32_t const buckets = map.bucketCount();
+  // The chains hold their hashes (Key::hash) in ascending order: key order while no two are equal.
+  Kiv::HashLink const* before = nullptr;
+  for (Kiv::HashLink const* l = map.first(); l; before = l, l = map.next(l)) {
+    if (distinct && before && before->kivHash == l->kivHash) {
+      children.clear();
+      return false;
+    }
+    if constexpr (fetch) {
+      if (uint64_t const ahead = map.bucketOf(l->kivHash) + uint64_t(Kiv::kivFetchAhead); ahead < buckets)
+        __builtin_prefetch(map.bucketHead(static_cast<uint32_t>(ahead * span)));
+    }
+    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TableRow::childrenWalked(Entity const& e, std::vector<Entity*>& children, bool distinct) const {
@@ -568,27 +594,15 @@ bool TableRow::childrenWalked(Entity const& e, std::vector<Entity*>& children, b
   Kiv::AttrHooks const& h = *row_.hooks;
   Kiv::HashMapGeneric const* const map = h.hashMap(e);
   children.reserve(map->size());
-  // Each link lies in its member, whose memory is in no order: in a collection larger than the
-  // cache following the links takes a miss a member, one after the other. The heads of the chains
-  // stand in the map's bucket array, in order: the one a few buckets ahead is fetched while this
-  // one is read, so that the misses overlap. (A bucket b holds the hashes from b * span on.) A
-  // collection of a few hundred members stays in the near caches between walks: there the fetches
-  // only cost their instructions, and none is made.
+  // A collection of a few hundred members stays in the near caches between walks: there the
+  // fetches would only cost their instructions, and none is made.
   uint32_t const buckets = map->bucketCount();
-  uint64_t const span = buckets > 1 && map->size() >= kFetchedFrom ? (uint64_t(1) << 32) / buckets : 0;
-  // The chains hold their hashes (Key::hash) in ascending order: key order while no two are equal.
-  Kiv::HashLink const* before = nullptr;
-  for (Kiv::HashLink const* l = map->first(); l; before = l, l = map->next(l)) {
-    if (distinct && before && before->kivHash == l->kivHash) {
-      children.clear();
-      return false;
-    }
-    if (uint64_t const ahead = map->bucketOf(l->kivHash) + uint64_t(Kiv::kivFetchAhead); span && ahead < buckets) {
-      __builtin_prefetch(map->bucketHead(static_cast<uint32_t>(ahead * span)));
-    }
-    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
+  if (buckets > 1 && map->size() >= kFetchedFrom) {
+    uint64_t const span = (uint64_t(1) << 32) / buckets;
+    return distinct ? chainsWalked<true, true>(*map, h, children, span)
+                    : chainsWalked<true, false>(*map, h, children, span);
   }
-  return true;
+  return distinct ? chainsWalked<false, true>(*map, h, children, 0) : chainsWalked<false, false>(*map, h, children, 0);
 }
 
 uint32_t TableRow::membersVersion(Entity const& e) const {
