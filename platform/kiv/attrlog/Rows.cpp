@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <hwmox/platform/kiv/Text.h>
@@ -157,13 +158,16 @@ struct ArgumentRows {
   std::vector<Write> writes;
 };
 
-// The last types asked, asked again for every member of a collection (and its children): in the
-// static TLS block, reached without a call.
-[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<Kiv::KivType, ArgumentRows const*, 4>
+// The last classes asked, asked again for every member of a collection (and its children): in the
+// static TLS block, reached without a call. Kept by the entity's class, which its vtable gives
+// with a load, where its type object takes a virtual call (each class has one type object).
+[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, ArgumentRows const*, 4>
     lastArguments;
 
-// Another type than the last ones: found in the thread's table, made there on its first use.
-[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Kiv::KivType const* t) {
+// Another class than the last ones: its type's rows found in the thread's table, made there on
+// their first use.
+[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Entity const& e) {
+  Kiv::KivType const* const t = e.fwkType();
   thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
   auto [it, made] = byType.try_emplace(t);
   if (made) {
@@ -180,14 +184,14 @@ struct ArgumentRows {
       }
     }
   }
-  lastArguments.enter(t, &it->second);
+  lastArguments.enter(&typeid(e), &it->second);
   return it->second;
 }
 
-[[gnu::always_inline]] inline ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+[[gnu::always_inline]] inline ArgumentRows const& argumentRows(Entity const& e) {
   // (A place never entered holds no answer.)
-  if (ArgumentRows const* const* const a = lastArguments.find(t); a && *a) return **a;
-  return argumentRowsFound(t);
+  if (ArgumentRows const* const* const a = lastArguments.find(&typeid(e)); a && *a) return **a;
+  return argumentRowsFound(e);
 }
 
 }  // namespace
@@ -242,14 +246,14 @@ namespace {
 
 // (A type made from its name alone, as most members are, writes nothing here: asked inline.)
 [[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+  ArgumentRows const& a = argumentRows(e);
   if (!a.writes.empty()) writeEachArgument(sa, e, enc, a);
 }
 
 }  // namespace
 
 void writeArguments(Adapter& sa, Entity const& e) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+  ArgumentRows const& a = argumentRows(e);
   if (!a.table || a.table->ctorArgs.size() < 2) return;
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
   writeArgumentsTo(sa, e, enc);
@@ -881,7 +885,7 @@ bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId&
 }
 
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+  ArgumentRows const& a = argumentRows(e);
   if (!a.table) return false;
   // The record that last announced e again carried these arguments: what it names that was
   // announced again before it, the peer resolved against its new copy.
