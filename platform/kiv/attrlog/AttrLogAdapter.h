@@ -341,11 +341,26 @@ class Row {
   uint8_t directHead_[kDirectHeadSize] = {};
 };
 
+// How the writer of a type's constructor arguments (Rows.cpp) writes one: through its row's encode
+// hook, or for a reference through its row's get hook (the target's id); both null for one that
+// goes through its codec's slot.
+struct ArgumentWrite {
+  void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
+  void (*reference)(Entity const&, void*) = nullptr;
+  friend bool operator==(ArgumentWrite const&, ArgumentWrite const&) = default;
+};
+
 // What the engine knows of a type: its type names for the orphan record (most derived first),
 // how its constructor arguments are written, and its logged rows in ascending attribute order.
 struct Plan {
   std::vector<Kiv::String8> typeNames;
   std::function<void(Adapter&, Entity const&)> writeArguments;
+  // The constructor arguments after the name written in one call, straight from the accessors the
+  // type's constructor parameters name (Register.h), and the writes of each argument it stands
+  // for: it serves an entity of the type whose arguments would go by exactly those (Rows.cpp).
+  // Null where the type has no such parameters.
+  void (*argumentsAtOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
+  std::span<ArgumentWrite const> argumentsAtOnceWrites;
   std::vector<Row const*> rows;
   // The rows the plan made (for types whose rows it made itself).
   std::vector<std::unique_ptr<Row const>> owned;

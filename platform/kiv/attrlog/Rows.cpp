@@ -151,11 +151,10 @@ struct ArgumentRows {
   // what the argument's codec would of the value it gets; else, for a reference with an accessor,
   // that accessor (the argument goes as its target's id on the log); else both null (the argument
   // goes through its codec's slot, and its accessor is asked for then).
-  struct Write {
-    void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&);
-    void (*reference)(Entity const&, void*);
-  };
+  using Write = ArgumentWrite;
   std::vector<Write> writes;
+  // The type's plan's writer of them all at once, where it writes each as writes would.
+  void (*atOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
 };
 
 // The last classes asked, asked again for every member of a collection (and its children): in the
@@ -167,11 +166,12 @@ struct ArgumentRows {
 // Another class than the last ones: its type's rows found in the thread's table, made there on
 // their first use.
 [[gnu::noinline]] ArgumentRows const& argumentRowsFound(Entity const& e) {
-  Kiv::KivType const* const t = e.fwkType();
-  thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
-  auto [it, made] = byType.try_emplace(t);
+  std::type_info const* const c = &typeid(e);
+  thread_local std::unordered_map<std::type_info const*, ArgumentRows> byClass;
+  auto [it, made] = byClass.try_emplace(c);
   if (made) {
     ArgumentRows& a = it->second;
+    Kiv::KivType const* const t = e.fwkType();
     a.table = tableOfType(t);
     if (a.table) {
       for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
@@ -183,8 +183,15 @@ struct ArgumentRows {
         a.writes.push_back({direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr});
       }
     }
+    // The class's own plan writes them all in one call where it writes each by the same hooks.
+    Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*c);
+    Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
+    if (plan && plan->argumentsAtOnce && !a.writes.empty() &&
+        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes)) {
+      a.atOnce = plan->argumentsAtOnce;
+    }
   }
-  lastArguments.enter(&typeid(e), &it->second);
+  lastArguments.enter(c, &it->second);
   return it->second;
 }
 
@@ -247,7 +254,12 @@ namespace {
 // (A type made from its name alone, as most members are, writes nothing here: asked inline.)
 [[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
   ArgumentRows const& a = argumentRows(e);
-  if (!a.writes.empty()) writeEachArgument(sa, e, enc, a);
+  if (a.writes.empty()) return;
+  if (a.atOnce) {
+    a.atOnce(sa, e, enc);
+  } else {
+    writeEachArgument(sa, e, enc, a);
+  }
 }
 
 }  // namespace
