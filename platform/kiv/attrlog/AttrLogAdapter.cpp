@@ -1361,7 +1361,8 @@ Adapter::Walked Adapter::walkCollection(Row const& row, Entity& e, FlowOut& st, 
       // needs it, to stop or to go on from it.
       if (childNow(child) && dirty.empty() && !child->kivQuiet() && !child->kivNotifiees().head) {
         e.kivAccessCountInc();  // the access the lookup would have counted
-        if (announceQuietly(row, childHead, *child, nullptr, nullptr)) {
+        // (The gate found e in its tree, and a child the walk finds in it stands there too.)
+        if (announceQuietlyInTree(row, childHead, *child, nullptr, nullptr)) {
           owed = false;
           goesOn = turnGoesOn();
           if (!goesOn || !dirty.empty() || map->version() != version) {
@@ -1843,8 +1844,10 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
   return d && !c->closed() && !out->recordOpen() ? d : nullptr;
 }
 
-bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
-                              Key const* key) {
+// (One body for both, each with its own answer to whether child stands in its tree.)
+template <bool kInTree>
+[[gnu::noinline]] bool Adapter::announcedQuietly(Row const& row, MsgHeader const& h, Entity& child,
+                                                 Entity const* counted, Key const* key) {
   // What childAnnouncedBy asks before it holds a child quiet, for a child held quiet on no log yet,
   // and a record that announces nothing else.
   if (announcing() || child.kivQuiet() || child.parentAttrId() == 0) return false;
@@ -1877,13 +1880,23 @@ bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child,
   out->kivRecordHandedBack();
   committed(b, start, 0, *out, *c);
   try {
-    writeQuietState(child, *plan, id);
+    writeQuietState(child, *plan, id, kInTree);
   } catch (...) {
     // As the general path's commit that fails: a member stays owed, and the failure goes on up.
     memberOwed(row, key, child);
     throw;
   }
   return true;
+}
+
+bool Adapter::announceQuietly(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                              Key const* key) {
+  return announcedQuietly<false>(row, h, child, counted, key);
+}
+
+bool Adapter::announceQuietlyInTree(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
+                                    Key const* key) {
+  return announcedQuietly<true>(row, h, child, counted, key);
 }
 
 namespace {
@@ -2076,7 +2089,7 @@ struct NamedTargets {
 
 }  // namespace
 
-void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id) {
+void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::EntityId id, bool inTree) {
   Plan const* const plan = &quietPlan;
   Out* const out = nboAttrLogOut().ptr();
   Kiv::AttrLogConnection* const c = out ? out->connection() : nullptr;
@@ -2089,7 +2102,7 @@ void Adapter::writeQuietState(Entity& member, Plan const& quietPlan, Kiv::Entity
   // and an end marker). A longer text (which goes in pieces) or a collection with members is left
   // to the adapter.
   NamedTargets named;
-  bool may = plan && c && !c->closed() && !Kiv::kivOutOfTreeOn(member, out);
+  bool may = plan && c && !c->closed() && (inTree || !Kiv::kivOutOfTreeOn(member, out));
   if (may) {
     if (Plan::QuietChecks const q = plan->quietChecks(); q.fits) {
       // Only the rows that ask anything of the member, in the plan's order.
@@ -2153,8 +2166,9 @@ bool Adapter::writeQuietChild(Row const& row, Entity& member, Kiv::EntityId id) 
                     child ? kInstantiationWord : 0,
                     false};
   try {
+    // (A member whose state goes stands in its tree, and so does its child.)
     if (child && (child->kivQuiet() ? announceQuietAgain(row, h, *child, &member, nullptr)
-                                    : announceQuietly(row, h, *child, &member, nullptr)))
+                                    : announceQuietlyInTree(row, h, *child, &member, nullptr)))
       return true;
   } catch (...) {
     // The record went, and what follows it failed: the member's adapter meets it again.

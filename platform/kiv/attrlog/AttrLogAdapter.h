@@ -341,11 +341,26 @@ class Row {
   uint8_t directHead_[kDirectHeadSize] = {};
 };
 
+// How the writer of a type's constructor arguments (Rows.cpp) writes one: through its row's encode
+// hook, or for a reference through its row's get hook (the target's id); both null for one that
+// goes through its codec's slot.
+struct ArgumentWrite {
+  void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
+  void (*reference)(Entity const&, void*) = nullptr;
+  friend bool operator==(ArgumentWrite const&, ArgumentWrite const&) = default;
+};
+
 // What the engine knows of a type: its type names for the orphan record (most derived first),
 // how its constructor arguments are written, and its logged rows in ascending attribute order.
 struct Plan {
   std::vector<Kiv::String8> typeNames;
   std::function<void(Adapter&, Entity const&)> writeArguments;
+  // The constructor arguments after the name written in one call, straight from the accessors the
+  // type's constructor parameters name (Register.h), and the writes of each argument it stands
+  // for: it serves an entity of the type whose arguments would go by exactly those (Rows.cpp).
+  // Null where the type has no such parameters.
+  void (*argumentsAtOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
+  std::span<ArgumentWrite const> argumentsAtOnceWrites;
   std::vector<Row const*> rows;
   // The rows the plan made (for types whose rows it made itself).
   std::vector<std::unique_ptr<Row const>> owned;
@@ -803,8 +818,9 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // owes it (the drain sends it, as for a member with an adapter).
   void quietMemberAnnounced(Entity& member, Plan const& plan, std::size_t place);
   // The state of member, held quiet under id and known to the peer, written behind the record that
-  // announced it (quietMemberAnnounced's second half).
-  void writeQuietState(Entity& member, Plan const& plan, Kiv::EntityId id);
+  // announced it (quietMemberAnnounced's second half). inTree: the caller knows member stands in
+  // its tree (announceQuietly's).
+  void writeQuietState(Entity& member, Plan const& plan, Kiv::EntityId id, bool inTree = false);
   // A text of e's written whole in one record under id, as an adapter's first and only piece of
   // it goes; false, having written nothing, when it is longer than a piece or the log lacks room.
   bool writeWholeText(Row const& row, Entity const& e, Kiv::EntityId id);
@@ -823,6 +839,14 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
   // a collection's child keyed by its name).
   bool announceQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
                        Key const* key);
+  // The same for a child the caller knows stands in its tree (its parent was found there, and
+  // nothing has moved it since), which then is not asked again.
+  bool announceQuietlyInTree(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                             Key const* key);
+  // Their one body (kInTree: whether the caller knows so).
+  template <bool kInTree>
+  bool announcedQuietly(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
+                        Key const* key);
   // The instantiation record of a member or single child the log holds quiet and the peer knows,
   // announced again (a collection or a whole state sent again): composed whole under the id it is
   // held by, its state written behind it, and it stays quiet; what refers to it goes again, as for

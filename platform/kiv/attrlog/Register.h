@@ -6,6 +6,8 @@
 //   Registered<LedBlock> const ledBlock({}, {LedBlock::kLedConfig});   // one attribute not logged
 #pragma once
 
+#include <array>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +15,81 @@
 #include <hwmox/platform/kiv/attrlog/Rows.h>
 
 namespace Kiv::AttrLog {
+
+namespace detail {
+
+template <class P>
+struct AccessorOfParam;
+template <auto kGet>
+struct AccessorOfParam<Kiv::CtorParam<kGet>> {
+  static constexpr auto value = kGet;
+};
+
+// What the writer of constructor arguments would write argument kGet by: its row's hooks, when the
+// row reads it through the same accessor (Rows.cpp compares them).
+template <auto kGet>
+constexpr ArgumentWrite argumentWriteOf() {
+  using V = typename Kiv::detail::AccessorValue<decltype(kGet)>::Value;
+  if constexpr (Kiv::IsPtrOf<V>::value) {
+    return {nullptr, &Kiv::detail::getHook<kGet>};
+  } else {
+    return {Kiv::detail::encodeHookOf<kGet>(), nullptr};
+  }
+}
+
+// Whether argument kGet is a value with an encoder of its own or a reference: what the arguments
+// written at once take.
+template <auto kGet>
+constexpr bool kWrittenAtOnce = [] {
+  using V = typename Kiv::detail::AccessorValue<decltype(kGet)>::Value;
+  return Kiv::IsPtrOf<V>::value || Kiv::detail::kEncodesValue<V>;
+}();
+
+// One argument as its row's hooks write it: a value through its encoder, a reference as the id the
+// log knows its target by, 0 for none (announcing it first, or raising, as Adapter::idOf does).
+template <auto kGet, class E>
+[[gnu::always_inline]] inline void writeArgumentOf(E const& e, Kiv::NboAttrLog::Encoder& enc,
+                                                   Kiv::NboAttrLog::Out const* out) {
+  using V = typename Kiv::detail::AccessorValue<decltype(kGet)>::Value;
+  if constexpr (Kiv::IsPtrOf<V>::value) {
+    V const ref = (e.*kGet)();
+    enc.entityId(ref ? Kiv::kivEntityIdOn(*ref, out, true) : 0);
+  } else {
+    Kiv::ValueTraits<V>::encode(enc, (e.*kGet)());
+  }
+}
+
+template <class E>
+using CtorParamsOf = decltype(E::kivCtorParams());
+
+// A type whose constructor arguments are its constructor parameters' accessors (not a signature of
+// its own), at least one, each a value with an encoder or a reference.
+template <class E>
+constexpr bool kArgumentsAtOnce = [] {
+  if constexpr (requires { E::kivCtorParams(); } && !requires { E::kivCtorSignature(); }) {
+    return []<class... P>(std::tuple<P...> const*) {
+      return sizeof...(P) > 0 && (kWrittenAtOnce<AccessorOfParam<P>::value> && ...);
+    }(static_cast<CtorParamsOf<E> const*>(nullptr));
+  } else {
+    return false;
+  }
+}();
+
+template <class E>
+void writeArgumentsAtOnce(Adapter& sa, Entity const& entity, Kiv::NboAttrLog::Encoder& enc) {
+  E const& e = static_cast<E const&>(entity);
+  Kiv::NboAttrLog::Out const* const out = sa.nboAttrLogOut().ptr();
+  [&]<class... P>(std::tuple<P...> const*) {
+    (writeArgumentOf<AccessorOfParam<P>::value>(e, enc, out), ...);
+  }(static_cast<CtorParamsOf<E> const*>(nullptr));
+}
+
+template <class E>
+inline constexpr auto kArgumentsAtOnceWrites = []<class... P>(std::tuple<P...> const*) {
+  return std::array<ArgumentWrite, sizeof...(P)>{argumentWriteOf<AccessorOfParam<P>::value>()...};
+}(static_cast<CtorParamsOf<E> const*>(nullptr));
+
+}  // namespace detail
 
 // The adapter of an outside type, which names no adapter class of its own (E::KivNboAttrLogSa is
 // the runtime's base): the engine's, with E's plan and the engine's flow-out state.
@@ -38,6 +115,10 @@ struct Registered {
     p.rows.clear();
     for (auto const& r : p.owned) p.rows.push_back(r.get());
     p.writeArguments = [](Adapter& sa, Entity const& e) { Kiv::AttrLog::writeArguments(sa, e); };
+    if constexpr (detail::kArgumentsAtOnce<E>) {
+      p.argumentsAtOnce = &detail::writeArgumentsAtOnce<E>;
+      p.argumentsAtOnceWrites = detail::kArgumentsAtOnceWrites<E>;
+    }
     Kiv::kivAttrLogFactoryIs(typeid(E), Kiv::AttrLogAdapterFactory{&typeid(AdapterClass), &make, &p});
   }
   static Ptr<Kiv::Entity::KivNboAttrLogSa> make(Entity& e, uint32_t bits, uint32_t n, Ptr<Out> const& out,

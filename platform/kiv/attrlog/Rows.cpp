@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 
 #include <hwmox/platform/kiv/Text.h>
@@ -150,24 +151,27 @@ struct ArgumentRows {
   // what the argument's codec would of the value it gets; else, for a reference with an accessor,
   // that accessor (the argument goes as its target's id on the log); else both null (the argument
   // goes through its codec's slot, and its accessor is asked for then).
-  struct Write {
-    void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&);
-    void (*reference)(Entity const&, void*);
-  };
+  using Write = ArgumentWrite;
   std::vector<Write> writes;
+  // The type's plan's writer of them all at once, where it writes each as writes would.
+  void (*atOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
 };
 
-// The last types asked, asked again for every member of a collection (and its children): in the
-// static TLS block, reached without a call.
-[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<Kiv::KivType, ArgumentRows const*, 4>
+// The last classes asked, asked again for every member of a collection (and its children): in the
+// static TLS block, reached without a call. Kept by the entity's class, which its vtable gives
+// with a load, where its type object takes a virtual call (each class has one type object).
+[[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, ArgumentRows const*, 4>
     lastArguments;
 
-// Another type than the last ones: found in the thread's table, made there on its first use.
-[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Kiv::KivType const* t) {
-  thread_local std::unordered_map<Kiv::KivType const*, ArgumentRows> byType;
-  auto [it, made] = byType.try_emplace(t);
+// Another class than the last ones: its type's rows found in the thread's table, made there on
+// their first use.
+[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Entity const& e) {
+  std::type_info const* const c = &typeid(e);
+  thread_local std::unordered_map<std::type_info const*, ArgumentRows> byClass;
+  auto [it, made] = byClass.try_emplace(c);
   if (made) {
     ArgumentRows& a = it->second;
+    Kiv::KivType const* const t = e.fwkType();
     a.table = tableOfType(t);
     if (a.table) {
       for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
@@ -179,15 +183,22 @@ struct ArgumentRows {
         a.writes.push_back({direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr});
       }
     }
+    // The class's own plan writes them all in one call where it writes each by the same hooks.
+    Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*c);
+    Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
+    if (plan && plan->argumentsAtOnce && !a.writes.empty() &&
+        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes)) {
+      a.atOnce = plan->argumentsAtOnce;
+    }
   }
-  lastArguments.enter(t, &it->second);
+  lastArguments.enter(c, &it->second);
   return it->second;
 }
 
-[[gnu::always_inline]] inline ArgumentRows const& argumentRows(Kiv::KivType const* t) {
+[[gnu::always_inline]] inline ArgumentRows const& argumentRows(Entity const& e) {
   // (A place never entered holds no answer.)
-  if (ArgumentRows const* const* const a = lastArguments.find(t); a && *a) return **a;
-  return argumentRowsFound(t);
+  if (ArgumentRows const* const* const a = lastArguments.find(&typeid(e)); a && *a) return **a;
+  return argumentRowsFound(e);
 }
 
 }  // namespace
@@ -242,14 +253,19 @@ namespace {
 
 // (A type made from its name alone, as most members are, writes nothing here: asked inline.)
 [[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
-  if (!a.writes.empty()) writeEachArgument(sa, e, enc, a);
+  ArgumentRows const& a = argumentRows(e);
+  if (a.writes.empty()) return;
+  if (a.atOnce) {
+    a.atOnce(sa, e, enc);
+  } else {
+    writeEachArgument(sa, e, enc, a);
+  }
 }
 
 }  // namespace
 
 void writeArguments(Adapter& sa, Entity const& e) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+  ArgumentRows const& a = argumentRows(e);
   if (!a.table || a.table->ctorArgs.size() < 2) return;
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
   writeArgumentsTo(sa, e, enc);
@@ -913,7 +929,7 @@ bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId&
 }
 
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
-  ArgumentRows const& a = argumentRows(e.fwkType());
+  ArgumentRows const& a = argumentRows(e);
   if (!a.table) return false;
   // The record that last announced e again carried these arguments: what it names that was
   // announced again before it, the peer resolved against its new copy.
