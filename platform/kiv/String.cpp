@@ -30,61 +30,6 @@ String8::String8(std::string_view s, uint32_t hash) : rep_(nullptr) {
   rep_->chars[s.size()] = '\0';
 }
 
-namespace {
-// Whether the n bytes at a and at b are the same, for the short texts a memo keeps (a call of
-// memcmp costs more than the compare): a word or two at each end, overlapping where n is not a
-// multiple of their size.
-bool sameShortBytes(char const* a, char const* b, std::size_t n) noexcept {
-  auto const word = [](char const* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-  };
-  auto const half = [](char const* p) {
-    uint32_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-  };
-  if (n >= 8) {
-    for (; n > 16; a += 8, b += 8, n -= 8) {
-      if (word(a) != word(b)) return false;
-    }
-    return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
-  }
-  if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// Where the memo looks for the n bytes at s (n from 1 to TextMemo::kLongest), as the top bits of
-// a 64-bit multiplicative hash of every byte taken a word at a time. Only the slots use it: a text
-// found again keeps the FNV-1a hash it was made with, so that is taken only for a text made.
-uint64_t slotHash(char const* s, std::size_t n) noexcept {
-  constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;
-  auto const word = [](char const* p) {
-    uint64_t w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-  };
-  uint64_t h = n;
-  if (n >= 8) {
-    for (; n > 8; s += 8, n -= 8) h = (h ^ word(s)) * kMix;
-    // The last word ends where the text ends, overlapping the one before.
-    return (h ^ word(s + n - 8)) * kMix;
-  }
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, s, sizeof first);
-    std::memcpy(&last, s + n - 4, sizeof last);
-    return (h ^ (uint64_t(first) << 32 | last)) * kMix;
-  }
-  auto const byte = [](char c) { return uint64_t(static_cast<unsigned char>(c)); };
-  return (h ^ (byte(s[0]) << 24 | byte(s[n / 2]) << 16 | byte(s[n - 1]) << 8)) * kMix;
-}
-}  // namespace
-
 TextMemo::~TextMemo() {
   clear();
   delete[] slots_;
@@ -97,26 +42,18 @@ void TextMemo::clear() noexcept {
   found_ = 0;
 }
 
-String8 TextMemo::text(std::string_view s) {
+String8 TextMemo::textAside(std::string_view s) {
   if (s.empty()) return String8();
   if (s.size() > kLongest) return String8(s);
   if (resting_ != 0) {
     --resting_;
     return String8(s);
   }
-  if (!slots_) slots_ = new String8[kSlots];
-  constexpr int kSlotBits = std::countr_zero(kSlots);
-  static_assert(kSlots == std::size_t(1) << kSlotBits, "a power of two of slots");
-  std::size_t const home = slotHash(s.data(), s.size()) >> (64 - kSlotBits);
-  std::size_t i = home;
-  for (;; i = (i + 1) & (kSlots - 1)) {
-    String8::Rep const* const r = slots_[i].rep_;
-    if (!r) break;
-    if (r->size == s.size() && sameShortBytes(r->chars, s.data(), s.size())) {
-      ++found_;
-      return slots_[i];
-    }
-  }
+  slots_ = new String8[kSlots];
+  return text(s);
+}
+
+String8 TextMemo::textKept(std::string_view s, std::size_t home, std::size_t i) {
   String8 made(s);
   if (used_ == kMost) {
     // Full: begun afresh, the texts still in use elsewhere held there; after a rest when fewer

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iosfwd>
@@ -131,6 +133,61 @@ struct TextEqual {
   bool operator()(std::string_view a, String8 const& b) const noexcept { return a == b.view(); }
 };
 
+namespace detail {
+// Whether the n bytes at a and at b are the same, for the short texts a memo keeps (a call of
+// memcmp costs more than the compare): a word or two at each end, overlapping where n is not a
+// multiple of their size.
+inline bool sameShortBytes(char const* a, char const* b, std::size_t n) noexcept {
+  auto const word = [](char const* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto const half = [](char const* p) {
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    for (; n > 16; a += 8, b += 8, n -= 8) {
+      if (word(a) != word(b)) return false;
+    }
+    return word(a) == word(b) && word(a + n - 8) == word(b + n - 8);
+  }
+  if (n >= 4) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Where the memo looks for the n bytes at s (n from 1 to TextMemo::kLongest), as the top bits of
+// a 64-bit multiplicative hash of every byte taken a word at a time. Only the slots use it: a text
+// found again keeps the FNV-1a hash it was made with, so that is taken only for a text made.
+inline uint64_t memoSlotHash(char const* s, std::size_t n) noexcept {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15u;
+  auto const word = [](char const* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  uint64_t h = n;
+  if (n >= 8) {
+    for (; n > 8; s += 8, n -= 8) h = (h ^ word(s)) * kMix;
+    // The last word ends where the text ends, overlapping the one before.
+    return (h ^ word(s + n - 8)) * kMix;
+  }
+  if (n >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, s, sizeof first);
+    std::memcpy(&last, s + n - 4, sizeof last);
+    return (h ^ (uint64_t(first) << 32 | last)) * kMix;
+  }
+  auto const byte = [](char c) { return uint64_t(static_cast<unsigned char>(c)); };
+  return (h ^ (byte(s[0]) << 24 | byte(s[n / 2]) << 16 | byte(s[n - 1]) << 8)) * kMix;
+}
+}  // namespace detail
+
 // The texts made lately from bytes, by content: a text made again from the same bytes shares the
 // buffer made before (a copy is a count) instead of allocating its own. What a reader of many
 // records meets again and again (the names of the members of one collection, the same in every
@@ -150,12 +207,33 @@ class TextMemo {
   TextMemo& operator=(TextMemo const&) = delete;
   ~TextMemo();
   // A text of s: the one kept for the same bytes, or a new one (kept when it is short enough).
-  String8 text(std::string_view s);
+  // (Inline: a reader of many records finds most of its texts again, with no call for it.)
+  String8 text(std::string_view s) {
+    // (An empty text, one too long and a table resting or not made yet take textAside.)
+    if (s.size() - 1 >= kLongest || resting_ != 0 || !slots_) [[unlikely]]
+      return textAside(s);
+    std::size_t const home = detail::memoSlotHash(s.data(), s.size()) >> (64 - kSlotBits);
+    for (std::size_t i = home;; i = (i + 1) & (kSlots - 1)) {
+      String8::Rep const* const r = slots_[i].rep_;
+      if (!r) return textKept(s, home, i);
+      if (r->size == s.size() && detail::sameShortBytes(r->chars, s.data(), s.size())) {
+        ++found_;
+        return slots_[i];
+      }
+    }
+  }
   std::size_t size() const noexcept { return used_; }
 
  private:
   // Open addressing, at most half full: kMost texts in twice as many slots.
   static constexpr std::size_t kSlots = 2 * kMost;
+  static constexpr int kSlotBits = std::countr_zero(kSlots);
+  static_assert(kSlots == std::size_t(1) << kSlotBits, "a power of two of slots");
+  // text() of an empty text, one too long to keep, or while the table rests or is not made yet.
+  String8 textAside(std::string_view s);
+  // text() of s not found in the table: made, and kept in slot i (free, the probe from home ended
+  // there) unless the table is full.
+  String8 textKept(std::string_view s, std::size_t home, std::size_t i);
   String8* slots_ = nullptr;
   std::size_t used_ = 0;
   // Texts found again since the table was last emptied, and those still to make without it.

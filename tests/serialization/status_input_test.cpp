@@ -107,6 +107,34 @@ TEST_F(StatusInputTest, MalformedRecordsAreRefusedWithAClearErrorAndApplyNothing
   EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
 }
 
+// The mirror takes an id above every id of the peer's it has entered as free without looking it
+// up: the id given last, at that edge, is still refused for another member, and the next is taken.
+TEST_F(StatusInputTest, TheIdThePeerGaveLastIsRefusedForAnotherMemberAndTheNextTaken) {
+  dev("dev0").mboStatusIs("late");
+  p.pump();
+  ASSERT_TRUE(mirrorDev("dev0").mboStatus("late"));
+  uint64_t const late = idOf(*dev("dev0").mboStatus("late"));
+  uint64_t const d1 = idOf(dev("dev1"));
+  uint64_t const errors = p.b->recordErrors();
+  HwTest::writeRecord(*p.a, d1, 267, true, 0, 151, Bytes().text("x").u64(late));
+  p.pump();
+  ASSERT_EQ(p.b->recordErrors(), errors + 1);
+  EXPECT_NE(p.b->lastRecordError().str().find("which is in use"), std::string::npos) << p.b->lastRecordError();
+  EXPECT_TRUE(HwTest::treesEqual(*p.source, *p.mirror()));
+  uint64_t const next = freshId((late >> 2) + 1);
+  HwTest::writeRecord(*p.a, d1, 267, true, 0, 151, Bytes().text("x").u64(next));
+  p.pump();
+  EXPECT_EQ(p.b->recordErrors(), errors + 1) << p.b->lastRecordError();
+  Ptr<SfpPlusStatus> const x = mirrorDev("dev1").sfpPlusStatus("x");
+  ASSERT_TRUE(x);
+  EXPECT_EQ(StatusPair::adapterOn(*x, *p.b)->entityId(), next);
+  // And once taken, that one is refused in turn.
+  HwTest::writeRecord(*p.a, d1, 267, true, 0, 151, Bytes().text("y").u64(next));
+  p.pump();
+  EXPECT_EQ(p.b->recordErrors(), errors + 2);
+  EXPECT_NE(p.b->lastRecordError().str().find("which is in use"), std::string::npos) << p.b->lastRecordError();
+}
+
 // A wrapper's list names the attribute the record is for (the first the reader knows); a reader
 // skips the rest of the list, and the constructor arguments it does not know up to P.
 TEST_F(StatusInputTest, AWellFormedWrapperIsTakenAndWhatTheReaderDoesNotKnowSkipped) {

@@ -75,11 +75,6 @@ bool Demuxer::checkEphemeralEntityDeletion(Entity* entity, EntityId const& eid, 
   return (id & 1) != 0 && id != eid && isPeerEntityId(id);
 }
 
-bool Demuxer::isPeerEntityId(EntityId id) const {
-  if (!connection_) return false;
-  return ((id >> 1) & 1) != static_cast<EntityId>(connection_->side());
-}
-
 void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
   if (!adapter) throwRangeException("null ValidPtr");
   if (id == 0 && pendingId_ != 0) {
@@ -106,6 +101,7 @@ void Demuxer::adapterIs(Ptr<StreamAdapter> const& adapter, EntityId id) {
     if (!adapters_.insert(id >> 1, adapter)) {
       throwRangeException(format("entity id %llu is in use on this connection", (unsigned long long)id));
     }
+    peerIdTop_ = std::max(peerIdTop_, id);
     if (!gone_.empty()) gone_.erase(id);  // named again: no longer gone (its place in the order ages out by itself)
   }
   adapter->entityIdIs(id);

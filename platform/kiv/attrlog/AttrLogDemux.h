@@ -292,7 +292,8 @@ class Demuxer : public PtrInterface {
   static constexpr std::size_t kGoneIds = 1u << 16;
   // The entities this log mirrors: those with an adapter here and those held quiet.
   std::size_t adapters() const { return adapters_.size() + quiet_.size(); }
-  bool isPeerEntityId(EntityId id) const;
+  // (Inline: the side bit is the connection's, fixed with it; with no connection no id is the peer's.)
+  bool isPeerEntityId(EntityId id) const { return connection_ && (id & 2) != sideBit_; }
   // The id the next adapterIs(adapter, 0) gives (a mirror made for the peer's entity), once.
   void kivPendingIdIs(EntityId id) { pendingId_ = id; }
   EntityId kivPendingId() const { return pendingId_; }
@@ -368,9 +369,22 @@ class Demuxer : public PtrInterface {
     q.id = id;
     q.bits = bits;
     q.announced = true;
+    if (kivIdNeverEntered(id)) [[likely]] {
+      // Neither in the store nor ever gone: entered without its id looked for.
+      peerIdTop_ = id;
+      quietHold<true>(e, q, context);
+      return;
+    }
+    peerIdTop_ = std::max(peerIdTop_, id);
     quietHold<false>(e, q, context);
     if (!gone_.empty()) [[unlikely]] gone_.erase(id);  // named again: no longer gone
   }
+  // Whether no entity was ever entered on this log under id: it lies above every id of the peer
+  // entered here (peerIdTop_, which only rises) and every id this end has handed out (all below
+  // nextLocal_'s). Such an id is free, and is not among the gone. A peer gives its ids in rising
+  // order, so the next member of a first send is above them all; an id the peer gives again, or
+  // one of this end's, is looked up as before.
+  bool kivIdNeverEntered(EntityId id) const { return id > peerIdTop_ && (id >> 2) >= nextLocal_; }
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
     if ((id & 1) == 0 || quiet_.empty()) return nullptr;
@@ -489,6 +503,9 @@ class Demuxer : public PtrInterface {
   std::unordered_set<Entity const*> left_;
   std::deque<EntityId> goneOrder_;
   uint64_t nextLocal_ = 1;
+  // The highest id of the peer's ever entered on this log, for an adapter or held quiet
+  // (kivIdNeverEntered).
+  EntityId peerIdTop_ = 0;
   EntityId pendingId_ = 0;
   std::deque<Ptr<StreamAdapter>> queue_;
   std::vector<Ptr<StreamAdapter>> parked_;

@@ -947,7 +947,7 @@ Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* exi
   return childIdRead(sa, sa.streamDemuxer(), in, row, existing);
 }
 
-void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing) {
+void checkChildIdLookedUp(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing) {
   // Checked before anything is applied: an id the peer cannot give, or one that names another
   // entity on this log, would leave the child without its adapter. An id this end gave names a
   // child made here that the peer heard of: the peer names it back so when it sends the

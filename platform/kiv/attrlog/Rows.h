@@ -8,6 +8,7 @@
 
 #include <hwmox/platform/kiv/Table.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/AttrLogDemux.h>
 
 namespace Kiv::AttrLog {
 
@@ -119,8 +120,15 @@ class IgnoredRow : public Row {
 // peer may give and that names no other entity on the log.
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing);
 // The check of readChildId on demultiplexer d: a RangeException unless id may name the child
-// (existing, or a new one).
-void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing);
+// (existing, or a new one). (Inline: an id of the peer's never entered on the log, the next member
+// of a first send, names nothing here, and is taken with no lookup.)
+void checkChildIdLookedUp(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row, Entity const* existing);
+[[gnu::always_inline]] inline void checkChildId(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, Row const& row,
+                                                Entity const* existing) {
+  if ((id & 1) != 0 && d.isPeerEntityId(id) && d.kivIdNeverEntered(id)) [[likely]]
+    return;
+  checkChildIdLookedUp(d, id, row, existing);
+}
 
 // Whether a constructor argument of e names an entity at or below root.
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots);
