@@ -283,6 +283,9 @@ void attrLogRateMirror(int socket, int go, long count) {
   if (c->recordErrors() != 0) std::_Exit(5);
 }
 
+// Changes enough for two flushes of the connection's buffer (64 KiB each, 34 bytes a change).
+constexpr int kWarmChanges = 4000;
+
 Runner attrLogPair() {
   return [](long count) {
     Pair p = Pair::start([count](int s, int go) { attrLogRateMirror(s, go, count); });
@@ -291,6 +294,15 @@ Runner attrLogPair() {
     p.socket = -1;
     Kiv::Ptr<Hardware::Mox::FlashRate> f = new Hardware::Mox::FlashRate("f", 0);
     c->mount(f);
+    flushAll(*c);
+    // The same number of changes in every run before the measured ones, flushed: the connection's
+    // buffer has grown to what a steady stream of changes keeps (as the baselines reserve theirs),
+    // so that neither run counts its one growth. Their rates are negative: the mirror, which
+    // applies them in every run alike, stops at none of them.
+    for (int i = 1; i <= kWarmChanges; ++i) {
+      f->rateIs(-double(i));
+      if (c->buffered() >= 64 * 1024) c->writable();
+    }
     flushAll(*c);
     double v = 0.0;
     measured(count, [&] {

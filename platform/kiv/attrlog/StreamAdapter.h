@@ -305,7 +305,9 @@ void kivAttrLogAnnounce(Entity& e, Ptr<NboAttrLog::Out> const& out);
 bool kivOutOfTreeBelowTop(Entity const& e, NboAttrLog::Out const* out);
 // Whether the top of e's tree is a root (no parent ever took it out): then e is in its tree.
 [[gnu::always_inline]] inline bool kivTopIsRoot(Entity const& e) {
-  Entity const* top = &e;
+  // The walk starts at e's parent: a root answers from its own two words, without a step of it.
+  Entity const* top = e.kivParent();
+  if (!top) return e.parentAttrId() == 0;
   while (Entity const* p = top->kivParent()) top = p;
   return top->parentAttrId() == 0;
 }
