@@ -250,17 +250,15 @@ TEST_F(Collections, AResendKeepsEachHeldMemberItNamesWhateverElseTheMirrorHeld) 
     std::map<std::string, Kiv::Entity const*> before;
     for (auto it = m->userFpgaStatusIter(); it; ++it) before[it->kivName().str()] = &*it;
     ASSERT_EQ(before.size(), c.held.size());
+    // The sender's changes while its log is full reach the mirror through the resend alone: its
+    // begin marker finds the mirror holding what the sender lost, and none of what it made.
     a->bufferLimitIs(0);
     for (std::string const& n : c.lost) d->userFpgaStatusDel(Kiv::Name(n));
     for (std::string const& n : c.added) d->userFpgaStatusIs(Kiv::Name(n))->revisionIs(2);
-    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
-    KivTest::pump(*a, *b);
-    // Every member's value changes unseen by the mirror, so that the resend is what carries it.
-    a->bufferLimitIs(0);
     for (auto it = d->userFpgaStatusIter(); it; ++it) it->revisionIs(uint32_t(it->kivName().size()) + 10);
-    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
     a->demux()->kivFlowOutRelease(sa.ptr());
     a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, Hardware::Mox::MoxStatus::kUserFpgaStatus);
+    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
     KivTest::pump(*a, *b);
     std::map<std::string, uint32_t> want, held;
     for (auto it = d->userFpgaStatusIter(); it; ++it) want[it->kivName().str()] = it->revision();
