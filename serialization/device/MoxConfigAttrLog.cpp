@@ -74,7 +74,8 @@ class ProgrammerRow : public Row {
   }
 
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override {
-    Name const name(in.nextString());
+    // In a resend, the text of the member held under the name (no text made of the bytes).
+    Name const name = sa.memberName(*this, in);
     Name const hamName(in.nextString());
     Fru::HamType const kind = readKind(sa, in);
     Ptr<Fru::Ham> const base = in.nextEntity<Fru::Ham>();

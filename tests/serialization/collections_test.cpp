@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <map>
+
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
 #include <hwmox/model/status/MoxStatus.h>
@@ -216,6 +218,60 @@ TEST_F(Collections, AResendIntoMembersWhoseNamesShareAHashKeepsEveryOneItNames) 
   std::sort(want.begin(), want.end());
   EXPECT_EQ(held, want);
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+}
+
+// A resend into a mirror that holds the collection: each member the resend names is the one the
+// mirror holds under that name (kept, with the values sent), whatever the mirror held besides at
+// the begin marker; what the sender lost meanwhile goes at the end. Names that differ from a held
+// one by a byte at the end, or stand between held ones, are members of their own.
+TEST_F(Collections, AResendKeepsEachHeldMemberItNamesWhateverElseTheMirrorHeld) {
+  struct Case {
+    char const* what;
+    std::vector<std::string> held;    // sent before the log fills
+    std::vector<std::string> lost;    // deleted by the sender while the log is full
+    std::vector<std::string> added;   // made by the sender while the log is full
+  };
+  Case const cases[] = {
+      {"the same members", {"a", "b", "c", "d"}, {}, {}},
+      {"held members the sender lost", {"a", "b", "c", "d", "e"}, {"b", "d"}, {}},
+      {"names a byte longer or shorter than held ones", {"m1", "m12", "m1234"}, {"m12"}, {"m123", "m", "m12345"}},
+      {"every held member lost, others in their place", {"x", "y"}, {"x", "y"}, {"x0", "y0", "z"}},
+      {"members new between held ones", {"p0", "p2", "p4"}, {}, {"p1", "p3", "p5"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    Ptr<Hardware::Mox::MoxStatus> d = new Hardware::Mox::MoxStatus("dev");
+    auto sa = a->mount(d);
+    for (std::string const& n : c.held) d->userFpgaStatusIs(Kiv::Name(n))->revisionIs(1);
+    KivTest::pump(*a, *b);
+    Ptr<Hardware::Mox::MoxStatus> m = mirrorOf<Hardware::Mox::MoxStatus>(*b, "dev");
+    ASSERT_TRUE(m);
+    std::map<std::string, Kiv::Entity const*> before;
+    for (auto it = m->userFpgaStatusIter(); it; ++it) before[it->kivName().str()] = &*it;
+    ASSERT_EQ(before.size(), c.held.size());
+    // The sender's changes while its log is full reach the mirror through the resend alone: its
+    // begin marker finds the mirror holding what the sender lost, and none of what it made.
+    a->bufferLimitIs(0);
+    for (std::string const& n : c.lost) d->userFpgaStatusDel(Kiv::Name(n));
+    for (std::string const& n : c.added) d->userFpgaStatusIs(Kiv::Name(n))->revisionIs(2);
+    for (auto it = d->userFpgaStatusIter(); it; ++it) it->revisionIs(uint32_t(it->kivName().size()) + 10);
+    a->demux()->kivFlowOutRelease(sa.ptr());
+    a->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, Hardware::Mox::MoxStatus::kUserFpgaStatus);
+    a->bufferLimitIs(Kiv::ByteConnection::kDefaultBufferLimit);
+    KivTest::pump(*a, *b);
+    std::map<std::string, uint32_t> want, held;
+    for (auto it = d->userFpgaStatusIter(); it; ++it) want[it->kivName().str()] = it->revision();
+    for (auto it = m->userFpgaStatusIter(); it; ++it) {
+      held[it->kivName().str()] = it->revision();
+      auto const was = before.find(it->kivName().str());
+      if (was != before.end()) {
+        EXPECT_EQ(static_cast<Kiv::Entity const*>(&*it), was->second) << it->kivName() << " made again";
+      }
+    }
+    EXPECT_EQ(held, want);
+    EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError();
+  }
 }
 
 TEST_F(Collections, AnAbortLeavesTheMarksAndAnEndAfterItDeletes) {

@@ -71,19 +71,15 @@ bool In::nextbool() {
   return b == 1;
 }
 
-String8 In::nextString() {
-  std::size_t const start = position_;
-  uint32_t const length = nextU32();
-  if (length > remaining()) {
-    position_ = start;
-    throwRangeException(format("attribute log record ends early: text of %u bytes at offset %zu, %zu left", length,
-                               start, remaining() - 4));
-  }
-  std::string_view const bytes(reinterpret_cast<char const*>(data_ + position_), length);
-  String8 s = texts_ ? texts_->text(bytes) : String8(bytes);
-  position_ += length;
-  return s;
+void In::refuseText(uint32_t length) {
+  position_ -= sizeof(uint32_t);
+  throwRangeException(format("attribute log record ends early: text of %u bytes at offset %zu, %zu left", length,
+                             position_, remaining() - 4));
 }
+
+String8 In::text(std::string_view bytes) const { return texts_ ? texts_->text(bytes) : String8(bytes); }
+
+String8 In::nextString() { return text(nextStringBytes()); }
 
 void In::nextBytes(std::size_t n) {
   need(n, "bytes");

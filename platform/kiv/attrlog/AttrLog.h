@@ -177,6 +177,18 @@ class In : public PtrInterface {
   Seconds nextSeconds() { return nextDouble(); }
   // A u32 length, then that many bytes.
   String8 nextString();
+  // The same bytes in place, without a text made of them: good until the next record (or
+  // kivRecordDone), and until an id of the record is overwritten.
+  std::string_view nextStringBytes() {
+    uint32_t const length = nextU32();
+    if (length > remaining()) [[unlikely]]
+      refuseText(length);
+    std::string_view const bytes(reinterpret_cast<char const*>(data_ + position_), length);
+    position_ += length;
+    return bytes;
+  }
+  // A text of bytes as nextString makes it (from the memo, when the input has one).
+  String8 text(std::string_view bytes) const;
   // A u64 entity id, resolved through the entities this input knows (entityIs). 0 gives null; an
   // id it does not know raises AttrLogEntityException.
   Ptr<Entity> nextEntity();
@@ -261,6 +273,8 @@ class In : public PtrInterface {
       refuseShort(n, what);
   }
   [[noreturn]] void refuseShort(std::size_t n, char const* what) const;
+  // A text's length past the record's end, read just now: back to the length, and raises.
+  [[noreturn]] void refuseText(uint32_t length);
 
   // The record's own copy, unless the input reads a view of the caller's bytes.
   std::vector<uint8_t> bytes_;

@@ -737,6 +737,19 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
       refuseRest(in, row);
   }
   [[noreturn]] static void refuseRest(In& in, Row const& row);
+  // The name a member record of row (a collection keyed by its children's names) begins with. In
+  // the peer's transaction on row the records come in key order: a name that is the next key held
+  // at its begin is that key's text, with no text made of the bytes (nor looked up in the memo).
+  Kiv::Name memberName(Row const& row, In& in) const {
+    std::string_view const bytes = in.nextStringBytes();
+    if (busy_) {
+      if (Marks const* const m = busy_->marksOf(row.id()); m && m->next < m->keys.size()) {
+        Key const& held = m->keys[m->next];
+        if (held.isText && held.text.view() == bytes) return Kiv::Name(held.text);
+      }
+    }
+    return Kiv::Name(in.text(bytes));
+  }
 
  protected:
   // Whether the child make kept (made is existing) is a single child the demultiplexer reports

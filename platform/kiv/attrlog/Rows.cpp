@@ -767,7 +767,7 @@ bool TableRow::echoHeardAlone(Adapter const& sa, Entity const& e) const {
 
 Key TableRow::readChild(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const {
   // The name, the child's constructor arguments, what a wrapper says to skip, the child's id.
-  Kiv::Name const name(in.nextString());
+  Kiv::Name const name = view_.nameKey ? sa.memberName(*this, in) : Kiv::Name(in.nextString());
   Arguments args;
   args.read(in, row_.ctorArgs);
   if (skipTo != 0) {
