@@ -670,12 +670,30 @@ void Demuxer::sendReferencesOwedReporting() {
   }
 }
 
-FlowIn* Demuxer::flowIn(EntityId id) {
-  auto it = flowIns_.find(id);
-  return it == flowIns_.end() ? nullptr : &it->second;
+FlowIn* FlowIns::made(EntityId id) {
+  if (id == 0) {
+    zeroHeld_ = true;
+    return &zero_;
+  }
+  if (auto* s = freeSlotFor(id)) {
+    s->key = id;
+    return &s->value;
+  }
+  return &slotOf(id)->value;
 }
 
-FlowIn* Demuxer::flowInIs(EntityId id) { return &flowIns_[id]; }
+void FlowIns::erase(EntityId id) {
+  if (id == 0) {
+    zero_ = FlowIn();
+    zeroHeld_ = false;
+    return;
+  }
+  if (auto* s = slotOf(id)) vacate(s);
+}
+
+FlowIn* Demuxer::flowIn(EntityId id) { return flowIns_.find(id); }
+
+FlowIn* Demuxer::flowInIs(EntityId id) { return flowIns_.made(id); }
 
 void Demuxer::releaseRetired() {
   // The adapter being drained may be among them: it goes only once its turn is over.

@@ -247,6 +247,32 @@ class FlowIn {
   bool handlingTransaction_ = false;
 };
 
+// The flow-in states by entity id, open-addressed in one array as the adapters are: a peer's begin
+// marker enters one and its end takes it out again, with nothing allocated once the array is there
+// (it stays when the last entry goes). A pointer handed out is good until the next entry or removal,
+// which may move entries. (Id 0, which no open addressing here can hold, has a place of its own.)
+class FlowIns : public Kiv::detail::ProbedSlots<Kiv::detail::ValueSlot<FlowIn>> {
+  using Slots = Kiv::detail::ProbedSlots<Kiv::detail::ValueSlot<FlowIn>>;
+
+ public:
+  FlowIns() = default;
+  std::size_t size() const { return Slots::size() + (zeroHeld_ ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  FlowIn* find(EntityId id) {
+    if (id == 0) return zeroHeld_ ? &zero_ : nullptr;
+    auto* s = slotOf(id);
+    return s ? &s->value : nullptr;
+  }
+  bool contains(EntityId id) const { return const_cast<FlowIns*>(this)->find(id) != nullptr; }
+  // The state of id, made when there is none.
+  FlowIn* made(EntityId id);
+  void erase(EntityId id);
+
+ private:
+  FlowIn zero_;
+  bool zeroHeld_ = false;
+};
+
 class Demuxer : public PtrInterface {
  public:
   // How many records one drain call may write before it is asked to stop.
@@ -456,7 +482,7 @@ class Demuxer : public PtrInterface {
   // The flow-in state of id, made when there is none.
   FlowIn* flowInIs(EntityId id);
   void flowInDel(EntityId id) { flowIns_.erase(id); }
-  bool flowInFor(EntityId id) const { return !flowIns_.empty() && flowIns_.count(id) != 0; }
+  bool flowInFor(EntityId id) const { return !flowIns_.empty() && flowIns_.contains(id); }
   std::size_t flowIns() const { return flowIns_.size(); }
 
   // Whether entity, kept by its parent while a record of the peer names it under eid, is ephemeral:
@@ -527,7 +553,7 @@ class Demuxer : public PtrInterface {
   void sendReferencesOwed();
   void sendReferencesOwedReporting();
   uint64_t turnStart_ = 0;
-  std::unordered_map<EntityId, FlowIn> flowIns_;
+  FlowIns flowIns_;
   uint32_t unknownEnums_ = 0;
   // Grows with every adapter the table lets go of (wrapping round): a walk over a list of the
   // adapters taken uncounted knows that each is still there while it stays the same.
