@@ -157,6 +157,15 @@ struct ArgumentRows {
   void (*atOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
 };
 
+// Whether the writer of all the arguments at once writes one (w) as its row's hooks would (x):
+// by the same functions, or by those of the same hooks where the writer and the row's table were
+// built in different libraries, each of which has its own copy of a hook function. (The same
+// hooks are the same accessor and encoder: the same code, copied.)
+bool writesAlike(ArgumentWrite const& w, ArgumentWrite const& x) {
+  if (w.encode == x.encode && w.reference == x.reference) return true;
+  return w.hooks && w.hooks == x.hooks && !w.encode == !x.encode && !w.reference == !x.reference;
+}
+
 // The last classes asked, asked again for every member of a collection (and its children): in the
 // static TLS block, reached without a call. Kept by the entity's class, which its vtable gives
 // with a load, where its type object takes a virtual call (each class has one type object).
@@ -180,14 +189,15 @@ struct ArgumentRows {
         a.rows.push_back(r);
         bool const got = r && r->hooks && r->hooks->get;
         bool const direct = got && arg.codec && r->hooks->encode && r->valueCodec == arg.codec;
-        a.writes.push_back({direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr});
+        a.writes.push_back(
+            {direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr, r ? r->hooks : nullptr});
       }
     }
     // The class's own plan writes them all in one call where it writes each by the same hooks.
     Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*c);
     Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
     if (plan && plan->argumentsAtOnce && !a.writes.empty() &&
-        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes)) {
+        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes, writesAlike)) {
       a.atOnce = plan->argumentsAtOnce;
     }
   }
