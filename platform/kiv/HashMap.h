@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <type_traits>
 
 #include <hwmox/platform/kiv/Ptr.h>
@@ -61,6 +62,9 @@ class HashMapGeneric {
   uint32_t bucketCount() const noexcept { return bucketCount_; }
   uint32_t bucketOf(uint32_t hash) const noexcept { return hash >> shift_; }
   HashLink* bucketHead(uint32_t hash) const noexcept { return buckets_ ? buckets_[bucketOf(hash)] : nullptr; }
+  // The heads of the chains in bucket order (none while the map holds no bucket array): read one
+  // after the other, each chain followed to its end, they give the members in iteration order.
+  std::span<HashLink* const> bucketHeads() const noexcept { return {buckets_, buckets_ ? bucketCount_ : 0u}; }
 
   // Links a member with the given hash; it takes the next serial.
   void newMemberG(HashLink* m, uint32_t hash);

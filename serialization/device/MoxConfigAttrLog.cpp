@@ -166,12 +166,9 @@ class ProgrammerRow : public Row {
 };
 
 // ---- the children whose types log nothing of their own -------------------------------------
-// Hardware-access methods and programmers: their adapters give them an entity id on the log, so
-// that their records name them and references to them resolve; a method's implementation stays
-// off the log.
-Registered<Fru::PciHam> const pciHam({Fru::Ham::kHamImpl});
-Registered<Fru::SatelliteHam> const satelliteHam({Fru::Ham::kHamImpl});
-Registered<Fru::Ham> const ham({Fru::Ham::kHamImpl});
+// Programmers: their adapters give them an entity id on the log, so that their records name them
+// and references to them resolve. (The hardware-access methods are registered with the other
+// outside types, serialization/Registrations.cpp.)
 Registered<Hardware::FpgaProgrammerConfig> const programmer;
 
 // ---- the device ------------------------------------------------------------------------------

@@ -69,7 +69,7 @@ namespace {
 
 // Growth splits each bucket by the next bit of the hash; whatever the hashes (all equal, all in
 // one old bucket, each bit set or clear), the map stays in (hash, insertion) order and finds every
-// member after every insertion.
+// member after every insertion. Its chains read from the bucket heads in turn give that order too.
 TEST(HashMap, GrowthKeepsHashThenInsertionOrder) {
   struct Case {
     char const* what;
@@ -87,6 +87,7 @@ TEST(HashMap, GrowthKeepsHashThenInsertionOrder) {
   for (Case const& c : cases) {
     SCOPED_TRACE(c.what);
     Kiv::HashMap<Hashed, HashedKey> m;
+    EXPECT_TRUE(m.generic().bucketHeads().empty());  // no bucket array yet
     std::vector<HashedKey> inserted;
     for (uint32_t i = 0; i < 300; ++i) {
       HashedKey const k{c.hashOf(i), i};
@@ -97,6 +98,13 @@ TEST(HashMap, GrowthKeepsHashThenInsertionOrder) {
       std::vector<HashedKey> got;
       for (auto it = m.begin(); it; ++it) got.push_back(it->key);
       ASSERT_EQ(got, want) << "after " << i + 1 << " members, " << m.bucketCount() << " buckets";
+      std::vector<HashedKey> byHeads;
+      for (Kiv::HashLink* const head : m.generic().bucketHeads()) {
+        for (Kiv::HashLink const* l = head; l; l = l->kivNextInBucket)
+          byHeads.push_back(static_cast<Hashed const*>(l)->key);
+      }
+      ASSERT_EQ(m.generic().bucketHeads().size(), m.bucketCount());
+      ASSERT_EQ(byHeads, want) << "by the bucket heads, after " << i + 1 << " members";
       for (HashedKey const& w : inserted) ASSERT_EQ(m.find(w) ? m.find(w)->key.id : ~0u, w.id);
     }
     EXPECT_EQ(m.bucketCount(), 512u);

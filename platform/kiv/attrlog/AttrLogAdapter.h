@@ -42,6 +42,10 @@
 #include <hwmox/platform/kiv/HashMap.h>
 #include <hwmox/platform/kiv/attrlog/MsgChannel.h>
 
+namespace Kiv {
+struct AttrHooks;  // platform/kiv/Table.h
+}  // namespace Kiv
+
 namespace Kiv::AttrLog {
 
 using Kiv::AttributeId;
@@ -343,11 +347,13 @@ class Row {
 
 // How the writer of a type's constructor arguments (Rows.cpp) writes one: through its row's encode
 // hook, or for a reference through its row's get hook (the target's id); both null for one that
-// goes through its codec's slot.
+// goes through its codec's slot. hooks: the hooks those come from (a read-only row's of the
+// accessor, for the writer of them all at once), which have one address in the whole process
+// where a hook function has one in each library that uses it.
 struct ArgumentWrite {
   void (*encode)(Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
   void (*reference)(Entity const&, void*) = nullptr;
-  friend bool operator==(ArgumentWrite const&, ArgumentWrite const&) = default;
+  Kiv::AttrHooks const* hooks = nullptr;
 };
 
 // What the engine knows of a type: its type names for the orphan record (most derived first),

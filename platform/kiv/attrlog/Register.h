@@ -26,14 +26,15 @@ struct AccessorOfParam<Kiv::CtorParam<kGet>> {
 };
 
 // What the writer of constructor arguments would write argument kGet by: its row's hooks, when the
-// row reads it through the same accessor (Rows.cpp compares them).
+// row reads it through the same accessor (Rows.cpp compares them): the functions, and the hooks of
+// the accessor's read-only row they come from.
 template <auto kGet>
 constexpr ArgumentWrite argumentWriteOf() {
   using V = typename Kiv::detail::AccessorValue<decltype(kGet)>::Value;
   if constexpr (Kiv::IsPtrOf<V>::value) {
-    return {nullptr, &Kiv::detail::getHook<kGet>};
+    return {nullptr, &Kiv::detail::getHook<kGet>, &Kiv::detail::kGetHooks<kGet>};
   } else {
-    return {Kiv::detail::encodeHookOf<kGet>(), nullptr};
+    return {Kiv::detail::encodeHookOf<kGet>(), nullptr, &Kiv::detail::kGetHooks<kGet>};
   }
 }
 
@@ -75,8 +76,10 @@ constexpr bool kArgumentsAtOnce = [] {
   }
 }();
 
+// (Flattened: each argument's encoding inline, as the writer of one argument has it, where the
+// compiler would otherwise call a number's encoder out of line for every argument.)
 template <class E>
-void writeArgumentsAtOnce(Adapter& sa, Entity const& entity, Kiv::NboAttrLog::Encoder& enc) {
+[[gnu::flatten]] void writeArgumentsAtOnce(Adapter& sa, Entity const& entity, Kiv::NboAttrLog::Encoder& enc) {
   E const& e = static_cast<E const&>(entity);
   Kiv::NboAttrLog::Out const* const out = sa.nboAttrLogOut().ptr();
   [&]<class... P>(std::tuple<P...> const*) {

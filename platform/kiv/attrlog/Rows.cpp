@@ -157,6 +157,15 @@ struct ArgumentRows {
   void (*atOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
 };
 
+// Whether the writer of all the arguments at once writes one (w) as its row's hooks would (x):
+// by the same functions, or by those of the same hooks where the writer and the row's table were
+// built in different libraries, each of which has its own copy of a hook function. (The same
+// hooks are the same accessor and encoder: the same code, copied.)
+bool writesAlike(ArgumentWrite const& w, ArgumentWrite const& x) {
+  if (w.encode == x.encode && w.reference == x.reference) return true;
+  return w.hooks && w.hooks == x.hooks && !w.encode == !x.encode && !w.reference == !x.reference;
+}
+
 // The last classes asked, asked again for every member of a collection (and its children): in the
 // static TLS block, reached without a call. Kept by the entity's class, which its vtable gives
 // with a load, where its type object takes a virtual call (each class has one type object).
@@ -180,14 +189,15 @@ struct ArgumentRows {
         a.rows.push_back(r);
         bool const got = r && r->hooks && r->hooks->get;
         bool const direct = got && arg.codec && r->hooks->encode && r->valueCodec == arg.codec;
-        a.writes.push_back({direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr});
+        a.writes.push_back(
+            {direct ? r->hooks->encode : nullptr, got && !arg.codec ? r->hooks->get : nullptr, r ? r->hooks : nullptr});
       }
     }
     // The class's own plan writes them all in one call where it writes each by the same hooks.
     Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*c);
     Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
     if (plan && plan->argumentsAtOnce && !a.writes.empty() &&
-        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes)) {
+        std::ranges::equal(plan->argumentsAtOnceWrites, a.writes, writesAlike)) {
       a.atOnce = plan->argumentsAtOnce;
     }
   }
@@ -579,26 +589,36 @@ constexpr uint32_t kFetchedFrom = 256;
 // The members of map in its chains' order into children (false, with none, when distinct and two
 // hashes are equal). Each link lies in its member, whose memory is in no order: in a collection
 // larger than the cache following the links takes a miss a member, one after the other. The heads
-// of the chains stand in the map's bucket array, in order: with fetch, the one a few buckets ahead
-// is fetched while this one is read, so that the misses overlap (a bucket b holds the hashes from
-// b * span on).
+// of the chains stand in the map's bucket array, in order, read here one after the other: with
+// fetch, the one a few buckets ahead is fetched while this one is read, so that the misses
+// overlap.
 template <bool fetch, bool distinct>
-bool chainsWalked(Kiv::HashMapGeneric const& map, Kiv::AttrHooks const& h, std::vector<Entity*>& children,
-                  uint64_t span) {
-  uint32_t const buckets = map.bucketCount();
+bool chainsWalked(Kiv::HashMapGeneric const& map, Kiv::AttrHooks const& h, std::vector<Entity*>& children) {
+  std::span<Kiv::HashLink* const> const heads = map.bucketHeads();
+  std::size_t const buckets = heads.size();
+  // One place a member, filled in turn (the map counts its members).
+  children.resize(map.size());
+  Entity** const at = children.data();
+  std::size_t n = 0;
   // The chains hold their hashes (Key::hash) in ascending order: key order while no two are equal.
-  Kiv::HashLink const* before = nullptr;
-  for (Kiv::HashLink const* l = map.first(); l; before = l, l = map.next(l)) {
-    if (distinct && before && before->kivHash == l->kivHash) {
-      children.clear();
-      return false;
+  int64_t last = -1;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    for (Kiv::HashLink const* l = heads[b]; l; l = l->kivNextInBucket) {
+      if constexpr (distinct) {
+        if (int64_t(l->kivHash) == last) {
+          children.clear();
+          return false;
+        }
+        last = l->kivHash;
+      }
+      if constexpr (fetch) {
+        if (b + Kiv::kivFetchAhead < buckets) __builtin_prefetch(heads[b + Kiv::kivFetchAhead]);
+      }
+      assert(n < children.size() && "no more members in the chains than the map counts");
+      at[n++] = const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l)));
     }
-    if constexpr (fetch) {
-      if (uint64_t const ahead = map.bucketOf(l->kivHash) + uint64_t(Kiv::kivFetchAhead); ahead < buckets)
-        __builtin_prefetch(map.bucketHead(static_cast<uint32_t>(ahead * span)));
-    }
-    children.push_back(const_cast<Entity*>(static_cast<Entity const*>(h.linkObject(l))));
   }
+  assert(n == children.size() && "as many members in the chains as the map counts");
   return true;
 }
 
@@ -609,16 +629,13 @@ bool TableRow::childrenWalked(Entity const& e, std::vector<Entity*>& children, b
   if (!walksChildren()) return false;
   Kiv::AttrHooks const& h = *row_.hooks;
   Kiv::HashMapGeneric const* const map = h.hashMap(e);
-  children.reserve(map->size());
   // A collection of a few hundred members stays in the near caches between walks: there the
   // fetches would only cost their instructions, and none is made.
   uint32_t const buckets = map->bucketCount();
   if (buckets > 1 && map->size() >= kFetchedFrom) {
-    uint64_t const span = (uint64_t(1) << 32) / buckets;
-    return distinct ? chainsWalked<true, true>(*map, h, children, span)
-                    : chainsWalked<true, false>(*map, h, children, span);
+    return distinct ? chainsWalked<true, true>(*map, h, children) : chainsWalked<true, false>(*map, h, children);
   }
-  return distinct ? chainsWalked<false, true>(*map, h, children, 0) : chainsWalked<false, false>(*map, h, children, 0);
+  return distinct ? chainsWalked<false, true>(*map, h, children) : chainsWalked<false, false>(*map, h, children);
 }
 
 uint32_t TableRow::membersVersion(Entity const& e) const {
