@@ -2758,8 +2758,10 @@ bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
   // Asked of every row that may name an entity, as Adapter::kivReferencesInto asks them.
   Plan const* const plan = planMemoOf(e).plan;
   if (!plan) return true;
+  // (One key for the rows without keys, not one made and let go a row.)
+  static Key const kNone;
   auto const names = [&](Row const* row) {
-    if (!row->keyed()) return row->namesBelow(e, Key(), roots);
+    if (!row->keyed()) return row->namesBelow(e, kNone, roots);
     for (Key const& key : row->keys(e)) {
       if (row->namesBelow(e, key, roots)) return true;
     }
