@@ -4,10 +4,12 @@
 // peer sees is the same as with an adapter made at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <iterator>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -543,6 +545,54 @@ TEST_F(Quiet, AMemberIsAnnouncedAgainExactlyWhenItsArgumentsNameAnEntityAnnounce
     }
     pump();
     EXPECT_TRUE(equal());
+  }
+}
+
+// What refers into an entity announced again from a member held quiet (no adapter) goes again
+// too: the member is woken exactly when one of its own rows names the entity (a reference), or when
+// it is announced again itself, as a member whose constructor arguments name it or what was
+// announced again in turn; the other members stay quiet.
+TEST_F(Quiet, AQuietMemberIsWokenExactlyWhenItsRowsNameAnEntityAnnouncedAgain) {
+  dev().mboConfig("mbo1")->interruptBlockBitIs(dev().interruptBlockBit("irq0"));
+  pump();
+  struct Case {
+    char const* what;
+    std::function<Kiv::Entity*(MoxConfig&)> root;
+    std::vector<std::string> woken;  // of mbo0..2 and prog0..2
+  };
+  Case const cases[] = {
+      {"the target of a member's reference", [](MoxConfig& d) { return d.interruptBlockBit("irq0").ptr(); }, {"mbo1"}},
+      {"a member nothing refers to", [](MoxConfig& d) { return d.interruptBlockBit("irq1").ptr(); }, {}},
+      // The programmers' and the gpos' constructor arguments name it: they are announced again,
+      // and each mbo names one of the gpos.
+      {"the window the programmers and the gpos name",
+       [](MoxConfig& d) { return d.ham().ptr(); },
+       {"prog0", "prog1", "prog2", "mbo0", "mbo1", "mbo2"}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A log that sent the tree whole holds these members quiet.
+    SecondLog l = secondLog();
+    ASSERT_TRUE(l.copy) << l.d->lastRecordError().c_str();
+    std::vector<std::pair<std::string, Kiv::Entity const*>> members;
+    for (int j = 0; j < 3; ++j) {
+      members.emplace_back("mbo" + std::to_string(j), dev().mboConfig("mbo" + std::to_string(j)).ptr());
+      members.emplace_back("prog" + std::to_string(j), dev().fpgaProgrammer("prog" + std::to_string(j)).ptr());
+    }
+    for (auto const& [name, e] : members) {
+      ASSERT_TRUE(e && l.c->demux()->quiet(e)) << name;
+    }
+    Kiv::Entity* const root = c.root(dev());
+    ASSERT_TRUE(root);
+    l.c->demux()->referencesIntoSentAgain(*root);
+    for (auto const& [name, e] : members) {
+      bool const woken = std::find(c.woken.begin(), c.woken.end(), name) != c.woken.end();
+      EXPECT_EQ(l.c->demux()->quiet(e) == nullptr, woken) << name;
+    }
+    KivTest::pump(*l.c, *l.d);
+    EXPECT_EQ(l.d->recordErrors(), 0u) << l.d->lastRecordError().c_str();
+    EXPECT_FALSE(l.c->demux()->hasDeferredOutput());
+    EXPECT_TRUE(HwTest::treesEqual(*config, *l.copy));
   }
 }
 

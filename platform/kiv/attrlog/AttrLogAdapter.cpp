@@ -83,6 +83,28 @@ Plan::QuietChecks Plan::quietChecksFound() const {
   return QuietChecks{references, m.keyed, true};
 }
 
+namespace {
+// Whether a row of kind k can name an entity: a reference, a reference map's target, or a child
+// or member whose constructor arguments name one.
+constexpr bool mayName(Kind k) {
+  return k != Kind::kIgnored && k != Kind::kValue && k != Kind::kText && k != Kind::kValueMap;
+}
+}  // namespace
+
+Plan::Naming Plan::namingFound() const {
+  if (rows.size() > 64) {
+    namingFound_.value.store(-1, std::memory_order_relaxed);
+    return Naming{};
+  }
+  uint64_t naming = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (mayName(rows[i]->kind())) naming |= uint64_t(1) << i;
+  }
+  namingRows_.value.store(naming, std::memory_order_relaxed);
+  namingFound_.value.store(1, std::memory_order_release);
+  return Naming{naming, true};
+}
+
 bool Plan::valuesOnly() const {
   int8_t known = valuesOnly_.value.load(std::memory_order_relaxed);
   if (known < 0) {
@@ -2736,15 +2758,24 @@ bool Kiv::kivQuietNamesInto(Entity const& e, EntitySet const& roots) {
   // Asked of every row that may name an entity, as Adapter::kivReferencesInto asks them.
   Plan const* const plan = planMemoOf(e).plan;
   if (!plan) return true;
-  return std::any_of(plan->rows.begin(), plan->rows.end(), [&](Row const* row) {
-    Kind const k = row->kind();
-    if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) return false;
-    if (!row->keyed()) return row->namesBelow(e, Key(), roots);
+  // (One key for the rows without keys, not one made and let go a row.)
+  static Key const kNone;
+  auto const names = [&](Row const* row) {
+    if (!row->keyed()) return row->namesBelow(e, kNone, roots);
     for (Key const& key : row->keys(e)) {
       if (row->namesBelow(e, key, roots)) return true;
     }
     return false;
-  });
+  };
+  // Only the rows that can name one are asked (most members' types have none, or a few).
+  if (Plan::Naming const n = plan->naming(); n.fits) [[likely]] {
+    for (uint64_t w = n.rows; w != 0; w &= w - 1) {
+      if (names(plan->rows[std::countr_zero(w)])) return true;
+    }
+    return false;
+  }
+  return std::any_of(plan->rows.begin(), plan->rows.end(),
+                     [&](Row const* row) { return mayName(row->kind()) && names(row); });
 }
 
 namespace {
@@ -2881,7 +2912,7 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
   if (!e || !nboAttrLogOut()) return;
   for (Row const* row : plan_.rows) {
     Kind const k = row->kind();
-    if (k == Kind::kIgnored || k == Kind::kValue || k == Kind::kText || k == Kind::kValueMap) continue;
+    if (!mayName(k)) continue;
     if (!row->keyed()) {
       if (row->namesBelow(*e, Key(), roots)) onAttribute(*row);
       continue;

@@ -417,6 +417,19 @@ struct Plan {
                          keyedMask_.value.load(std::memory_order_relaxed), true};
     return quietChecksFound();
   }
+  // The rows that can name an entity (references, reference maps, single children and
+  // collections, whose members' constructor arguments may name one), bit i for rows[i]: what a
+  // walk for the references owed asks of an entity held quiet. Found at first use, as masks(); a
+  // plan of more than 64 rows has none (fits is false).
+  struct Naming {
+    uint64_t rows = 0;
+    bool fits = false;
+  };
+  [[gnu::always_inline]] Naming naming() const {
+    if (namingFound_.value.load(std::memory_order_acquire) > 0) [[likely]]
+      return Naming{namingRows_.value.load(std::memory_order_relaxed), true};
+    return namingFound();
+  }
 
  private:
   Row const* rowSearched(AttributeId id) const;
@@ -462,6 +475,10 @@ struct Plan {
   QuietChecks quietChecksFound() const;
   Kept<uint64_t, 0> quietReferences_;
   Kept<int8_t, 0> quietChecksFound_;
+  // naming(): namingFound_ is 1 once the word is stored, -1 for a plan it does not fit.
+  Naming namingFound() const;
+  Kept<uint64_t, 0> namingRows_;
+  Kept<int8_t, 0> namingFound_;
 };
 
 // The flow-out state of an adapter: a dirty bit per value, reference, text and single child, a

@@ -946,15 +946,13 @@ bool TableRow::namesOnlyKnown(Adapter const& sa, Entity const& e, Kiv::EntityId&
 }
 
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
-  ArgumentRows const& a = argumentRows(e);
-  if (!a.table) return false;
   // The record that last announced e again carried these arguments: what it names that was
-  // announced again before it, the peer resolved against its new copy.
-  for (std::size_t i = 1; i < a.table->ctorArgs.size(); ++i) {
-    Kiv::AttrRow const* r = a.rows[i - 1];
-    if (a.table->ctorArgs[i].codec || !r || !r->hooks || !r->hooks->get) continue;
+  // announced again before it, the peer resolved against its new copy. Only the references with
+  // an accessor can name one, as writing them decided (a type without a table has no writes).
+  for (ArgumentWrite const& w : argumentRows(e).writes) {
+    if (!w.reference) continue;
     Ptr<Entity> ref;
-    r->hooks->get(e, &ref);
+    w.reference(e, &ref);
     if (Kiv::kivAtOrBelowAfter(ref.ptr(), roots, e)) return true;
   }
   return false;
