@@ -231,8 +231,36 @@ void AttrLogConnection::hello(uint8_t const* body, std::size_t size) {
 
 void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) { frame(body, size); }
 
+// Inlined into onFrames: every record of a run passes here.
+[[gnu::always_inline]] inline bool AttrLogConnection::runRecord(uint8_t const* body, std::size_t size) {
+  in_->kivRecordViewIs(body + NboAttrLog::kRecordHeaderSize, size - NboAttrLog::kRecordHeaderSize);
+  bool applied;
+  try {
+    applied = run_.apply(*run_.entity, *in_);
+  } catch (std::exception const& e) {
+    // As frame() reports it; the setter may have done part of its work, so the record is not
+    // dispatched again, and the run ends.
+    in_->kivRecordDone();
+    run_.apply = nullptr;
+    recordError(e.what());
+    demux_->kivReleaseRetired();
+    return true;
+  }
+  in_->kivRecordDone();
+  if (applied) ++recordsApplied_;
+  return applied;
+}
+
 std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
-  std::size_t const used = handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
+  run_.apply = nullptr;  // what ran since the last frames may have changed anything
+  std::size_t const used = handOverEach(data, size, [this](uint8_t const* body, std::size_t n) {
+    if (run_.apply && n == run_.size && std::memcmp(body, run_.head, kRunHead) == 0) [[likely]] {
+      if (runRecord(body, n)) return;
+    }
+    run_.apply = nullptr;
+    frame(body, n);
+  });
+  run_.apply = nullptr;
   // The adapters made for the peer's records that are idle now leave the log, their entities held
   // quiet.
   demux_->quietIdle();
@@ -273,7 +301,16 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
                                h.attrId, (unsigned long long)h.entityId));
   }
   if (sa->kivEngineAdapter()) [[likely]] {
-    static_cast<AttrLog::Adapter*>(sa)->kivPeerRecordInline(h.attrId, static_cast<uint32_t>(n), *in_);
+    auto* const adapter = static_cast<AttrLog::Adapter*>(sa);
+    // An adapter let go of after this record (see frame()) may have been a reactor of the entity:
+    // a run begins only when none waits.
+    if (auto const apply = adapter->kivPeerRecordInline(h.attrId, static_cast<uint32_t>(n), *in_);
+        apply && !demux_->kivRetiredWaiting()) {
+      run_.apply = apply;
+      run_.entity = adapter->entity();
+      run_.size = size;
+      std::memcpy(run_.head, body, kRunHead);
+    }
     return;
   }
   sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n), *in_);
