@@ -12,6 +12,7 @@
 #include <hwmox/model/blocks/ModeControlBlock.h>
 #include <hwmox/model/blocks/VoltageRailBlock.h>
 #include <hwmox/model/device/DriverConfig.h>
+#include <hwmox/model/status/UserFpgaStatus.h>
 #include <hwmox/model/xcvr/Cfp2Config.h>
 #include <hwmox/model/xcvr/MboConfig.h>
 #include <hwmox/model/xcvr/MoxXcvrConfig.h>
@@ -511,6 +512,93 @@ TEST_F(Records, APeersValueIsToldToTheMirrorsReactorsAndOnlyItsEchoIsDropped) {
     EXPECT_EQ(b->out()->records(), sent + s.sentBack);
     EXPECT_EQ(log.events, s.heard);
   }
+  EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError();
+}
+
+// Frames that arrive in one read go in turn, whether they continue the last one's run of values
+// (one attribute of one entity, its header the same) or break it: each is applied, or refused, as
+// it would be alone, and the runs of two entities or two attributes never mix.
+TEST_F(Records, ThePeersValuesInOneReadAreAppliedAsEachAloneWouldBe) {
+  Ptr<FlashRate> fr1 = new FlashRate("fr1", 0), fr2 = new FlashRate("fr2", 0);
+  Ptr<UserFpgaStatus> st = new UserFpgaStatus("st");
+  for (Ptr<Kiv::Entity> e : std::initializer_list<Ptr<Kiv::Entity>>{fr1, fr2, st}) a->mount(e);
+  KivTest::pump(*a, *b);
+  Ptr<FlashRate> m1 = mirror<FlashRate>("fr1"), m2 = mirror<FlashRate>("fr2");
+  Ptr<UserFpgaStatus> mst = mirror<UserFpgaStatus>("st");
+  Ptr<VoltageRailBlock> mrail = mirror<VoltageRailBlock>("rail");
+  ASSERT_TRUE(m1 && m2 && mst && mrail);
+  for (Kiv::Entity* e : {static_cast<Kiv::Entity*>(m1.ptr()), static_cast<Kiv::Entity*>(mst.ptr()),
+                         static_cast<Kiv::Entity*>(mrail.ptr())}) {
+    ASSERT_EQ(e->kivNotifyForm(), Kiv::Entity::kOneGeneric) << "only its adapter hears " << e->name().str();
+  }
+  Kiv::EntityId const id1 = idOn(*fr1), id2 = idOn(*fr2), idSt = idOn(*st), idRail = idOn(*rail);
+  // Records as the sender writes a value's (its fixed form), or with the word or the length given.
+  auto rate = [](Kiv::EntityId id, double v, uint32_t word = 0) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return Kiv::NboAttrLog::recordFrame({id, FlashRate::kRate, false, 8, word, false}, be(bits, 8));
+  };
+  auto rateByteOver = [](Kiv::EntityId id) {
+    return Kiv::NboAttrLog::recordFrame({id, FlashRate::kRate, false, 9, 0, false},
+                                        cat({be(0x4000000000000000u, 8), be(0, 1)}));
+  };
+  auto valid = [](Kiv::EntityId id, uint8_t byte) {
+    return Kiv::NboAttrLog::recordFrame({id, UserFpgaStatus::kValid, false, 1, 0, false}, be(byte, 1));
+  };
+  auto u8 = [](Kiv::EntityId id, Kiv::AttributeId attr, uint8_t v) {
+    return Kiv::NboAttrLog::recordFrame({id, attr, false, 1, 0, false}, be(v, 1));
+  };
+  Kiv::AttributeId const kBit = VoltageRailBlock::kControlBitOffset,
+                         kMargin = VoltageRailBlock::kVoltageMarginBitOffset;
+  // fr1's rate, fr2's, st's valid, the rail's controlBitOffset and voltageMarginBitOffset.
+  auto state = [&] {
+    return std::to_string(int(m1->rate())) + " " + std::to_string(int(m2->rate())) + " " +
+           std::to_string(mst->valid()) + " " + std::to_string(mrail->controlBitOffset()) + " " +
+           std::to_string(mrail->voltageMarginBitOffset());
+  };
+  struct Case {
+    char const* what;
+    std::vector<WireTest::Bytes> frames;
+    char const* state;
+    uint64_t refused, applied;
+  };
+  Case const cases[] = {
+      {"a run of one value", {rate(id1, 1), rate(id1, 2), rate(id1, 3)}, "3 0 0 0 0", 0, 3},
+      {"a record of the run with another word", {rate(id1, 4), rate(id1, 5, 7), rate(id1, 6)}, "6 0 0 0 0", 0, 3},
+      {"two entities in turn", {rate(id1, 7), rate(id2, 8), rate(id1, 9), rate(id2, 10)}, "9 10 0 0 0", 0, 4},
+      {"two attributes of one size in turn",
+       {u8(idRail, kBit, 20), u8(idRail, kBit, 21), u8(idRail, kMargin, 2), u8(idRail, kBit, 22)},
+       "9 10 0 22 2",
+       0,
+       4},
+      {"a byte over inside a run", {rate(id1, 11), rateByteOver(id1), rate(id1, 12)}, "12 10 0 22 2", 1, 2},
+      {"a byte over at a run's start", {rateByteOver(id2), rate(id2, 13), rate(id2, 14)}, "12 14 0 22 2", 1, 2},
+      {"another entity's record between", {rate(id1, 15), valid(idSt, 1), rate(id1, 16)}, "16 14 1 22 2", 0, 3},
+      {"a value its reader refuses inside a run",
+       {valid(idSt, 0), valid(idSt, 1), valid(idSt, 2)},
+       "16 14 1 22 2",
+       1,
+       2},
+      {"the values after it", {valid(idSt, 0), valid(idSt, 2), valid(idSt, 1), valid(idSt, 0)}, "16 14 0 22 2", 1, 3},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t const errors = b->recordErrors(), applied = b->recordsApplied(), sent = b->out()->records();
+    WireTest::Bytes all;
+    for (WireTest::Bytes const& f : c.frames) all.insert(all.end(), f.begin(), f.end());
+    ASSERT_EQ(::write(a->writeDescriptor(), all.data(), all.size()), ssize_t(all.size()));
+    b->readable();
+    EXPECT_EQ(state(), c.state);
+    EXPECT_EQ(b->recordErrors(), errors + c.refused) << b->lastRecordError();
+    EXPECT_EQ(b->recordsApplied(), applied + c.applied);
+    EXPECT_EQ(b->out()->records(), sent) << "a peer's value is not sent back";
+  }
+  // The mirror's own changes afterwards still go to the peer.
+  m1->rateIs(30);
+  mst->validIs(true);
+  KivTest::pump(*a, *b);
+  EXPECT_EQ(fr1->rate(), 30);
+  EXPECT_TRUE(st->valid());
   EXPECT_EQ(a->recordErrors(), 0u) << a->lastRecordError();
 }
 

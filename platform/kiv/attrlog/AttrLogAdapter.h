@@ -1091,8 +1091,10 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
  public:
   // handleAttrDeserialization holds the adapter itself.
   void kivPeerRecord(AttributeId id, uint32_t n, In& in) final;
-  // The same, inline into the connection's dispatch (kivEngineAdapter()).
-  [[gnu::always_inline]] inline void kivPeerRecordInline(AttributeId id, uint32_t n, In& in);
+  // The same, inline into the connection's dispatch (kivEngineAdapter()). Answers the setter's
+  // hook when the record went straight to it, told to nobody (Row::directApplyUntold()), and took
+  // it; else null.
+  [[gnu::always_inline]] inline Row::DirectApply kivPeerRecordInline(AttributeId id, uint32_t n, In& in);
 
  private:
   // handleAttrDeserialization, inlined into it and into peerRecordReceived; apply is !given.
@@ -1106,20 +1108,22 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
 // the entity, through its generic hook, and the setter runs no code but the reactors', the one
 // change the setter tells is the record's echo, which the adapter would drop: it is told to
 // nobody, and nothing runs that could reach the adapter meanwhile (so nothing is held).
-[[gnu::always_inline]] inline void Adapter::kivPeerRecordInline(AttributeId id, uint32_t n, In& in) {
+[[gnu::always_inline]] inline Row::DirectApply Adapter::kivPeerRecordInline(AttributeId id, uint32_t n, In& in) {
   Entity* const e = entity();
   if (Kiv::VFPtrInterface::enableThreadSafePointers || flag(kActive | kReadOnlyProxy) || !e) [[unlikely]] {
     peerRecordReceived(id, n, in);
-    return;
+    return nullptr;
   }
   // A row that applies a record directly has a positive id, none of the log's own (Row::directIs).
   Row const* const row = plan_.rowFoundLast(id);
   if (row && row->directApplyUntold() && e->kivNotifyForm() == Entity::kOneGeneric &&
       e->kivNotifiees().head == this) [[likely]] {
-    if (!row->directApplyUntold()(*e, in)) requireEnd(in, *row);
-    return;
+    Row::DirectApply const apply = row->directApplyUntold();
+    if (!apply(*e, in)) requireEnd(in, *row);
+    return apply;
   }
   peerRecordHeld(id, n, in, *e, row);
+  return nullptr;
 }
 
 }  // namespace Kiv::AttrLog

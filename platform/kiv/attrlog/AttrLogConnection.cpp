@@ -231,8 +231,52 @@ void AttrLogConnection::hello(uint8_t const* body, std::size_t size) {
 
 void AttrLogConnection::onFrame(uint8_t const* body, std::size_t size) { frame(body, size); }
 
+// The frames of the run at the start of data, up to the first that is not of it (or not whole);
+// answers how many bytes they took. The run has ended when it returns.
+std::size_t AttrLogConnection::runFrames(uint8_t const* data, std::size_t size) {
+  constexpr std::size_t kLength = NboAttrLog::kFrameLengthSize;
+  constexpr std::size_t kHeader = NboAttrLog::kRecordHeaderSize;
+  std::size_t const step = kLength + run_.size;
+  std::size_t pos = 0;
+  while (size - pos >= step && BigEndian::load<uint32_t>(data + pos) == run_.size &&
+         std::memcmp(data + pos + kLength, run_.head, kRunHead) == 0) {
+    uint8_t const* const body = data + pos + kLength;
+    in_->kivRecordViewIs(body + kHeader, run_.size - kHeader);
+    bool applied;
+    try {
+      applied = run_.apply(*run_.entity, *in_);
+    } catch (std::exception const& e) {
+      // As frame() reports it; the setter may have done part of its work, so the record is not
+      // dispatched again.
+      in_->kivRecordDone();
+      pos += step;
+      recordError(e.what());
+      demux_->kivReleaseRetired();
+      break;
+    }
+    in_->kivRecordDone();
+    // Nothing of it taken (bytes left over): the dispatch refuses it.
+    if (!applied) break;
+    ++recordsApplied_;
+    pos += step;
+  }
+  run_.apply = nullptr;
+  return pos;
+}
+
 std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
-  std::size_t const used = handOverEach(data, size, [this](uint8_t const* body, std::size_t n) { frame(body, n); });
+  // Each frame is dispatched in turn until one begins a run; the run's records follow at once, and
+  // the dispatch goes on with the first frame that is not of it.
+  run_.apply = nullptr;  // what ran since the last frames may have changed anything
+  std::size_t used = 0;
+  for (;;) {
+    used += handOverEach(data + used, size - used, [this](uint8_t const* body, std::size_t n) {
+      frame(body, n);
+      return run_.apply == nullptr;
+    });
+    if (!run_.apply) break;
+    used += runFrames(data + used, size - used);
+  }
   // The adapters made for the peer's records that are idle now leave the log, their entities held
   // quiet.
   demux_->quietIdle();
@@ -273,7 +317,16 @@ std::size_t AttrLogConnection::onFrames(uint8_t const* data, std::size_t size) {
                                h.attrId, (unsigned long long)h.entityId));
   }
   if (sa->kivEngineAdapter()) [[likely]] {
-    static_cast<AttrLog::Adapter*>(sa)->kivPeerRecordInline(h.attrId, static_cast<uint32_t>(n), *in_);
+    auto* const adapter = static_cast<AttrLog::Adapter*>(sa);
+    // An adapter let go of after this record (see frame()) may have been a reactor of the entity:
+    // a run begins only when none waits.
+    if (auto const apply = adapter->kivPeerRecordInline(h.attrId, static_cast<uint32_t>(n), *in_);
+        apply && !demux_->kivRetiredWaiting()) {
+      run_.apply = apply;
+      run_.entity = adapter->entity();
+      run_.size = size;
+      std::memcpy(run_.head, body, kRunHead);
+    }
     return;
   }
   sa->kivPeerRecord(h.attrId, static_cast<uint32_t>(n), *in_);

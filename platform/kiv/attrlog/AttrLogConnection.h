@@ -114,6 +114,9 @@ class AttrLogConnection : public ByteConnection {
   // The peer's first frame, which must be its hello; a peer that does not speak the log is left.
   void hello(uint8_t const* body, std::size_t size);
   void record(uint8_t const* body, std::size_t size);
+  // The frames of the run (run_) at the start of data, each applied by its hook, up to the first
+  // that is not of it; answers the bytes they took, and ends the run.
+  std::size_t runFrames(uint8_t const* data, std::size_t size);
   void marker(uint8_t const* body, std::size_t size);
   // An orphan record for target (which must be 1), of size payload bytes.
   void orphan(EntityId target, uint8_t const* payload, std::size_t size);
@@ -133,6 +136,20 @@ class AttrLogConnection : public ByteConnection {
   String8 lastRecordError_;
   std::function<void(String8 const&)> errorHandler_;
   std::vector<EntityId> orphanIds_;
+  // A run of the peer's records, each setting one plain value of one entity through its setter's
+  // hook told to nobody (the adapter is the entity's only reactor: Row::directApplyUntold()). The
+  // record that began it went through every check of the dispatch, and what runs between the
+  // run's records (the setter alone) changes nothing those checks looked at. A record as long
+  // whose header says the same up to its word (kind, entity id, attribute id, flags, fixed length:
+  // all the dispatch reads of it) would pass them again, so it goes to the hook at once. Begun by
+  // record(), whose frame's hand-over then stops for runFrames(), which ends it.
+  static constexpr std::size_t kRunHead = NboAttrLog::RecordField::kWord;
+  struct Run {
+    bool (*apply)(Entity&, NboAttrLog::In&) = nullptr;
+    Entity* entity = nullptr;
+    std::size_t size = 0;
+    uint8_t head[kRunHead] = {};
+  } run_;
   Ptr<MsgChannel::Constrainer> msgChannel_;
 };
 

@@ -511,6 +511,8 @@ class Demuxer : public PtrInterface {
   void kivReleaseRetired() {
     if (!retired_.empty() && !current_) releaseRetired();
   }
+  // Whether any adapter waits to be let go of.
+  bool kivRetiredWaiting() const { return !retired_.empty(); }
 
  protected:
   ~Demuxer() override;

@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <hwmox/platform/kiv/FileDescriptorIo.h>
@@ -137,7 +138,8 @@ class ByteConnection : public PtrInterface {
   // handOverEach, so that a frame costs it no call of its own.
   virtual std::size_t onFrames(uint8_t const* data, std::size_t size);
   // The frames of data, each handed to each(body, size), as onFrames() hands them; a length out of
-  // step closes the connection.
+  // step closes the connection. An each that answers a bool stops the hand-over when it answers
+  // false, behind the frame it was given.
   template <class F>
   std::size_t handOverEach(uint8_t const* data, std::size_t size, F&& each);
   // The buffer is below its limit: a writer with deferred output may write now.
@@ -200,7 +202,11 @@ template <class F>
     pos += kLength;
     std::size_t const at = pos;
     pos += length;
-    each(data + at, std::size_t(length));
+    if constexpr (std::is_same_v<decltype(each(data + at, std::size_t(length))), bool>) {
+      if (!each(data + at, std::size_t(length))) break;
+    } else {
+      each(data + at, std::size_t(length));
+    }
   }
   return pos;
 }
