@@ -1024,11 +1024,12 @@ TEST(CollectionWalk, AWalkStoppedForRoomSendsTheMembersAsTheyAreWhenItGoesOn) {
 }
 
 // The steady path asks one comparison of the stage with the connection's quick end for the log
-// being open, below its limit and with the room the record takes. Wherever the buffer's start or
-// limit moves (sends that fill the descriptor and move the rest to the buffer's front, a limit
-// lowered below what waits, a close), the quick end promises no more than holds: the changes go at
-// once until the buffer reaches its limit and are owed from there, a change made while the limit
-// is below what waits is owed, and what is owed arrives once there is room.
+// being open, below its limit and with the room the record takes, and its commit asks nothing of
+// the flush mark: a record of the quick room committed there stays below it. Wherever the buffer's
+// start, limit or mark moves (sends that fill the descriptor and move the rest to the buffer's
+// front, a limit lowered below what waits, a close), the quick end promises no more than holds: the
+// changes go at once until the buffer reaches its limit and are owed from there, a change made
+// while the limit is below what waits is owed, and what is owed arrives once there is room.
 TEST_F(Backlog, TheSteadyPathWritesOnlyIntoTheRoomTheBufferHas) {
   Ptr<FlashRate> const fr = dev("mox0").flashRate("fr0");
   Ptr<FlashRate> const mfr = mdev("mox0").flashRate("fr0");
@@ -1041,6 +1042,8 @@ TEST_F(Backlog, TheSteadyPathWritesOnlyIntoTheRoomTheBufferHas) {
     EXPECT_FALSE(a->closed());
     EXPECT_GT(a->freeSpace(), 0u);
     EXPECT_GE(stage.capacity() - stage.size(), Kiv::ByteConnection::kQuickRoom);
+    std::size_t const staged = stage.size() - a->kivCommitted();
+    EXPECT_LT(a->buffered() + staged + Kiv::ByteConnection::kQuickRoom, a->flushAt());
   };
   double v = 100.0;
   fr->rateIs(v += 1.0);

@@ -403,7 +403,8 @@ void Adapter::steadyChanged(Row const& row) {
   // asks nothing out of line: the hook's is its one call, and only the adapter and the row are
   // kept across it (the log and its connection are asked again after it). Anything else goes
   // as writeSteady() asks, which puts the same questions.
-  // (The connection's quick end stands for its being open, below its limit and with the room.)
+  // (The connection's quick end stands for its being open, below its flush mark and limit and with
+  // the room.)
   static_assert(kRoomAt <= Kiv::ByteConnection::kQuickRoom, "a value's frame fits the quick room");
   Out const& out = *nboAttrLogOut();
   Kiv::AttrLogConnection* const c = out.connection();
@@ -415,8 +416,11 @@ void Adapter::steadyChanged(Row const& row) {
       onAttributeGated(row);
       return;
     }
+    // Below the quick end the commit stays below the flush mark: nothing to send.
     Out& o = *nboAttrLogOut();
-    committedAt(row, o, *o.connection());
+    o.connection()->kivStage().grownBy(Row::kDirectHeadSize + row.directSize());
+    o.kivRecordAppended();
+    o.connection()->kivQuickCommit();
     return;
   }
   steadyChangedElsewhere(row);

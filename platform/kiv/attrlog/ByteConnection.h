@@ -31,6 +31,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -110,15 +111,25 @@ class ByteConnection : public PtrInterface {
   bool hasFreeSpace() const { return out_.size() - head_ < limit_; }
   // The room a writer may take at once below quickEnd().
   static constexpr std::size_t kQuickRoom = 64;
-  // A stage shorter than this takes kQuickRoom more bytes at once: the buffer is below its soft
-  // limit and has them allocated, and the connection is open (0 once closed). One comparison in
-  // place of those three, for a writer that appends small records one by one. Kept where the
-  // buffer's start or limit moves (a send, bufferLimitIs(), close()); a buffer grown by a writer
-  // since holds more room than it says until quickEndFollows().
+  // A stage shorter than this takes kQuickRoom more bytes at once, and a record of at most that
+  // many committed there leaves the committed bytes below flushAt() (so below the soft limit): the
+  // buffer has them allocated and the connection is open (0 once closed). One comparison in place
+  // of those three before the record and of the flush mark's after it (kivQuickCommit()), for a
+  // writer that appends small records one by one. Kept where the buffer's start, its limit or
+  // flushAt() move (a send, bufferLimitIs(), close()); a buffer grown by a writer since holds more
+  // room than it says until quickEndFollows().
   std::size_t quickEnd() const { return quickEnd_; }
   void quickEndFollows() {
     std::size_t const allocated = out_.capacity() >= kQuickRoom ? out_.capacity() - kQuickRoom + 1 : 0;
-    quickEnd_ = closed_ ? 0 : std::min(head_ + limit_, allocated);
+    // flushAt_ is at most limit_: below the mark is below the limit.
+    std::size_t const beforeMark = flushAt_ > kQuickRoom ? head_ + flushAt_ - kQuickRoom : 0;
+    quickEnd_ = closed_ ? 0 : std::min(beforeMark, allocated);
+  }
+  // Commits a record staged below quickEnd(): the committed bytes stay below flushAt(), so the
+  // commit sends nothing and asks nothing more.
+  void kivQuickCommit() {
+    committed_ = out_.size();
+    assert(buffered() < flushAt() && "a quick record's commit past the flush mark");
   }
   // Staging: bytes appended after the committed end are sent only once committed.
   ByteBuffer& kivStage() { return out_; }
