@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,7 +136,21 @@ struct MirrorReport {
   int64_t bytes = 0;
   int64_t blocks = 0;
   uint64_t digest = 0;
+  // Of the CPU time, the kernel's share, and the minor page faults in the same span (getrusage).
+  uint64_t systemNanos = 0;
+  uint64_t minorFaults = 0;
 };
+
+// The kernel's CPU time of this process and its minor page faults so far.
+struct KernelShare {
+  uint64_t systemNanos = 0;
+  uint64_t minorFaults = 0;
+};
+inline KernelShare kernelShare() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return {uint64_t(u.ru_stime.tv_sec) * 1000000000u + uint64_t(u.ru_stime.tv_usec) * 1000u, uint64_t(u.ru_minflt)};
+}
 
 // A peer that is this program made again by exec rather than a forked copy: a forked copy would
 // share the sender's pages, and every page the sender writes afterwards would be copied first, a

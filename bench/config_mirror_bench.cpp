@@ -105,12 +105,20 @@ uint64_t printedDigest(Kiv::Entity& e) {
   return h;
 }
 
+// The kernel's share of a report's span, which started at since.
+void kernelSince(MirrorReport& report, HwMoxBench::KernelShare const& since) {
+  HwMoxBench::KernelShare const now = HwMoxBench::kernelShare();
+  report.systemNanos = now.systemNanos - since.systemNanos;
+  report.minorFaults = now.minorFaults - since.minorFaults;
+}
+
 // ---- the peers ---------------------------------------------------------------------------------
 
 // Applies everything; answers when the root "done" has arrived, then reports its CPU time and
 // what its connection and mirrored tree keep on the heap.
 void resyncMirror(int socket, int ack) {
   uint64_t const cpu = cpuNanos();
+  HwMoxBench::KernelShare const kernel = HwMoxBench::kernelShare();
   Footprint const before = footprint();
   Ptr<AttrLogConnection> c = new AttrLogConnection(Kiv::ScopedDescriptor(socket), AttrLogConnection::Side::kSecond);
   while (!orphan<Config>(*c, "done")) {
@@ -120,6 +128,7 @@ void resyncMirror(int socket, int ack) {
   if (c->recordErrors() != 0) std::_Exit(5);
   MirrorReport report;
   report.cpuNanos = cpuNanos() - cpu;
+  kernelSince(report, kernel);
   acknowledge(ack);
   Footprint const kept = footprint() - before;
   report.bytes = kept.bytes;
@@ -135,6 +144,7 @@ void resyncMirror(int socket, int ack) {
 void handWrittenMirror(int socket, int ack) {
   using HwMoxBench::PlainConfig::Mirror;
   uint64_t const cpu = cpuNanos();
+  HwMoxBench::KernelShare const kernel = HwMoxBench::kernelShare();
   Footprint const before = footprint();
   auto mirror = std::make_unique<Mirror>();
   std::vector<uint8_t> in;
@@ -149,6 +159,7 @@ void handWrittenMirror(int socket, int ack) {
   if (mirror->errors() != 0) std::_Exit(5);
   MirrorReport report;
   report.cpuNanos = cpuNanos() - cpu;
+  kernelSince(report, kernel);
   acknowledge(ack);
   std::vector<uint8_t>().swap(in);
   Footprint const kept = footprint() - before;
@@ -329,7 +340,7 @@ std::vector<uint8_t> const& wire() {
 // Sums over the iterations of a resynchronisation, reported per member (and per entity for the
 // heap) as counters.
 struct Sums {
-  double realNanos = 0, senderNanos = 0, mirrorNanos = 0;
+  double realNanos = 0, senderNanos = 0, mirrorNanos = 0, mirrorSystemNanos = 0, mirrorFaults = 0;
   uint64_t bytes = 0;
   MirrorReport last;  // of the last iteration
   Footprint senderKept;
@@ -340,7 +351,11 @@ struct Sums {
     state.counters["members"] = members;
     state.counters["ns/member"] = realNanos / n;
     state.counters["sender_cpu_ns/member"] = senderNanos / n;
-    if (reported) state.counters["mirror_cpu_ns/member"] = mirrorNanos / n;
+    if (reported) {
+      state.counters["mirror_cpu_ns/member"] = mirrorNanos / n;
+      state.counters["mirror_sys_ns/member"] = mirrorSystemNanos / n;
+      state.counters["mirror_faults/member"] = mirrorFaults / n;
+    }
     state.counters["bytes/member"] = double(bytes) / n;
   }
   void heap(benchmark::State& state, double entities, bool sender) const {
@@ -392,6 +407,8 @@ Sums resync(benchmark::State& state, Ptr<Config> const& root, std::function<Peer
     if (report) {
       if (!hear(peer.ack, &sums.last, sizeof sums.last)) std::abort();
       sums.mirrorNanos += double(sums.last.cpuNanos);
+      sums.mirrorSystemNanos += double(sums.last.systemNanos);
+      sums.mirrorFaults += double(sums.last.minorFaults);
       sums.reported = true;
       if (expectedDigest != 0 && sums.last.digest != expectedDigest) {
         state.SkipWithError("the mirror differs from its source");
@@ -477,6 +494,8 @@ Sums handWrittenResync(benchmark::State& state, HandWrittenTree const& t) {
     sums.realNanos += nanosSince(start);
     if (!hear(peer.ack, &sums.last, sizeof sums.last)) std::abort();
     sums.mirrorNanos += double(sums.last.cpuNanos);
+    sums.mirrorSystemNanos += double(sums.last.systemNanos);
+    sums.mirrorFaults += double(sums.last.minorFaults);
     sums.reported = true;
     if (sums.last.digest != t.digest) state.SkipWithError("the hand-written mirror differs from its source");
     peer.stop();
