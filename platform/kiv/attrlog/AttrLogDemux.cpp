@@ -226,9 +226,16 @@ void Demuxer::sendReferencesOwed() {
     adapters.reserve(adapters_.size());
     adapters_.forEach(
         [&adapters](uint64_t key, Ptr<StreamAdapter> const& sa) { adapters.emplace_back(key, sa.ptr()); });
-    std::vector<std::pair<Entity const*, EntityId>> quiet;
+    // (An entity whose type names nothing is not read: only its entry is looked at, for an adapter
+    // made for it meanwhile.)
+    struct Held {
+      Entity const* e;
+      EntityId id;
+      bool ask;
+    };
+    std::vector<Held> quiet;
     quiet.reserve(quiet_.size());
-    quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.emplace_back(entityAt(e), q.id); });
+    quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.push_back(Held{entityAt(e), q.id, !q.namesNothing}); });
     uint32_t const removals = adapterRemovals_;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
       if (i + kivFetchAhead < adapters.size()) fetchAdapter(adapters[i + kivFetchAhead].second);
@@ -239,9 +246,10 @@ void Demuxer::sendReferencesOwed() {
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
-      if (i + kivFetchAhead < quiet.size()) kivFetchEntity(quiet[i + kivFetchAhead].first);
-      auto const [e, id] = quiet[i];
+      if (i + kivFetchAhead < quiet.size() && quiet[i + kivFetchAhead].ask) kivFetchEntity(quiet[i + kivFetchAhead].e);
+      auto const [e, id, ask] = quiet[i];
       if (quiet_.findAt(key(e), i)) {
+        if (!ask) continue;
         Ptr<Entity const> const hold(e);
         if (!kivQuietNamesInto(*e, *roots)) continue;
         if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(*roots);
