@@ -2934,10 +2934,13 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       std::vector<Entity*> children;
       if (row->children(*e, children)) {
         std::vector<std::size_t> naming;
+        // (Nothing changes while they are asked: the walk up from a target the last member named
+        // is answered from what it found then.)
+        ArgumentTarget last;
         for (std::size_t i = 0; i < children.size(); ++i) {
           if (i + Kiv::kivFetchAhead < children.size()) Kiv::kivFetchEntity(children[i + Kiv::kivFetchAhead]);
           e->kivAccessCountInc();
-          if (argumentsNameBelow(*children[i], roots)) naming.push_back(i);
+          if (argumentsNameBelow(*children[i], roots, last)) naming.push_back(i);
         }
         if (naming.empty()) continue;
         uint32_t const version = row->membersVersion(*e);
