@@ -152,15 +152,27 @@ void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) 
   if (!current_ && !sendingReferences_) sendReferencesOwed();
 }
 
-void Demuxer::announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round) {
+namespace {
+
+// Demuxer::announcedAgainAtIs on its table. (Inline: the walk enters every root owed before it, a
+// member of a collection sent again each.)
+[[gnu::always_inline]] inline void announcedAgainEntered(EntitySet::Table& table, Entity const* e, uint64_t announcedAt,
+                                                         uint32_t round) {
   uint64_t const key = reinterpret_cast<uintptr_t>(e);
   bool const stamps = announcedAt != kNoRecordKnown;
   EntitySet::Seen const seen{stamps ? EntitySet::stamped(EntitySet::kNoStamp, announcedAt) : EntitySet::kNoStamp,
                              round};
-  if (announcedAgain_.insert(key, seen)) return;
-  EntitySet::Seen& had = *announcedAgain_.find(key);
+  if (table.insert(key, seen)) [[likely]]
+    return;
+  EntitySet::Seen& had = *table.find(key);
   if (stamps) had.stamp = EntitySet::stamped(had.stamp, announcedAt);
   if (round != 0) had.round = round;
+}
+
+}  // namespace
+
+void Demuxer::announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round) {
+  announcedAgainEntered(announcedAgain_, e, announcedAt, round);
 }
 
 void Demuxer::sendReferencesOwed() {
@@ -205,7 +217,8 @@ void Demuxer::sendReferencesOwed() {
         assert(referencesOwedAt_.size() == owed.size() && "each root owed before a walk has its record");
         announcedAgain_.reserve(announcedAgain_.size() + owed.size());
         for (std::size_t i = 0; i < owed.size(); ++i) {
-          announcedAgainAtIs(owed[i].ptr(), i < referencesOwedAt_.size() ? referencesOwedAt_[i] : kNoRecordKnown, n);
+          announcedAgainEntered(announcedAgain_, owed[i].ptr(),
+                                i < referencesOwedAt_.size() ? referencesOwedAt_[i] : kNoRecordKnown, n);
         }
         // (Its room goes too: a log that is quiet keeps nothing of a walk.)
         std::vector<uint64_t>().swap(referencesOwedAt_);
