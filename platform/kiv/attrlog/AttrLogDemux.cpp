@@ -239,16 +239,21 @@ void Demuxer::sendReferencesOwed() {
     adapters.reserve(adapters_.size());
     adapters_.forEach(
         [&adapters](uint64_t key, Ptr<StreamAdapter> const& sa) { adapters.emplace_back(key, sa.ptr()); });
-    // (An entity whose type names nothing is not read: only its entry is looked at, for an adapter
-    // made for it meanwhile.)
+    // An entity whose type names nothing is not listed: it is not read, and an adapter made for it
+    // meanwhile would have nothing to ask either (its plan is the type's). The others are listed
+    // with where their entries stand.
     struct Held {
       Entity const* e;
       EntityId id;
-      bool ask;
+      std::size_t place;
     };
     std::vector<Held> quiet;
     quiet.reserve(quiet_.size());
-    quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.push_back(Held{entityAt(e), q.id, !q.namesNothing}); });
+    std::size_t place = 0;
+    quiet_.forEach([&quiet, &place](uint64_t e, Quiet const& q) {
+      if (!q.namesNothing) quiet.push_back(Held{entityAt(e), q.id, place});
+      ++place;
+    });
     uint32_t const removals = adapterRemovals_;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
       if (i + kivFetchAhead < adapters.size()) fetchAdapter(adapters[i + kivFetchAhead].second);
@@ -259,10 +264,9 @@ void Demuxer::sendReferencesOwed() {
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
-      if (i + kivFetchAhead < quiet.size() && quiet[i + kivFetchAhead].ask) kivFetchEntity(quiet[i + kivFetchAhead].e);
-      auto const [e, id, ask] = quiet[i];
-      if (quiet_.findAt(key(e), i)) {
-        if (!ask) continue;
+      if (i + kivFetchAhead < quiet.size()) kivFetchEntity(quiet[i + kivFetchAhead].e);
+      auto const [e, id, at] = quiet[i];
+      if (quiet_.findAt(key(e), at)) {
         Ptr<Entity const> const hold(e);
         if (!kivQuietNamesInto(*e, *roots)) continue;
         if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(*roots);
