@@ -13,6 +13,7 @@
 
 #include <hwmox/model/HwMox.h>
 #include <hwmox/platform/kiv/attrlog/AttrLogAdapter.h>
+#include <hwmox/platform/kiv/attrlog/Rows.h>
 #include "tests/support/DeviceTree.h"
 #include "tests/support/Gauge.h"
 #include "tests/support/Mirrors.h"
@@ -537,6 +538,70 @@ TEST(WalkRoots, AnEntityIsARootOfItsRoundAloneAndItsTimeIsTheLastKnown) {
     EntitySet::Table one;
     one.insert(key(a), {stamp, 1});
     EXPECT_EQ(EntitySet(one, 1).announcedAt(a.ptr()), m.at);
+  }
+}
+
+// A collection's members asked one after another whether their constructor arguments name a root
+// announced again after their own record: members naming the same window each get the answer of
+// their own time (before, at, after the window's, none known), whether the window was asked last
+// or another one, and the latest root above the window counts (its device announced again later).
+TEST(WalkRoots, MembersNamingOneTargetAreEachAnsweredByTheirOwnRecord) {
+  using Kiv::EntitySet;
+  Ptr<Config> const config = new Config("config");
+  Ptr<MoxConfig> const d = config->moxConfigIs("mox0", nullptr);
+  HwMoxTest::populateDevice(*d, 4, 0);
+  // The device's window, and one of its local-bus windows as the other.
+  Ptr<Fru::PciHam> const bar0 = d->ham();
+  Ptr<Fru::PciHam> const bar1 = d->localBusHam("lb0");
+  ASSERT_TRUE(bar0 && bar1);
+  Ptr<Hardware::SetClearGpo> const other = d->setClearGpoIs("other", bar1, 0x10, 1);
+  ASSERT_TRUE(other);
+  Kiv::Entity const* const sc[] = {d->setClearGpo("sc0").ptr(), d->setClearGpo("sc1").ptr(),
+                                   d->setClearGpo("sc2").ptr(), d->setClearGpo("sc3").ptr()};
+  auto const key = [](Kiv::Entity const* e) { return reinterpret_cast<uintptr_t>(e); };
+  struct Walk {
+    char const* what;
+    // The roots of round 1 (a time of 0: announced again by no record known) and the members'
+    // own times (none: no record known).
+    std::vector<std::pair<Kiv::Entity const*, uint64_t>> roots;
+    std::vector<std::pair<Kiv::Entity const*, uint64_t>> members;
+    // Asked in this order (the same member twice: after another target was asked).
+    std::vector<std::pair<Kiv::Entity const*, bool>> asked;
+  };
+  Walk const walks[] = {
+      {"the window at 50, the other window by no record known",
+       {{bar0.ptr(), 50}, {bar1.ptr(), 0}},
+       {{sc[0], 40}, {sc[1], 60}, {sc[3], 50}, {other.ptr(), 60}},
+       {{sc[0], true},
+        {sc[1], false},
+        {sc[2], true},
+        {sc[3], true},
+        {other.ptr(), true},
+        {sc[1], false},
+        {sc[0], true}}},
+      {"the window at 50, its device at 70",
+       {{bar0.ptr(), 50}, {d.ptr(), 70}},
+       {{sc[0], 40}, {sc[1], 60}, {sc[2], 80}, {other.ptr(), 90}},
+       {{sc[1], true}, {sc[2], false}, {sc[0], true}, {other.ptr(), false}, {sc[2], false}, {sc[1], true}}},
+      {"only the other window",
+       {{bar1.ptr(), 50}},
+       {{sc[0], 40}, {other.ptr(), 60}},
+       {{sc[0], false}, {sc[1], false}, {other.ptr(), false}, {sc[0], false}}},
+  };
+  for (Walk const& w : walks) {
+    SCOPED_TRACE(w.what);
+    EntitySet::Table table;
+    for (auto const& [e, at] : w.roots) table.insert(key(e), {EntitySet::stamped(EntitySet::kNoStamp, at), 1});
+    for (auto const& [e, at] : w.members) table.insert(key(e), {EntitySet::stamped(EntitySet::kNoStamp, at), 0});
+    EntitySet const roots(table, 1);
+    Kiv::AttrLog::ArgumentTarget last;
+    for (std::size_t i = 0; i < w.asked.size(); ++i) {
+      auto const [e, names] = w.asked[i];
+      SCOPED_TRACE(i);
+      SCOPED_TRACE(e->name().str());
+      EXPECT_EQ(Kiv::AttrLog::argumentsNameBelow(*e, roots, last), names);
+      EXPECT_EQ(Kiv::AttrLog::argumentsNameBelow(*e, roots), names);
+    }
   }
 }
 

@@ -570,29 +570,54 @@ TEST_F(Quiet, AQuietMemberIsWokenExactlyWhenItsRowsNameAnEntityAnnouncedAgain) {
        {"prog0", "prog1", "prog2", "mbo0", "mbo1", "mbo2"}},
   };
   for (Case const& c : cases) {
-    SCOPED_TRACE(c.what);
-    // A log that sent the tree whole holds these members quiet.
-    SecondLog l = secondLog();
-    ASSERT_TRUE(l.copy) << l.d->lastRecordError().c_str();
-    std::vector<std::pair<std::string, Kiv::Entity const*>> members;
-    for (int j = 0; j < 3; ++j) {
-      members.emplace_back("mbo" + std::to_string(j), dev().mboConfig("mbo" + std::to_string(j)).ptr());
-      members.emplace_back("prog" + std::to_string(j), dev().fpgaProgrammer("prog" + std::to_string(j)).ptr());
+    for (bool const resent : {false, true}) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(resent ? "after the device was sent again" : "after the tree was sent");
+      // A log that sent the tree whole holds these members quiet.
+      SecondLog l = secondLog();
+      ASSERT_TRUE(l.copy) << l.d->lastRecordError().c_str();
+      if (resent) {
+        // Sent again whole, the device's members stay quiet (but mbo1, whose reference names irq0,
+        // sent again too), and those of a type whose own rows can name no entity are noted so: the
+        // walk below leaves them out without asking them.
+        Ptr<Kiv::StreamAdapter> const sa = dev().kivNboAttrLogSa(l.c->out());
+        ASSERT_TRUE(sa);
+        l.c->demux()->createFlowOut(sa, Kiv::ConnectDesc(), false, 0);
+        KivTest::pump(*l.c, *l.d);
+        ASSERT_TRUE(HwTest::treesEqual(*config, *l.copy));
+        // A flash rate holds values alone, and a programmer's method is its parent's row; an mbo
+        // holds a reference, a user FPGA its single children.
+        std::pair<Kiv::Entity const*, bool> const noted[] = {{dev().flashRate("fr0").ptr(), true},
+                                                             {dev().fpgaProgrammer("prog0").ptr(), true},
+                                                             {dev().mboConfig("mbo0").ptr(), false},
+                                                             {dev().userFpgaConfig("fpga0").ptr(), false}};
+        for (auto const& [e, namesNothing] : noted) {
+          Kiv::NboAttrLog::Demuxer::Quiet const* const q = l.c->demux()->quiet(e);
+          ASSERT_TRUE(q) << e->fullName().c_str();
+          EXPECT_EQ(q->namesNothing, namesNothing) << e->fullName().c_str();
+        }
+      }
+      std::vector<std::pair<std::string, Kiv::Entity const*>> members;
+      for (int j = 0; j < 3; ++j) {
+        members.emplace_back("mbo" + std::to_string(j), dev().mboConfig("mbo" + std::to_string(j)).ptr());
+        members.emplace_back("prog" + std::to_string(j), dev().fpgaProgrammer("prog" + std::to_string(j)).ptr());
+      }
+      for (auto const& [name, e] : members) {
+        ASSERT_TRUE(e) << name;
+        ASSERT_EQ(l.c->demux()->quiet(e) != nullptr, !resent || name != "mbo1") << name;
+      }
+      Kiv::Entity* const root = c.root(dev());
+      ASSERT_TRUE(root);
+      l.c->demux()->referencesIntoSentAgain(*root);
+      for (auto const& [name, e] : members) {
+        bool const woken = std::find(c.woken.begin(), c.woken.end(), name) != c.woken.end();
+        EXPECT_EQ(l.c->demux()->quiet(e) == nullptr, woken || (resent && name == "mbo1")) << name;
+      }
+      KivTest::pump(*l.c, *l.d);
+      EXPECT_EQ(l.d->recordErrors(), 0u) << l.d->lastRecordError().c_str();
+      EXPECT_FALSE(l.c->demux()->hasDeferredOutput());
+      EXPECT_TRUE(HwTest::treesEqual(*config, *l.copy));
     }
-    for (auto const& [name, e] : members) {
-      ASSERT_TRUE(e && l.c->demux()->quiet(e)) << name;
-    }
-    Kiv::Entity* const root = c.root(dev());
-    ASSERT_TRUE(root);
-    l.c->demux()->referencesIntoSentAgain(*root);
-    for (auto const& [name, e] : members) {
-      bool const woken = std::find(c.woken.begin(), c.woken.end(), name) != c.woken.end();
-      EXPECT_EQ(l.c->demux()->quiet(e) == nullptr, woken) << name;
-    }
-    KivTest::pump(*l.c, *l.d);
-    EXPECT_EQ(l.d->recordErrors(), 0u) << l.d->lastRecordError().c_str();
-    EXPECT_FALSE(l.c->demux()->hasDeferredOutput());
-    EXPECT_TRUE(HwTest::treesEqual(*config, *l.copy));
   }
 }
 

@@ -1641,6 +1641,9 @@ namespace {
 struct PlanMemo {
   Plan const* plan;
   bool flat;
+  // No row of the plan can name an entity (Plan::naming): the walk for the references owed has
+  // nothing to ask of such an entity held quiet.
+  bool namesNothing;
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, PlanMemo, 4> planMemos;
 
@@ -1649,7 +1652,8 @@ struct PlanMemo {
 [[gnu::noinline]] PlanMemo const& planMemoRemade(std::type_info const* type) {
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
-  return planMemos.enter(type, PlanMemo{plan, plan && plan->flat()});
+  Plan::Naming const naming = plan ? plan->naming() : Plan::Naming{};
+  return planMemos.enter(type, PlanMemo{plan, plan && plan->flat(), naming.fits && naming.rows == 0});
 }
 
 [[gnu::always_inline]] inline PlanMemo const& planMemoOf(Entity const& e) {
@@ -1939,7 +1943,7 @@ struct QuietAgain {
 
 // A type whose whole state can go behind the record (quietPlanOf); held quiet under bits and
 // context, known to the peer, nothing of it owed, not back on the log after a remount.
-static QuietAgain quietAgainOf(Entity const& child, Kiv::NboAttrLog::Demuxer const& d, Kiv::StreamAdapter::Kiv_BitSet bits,
+static QuietAgain quietAgainOf(Entity const& child, Kiv::NboAttrLog::Demuxer& d, Kiv::StreamAdapter::Kiv_BitSet bits,
                                Kiv::PtrInterface const* context) {
   if (child.parentAttrId() == 0 || d.kivEntityLeft(&child)) return {};
   PlanMemo const& memo = planMemoOf(child);
@@ -1947,6 +1951,9 @@ static QuietAgain quietAgainOf(Entity const& child, Kiv::NboAttrLog::Demuxer con
   if (!plan) return {};
   Kiv::NboAttrLog::Demuxer::Quiet const* const q = d.quiet(&child);
   if (!q || !q->announced || q->owesWhole || q->bits != bits || d.quietContext(*q) != context) return {};
+  // The walk that follows this resend asks nothing of a child whose type names nothing, once its
+  // entry says so (the entry is at hand here, the child read already).
+  if (memo.namesNothing && !q->namesNothing) d.quietNamesNothingIs(*q);
   return {plan, q->id, memo.flat};
 }
 
@@ -2931,10 +2938,13 @@ void Adapter::kivReferencesInto(Kiv::EntitySet const& roots) {
       std::vector<Entity*> children;
       if (row->children(*e, children)) {
         std::vector<std::size_t> naming;
+        // (Nothing changes while they are asked: the walk up from a target the last member named
+        // is answered from what it found then.)
+        ArgumentTarget last;
         for (std::size_t i = 0; i < children.size(); ++i) {
           if (i + Kiv::kivFetchAhead < children.size()) Kiv::kivFetchEntity(children[i + Kiv::kivFetchAhead]);
           e->kivAccessCountInc();
-          if (argumentsNameBelow(*children[i], roots)) naming.push_back(i);
+          if (argumentsNameBelow(*children[i], roots, last)) naming.push_back(i);
         }
         if (naming.empty()) continue;
         uint32_t const version = row->membersVersion(*e);

@@ -152,15 +152,27 @@ void Demuxer::referencesIntoSentAgain(Entity const& root, uint64_t announcedAt) 
   if (!current_ && !sendingReferences_) sendReferencesOwed();
 }
 
-void Demuxer::announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round) {
+namespace {
+
+// Demuxer::announcedAgainAtIs on its table. (Inline: the walk enters every root owed before it, a
+// member of a collection sent again each.)
+[[gnu::always_inline]] inline void announcedAgainEntered(EntitySet::Table& table, Entity const* e, uint64_t announcedAt,
+                                                         uint32_t round) {
   uint64_t const key = reinterpret_cast<uintptr_t>(e);
   bool const stamps = announcedAt != kNoRecordKnown;
   EntitySet::Seen const seen{stamps ? EntitySet::stamped(EntitySet::kNoStamp, announcedAt) : EntitySet::kNoStamp,
                              round};
-  if (announcedAgain_.insert(key, seen)) return;
-  EntitySet::Seen& had = *announcedAgain_.find(key);
+  if (table.insert(key, seen)) [[likely]]
+    return;
+  EntitySet::Seen& had = *table.find(key);
   if (stamps) had.stamp = EntitySet::stamped(had.stamp, announcedAt);
   if (round != 0) had.round = round;
+}
+
+}  // namespace
+
+void Demuxer::announcedAgainAtIs(Entity const* e, uint64_t announcedAt, uint32_t round) {
+  announcedAgainEntered(announcedAgain_, e, announcedAt, round);
 }
 
 void Demuxer::sendReferencesOwed() {
@@ -205,7 +217,8 @@ void Demuxer::sendReferencesOwed() {
         assert(referencesOwedAt_.size() == owed.size() && "each root owed before a walk has its record");
         announcedAgain_.reserve(announcedAgain_.size() + owed.size());
         for (std::size_t i = 0; i < owed.size(); ++i) {
-          announcedAgainAtIs(owed[i].ptr(), i < referencesOwedAt_.size() ? referencesOwedAt_[i] : kNoRecordKnown, n);
+          announcedAgainEntered(announcedAgain_, owed[i].ptr(),
+                                i < referencesOwedAt_.size() ? referencesOwedAt_[i] : kNoRecordKnown, n);
         }
         // (Its room goes too: a log that is quiet keeps nothing of a walk.)
         std::vector<uint64_t>().swap(referencesOwedAt_);
@@ -226,9 +239,21 @@ void Demuxer::sendReferencesOwed() {
     adapters.reserve(adapters_.size());
     adapters_.forEach(
         [&adapters](uint64_t key, Ptr<StreamAdapter> const& sa) { adapters.emplace_back(key, sa.ptr()); });
-    std::vector<std::pair<Entity const*, EntityId>> quiet;
+    // An entity whose type names nothing is not listed: it is not read, and an adapter made for it
+    // meanwhile would have nothing to ask either (its plan is the type's). The others are listed
+    // with where their entries stand.
+    struct Held {
+      Entity const* e;
+      EntityId id;
+      std::size_t place;
+    };
+    std::vector<Held> quiet;
     quiet.reserve(quiet_.size());
-    quiet_.forEach([&quiet](uint64_t e, Quiet const& q) { quiet.emplace_back(entityAt(e), q.id); });
+    std::size_t place = 0;
+    quiet_.forEach([&quiet, &place](uint64_t e, Quiet const& q) {
+      if (!q.namesNothing) quiet.push_back(Held{entityAt(e), q.id, place});
+      ++place;
+    });
     uint32_t const removals = adapterRemovals_;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
       if (i + kivFetchAhead < adapters.size()) fetchAdapter(adapters[i + kivFetchAhead].second);
@@ -239,9 +264,9 @@ void Demuxer::sendReferencesOwed() {
     }
     std::unordered_set<StreamAdapter const*> listed;  // made only when an entity was woken meanwhile
     for (std::size_t i = 0; i < quiet.size(); ++i) {
-      if (i + kivFetchAhead < quiet.size()) kivFetchEntity(quiet[i + kivFetchAhead].first);
-      auto const [e, id] = quiet[i];
-      if (quiet_.findAt(key(e), i)) {
+      if (i + kivFetchAhead < quiet.size()) kivFetchEntity(quiet[i + kivFetchAhead].e);
+      auto const [e, id, at] = quiet[i];
+      if (quiet_.findAt(key(e), at)) {
         Ptr<Entity const> const hold(e);
         if (!kivQuietNamesInto(*e, *roots)) continue;
         if (Ptr<StreamAdapter> const sa = wake(e)) sa->kivReferencesInto(*roots);

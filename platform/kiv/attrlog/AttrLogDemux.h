@@ -362,6 +362,9 @@ class Demuxer : public PtrInterface {
     // Held quiet again by an adapter that a record of the peer had made: the next such adapter
     // stays (the entity's records keep coming).
     bool again : 1 = false;
+    // The entity's type has no row that can name an entity (noted where its plan was at hand):
+    // the walk for the references owed leaves it out without reading it.
+    bool namesNothing : 1 = false;
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
   // place (when given) is where its entry stands, for quietAnnouncedIs. announced: known to the
@@ -419,6 +422,8 @@ class Demuxer : public PtrInterface {
   }
   // What the log keeps for e, or null when e is not held quiet here.
   Quiet const* quiet(Entity const* e) const { return quiet_.find(key(e)); }
+  // Notes in q, the entry quiet(e) found for e, that e's type names no entity (Quiet::namesNothing).
+  void quietNamesNothingIs(Quiet const& q) { const_cast<Quiet&>(q).namesNothing = true; }
   // Fetches the memory quiet(e) reads first, for a walk that knows its next entities ahead.
   void quietFetch(Entity const* e) const { quiet_.fetch(key(e)); }
   // Sets the mode of the message-channel entry e is held quiet with (its context), when it has one.

@@ -960,6 +960,32 @@ bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots) {
   return false;
 }
 
+bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots, ArgumentTarget& last) {
+  // As kivAtOrBelowAfter asks it: a root at or above the target counts unless it was announced
+  // again before e's record went out, so one of them counts exactly when the latest of them does.
+  for (ArgumentWrite const& w : argumentRows(e).writes) {
+    if (!w.reference) continue;
+    Ptr<Entity> ref;
+    w.reference(e, &ref);
+    if (!ref) continue;
+    if (ref.ptr() != last.target) {
+      last = ArgumentTarget{ref.ptr()};
+      for (Entity const* a = ref.ptr(); a; a = a->kivParent()) {
+        uint64_t at = 0;
+        if (!roots.rootAt(a, at)) continue;
+        last.root = true;
+        if (at == 0) last.unknown = true;
+        last.latest = std::max(last.latest, at);
+      }
+    }
+    if (!last.root) continue;
+    if (last.unknown) return true;
+    uint64_t const sent = roots.announcedAt(&e);
+    if (sent == 0 || last.latest >= sent) return true;
+  }
+  return false;
+}
+
 Kiv::EntityId readChildId(Adapter& sa, In& in, Row const& row, Entity const* existing) {
   return childIdRead(sa, sa.streamDemuxer(), in, row, existing);
 }

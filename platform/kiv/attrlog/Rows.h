@@ -132,6 +132,20 @@ void checkChildIdLookedUp(Kiv::NboAttrLog::Demuxer const& d, Kiv::EntityId id, R
 
 // Whether a constructor argument of e names an entity at or below root.
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots);
+// What the walk up from the last argument target asked found, for a walk that asks the same
+// question of many members naming the same target (the members of a collection, most of which
+// name one window): good while neither the roots nor the tree change.
+struct ArgumentTarget {
+  Entity const* target = nullptr;
+  // A root stands at or above the target; one of them was announced again by no record known
+  // (which counts whatever the member's record), else latest is the latest time of theirs.
+  bool root = false;
+  bool unknown = false;
+  uint64_t latest = 0;
+};
+// The same, the walk up from each target answered from last where it is the target last met
+// (the walk from another is kept there instead).
+bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots, ArgumentTarget& last);
 
 // Writes the constructor arguments of entity e after its name, each with its codec, a reference
 // as the entity's id on the log (announced when it has none).
