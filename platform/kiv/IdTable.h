@@ -362,6 +362,13 @@ class IdSet : public detail::ProbedSlots<detail::KeySlot> {
 // into the hole and points its two slots at its new place. So an entry costs its 8-byte first number
 // and its value in the array, and 4 bytes in each table, with no allocation of its own.
 //
+// The table by second number may follow the array lazily: insertNewIdLater enters an entry in the
+// first table alone, and a rehash that finds the second table lagging refills the first alone; the
+// entries the second table lacks (always the array's last ones) are entered into it by whatever
+// asks it next (findSecond, the other inserts, erase). A writer that holds one new entry after
+// another and never asks by id meanwhile (a walk that announces members under ids of its own) pays
+// for the second table once, when it is first asked, with no rehash of it between.
+//
 //   struct Held { uint64_t id; uint32_t bits; };
 //   Kiv::DualIdMap<Held, &Held::id> m;
 //   m.insert(reinterpret_cast<uint64_t>(entity), {7, 0});   // false when the address or 7 is taken
@@ -410,12 +417,19 @@ class DualIdMap {
     return find(first);
   }
 
-  // The entry whose value's Second is second, or null.
+  // The entry whose value's Second is second, or null. (Its probe reads the table's size from
+  // secondSlots_, whose one test also sends an empty map and a lagging second table aside.)
   Entry const* findSecond(uint64_t second) const {
-    if (empty()) return nullptr;
+    std::size_t const slots = secondSlots_;
+    if (slots == 0) [[unlikely]]
+      return findSecondAside(second);
     assert(second != 0 && "a dual id map has no entry under 0");
-    uint32_t const* s = const_cast<DualIdMap*>(this)->template slotOf<kSecond>(second);
-    return s ? &entries_[*s] : nullptr;
+    uint32_t const* const t = index_.data() + slots;
+    for (std::size_t i = home(second);; i = (i + 1) & (slots - 1)) {
+      uint32_t const at = t[i];
+      if (at == kEmpty) return nullptr;
+      if (entries_[at].value.*Second == second) return &entries_[at];
+    }
   }
 
   // Enters value under first and value.*Second; false, entering nothing, when either is taken.
@@ -428,29 +442,43 @@ class DualIdMap {
   }
   // The same for two numbers the caller knows are not in the map (an address asked of it before,
   // an id never handed out before): both probes look for a free slot alone, and nothing can refuse.
+  // (Inline: the mirror holds every member it is sent under the peer's id, and asks by it next.)
+  [[gnu::always_inline]] void insertNew(uint64_t first, V const& value) { enterNew<true>(first, value); }
+  // insertNew for an entry nobody asks for by its second number soon (an id this end hands out,
+  // which the peer learns from the record being written): the first table's probe alone, the
+  // second table taking the entry when it is next asked.
   // (Inline: the demultiplexer's hold of a new id is one in a walk's every member.)
-  [[gnu::always_inline]] void insertNew(uint64_t first, V const& value) {
-    uint64_t const second = value.*Second;
-    assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
-    assert(!find(first) && !findSecond(second) && "new numbers are not in the map");
+  [[gnu::always_inline]] void insertNewIdLater(uint64_t first, V const& value) { enterNew<false>(first, value); }
+
+ private:
+  // insertNew into both tables (kBoth), or into the first alone.
+  template <bool kBoth>
+  [[gnu::always_inline]] void enterNew(uint64_t first, V const& value) {
+    assert(first != 0 && value.*Second != 0 && "a dual id map has no entry under 0");
+    // (The second table is asked as it stands, not filled first: an assert leaves the map as it is.)
+    assert(!find(first) && (empty() || !slotOf<kSecond>(value.*Second)) && "new numbers are not in the map");
     std::size_t const n = entries_.size();
-    if (n >= roomUntil_) [[unlikely]]
-      roomForOne();
-    *emptySlotFor<kFirst>(first) = *emptySlotFor<kSecond>(second) = static_cast<uint32_t>(n);
+    // (roomUntil_ is 0 while the second table lags: the call fills it for an insert into both.)
+    if (n >= (kBoth ? roomUntil_ : roomFirstUntil_)) [[unlikely]]
+      roomForOne<kBoth>();
+    *emptySlotFor<kFirst>(first) = static_cast<uint32_t>(n);
+    if constexpr (kBoth) *emptySlotFor<kSecond>(value.*Second) = static_cast<uint32_t>(n);
     Entry& e = entries_.appended();
     e.first = first;
     e.value = value;
+    if (!kBoth && !lagging_) [[unlikely]]
+      lagsFrom(n);
   }
 
- private:
   template <bool kAskFirst>
   bool enter(uint64_t first, V const& value) {
     uint64_t const second = value.*Second;
     assert(first != 0 && second != 0 && "a dual id map has no entry under 0");
     // (Room is made before the probes, which a rehash would undo: an insert refused below may
-    // leave the array grown, which the next one takes.)
+    // leave the array grown, which the next one takes. roomUntil_ is 0 while the second table
+    // lags: the call fills it before it is asked.)
     if (entries_.size() >= roomUntil_) [[unlikely]]
-      roomForOne();
+      roomForOne<true>();
     uint32_t* const a = kAskFirst ? freeSlotFor<kFirst>(first) : emptySlotFor<kFirst>(first);
     if (!a) return false;
     uint32_t* const b = freeSlotFor<kSecond>(second);
@@ -460,8 +488,11 @@ class DualIdMap {
     return true;
   }
 
-  // Room for one more entry (size() reached roomUntil_): the tables double when it would fill more
-  // than 3/4 of them, and the array grows by half (plus one) when it is full.
+  // Room for one more entry (size() reached roomFirstUntil_, or roomUntil_ for an insert into both
+  // tables): the tables double when it would fill more than 3/4 of them, and the array grows by
+  // half (plus one) when it is full; for an insert into both (kBoth), a lagging second table is
+  // filled.
+  template <bool kBoth>
   [[gnu::noinline]] void roomForOne() {
     if ((entries_.size() + 1) * 4 > slots_ * 3) rehash(slots_ == 0 ? kMinSlots : slots_ * 2);
     if (entries_.size() == entries_.capacity()) {
@@ -469,6 +500,7 @@ class DualIdMap {
       entries_.capacityIs(entries_.capacity() + entries_.capacity() / 2 + 1);
       limitsAre();
     }
+    if (kBoth && lagging_) secondsEnteredNow();
   }
 
  public:
@@ -477,6 +509,9 @@ class DualIdMap {
     if (first == 0 || empty()) return false;
     uint32_t* const a = slotOf<kFirst>(first);
     if (!a) return false;
+    // (The moves below point both tables' slots anew: the second holds every entry first.)
+    if (lagging_) [[unlikely]]
+      secondsEnteredNow();
     uint32_t const at = *a;
     uint32_t* const b = slotHolding<kSecond>(entries_[at].value.*Second, at);
     vacate<kFirst>(a);
@@ -500,6 +535,10 @@ class DualIdMap {
     shift_ = 64;
     shrinkBelow_ = 0;
     roomUntil_ = 0;
+    roomFirstUntil_ = 0;
+    secondSlots_ = 0;
+    lagging_ = false;
+    seconds_ = 0;
   }
 
   // Every entry, in the array's order (insertion order, as far as erasures left it).
@@ -614,23 +653,33 @@ class DualIdMap {
 
   // What the array's capacity and the tables' size now allow, so that an insert and an erasure
   // each ask one comparison. shrinkBelow_: the fewest entries that need no shrink() (n * 3 <
-  // capacity * 2 below the first, n * 10 < slots * 3 below the second). roomUntil_: the most that
-  // need no roomForOne(), the tables' 3/4 (slots_ is 0 or a power of 2 from 4) or the capacity.
+  // capacity * 2 below the first, n * 10 < slots * 3 below the second). roomFirstUntil_: the most
+  // that need no roomForOne(), the tables' 3/4 (slots_ is 0 or a power of 2 from 4) or the
+  // capacity; roomUntil_ the same, or 0 while the second table lags.
   void limitsAre() {
     std::size_t const array = (entries_.capacity() * 2 + 2) / 3;
     std::size_t const tables = slots_ > kMinSlots ? (slots_ * 3 + 9) / 10 : 0;
     shrinkBelow_ = std::max<std::size_t>({1, array, tables});
-    roomUntil_ = std::min(slots_ / 4 * 3, entries_.capacity());
+    roomFirstUntil_ = std::min(slots_ / 4 * 3, entries_.capacity());
+    roomUntil_ = lagging_ ? 0 : roomFirstUntil_;
+    secondSlots_ = lagging_ ? 0 : slots_;
   }
 
-  // Both tables anew with n slots each, from the array.
+  // Both tables anew with n slots each, from the array: both when the second held every entry, else
+  // the first alone (the second then takes them all when it is next asked).
   [[gnu::noinline]] void rehash(std::size_t n) {
+    bool const both = !lagging_;
     // (Resized rather than made anew: a large block keeps its pages, and a doubling touches only
     // its new half for the first time.)
     index_.assign(2 * n, kEmpty);
     slots_ = n;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
-    refill();
+    if (both) {
+      refill();
+    } else {
+      refill<kFirst>(0, entries_.size());
+      seconds_ = 0;
+    }
     limitsAre();
   }
 
@@ -653,13 +702,56 @@ class DualIdMap {
       bySecond[j] = at;
     }
   }
+  // The same for side's table alone, the entries at positions from to to (the table holds none of
+  // them).
+  template <Side side>
+  void refill(std::size_t from, std::size_t to) {
+    uint32_t* const t = table<side>();
+    std::size_t const mask = slots_ - 1;
+    unsigned const shift = shift_;
+    for (uint32_t at = static_cast<uint32_t>(from); at < to; ++at) {
+      std::size_t i = detail::fibonacciHome(keyOf<side>(at), shift);
+      while (t[i] != kEmpty) i = (i + 1) & mask;
+      t[i] = at;
+    }
+  }
+
+  // The second table lags from the entry at position from on (just entered by insertNewIdLater):
+  // the inserts into both tables and findSecond take their slow path, which fills it first.
+  void lagsFrom(std::size_t from) {
+    lagging_ = true;
+    seconds_ = from;
+    roomUntil_ = 0;
+    secondSlots_ = 0;
+  }
+  // findSecond of an empty map (none), or of one whose second table lags (filled first).
+  [[gnu::noinline]] Entry const* findSecondAside(uint64_t second) const {
+    if (empty()) return nullptr;
+    const_cast<DualIdMap*>(this)->secondsEnteredNow();
+    return findSecond(second);
+  }
+  // The lagging second table made to hold every entry, before it is asked or its slots are moved.
+  [[gnu::noinline]] void secondsEnteredNow() {
+    assert(lagging_ && "only a lagging second table is filled");
+    refill<kSecond>(seconds_, entries_.size());
+    lagging_ = false;
+    limitsAre();
+  }
 
   detail::GrowableArray<Entry> entries_;
   detail::GrowableArray<uint32_t> index_;
   std::size_t slots_ = 0;
   unsigned shift_ = 64;
   std::size_t shrinkBelow_ = 0;
+  // The most entries an insert into both tables takes without roomForOne (0 while the second table
+  // lags), and insertNewIdLater.
   std::size_t roomUntil_ = 0;
+  std::size_t roomFirstUntil_ = 0;
+  // slots_ while the second table holds every entry, else 0: findSecond's one test.
+  std::size_t secondSlots_ = 0;
+  // Whether the second table lacks the entries from position seconds_ on.
+  bool lagging_ = false;
+  std::size_t seconds_ = 0;
 };
 
 }  // namespace Kiv

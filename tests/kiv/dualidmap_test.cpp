@@ -137,9 +137,12 @@ TEST(DualIdMap, HoldsAtMost64BytesAnEntryAtEveryFill) {
   double worstGrowing = 0;
   std::size_t worstGrowingAt = 0;
   for (uint64_t n = 1; n <= kMost; ++n) {
-    // (Both ways in: the demultiplexer enters a new id with insertNew, an id it was given with insert.)
-    if (n % 2) {
+    // (Every way in: the demultiplexer enters a new id with insertNew or insertNewIdLater, an id it
+    // was given with insert.)
+    if (n % 4 == 1) {
       m.insertNew(addressOf(n), quietOf(idOf(n)));
+    } else if (n % 4 == 3) {
+      m.insertNewIdLater(addressOf(n), quietOf(idOf(n)));
     } else {
       ASSERT_TRUE(m.insert(addressOf(n), quietOf(idOf(n))));
     }
@@ -205,9 +208,74 @@ TEST(DualIdMap, ItsBlocksAreCountedWhileItHoldsThem) {
   }
 }
 
-// Seeded random inserts (half of those of new numbers by insertNew), erasures and lookups, against
-// two plain maps; small number ranges make refusals, collisions and runs round the end of a table
-// common. Then clear().
+// A run of insertNewIdLater (across the rehashes its length makes) leaves the table by id to be
+// filled by whatever asks it next: each kind of ask, first after the run, sees every entry of it.
+TEST(DualIdMap, EveryAskAfterARunOfNewEntriesSeesThemByTheirIds) {
+  struct Case {
+    char const* what;
+    void (*ask)(Map& m, uint64_t n);
+  } const cases[] = {
+      {"findSecond of the last", [](Map& m, uint64_t n) { EXPECT_NE(m.findSecond(idOf(n)), nullptr); }},
+      {"findSecond of the first", [](Map& m, uint64_t) { EXPECT_NE(m.findSecond(idOf(1)), nullptr); }},
+      {"an insert of a taken id, refused",
+       [](Map& m, uint64_t n) {
+         EXPECT_FALSE(m.insert(addressOf(n + 1), quietOf(idOf(n))));
+         EXPECT_EQ(m.find(addressOf(n + 1)), nullptr);
+       }},
+      {"an insertNewFirst of a taken id, refused",
+       [](Map& m, uint64_t n) {
+         EXPECT_FALSE(m.insertNewFirst(addressOf(n + 1), quietOf(idOf(1))));
+         EXPECT_EQ(m.find(addressOf(n + 1)), nullptr);
+       }},
+      {"an insert of a free id",
+       [](Map& m, uint64_t n) { EXPECT_TRUE(m.insert(addressOf(n + 1), quietOf(idOf(n + 1), uint32_t(n + 1)))); }},
+      {"an insertNew", [](Map& m, uint64_t n) { m.insertNew(addressOf(n + 1), quietOf(idOf(n + 1), uint32_t(n + 1))); }},
+      {"an erasure of the first (the last moves into its place)",
+       [](Map& m, uint64_t) {
+         EXPECT_TRUE(m.erase(addressOf(1)));
+         EXPECT_EQ(m.findSecond(idOf(1)), nullptr);
+       }},
+      {"an erasure of the last", [](Map& m, uint64_t n) { EXPECT_TRUE(m.erase(addressOf(n))); }},
+  };
+  for (uint64_t const n : {1ull, 3ull, 4ull, 100ull, 5000ull}) {
+    for (Case const& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << n << " entries");
+      Map m;
+      for (uint64_t i = 1; i <= n; ++i) m.insertNewIdLater(addressOf(i), quietOf(idOf(i), uint32_t(i)));
+      c.ask(m, n);
+      std::map<uint64_t, uint64_t> held;  // id -> first, as the map should now hold them
+      m.forEach([&](uint64_t first, Quiet const& q) { held[q.id] = first; });
+      for (uint64_t i = 1; i <= n + 1; ++i) {
+        Map::Entry const* const e = m.findSecond(idOf(i));
+        auto const it = held.find(idOf(i));
+        ASSERT_EQ(e != nullptr, it != held.end()) << i;
+        if (e) {
+          EXPECT_EQ(e->first, it->second) << i;
+          expectHeld(m, e->first, idOf(i), uint32_t(i));
+        }
+      }
+      // Another run after the ask, then an erasure of each in turn: both numbers found to the end.
+      for (uint64_t i = n + 2; i <= n + 1 + n; ++i) m.insertNewIdLater(addressOf(i), quietOf(idOf(i), uint32_t(i)));
+      std::vector<uint64_t> firsts;
+      m.forEach([&](uint64_t first, Quiet const&) { firsts.push_back(first); });
+      for (std::size_t k = 0; k < firsts.size(); ++k) {
+        ASSERT_TRUE(m.erase(firsts[k]));
+        for (std::size_t j = k + 1; j < firsts.size(); j += 1 + firsts.size() / 50) {
+          Quiet const* const q = m.find(firsts[j]);
+          ASSERT_NE(q, nullptr);
+          Map::Entry const* const e = m.findSecond(q->id);
+          ASSERT_NE(e, nullptr);
+          ASSERT_EQ(e->first, firsts[j]);
+        }
+      }
+      EXPECT_TRUE(m.empty());
+    }
+  }
+}
+
+// Seeded random inserts (half of those of new numbers by insertNew or insertNewIdLater), erasures
+// and lookups, against two plain maps; small number ranges make refusals, collisions and runs round
+// the end of a table common. Then clear().
 TEST(DualIdMap, AgreesWithPlainMapsThroughRandomUse) {
   for (uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
@@ -224,7 +292,11 @@ TEST(DualIdMap, AgreesWithPlainMapsThroughRandomUse) {
           Quiet const q = quietOf(idOf(rng() % range + 1), uint32_t(step));
           bool const fresh = !byFirst.count(first) && !firstOfId.count(q.id);
           if (fresh && rng() % 2) {
-            m.insertNew(first, q);
+            if (rng() % 2) {
+              m.insertNew(first, q);
+            } else {
+              m.insertNewIdLater(first, q);
+            }
           } else {
             ASSERT_EQ(m.insert(first, q), fresh) << first << " " << q.id;
           }

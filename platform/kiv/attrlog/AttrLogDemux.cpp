@@ -457,7 +457,14 @@ bool Demuxer::quietAgain(Ptr<StreamAdapter> const& sa) {
   // runtime is out of every call into it.
   held->kivLeaveEntity();
   kivRetire(held);
-  quietHold<false>(*e, q, context.ptr());
+  if (isPeerEntityId(id)) {
+    quietHold<false>(*e, q, context.ptr());
+  } else {
+    // An id of this end names an adapter or an entity held quiet, never both (each is handed out
+    // once, and an entity woken leaves the store before its adapter takes the id): the id was the
+    // adapter's alone.
+    quietHold<false, true>(*e, q, context.ptr());
+  }
   return true;
 }
 

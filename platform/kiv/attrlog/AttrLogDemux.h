@@ -379,7 +379,7 @@ class Demuxer : public PtrInterface {
       return quietIsUnconnected(e, bits, context, place, announced);
     Quiet q = quietNew(bits, announced);
     q.id = (nextLocal_ << 2) | sideBit_ | 1;
-    quietHold<true>(e, q, context);
+    quietHold<true, true>(e, q, context);
     ++nextLocal_;
     if (place) *place = quiet_.size() - 1;
     return q.id;
@@ -416,7 +416,8 @@ class Demuxer : public PtrInterface {
   bool kivIdNeverEntered(EntityId id) const { return id > peerIdTop_ && (id >> 2) >= nextLocal_; }
   // The entity held quiet under id, or null.
   Entity* quietAt(EntityId id) const {
-    if ((id & 1) == 0 || quiet_.empty()) return nullptr;
+    // (An empty store answers null from its own test.)
+    if ((id & 1) == 0) return nullptr;
     auto const* held = quiet_.findSecond(id);
     return held ? entityAt(held->first) : nullptr;
   }
@@ -614,12 +615,18 @@ class Demuxer : public PtrInterface {
   // lets go of with its last use; the context, counted.
   Ptr<PtrInterface> contextRelease(uint16_t place);
   // Enters e under q.id with the context, counted; q.context is set here. kNewId: q.id was never
-  // handed out before (a new id of this end), so nothing holds it.
-  template <bool kNewId>
+  // handed out before (a new id of this end, or one of the peer's above all it gave), so nothing
+  // holds it. kIdLater: no entry holds q.id, known without asking (a new id of this end, or the id
+  // of an adapter leaving the log, which names its entity alone), and the store's table by id
+  // takes it when it is next asked: a walk holds member after member so, and nothing asks by id
+  // until the peer's records name them.
+  template <bool kNewId, bool kIdLater = false>
   [[gnu::always_inline]] void quietHold(Entity const& e, Quiet q, PtrInterface* context) {
     if (e.kivQuiet()) [[unlikely]] quietHoldAgainAsked(e);
     if (context) q.context = contextHold(context);
-    if constexpr (kNewId) {
+    if constexpr (kIdLater) {
+      quiet_.insertNewIdLater(key(&e), q);
+    } else if constexpr (kNewId) {
       // Neither the address (asked above) nor the id (never handed out before) is in the map.
       quiet_.insertNew(key(&e), q);
     } else if (!quiet_.insertNewFirst(key(&e), q)) [[unlikely]] {
