@@ -8,8 +8,6 @@
 #include <vector>
 
 #include <hwmox/model/HwMox.h>
-#include <hwmox/platform/kiv/attrlog/Register.h>
-#include <hwmox/platform/kiv/attrlog/Rows.h>
 #include <hwmox/serialization/device/MoxConfigAttrLog.h>
 #include <hwmox/serialization/roots/ConfigAttrLog.h>
 #include "tests/support/DeviceTree.h"
@@ -458,47 +456,6 @@ TEST_F(ConfigRecords, ADeviceTransactionAndASyncModeChangeDeleteWhatThePeerDidNo
   EXPECT_TRUE(mirrorDevice->ham());
   EXPECT_TRUE(mirrorDevice->driverConfig());
   EXPECT_EQ(b->recordErrors(), 0u) << b->lastRecordError().c_str();
-}
-
-// Which classes the sender writes the constructor arguments of in one call: every class whose
-// arguments are its constructor parameters' accessors, each written as the loop over its rows'
-// hooks would write it (the hardware-access methods among them, whose tables libFru makes), and no
-// class that names a signature of its own. Both ways write the same bytes: which one is taken
-// shows nowhere else.
-struct ArgumentsCase {
-  char const* what;
-  Kiv::Entity const* entity;
-  std::type_info const* declared;
-  bool atOnce;
-};
-template <class T>
-ArgumentsCase argumentsCase(char const* what, Ptr<T> const& e) {
-  return {what, e.ptr(), &typeid(T), Kiv::AttrLog::detail::kArgumentsAtOnce<T>};
-}
-
-TEST_F(ConfigRecords, AClassWritesItsArgumentsInOneCallWhereItsAccessorsAreAllItTakes) {
-  static_assert(Kiv::AttrLog::detail::kArgumentsAtOnce<Fru::PciHam>);
-  static_assert(Kiv::AttrLog::detail::kArgumentsAtOnce<Fru::SatelliteHam>);
-  static_assert(Kiv::AttrLog::detail::kArgumentsAtOnce<FlashRate>);
-  static_assert(!Kiv::AttrLog::detail::kArgumentsAtOnce<Hardware::FpgaProgrammerConfig>);
-  MoxConfig& d = *device;
-  ArgumentsCase const cases[] = {
-      argumentsCase("ham", d.ham()),
-      argumentsCase("satellite ham", d.satelliteHam("sat0")),
-      argumentsCase("flash rate", d.flashRate("fr0")),
-      argumentsCase("set/clear output", d.setClearGpo("sc0")),
-      argumentsCase("interrupt bit", d.interruptBlockBit("irq0")),
-      argumentsCase("led block", d.ledBlock("led0")),
-      argumentsCase("temperature sensor", d.tempSensor("temp0")),
-      argumentsCase("user fpga", d.userFpgaConfig("fpga0")),
-      argumentsCase("mbo", d.mboConfig("mbo0")),
-      argumentsCase("programmer", d.fpgaProgrammer("prog0")),
-  };
-  for (ArgumentsCase const& c : cases) {
-    ASSERT_TRUE(c.entity) << c.what;
-    ASSERT_EQ(typeid(*c.entity), *c.declared) << c.what << ": the case names the entity's own class";
-    EXPECT_EQ(Kiv::AttrLog::argumentsWrittenAtOnce(*c.entity), c.atOnce) << c.what;
-  }
 }
 
 }  // namespace

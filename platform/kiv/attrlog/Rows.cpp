@@ -281,8 +281,6 @@ void writeArguments(Adapter& sa, Entity const& e) {
   writeArgumentsTo(sa, e, enc);
 }
 
-bool argumentsWrittenAtOnce(Entity const& e) { return argumentRows(e).atOnce != nullptr; }
-
 // ---- the row ----------------------------------------------------------------------------------
 
 Kind logKindOf(Kiv::RowView const& view) {

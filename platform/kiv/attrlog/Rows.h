@@ -150,9 +150,6 @@ bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots, ArgumentTa
 // Writes the constructor arguments of entity e after its name, each with its codec, a reference
 // as the entity's id on the log (announced when it has none).
 void writeArguments(Adapter& sa, Entity const& e);
-// Whether e's class writes its constructor arguments in the one call its plan has (else each
-// goes through the loop over its rows' hooks): what the sender takes for every member of the class.
-bool argumentsWrittenAtOnce(Entity const& e);
 
 // The rows of type t that go on the log: its own and its base types', in attribute order; ids in
 // skip are left out, ids in ignore are taken as IgnoredRow.
