@@ -39,7 +39,7 @@ class ProgrammerRow : public Row {
     Entity* ham = nullptr;
     {
       Kiv::NboAttrLog::Encoder enc = out.payload();
-      writeChildHead(sa, *p, enc, ham);
+      writeChildHead(sa, *p, enc, ham, argumentRowsOfClass(*p));
     }
     // The peer knows both ids once this record has gone out. Both types are flat: each is held
     // quiet on a log new to it, with no adapter made, and its state goes behind the record.
@@ -47,7 +47,9 @@ class ProgrammerRow : public Row {
     out.payload().entityId(ham ? sa.childAnnouncedBy(*ham) : 0);
   }
   // The programmer's name, its method's name and constructor arguments; the two ids follow.
-  int writeChildHead(Adapter& sa, Entity const& child, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const override {
+  // (The programmer's own arguments are none: its class's rows go unused.)
+  int writeChildHead(Adapter& sa, Entity const& child, Kiv::NboAttrLog::Encoder& enc, Entity*& second,
+                     ArgumentRows const& /*arguments*/) const override {
     P const& p = static_cast<P const&>(child);
     Ptr<Fru::Ham> const ham = p.ham();
     enc.string(p.kivName().view());

@@ -1644,23 +1644,28 @@ struct PlanMemo {
   // No row of the plan can name an entity (Plan::naming): the walk for the references owed has
   // nothing to ask of such an entity held quiet.
   bool namesNothing;
+  // The class's constructor arguments: the record that announces a member writes them, right
+  // after the plan is asked whether it may go quietly.
+  ArgumentRows const* arguments;
 };
 [[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, PlanMemo, 4> planMemos;
 
 // The memo made for another type: out of line, so that the common answer is a few loads and
 // compares where it is asked.
-[[gnu::noinline]] PlanMemo const& planMemoRemade(std::type_info const* type) {
+[[gnu::noinline]] PlanMemo const& planMemoRemade(Entity const& e) {
+  std::type_info const* const type = &typeid(e);
   Kiv::AttrLogAdapterFactory const* const f = Kiv::kivAttrLogFactory(*type);
   Plan const* const plan = f ? static_cast<Plan const*>(f->plan) : nullptr;
   Plan::Naming const naming = plan ? plan->naming() : Plan::Naming{};
-  return planMemos.enter(type, PlanMemo{plan, plan && plan->flat(), naming.fits && naming.rows == 0});
+  return planMemos.enter(
+      type, PlanMemo{plan, plan && plan->flat(), naming.fits && naming.rows == 0, &argumentRowsOfClass(e)});
 }
 
 [[gnu::always_inline]] inline PlanMemo const& planMemoOf(Entity const& e) {
   std::type_info const* const type = &typeid(e);
   if (PlanMemo const* const m = planMemos.find(type)) [[likely]]
     return *m;
-  return planMemoRemade(type);
+  return planMemoRemade(e);
 }
 }  // namespace
 
@@ -1683,11 +1688,13 @@ struct PlanMemo {
 // it (quietMemberAnnounced): a flat type's, or one whose keyed rows hold nothing now (its single
 // children go as records of their own, each announcing its child); null otherwise.
 // Inline: asked of every member a walk announces, mostly of a flat type.
-[[gnu::always_inline]] static inline Plan const* quietPlanOf(Entity const& member) {
-  PlanMemo const& m = planMemoOf(member);
+[[gnu::always_inline]] static inline Plan const* quietPlanOf(PlanMemo const& m, Entity const& member) {
   Plan const* const plan = m.plan;
   if (m.flat || !plan) return plan;
   return quietPlanIfEmpty(plan, member);
+}
+[[gnu::always_inline]] static inline Plan const* quietPlanOf(Entity const& member) {
+  return quietPlanOf(planMemoOf(member), member);
 }
 
 // The notification bits a parent hands down to its child's adapter, less the active mark: that
@@ -1833,7 +1840,8 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
 // ids the general path would refuse as too long.
 [[gnu::always_inline]] inline Adapter::Staged Adapter::stagedChildHead(Row const& row, MsgHeader const& h,
                                                                        Entity& child, Entity const* counted, Out& out,
-                                                                       Kiv::ByteBuffer& b) {
+                                                                       Kiv::ByteBuffer& b,
+                                                                       ArgumentRows const& arguments) {
   using namespace Kiv::NboAttrLog;
   constexpr std::size_t kHead = Row::kDirectHeadSize;
   std::size_t const start = b.size();
@@ -1849,7 +1857,7 @@ Kiv::EntityId Adapter::childAnnouncedBy(Entity& child) {
     try {
       if (counted) counted->kivAccessCountInc();
       Kiv::NboAttrLog::Encoder enc(b);
-      ids = row.writeChildHead(*this, child, enc, second);
+      ids = row.writeChildHead(*this, child, enc, second, arguments);
     } catch (...) {
       out.kivRecordDiscard();
       return {};
@@ -1886,11 +1894,13 @@ template <bool kInTree>
   Kiv::AttrLogConnection* c = nullptr;
   Kiv::NboAttrLog::Demuxer* const d = quietRecordLog(bits, out.ptr(), c);
   if (!d) return false;
-  Plan const* const plan = quietPlanOf(child);
+  // (The memo's answers taken at once: the place it has is another type's after a type new here.)
+  PlanMemo const memo = planMemoOf(child);
+  Plan const* const plan = quietPlanOf(memo, child);
   if (!plan || !quietRoomFor(child, *d, out)) return false;
   using namespace Kiv::NboAttrLog;
   Kiv::ByteBuffer& b = c->kivStage();
-  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b, *memo.arguments);
   std::size_t const start = staged.start;
   if (staged.ids != 1) [[unlikely]] {
     return staged.ids == 2 && announcedWithSecond(row, child, *plan, staged.second, start, key);
@@ -1935,6 +1945,8 @@ namespace {
 // plan its whole state goes by (null where the general path has to decide).
 struct QuietAgain {
   Plan const* plan = nullptr;
+  // Its class's constructor arguments (set with plan).
+  ArgumentRows const* arguments = nullptr;
   Kiv::EntityId id = 0;
   bool flat = false;
 };
@@ -1954,7 +1966,7 @@ static QuietAgain quietAgainOf(Entity const& child, Kiv::NboAttrLog::Demuxer& d,
   // The walk that follows this resend asks nothing of a child whose type names nothing, once its
   // entry says so (the entry is at hand here, the child read already).
   if (memo.namesNothing && !q->namesNothing) d.quietNamesNothingIs(*q);
-  return {plan, q->id, memo.flat};
+  return {plan, memo.arguments, q->id, memo.flat};
 }
 
 bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& child, Entity const* counted,
@@ -1970,7 +1982,7 @@ bool Adapter::announceQuietAgain(Row const& row, MsgHeader const& h, Entity& chi
   QuietAgain const first = quietAgainOf(child, *d, bits, context());
   if (!first.plan) return false;
   Kiv::ByteBuffer& b = c->kivStage();
-  Staged const staged = stagedChildHead(row, h, child, counted, *out, b);
+  Staged const staged = stagedChildHead(row, h, child, counted, *out, b, *first.arguments);
   // A record that names a second child (a programmer's method) goes so when the second is held as
   // the first is, or there is none (id 0); and the frame with both ids must not be too long.
   Entity* const other = staged.ids == 2 ? staged.second : nullptr;

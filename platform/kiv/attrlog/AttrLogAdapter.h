@@ -128,6 +128,8 @@ struct Form {
 };
 
 class Adapter;
+// The constructor arguments of a class after the name and how each is written (Rows.cpp).
+struct ArgumentRows;
 
 // One logged attribute of a type, as the engine reaches it. A row reads and writes the entity only
 // through the entity's own accessors and mutators.
@@ -264,8 +266,10 @@ class Row {
   // then the ids of the children it announces: that body onto enc (a reference argument the peer
   // does not know raises as writeMember's), and how many ids follow it: 1, child's (second is left
   // as it was); 2, child's, then second's (0 when second is set null: a programmer without a
-  // method). 0, writing nothing, for a row whose record is laid out otherwise.
-  virtual int writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&, Entity*& /*second*/) const {
+  // method). 0, writing nothing, for a row whose record is laid out otherwise. arguments: the
+  // child's class's (argumentRowsOfClass), which the caller has found already.
+  virtual int writeChildHead(Adapter&, Entity const& /*child*/, Kiv::NboAttrLog::Encoder&, Entity*& /*second*/,
+                             ArgumentRows const& /*arguments*/) const {
     return 0;
   }
   virtual void writeDeletion(Adapter&, Key const&) const {}
@@ -906,7 +910,7 @@ class Adapter : public Kiv::Entity::KivNboAttrLogSa {
     Entity* second = nullptr;
   };
   Staged stagedChildHead(Row const& row, Kiv::NboAttrLog::MsgHeader const& h, Entity& child, Entity const* counted,
-                         Out& out, Kiv::ByteBuffer& b);
+                         Out& out, Kiv::ByteBuffer& b, ArgumentRows const& arguments);
   // announceQuietly's record that announces a second child (second, or none when null) after
   // child, its body staged from start: the rest of it, as announceQuietly does for one.
   [[gnu::noinline]] bool announcedWithSecond(Row const& row, Entity& child, Plan const& plan, Entity* second,

@@ -365,6 +365,8 @@ class Demuxer : public PtrInterface {
     // The entity's type has no row that can name an entity (noted where its plan was at hand):
     // the walk for the references owed leaves it out without reading it.
     bool namesNothing : 1 = false;
+    // (Held 0: the entry is whole words, copied as two, not as fifteen bytes.)
+    uint8_t spare = 0;
   };
   // Holds e quiet under a new id of this end, not yet announced, its whole state owed; the id.
   // place (when given) is where its entry stands, for quietAnnouncedIs. announced: known to the

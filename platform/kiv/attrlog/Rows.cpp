@@ -140,8 +140,6 @@ class Arguments {
 
 }  // namespace
 
-namespace {
-
 // The constructor arguments of a type after the name, each with the row of the accessor that
 // reads it back (null when the type has none), found once per type.
 struct ArgumentRows {
@@ -156,6 +154,8 @@ struct ArgumentRows {
   // The type's plan's writer of them all at once, where it writes each as writes would.
   void (*atOnce)(Adapter&, Entity const&, Kiv::NboAttrLog::Encoder&) = nullptr;
 };
+
+namespace {
 
 // Whether the writer of all the arguments at once writes one (w) as its row's hooks would (x):
 // by the same functions, or by those of the same hooks where the writer and the row's table were
@@ -172,9 +172,9 @@ bool writesAlike(ArgumentWrite const& w, ArgumentWrite const& x) {
 [[gnu::tls_model("initial-exec")]] constinit thread_local RecentAnswers<std::type_info, ArgumentRows const*, 4>
     lastArguments;
 
-// Another class than the last ones: its type's rows found in the thread's table, made there on
-// their first use.
-[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Entity const& e) {
+}  // namespace
+
+ArgumentRows const& argumentRowsOfClass(Entity const& e) {
   std::type_info const* const c = &typeid(e);
   thread_local std::unordered_map<std::type_info const*, ArgumentRows> byClass;
   auto [it, made] = byClass.try_emplace(c);
@@ -201,8 +201,17 @@ bool writesAlike(ArgumentWrite const& w, ArgumentWrite const& x) {
       a.atOnce = plan->argumentsAtOnce;
     }
   }
-  lastArguments.enter(c, &it->second);
   return it->second;
+}
+
+namespace {
+
+// Another class than the last ones: its type's rows found in the thread's table, made there on
+// their first use.
+[[gnu::noinline]] ArgumentRows const& argumentRowsFound(Entity const& e) {
+  ArgumentRows const& a = argumentRowsOfClass(e);
+  lastArguments.enter(&typeid(e), &a);
+  return a;
 }
 
 [[gnu::always_inline]] inline ArgumentRows const& argumentRows(Entity const& e) {
@@ -262,8 +271,8 @@ namespace {
 }
 
 // (A type made from its name alone, as most members are, writes nothing here: asked inline.)
-[[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc) {
-  ArgumentRows const& a = argumentRows(e);
+[[gnu::always_inline]] inline void writeArgumentsTo(Adapter& sa, Entity const& e, Kiv::NboAttrLog::Encoder& enc,
+                                                    ArgumentRows const& a) {
   if (a.writes.empty()) return;
   if (a.atOnce) {
     a.atOnce(sa, e, enc);
@@ -278,7 +287,7 @@ void writeArguments(Adapter& sa, Entity const& e) {
   ArgumentRows const& a = argumentRows(e);
   if (!a.table || a.table->ctorArgs.size() < 2) return;
   Kiv::NboAttrLog::Encoder enc = sa.nboAttrLogOut()->payload();
-  writeArgumentsTo(sa, e, enc);
+  writeArgumentsTo(sa, e, enc, a);
 }
 
 // ---- the row ----------------------------------------------------------------------------------
@@ -690,10 +699,11 @@ Form TableRow::memberForm() const { return memberForm_; }
 
 Form TableRow::deletionForm() const { return deletionForm_; }
 
-int TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const {
+int TableRow::writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second,
+                             ArgumentRows const& arguments) const {
   // The name its parent files it under (read in place, not copied as name() copies it).
   enc.string(c.kivName().view());
-  writeArgumentsTo(sa, c, enc);
+  writeArgumentsTo(sa, c, enc, arguments);
   (void)second;  // one child: left as the caller set it
   return 1;
 }
@@ -703,7 +713,7 @@ void TableRow::writeChild(Adapter& sa, Entity const& c) const {
   {
     Kiv::NboAttrLog::Encoder enc = out.payload();
     Entity* none = nullptr;
-    writeChildHead(sa, c, enc, none);
+    writeChildHead(sa, c, enc, none, argumentRows(c));
   }
   // The peer knows the child's id once this record has gone out.
   out.payload().entityId(sa.childAnnouncedBy(const_cast<Entity&>(c)));

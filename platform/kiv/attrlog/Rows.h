@@ -52,7 +52,8 @@ class TableRow : public Row {
   Form deletionForm() const override;
   void writeMember(Adapter& sa, Entity const& e, Key const& k) const override;
   void writeChildMember(Adapter& sa, Entity const&, Key const&, Entity const& c) const override { writeChild(sa, c); }
-  int writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second) const override;
+  int writeChildHead(Adapter& sa, Entity const& c, Kiv::NboAttrLog::Encoder& enc, Entity*& second,
+                     ArgumentRows const& arguments) const override;
   void writeDeletion(Adapter& sa, Key const& k) const override;
   Key readMember(Adapter& sa, In& in, Entity& e, bool apply, std::size_t skipTo) const override;
   Key readDeletion(Adapter& sa, In& in, Entity& e, bool apply) const override;
@@ -147,6 +148,9 @@ struct ArgumentTarget {
 // (the walk from another is kept there instead).
 bool argumentsNameBelow(Entity const& e, Kiv::EntitySet const& roots, ArgumentTarget& last);
 
+// The constructor arguments of e's class after the name, found in the thread's table by its class
+// (made there on the first use): kept with the class's plan where both are asked of a member.
+ArgumentRows const& argumentRowsOfClass(Entity const& e);
 // Writes the constructor arguments of entity e after its name, each with its codec, a reference
 // as the entity's id on the log (announced when it has none).
 void writeArguments(Adapter& sa, Entity const& e);
